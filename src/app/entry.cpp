@@ -1,0 +1,13 @@
+#include "app/entry.h"
+
+#include "app/main.h"
+
+#include <QStringList>
+
+extern "C" Q_DECL_EXPORT int quelmar_app_main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromUtf8(argv[i]);
+    return qm::appMain(args);
+}

@@ -1,0 +1,98 @@
+#include "framework/log/log.h"
+
+#include <QDebug>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qm::log {
+namespace {
+
+struct Sinks {
+    std::mutex mutex;
+    std::map<int, Sink> sinks;
+    int next = 1;
+};
+
+Sinks& sinks()
+{
+    static Sinks s;
+    return s;
+}
+
+void dispatch(const QString& line)
+{
+    std::map<int, Sink> copy;
+    {
+        std::lock_guard lock(sinks().mutex);
+        copy = sinks().sinks;
+    }
+    for (auto& [id, sink] : copy)
+        sink(line);
+}
+
+Q_LOGGING_CATEGORY(debugPrint, "quelmar.debug")
+
+} // namespace
+
+void debug(const QString& tag, const QString& text)
+{
+    const QString line = QStringLiteral("[%1] %2").arg(tag, text);
+    qCDebug(debugPrint).noquote() << line;
+    dispatch(line);
+}
+
+const QLoggingCategory& category(const char* name)
+{
+    // Categories live for the whole process; names are string literals or
+    // interned here so the category keeps a valid pointer.
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<std::string>> names;
+    static std::map<std::string, std::unique_ptr<QLoggingCategory>> categories;
+    std::lock_guard lock(mutex);
+    auto it = categories.find(name);
+    if (it != categories.end())
+        return *it->second;
+    auto& stored = names[name];
+    stored = std::make_unique<std::string>(name);
+    auto cat = std::make_unique<QLoggingCategory>(stored->c_str());
+    auto& ref = *cat;
+    categories.emplace(name, std::move(cat));
+    return ref;
+}
+
+void developer(const char* name, const QString& text)
+{
+    qCDebug(category(name)).noquote() << text;
+    dispatch(QStringLiteral("%1: %2").arg(QString::fromUtf8(name), text));
+}
+
+ScopedSink::ScopedSink(Sink sink)
+{
+    std::lock_guard lock(sinks().mutex);
+    id_ = sinks().next++;
+    sinks().sinks.emplace(id_, std::move(sink));
+}
+
+ScopedSink::~ScopedSink()
+{
+    std::lock_guard lock(sinks().mutex);
+    sinks().sinks.erase(id_);
+}
+
+Capture::Capture()
+    : sink_([this](const QString& line) { lines_.append(line); })
+{
+}
+
+bool Capture::contains(const QString& needle) const
+{
+    for (const auto& l : lines_)
+        if (l.contains(needle))
+            return true;
+    return false;
+}
+
+} // namespace qm::log
