@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <boost/json/value.hpp>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace qm {
+
+// One answer of the workspace server as the HTTP client hands it to callers:
+// every answer with a status below 500 arrives as one of these, 4xx included.
+struct ApiResponse {
+    int status = 0;
+    QByteArray body;            // raw bytes as received
+    boost::json::value json;    // the body parsed as JSON; null when empty or not JSON
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    bool ok() const { return status >= 200 && status < 300; }
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const auto& [k, v] : headers)
+            if (k.compare(name, Qt::CaseInsensitive) == 0)
+                return v;
+        return {};
+    }
+};
+
+// A request failure of the HTTP client: transport failures, time-outs, and
+// answers without a status or with a status of 500 and above.
+class ApiFailure : public std::exception {
+public:
+    enum class Kind {
+        ConnectionTimeout,
+        SendTimeout,
+        ReceiveTimeout,
+        BadCertificate,
+        BadResponse,
+        Cancelled,
+        ConnectionError,
+        Unknown,
+    };
+
+    ApiFailure(Kind kind, QString message, std::optional<ApiResponse> response = std::nullopt)
+        : kind_(kind), message_(std::move(message)), response_(std::move(response)),
+          what_(message_.toStdString())
+    {
+    }
+
+    Kind kind() const { return kind_; }
+    const QString& message() const { return message_; }
+    // The answer that came with the failure, if any (a 500 has one, a time-out none).
+    const std::optional<ApiResponse>& response() const { return response_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    Kind kind_;
+    QString message_;
+    std::optional<ApiResponse> response_;
+    std::string what_;
+};
+
+// The general failure of notifier operations: a short message, shown by some
+// screens as "Exception: " followed by the message (see `text()`).
+class AppException : public std::exception {
+public:
+    explicit AppException(QString message)
+        : message_(std::move(message)), what_(text().toStdString())
+    {
+    }
+    const QString& message() const { return message_; }
+    // The failure's text form.
+    QString text() const { return QStringLiteral("Exception: ") + message_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    QString message_;
+    std::string what_;
+};
+
+} // namespace qm
