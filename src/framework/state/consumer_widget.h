@@ -59,7 +59,7 @@ protected:
     // Calls `listener` on each change of `provider`, until the next rebuild()
     // (call it from rebuild(), like watch).
     template <typename S>
-    void listen(const ProviderOf<S>& provider, Listener<S> listener)
+    void listen(const ProviderOf<S>& provider, std::type_identity_t<Listener<S>> listener)
     {
         hold(requireContainer().listen(provider, std::move(listener)));
     }

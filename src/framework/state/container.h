@@ -52,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -206,7 +207,7 @@ public:
     // Calls `listener` on every change of `provider` until this element is
     // rebuilt or disposed.
     template <typename S>
-    void listen(const ProviderOf<S>& provider, Listener<S> listener, bool fireImmediately = false) const;
+    void listen(const ProviderOf<S>& provider, std::type_identity_t<Listener<S>> listener, bool fireImmediately = false) const;
 
     // Runs when this element is rebuilt or disposed.
     void onDispose(std::function<void()> hook) const;
@@ -245,7 +246,7 @@ public:
     // provider is built at once; with fireImmediately the listener also gets
     // the current state (previous: none).
     template <typename S>
-    [[nodiscard]] Subscription listen(const ProviderOf<S>& provider, Listener<S> listener,
+    [[nodiscard]] Subscription listen(const ProviderOf<S>& provider, std::type_identity_t<Listener<S>> listener,
                                       bool fireImmediately = false);
 
     void invalidate(const ProviderBase& provider);
@@ -488,7 +489,7 @@ N& Container::notifier(const NotifierProviderBase<N>& provider)
 }
 
 template <typename S>
-Subscription Container::listen(const ProviderOf<S>& provider, Listener<S> listener, bool fireImmediately)
+Subscription Container::listen(const ProviderOf<S>& provider, std::type_identity_t<Listener<S>> listener, bool fireImmediately)
 {
     auto& element = static_cast<detail::StateElement<S>&>(obtain(provider));
     element.ensureBuilt();
@@ -563,6 +564,8 @@ S Ref::watch(const ProviderOf<S>& provider) const
 {
     auto& me = self();
     auto& element = static_cast<detail::StateElement<S>&>(me.container().obtain(provider));
+    // Built before the edge is added, so its first state is not taken for a change.
+    element.ensureBuilt();
     element.addDependent(me);
     return element.state();
 }
@@ -586,7 +589,7 @@ QCoro::Task<T> Ref::future(const ProviderOf<AsyncValue<T>>& provider) const
 }
 
 template <typename S>
-void Ref::listen(const ProviderOf<S>& provider, Listener<S> listener, bool fireImmediately) const
+void Ref::listen(const ProviderOf<S>& provider, std::type_identity_t<Listener<S>> listener, bool fireImmediately) const
 {
     auto& me = self();
     me.keep(me.container().listen(provider, std::move(listener), fireImmediately));
