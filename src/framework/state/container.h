@@ -16,6 +16,17 @@
 //    notifier object survives an invalidate (build() runs again on the same
 //    object); it is destroyed with its element.
 //  - ~Container disposes every element, newest first, running onDispose hooks.
+//    Destroy containers before main() returns (or leak them at exit): provider
+//    objects are namespace-scope statics.
+//
+// Notifications
+//  - Listeners get (previous, next); a change made during a build is told once,
+//    when the build ends. A plain Provider<T> whose rebuild gives a value equal
+//    to the old one (where T has ==) tells no one; notifiers tell every setState.
+//  - A failed sync build is not a state: listeners are not called, dependents
+//    are rebuilt (and fail in turn), read() throws ProviderError.
+//  - An async element's build result replaces whatever an operation set while
+//    it was loading; a build overtaken by invalidate() is ignored.
 //
 // Coroutines and the guard pattern
 //  Nothing cancels a suspended coroutine when its element goes away. A

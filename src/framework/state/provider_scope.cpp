@@ -26,8 +26,11 @@ void ProviderScope::setChild(QWidget* child)
         return;
     }
     if (child_) {
+        // Taken out of the scope at once, so its consumers stop listening and
+        // never rebuild against a container they no longer belong to.
         layout()->removeWidget(child_);
         child_->hide();
+        child_->setParent(nullptr);
         child_->deleteLater();
     }
     child_ = child;

@@ -2,6 +2,11 @@
 
 // The widget side of the state container: a ProviderScope makes a Container
 // reachable from the widgets below it (found by walking the parent chain).
+//
+// To replace the container and the whole tree under it (a restart), give the
+// scope a fresh child tree with setChild after setContainer, or make a new
+// scope: setContainer alone keeps the widgets and rebuilds them against the
+// new container.
 
 #include "framework/state/container.h"
 
