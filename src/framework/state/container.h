@@ -524,9 +524,11 @@ struct FutureWait {
     Subscription subscription;
 };
 
+// Holds a plain pointer: GCC 12 may destroy a co_await temporary twice when
+// the coroutine later throws, so the temporary must be trivially destructible.
 template <typename T>
 struct FutureAwaiter {
-    std::shared_ptr<FutureWait<T>> wait;
+    FutureWait<T>* wait;
     bool await_ready() const noexcept { return wait->result.has_value(); }
     void await_suspend(std::coroutine_handle<> handle) noexcept { wait->handle = handle; }
     AsyncValue<T> await_resume() const { return *wait->result; }
@@ -535,7 +537,7 @@ struct FutureAwaiter {
 template <typename T>
 QCoro::Task<T> awaitFuture(std::shared_ptr<FutureWait<T>> wait)
 {
-    const AsyncValue<T> result = co_await FutureAwaiter<T>{wait};
+    const AsyncValue<T> result = co_await FutureAwaiter<T>{wait.get()};
     result.rethrowError();
     co_return result.value();
 }
