@@ -273,6 +273,41 @@ TEST_F(StateTest, ListenersGetPreviousAndNext)
     EXPECT_EQ(countBuilds("counterIsEvenProvider"), 6);
 }
 
+// A provider that follows the counter through Ref::listen and counts what it heard.
+std::vector<std::pair<std::optional<int>, int>> heard;
+inline const Provider<int> auditProvider{"auditProvider", [](Ref& ref) {
+                                             ref.listen(counterProvider, [](const std::optional<int>& prev, const int& next) {
+                                                 heard.emplace_back(prev, next);
+                                             });
+                                             return static_cast<int>(heard.size());
+                                         }};
+
+TEST_F(StateTest, RefListenLastsUntilTheNextBuild)
+{
+    struct Case {
+        const char* name;
+        int rebuilds; // invalidations of the listening provider between changes
+        std::vector<std::pair<std::optional<int>, int>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"one build: every change heard once", 0, {{0, 1}, {1, 2}}},
+        {"rebuilt twice: still heard once each, not three times", 2, {{0, 1}, {1, 2}}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        heard.clear();
+        Container c;
+        c.read(auditProvider);
+        c.notifier(counterProvider).set(1);
+        for (int i = 0; i < tc.rebuilds; ++i) {
+            c.invalidate(auditProvider);
+            c.read(auditProvider);
+        }
+        c.notifier(counterProvider).set(2);
+        EXPECT_EQ(heard, tc.expected);
+    }
+}
+
 // ---- onDispose and disposal order ----
 
 QStringList disposals;
