@@ -13,17 +13,17 @@ namespace qm {
 
 // The rule of a card's current column as shown on the card.
 struct ColumnRule {
-    QString label;                 // "label", any as text
-    std::optional<QString> value;  // "value", any as text, blank as none
+    QString label = {};                 // "label", any as text
+    std::optional<QString> value = {};  // "value", any as text, blank as none
 
     static ColumnRule fromJson(const boost::json::object& map);
     bool operator==(const ColumnRule&) const = default;
 };
 
 struct Label {
-    QString id;     // record id ("id", else "_id"/"$oid"; empty when neither)
-    QString name;   // required
-    QString color;  // required, "#RRGGBB"
+    QString id = {};     // record id ("id", else "_id"/"$oid"; empty when neither)
+    QString name = {};   // required
+    QString color = {};  // required, "#RRGGBB"
 
     static Label fromJson(const boost::json::object& map);
     boost::json::object toJson() const;  // {"name", "color"}
@@ -31,10 +31,10 @@ struct Label {
 };
 
 struct User {
-    QString id;
-    QString name;
-    QString email;
-    std::optional<QString> role;
+    QString id = {};
+    QString name = {};
+    QString email = {};
+    std::optional<QString> role = {};
 
     static User fromJson(const boost::json::object& map);
     boost::json::object toJson() const;  // {"name", "email"}

@@ -26,16 +26,16 @@
 namespace qm {
 
 struct BoardColumnData {
-    QString id;
-    QString name;
+    QString id = {};
+    QString name = {};
     qint64 position = 0;                   // place of the column on the board
     bool closure = false;                  // a closing column (cards that reach it are done)
-    std::optional<QString> backgroundColor;  // "#RRGGBB"; blank as none, kept untrimmed
-    QList<Card> cards;                     // in the server's order
-    std::optional<QString> requiredPropertyKey;
-    std::optional<MoveRequirement> requirement;  // none when "requirement" is not a map
+    std::optional<QString> backgroundColor = {};  // "#RRGGBB"; blank as none, kept untrimmed
+    QList<Card> cards = {};                     // in the server's order
+    std::optional<QString> requiredPropertyKey = {};
+    std::optional<MoveRequirement> requirement = {};  // none when "requirement" is not a map
     bool captureSaleData = false;
-    std::optional<double> maxDaysInStage;  // the stage's time limit in days
+    std::optional<double> maxDaysInStage = {};  // the stage's time limit in days
     QString slaClock = QStringLiteral("stay");   // how the stage time is counted
 };
 
@@ -63,32 +63,32 @@ private:
 };
 
 struct BoardData {
-    QString id;
-    QString name;
+    QString id = {};
+    QString name = {};
     std::optional<qint64> columnCount;     // as given by the board list
     bool hasWhatsapp = false;
-    std::optional<QString> llmProvider;    // the provider of the board's AI agent
-    std::optional<QString> llmBaseUrl;
-    std::optional<QString> llmModel;
+    std::optional<QString> llmProvider = {};    // the provider of the board's AI agent
+    std::optional<QString> llmBaseUrl = {};
+    std::optional<QString> llmModel = {};
     bool ticketsEnabled = false;
-    std::optional<QString> ticketPublicHost;
-    std::optional<QString> ticketPublicSlug;
-    std::optional<QString> description;
-    std::optional<QString> color;          // "#RRGGBB"
+    std::optional<QString> ticketPublicHost = {};
+    std::optional<QString> ticketPublicSlug = {};
+    std::optional<QString> description = {};
+    std::optional<QString> color = {};          // "#RRGGBB"
     bool enableVexaProjects = false;
     QString boardType = QStringLiteral("none");  // or "lead_generation"
     bool captureGroupChats = false;
     bool enableSalesView = false;
-    std::optional<QDateTime> boardToday;   // lenient: the server's current date for the board
+    std::optional<QDateTime> boardToday = {};   // lenient: the server's current date for the board
     bool cardRedesign = false;
-    QList<ClientDataGroup> clientDataGroups;  // "card_layout"."client_data_groups"
-    QStringList readOnlyKeys;              // "card_layout"."read_only_keys"
-    std::optional<QString> userRole;       // "admin", "editor", ...
-    QList<CardProperty> cardProperties;
-    std::optional<QString> turboStreamName;  // signed name of the board's change stream
-    QList<BoardColumn> columns;            // in the server's order
-    std::optional<QDateTime> createdAt;
-    std::optional<QDateTime> updatedAt;
+    QList<ClientDataGroup> clientDataGroups = {};  // "card_layout"."client_data_groups"
+    QStringList readOnlyKeys = {};              // "card_layout"."read_only_keys"
+    std::optional<QString> userRole = {};       // "admin", "editor", ...
+    QList<CardProperty> cardProperties = {};
+    std::optional<QString> turboStreamName = {};  // signed name of the board's change stream
+    QList<BoardColumn> columns = {};            // in the server's order
+    std::optional<QDateTime> createdAt = {};
+    std::optional<QDateTime> updatedAt = {};
 };
 
 class Board {

@@ -17,23 +17,23 @@ namespace qm {
 
 // Read from a column's "requirement" and from a refused card move.
 struct MoveRequirement {
-    QString label;
-    QStringList options;                   // must be a list or missing
+    QString label = {};
+    QStringList options = {};                   // must be a list or missing
     bool freeText = true;                  // false only for "free_text": false
-    QString columnName;
+    QString columnName = {};
 
     static MoveRequirement fromJson(const boost::json::object& map);
     bool operator==(const MoveRequirement&) const = default;
 };
 
 struct CardProperty {
-    QString key;                           // the property's key in the card's data
-    QString label;
+    QString key = {};                           // the property's key in the card's data
+    QString label = {};
     QString kind = QStringLiteral("text"); // "select" is a choice list
-    QStringList options;                   // empty texts removed
+    QStringList options = {};                   // empty texts removed
     qint64 position = 0;                   // lenient integer
-    std::optional<QString> group;          // any as text, blank as none
-    QStringList segmentKeys;               // lead segments for which it is shown
+    std::optional<QString> group = {};          // any as text, blank as none
+    QStringList segmentKeys = {};               // lead segments for which it is shown
     bool onlyInSale = false;
     bool mandatory = false;
     bool drivesSegment = false;
@@ -48,17 +48,17 @@ struct CardProperty {
 
 // A named group of card property keys ("card_layout"."client_data_groups").
 struct ClientDataGroup {
-    QString name;
-    QStringList keys;
+    QString name = {};
+    QStringList keys = {};
 
     static ClientDataGroup fromJson(const boost::json::object& map);
 };
 
 struct BoardMembership {
-    QString id;
-    QString role;
+    QString id = {};
+    QString role = {};
     bool qaMember = false;
-    User user;                             // "user" must be a map
+    User user = {};                             // "user" must be a map
 
     static BoardMembership fromJson(const boost::json::object& map);
     boost::json::object toJson() const;    // {"role", "qa_member"}

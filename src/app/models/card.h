@@ -27,58 +27,58 @@
 namespace qm {
 
 struct CardData {
-    QString id;
-    QString title;
-    std::optional<QString> description;    // rich text as HTML
+    QString id = {};
+    QString title = {};
+    std::optional<QString> description = {};    // rich text as HTML
     qint64 position = 0;                   // place of the card in its column
-    std::optional<QDateTime> dueDate;
+    std::optional<QDateTime> dueDate = {};
     bool isOnHold = false;
-    std::optional<QString> columnId;
-    std::optional<QString> boardId;
-    std::optional<QString> creatorUserId;
-    std::optional<QString> creatorUserName;
-    std::optional<double> estimation;      // estimated hours
-    std::optional<double> workingHours;    // hours spent, working time
-    std::optional<double> calendarHours;   // hours spent, calendar time
+    std::optional<QString> columnId = {};
+    std::optional<QString> boardId = {};
+    std::optional<QString> creatorUserId = {};
+    std::optional<QString> creatorUserName = {};
+    std::optional<double> estimation = {};      // estimated hours
+    std::optional<double> workingHours = {};    // hours spent, working time
+    std::optional<double> calendarHours = {};   // hours spent, calendar time
     std::optional<qint64> subtaskTotal;
     std::optional<qint64> subtaskDone;
-    std::optional<QString> parentCardId;
-    std::optional<QString> parentCardTitle;
-    QList<Label> labels;
-    QList<User> assignedUsers;
-    QList<VexaProject> projects;
-    QList<ChildCard> childCards;
-    QList<MovementHistory> movementHistory;
-    QList<MovementHistorySummary> movementHistorySummary;
-    QList<Comment> comments;
-    std::optional<QString> whatsappJid;
-    std::optional<QString> whatsappSessionId;
-    std::optional<QString> whatsappPhone;
-    std::optional<QString> lastWhatsappText;
-    std::optional<bool> lastWhatsappFromMe;
-    std::optional<QDateTime> lastWhatsappAt;   // lenient
-    std::optional<TicketInfo> ticket;
-    std::optional<LeadSegment> leadSegment;
-    std::optional<MetaSource> metaSource;
-    std::optional<AgentState> agentState;
-    QStringList chatListIds;               // broadcast lists the card's chat belongs to
-    QList<SwitchableSession> switchableSessions;
-    std::optional<WhatsappThreads> whatsappThreads;
-    std::optional<KapsoWindow> kapsoWindow;
-    QList<Demo> demos;                     // lenient list
+    std::optional<QString> parentCardId = {};
+    std::optional<QString> parentCardTitle = {};
+    QList<Label> labels = {};
+    QList<User> assignedUsers = {};
+    QList<VexaProject> projects = {};
+    QList<ChildCard> childCards = {};
+    QList<MovementHistory> movementHistory = {};
+    QList<MovementHistorySummary> movementHistorySummary = {};
+    QList<Comment> comments = {};
+    std::optional<QString> whatsappJid = {};
+    std::optional<QString> whatsappSessionId = {};
+    std::optional<QString> whatsappPhone = {};
+    std::optional<QString> lastWhatsappText = {};
+    std::optional<bool> lastWhatsappFromMe = {};
+    std::optional<QDateTime> lastWhatsappAt = {};   // lenient
+    std::optional<TicketInfo> ticket = {};
+    std::optional<LeadSegment> leadSegment = {};
+    std::optional<MetaSource> metaSource = {};
+    std::optional<AgentState> agentState = {};
+    QStringList chatListIds = {};               // broadcast lists the card's chat belongs to
+    QList<SwitchableSession> switchableSessions = {};
+    std::optional<WhatsappThreads> whatsappThreads = {};
+    std::optional<KapsoWindow> kapsoWindow = {};
+    QList<Demo> demos = {};                     // lenient list
     bool demosAvailable = false;
-    std::optional<QString> outcomeLabel;
-    std::optional<QString> outcomeValue;   // blank as none
-    std::optional<QString> nextStep;       // blank as none
+    std::optional<QString> outcomeLabel = {};
+    std::optional<QString> outcomeValue = {};   // blank as none
+    std::optional<QString> nextStep = {};       // blank as none
     bool nextStepLate = false;
-    std::optional<QString> stageSlaStatus; // such as "overdue"
-    std::optional<double> daysInStage;
-    std::optional<QString> effectiveSegmentKey;
-    std::optional<QString> leadSegmentKey;
+    std::optional<QString> stageSlaStatus = {}; // such as "overdue"
+    std::optional<double> daysInStage = {};
+    std::optional<QString> effectiveSegmentKey = {};
+    std::optional<QString> leadSegmentKey = {};
     bool inSaleColumn = false;
-    std::optional<ColumnRule> columnRule;  // lenient
-    std::optional<QDateTime> createdAt;
-    std::optional<QDateTime> updatedAt;
+    std::optional<ColumnRule> columnRule = {};  // lenient
+    std::optional<QDateTime> createdAt = {};
+    std::optional<QDateTime> updatedAt = {};
 };
 
 class Card {

@@ -18,27 +18,27 @@ namespace qm {
 
 // A subtask as listed in its parent.
 struct ChildCard {
-    QString id;
-    QString title;
-    std::optional<double> estimation;
-    std::optional<QString> columnId;
-    std::optional<QString> columnName;
+    QString id = {};
+    QString title = {};
+    std::optional<double> estimation = {};
+    std::optional<QString> columnId = {};
+    std::optional<QString> columnName = {};
     bool columnClosure = false;            // the subtask's column is a closing one
-    QList<User> assignedUsers;
-    QList<Label> labels;
-    std::optional<double> workingHours;
+    QList<User> assignedUsers = {};
+    QList<Label> labels = {};
+    std::optional<double> workingHours = {};
 
     static ChildCard fromJson(const boost::json::object& map);
 };
 
 struct Comment {
-    QString id;
-    QString body;                          // rich text as HTML
-    std::optional<QString> authorName;
+    QString id = {};
+    QString body = {};                          // rich text as HTML
+    std::optional<QString> authorName = {};
     QString visibility = QStringLiteral("internal");
-    std::optional<QString> reporterName;   // the outside reporter of a ticket comment
-    std::optional<QDateTime> createdAt;
-    std::optional<QDateTime> updatedAt;
+    std::optional<QString> reporterName = {};   // the outside reporter of a ticket comment
+    std::optional<QDateTime> createdAt = {};
+    std::optional<QDateTime> updatedAt = {};
 
     static Comment fromJson(const boost::json::object& map);
     boost::json::object toJson() const;    // {"body", "visibility"}
@@ -47,13 +47,13 @@ struct Comment {
 
 // One stay of the card in a column. "id" is required but not kept.
 struct MovementHistory {
-    std::optional<QString> columnName;
-    std::optional<QDateTime> enteredAt;
-    std::optional<QDateTime> exitedAt;     // none while the card is still there
+    std::optional<QString> columnName = {};
+    std::optional<QDateTime> enteredAt = {};
+    std::optional<QDateTime> exitedAt = {};     // none while the card is still there
     bool isOnHold = false;
     double workingHours = 0.0;
-    std::optional<double> calendarHours;
-    std::optional<QString> movedByUserName;
+    std::optional<double> calendarHours = {};
+    std::optional<QString> movedByUserName = {};
 
     static MovementHistory fromJson(const boost::json::object& map);
     boost::json::object toJson() const;
@@ -61,7 +61,7 @@ struct MovementHistory {
 
 // Hours per column.
 struct MovementHistorySummary {
-    QString columnName;
+    QString columnName = {};
     double working = 0.0;
     double calendar = 0.0;
     double hold = 0.0;
@@ -72,11 +72,11 @@ struct MovementHistorySummary {
 // The board AI agent's work on the card.
 struct AgentState {
     QString status = QStringLiteral("idle");  // "collecting" while the agent gathers data
-    std::optional<QString> finalizeReason;
+    std::optional<QString> finalizeReason = {};
     qint64 turnCount = 0;
-    std::optional<QString> activeAgentKind;
-    std::optional<QDateTime> lastAgentAt;     // lenient
-    TextPairs collected;                      // non-null entries of "collected", by text form, in order
+    std::optional<QString> activeAgentKind = {};
+    std::optional<QDateTime> lastAgentAt = {};     // lenient
+    TextPairs collected = {};                      // non-null entries of "collected", by text form, in order
     bool needsHuman = false;
     bool finalized = false;
     qint64 collectedCount = 0;
@@ -87,14 +87,14 @@ struct AgentState {
 
 // The ad that brought the lead.
 struct MetaSource {
-    std::optional<QString> sourceType;
-    std::optional<QString> adName;
-    std::optional<QString> campaignName;
-    std::optional<QDateTime> submittedAt;     // lenient
-    std::optional<QString> sourceApp;
-    std::optional<QString> sourceUrl;
-    std::optional<QString> formId;
-    std::optional<QString> leadId;
+    std::optional<QString> sourceType = {};
+    std::optional<QString> adName = {};
+    std::optional<QString> campaignName = {};
+    std::optional<QDateTime> submittedAt = {};     // lenient
+    std::optional<QString> sourceApp = {};
+    std::optional<QString> sourceUrl = {};
+    std::optional<QString> formId = {};
+    std::optional<QString> leadId = {};
 
     static MetaSource fromJson(const boost::json::object& map);
 };
@@ -110,35 +110,35 @@ struct KapsoWindow {
 
 // One further conversation or group of the card.
 struct WhatsappThread {
-    QString jid;
-    QString sessionId;
+    QString jid = {};
+    QString sessionId = {};
     bool readOnly = false;
-    std::optional<QString> name;
-    std::optional<QString> provider;
+    std::optional<QString> name = {};
+    std::optional<QString> provider = {};
 
     static WhatsappThread fromJson(const boost::json::object& map);
 };
 
 struct WhatsappThreads {
-    QList<WhatsappThread> extraConversations;
-    QList<WhatsappThread> onboardingGroups;
-    std::optional<bool> primaryReadOnly;
-    std::optional<QString> primaryProvider;
+    QList<WhatsappThread> extraConversations = {};
+    QList<WhatsappThread> onboardingGroups = {};
+    std::optional<bool> primaryReadOnly = {};
+    std::optional<QString> primaryProvider = {};
 
     static WhatsappThreads fromJson(const boost::json::object& map);
 };
 
 struct LeadSegment {
-    QString name;
+    QString name = {};
 
     static LeadSegment fromJson(const boost::json::object& map);
 };
 
 // The support ticket behind a card. "token" is read but not kept.
 struct TicketInfo {
-    QString status;
-    std::optional<QString> reporterName;
-    std::optional<QString> reporterEmail;
+    QString status = {};
+    std::optional<QString> reporterName = {};
+    std::optional<QString> reporterEmail = {};
 
     static TicketInfo fromJson(const boost::json::object& map);
     // The state for the user: the four known states in Spanish, any other
@@ -148,8 +148,8 @@ struct TicketInfo {
 
 // A WhatsApp line that the card's chat can be moved to.
 struct SwitchableSession {
-    QString sessionId;
-    std::optional<QString> phoneNumber;
+    QString sessionId = {};
+    std::optional<QString> phoneNumber = {};
     QString status = QStringLiteral("unknown");
 
     static SwitchableSession fromJson(const boost::json::object& map);

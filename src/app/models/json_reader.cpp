@@ -110,10 +110,7 @@ QString extractId(const boost::json::object& map, std::string_view record)
     return jsonTextForm(*raw);
 }
 
-namespace {
-
-// A decimal integer with optional sign, nothing else; none when out of range.
-std::optional<qint64> parseDecimal(std::string_view s)
+std::optional<qint64> decimalInteger(std::string_view s)
 {
     if (!s.empty() && s.front() == '+') {
         s.remove_prefix(1);
@@ -126,6 +123,8 @@ std::optional<qint64> parseDecimal(std::string_view s)
         return std::nullopt;
     return out;
 }
+
+namespace {
 
 std::optional<qint64> exactInteger(const boost::json::value& v)
 {
@@ -158,9 +157,9 @@ qint64 asInt(const boost::json::value& v)
     if (v.is_null() || v.is_uint64())
         return 0;
     if (v.is_string())
-        return parseDecimal(std::string_view(v.get_string())).value_or(0);
+        return decimalInteger(std::string_view(v.get_string())).value_or(0);
     const QByteArray text = jsonTextForm(v).toUtf8();
-    return parseDecimal(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))).value_or(0);
+    return decimalInteger(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))).value_or(0);
 }
 
 std::optional<QString> absoluteMediaUrl(const std::optional<QString>& url)

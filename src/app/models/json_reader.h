@@ -62,6 +62,9 @@ QString extractId(const boost::json::object& map, std::string_view record);
 // value's text form read as a decimal integer with optional sign; 0 otherwise
 // (null, texts that are no integer, integers beyond 64 bits, reals such as 4.0).
 qint64 asInt(const boost::json::value& v);
+// A decimal integer with optional sign and nothing else; none otherwise (and
+// when it does not fit in 64 bits).
+std::optional<qint64> decimalInteger(std::string_view text);
 
 // A media address made absolute against serverBaseUrl(): none and "" are kept,
 // "http://", "https://" and "data:" addresses are kept, any other text is put

@@ -14,11 +14,11 @@
 namespace qm {
 
 struct VexaProject {
-    QString id;
-    QString name;
-    std::optional<QString> city;
-    std::optional<QString> nit;            // the client's tax number
-    QList<WhatsappChat> linkedChats;
+    QString id = {};
+    QString name = {};
+    std::optional<QString> city = {};
+    std::optional<QString> nit = {};            // the client's tax number
+    QList<WhatsappChat> linkedChats = {};
     bool canManageChats = false;           // "can_manage_chats", else "has_chats"
 
     static VexaProject fromJson(const boost::json::object& map);
@@ -26,10 +26,10 @@ struct VexaProject {
 };
 
 struct ProjectChat {
-    QString id;
-    QString sessionId;
-    QString chatJid;
-    std::optional<QString> chatName;
+    QString id = {};
+    QString sessionId = {};
+    QString chatJid = {};
+    std::optional<QString> chatName = {};
 
     static ProjectChat fromJson(const boost::json::object& map);
     boost::json::object toJson() const;    // {"session_id", "chat_jid", "chat_name"}
