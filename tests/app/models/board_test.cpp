@@ -5,7 +5,6 @@
 
 #include <boost/json/serialize.hpp>
 
-#include <functional>
 
 using namespace qm;
 using qm::test::fixture;
@@ -55,18 +54,9 @@ TEST(Board, ReadsABoardAnswerWithColumnsAndCards)
     EXPECT_EQ(third->requirement, (MoveRequirement{"Valor", {"A", "B"}, false, "Ganados"}));
 }
 
-namespace {
-struct BoardCase {
-    const char* name;
-    const char* json;
-    const char* failure;  // nullptr: parses, then `check` holds
-    std::function<void(const Board&)> check;
-};
-} // namespace
-
 TEST(Board, EdgeCasesByTable)
 {
-    const BoardCase cases[] = {
+    qm::test::runRecordCases<Board>({
         {"no columns", R"({"id":"b","name":"n"})", nullptr,
          [](const Board& b) {
              EXPECT_TRUE(b->columns.isEmpty());
@@ -92,17 +82,7 @@ TEST(Board, EdgeCasesByTable)
         {"card_properties a map", R"({"id":"b","name":"n","card_properties":{}})", "Board.card_properties: expected a list", {}},
         {"requirement options a text", R"({"id":"b","name":"n","columns":[{"id":"c","name":"n","requirement":{"options":"A"}}]})",
          "Board.columns[0] > BoardColumn.requirement > MoveRequirement.options: expected a list", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string failure = parseFailure<Board>(c.json);
-        if (c.failure) {
-            EXPECT_EQ(failure, c.failure);
-            continue;
-        }
-        ASSERT_EQ(failure, "");
-        c.check(Board::fromJson(obj(c.json)));
-    }
+    });
 }
 
 TEST(Board, ABadValueDeepInACardFailsTheWholeBoard)

@@ -5,7 +5,6 @@
 
 #include <boost/json/serialize.hpp>
 
-#include <functional>
 
 using namespace qm;
 using qm::test::fixture;
@@ -58,18 +57,9 @@ TEST(Card, ReadsAFullAnswer)
     EXPECT_EQ(card->columnRule->value, "1200");
 }
 
-namespace {
-struct CardCase {
-    const char* name;
-    const char* json;
-    const char* failure;  // nullptr: parses, then `check` holds
-    std::function<void(const Card&)> check;
-};
-} // namespace
-
 TEST(Card, EdgeCasesByTable)
 {
-    const CardCase cases[] = {
+    qm::test::runRecordCases<Card>({
         {"only id and title", R"({"id":"1","title":"t"})", nullptr,
          [](const Card& c) {
              EXPECT_EQ(c->position, 0);
@@ -109,17 +99,7 @@ TEST(Card, EdgeCasesByTable)
          "Card.projects[0] > VexaProject.linked_chats[0] > WhatsappChat.jid: required text missing", {}},
         {"demo host wrong field type never fails", R"({"id":"1","title":"t","demos":[{"host":{"email":3}}]})", nullptr,
          [](const Card& c) { EXPECT_EQ(c->demos[0].host->name, "3"); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string failure = parseFailure<Card>(c.json);
-        if (c.failure) {
-            EXPECT_EQ(failure, c.failure);
-            continue;
-        }
-        ASSERT_EQ(failure, "");
-        c.check(Card::fromJson(obj(c.json)));
-    }
+    });
 }
 
 TEST(Card, CopiesChangeOneFieldAndShareTheRest)

@@ -7,7 +7,11 @@
 
 #include <boost/json/parse.hpp>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +48,32 @@ template <class T> std::string parseFailure(std::string_view json)
 {
     return parseFailure<T>(obj(json));
 }
+
+// One row of a record's table: a JSON answer and either the failure message
+// it must give or the check its record must pass.
+template <class T> struct RecordCase {
+    const char* name;
+    const char* json;
+    const char* failure;  // nullptr: the answer parses and `check` holds
+    std::function<void(const T&)> check = {};
+};
+
+template <class T> void runRecordCases(std::initializer_list<RecordCase<T>> cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string failure = parseFailure<T>(c.json);
+        if (c.failure) {
+            EXPECT_EQ(failure, c.failure);
+            continue;
+        }
+        ASSERT_EQ(failure, "");
+        if (c.check)
+            c.check(T::fromJson(obj(c.json)));
+    }
+}
+
+// Parses or fails with the given message, for the shorter tables.
+constexpr const char* parses = nullptr;
 
 } // namespace qm::test
