@@ -6,7 +6,6 @@
 
 #include <boost/json/serialize.hpp>
 
-#include <functional>
 
 using namespace qm;
 using qm::test::fixture;
@@ -50,82 +49,68 @@ TEST(WhatsappMessage, ReadsBothEnvelopes)
     setServerBaseUrl(before);
 }
 
-namespace {
-struct MessageCase {
-    const char* name;
-    const char* json;
-    std::function<void(const WhatsappMessage&)> check;
-};
-} // namespace
-
 TEST(WhatsappMessage, ContentRulesByTable)
 {
     using M = const WhatsappMessage&;
-    const MessageCase cases[] = {
-        {"messageId with a key map is keyed", R"({"messageId":"flat-id","key":{"id":"k-id","remoteJid":"c@s"}})",
+    qm::test::runRecordCases<WhatsappMessage>({
+        {"messageId with a key map is keyed", R"({"messageId":"flat-id","key":{"id":"k-id","remoteJid":"c@s"}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.id, "k-id"); EXPECT_EQ(m.participant, "c@s"); }},
-        {"flat timestamp no date", R"({"messageId":"1","timestamp":"ayer"})", [](M m) { EXPECT_EQ(m.timestamp, 0); }},
-        {"flat chat falls back to sender", R"({"messageId":"1","fromJid":"a@s"})", [](M m) { EXPECT_EQ(m.remoteJid, "a@s"); }},
-        {"declared image without part", R"({"messageId":"1","messageType":"IMAGE","caption":"Foto"})",
+        {"flat timestamp no date", R"({"messageId":"1","timestamp":"ayer"})", qm::test::parses, [](M m) { EXPECT_EQ(m.timestamp, 0); }},
+        {"flat chat falls back to sender", R"({"messageId":"1","fromJid":"a@s"})", qm::test::parses, [](M m) { EXPECT_EQ(m.remoteJid, "a@s"); }},
+        {"declared image without part", R"({"messageId":"1","messageType":"IMAGE","caption":"Foto"})", qm::test::parses,
          [](M m) {
              EXPECT_EQ(m.mediaType, MessageMediaType::Image);
              EXPECT_EQ(m.caption, "Foto");
              EXPECT_FALSE(m.mimetype || m.jpegThumbnail);
              EXPECT_EQ(m.content, "");
          }},
-        {"empty image caption takes top-level one", R"({"message":{"imageMessage":{"caption":""}},"caption":"Arriba"})",
+        {"empty image caption takes top-level one", R"({"message":{"imageMessage":{"caption":""}},"caption":"Arriba"})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.caption, "Arriba"); }},
         {"document file name before caption",
-         R"({"message":{"documentMessage":{"fileName":"cotizacion.pdf","caption":"c","mimetype":"application/pdf"}}})",
+         R"({"message":{"documentMessage":{"fileName":"cotizacion.pdf","caption":"c","mimetype":"application/pdf"}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.mediaType, MessageMediaType::Document); EXPECT_EQ(m.caption, "cotizacion.pdf"); }},
-        {"sticker", R"({"message":{"stickerMessage":{"mimetype":"image/webp"}}})",
+        {"sticker", R"({"message":{"stickerMessage":{"mimetype":"image/webp"}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.mediaType, MessageMediaType::Sticker); EXPECT_FALSE(m.mimetype); }},
-        {"audio seconds no integer", R"({"message":{"audioMessage":{"seconds":"doce","ptt":"true"}}})",
+        {"audio seconds no integer", R"({"message":{"audioMessage":{"seconds":"doce","ptt":"true"}}})", qm::test::parses,
          [](M m) { EXPECT_FALSE(m.seconds); EXPECT_FALSE(m.ptt); }},
-        {"live location with a name", R"({"message":{"liveLocationMessage":{"name":"Oficina"}}})",
+        {"live location with a name", R"({"message":{"liveLocationMessage":{"name":"Oficina"}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.content, "📍 Ubicación en vivo"); }},
-        {"location empty name and an address", R"({"message":{"locationMessage":{"name":"","address":"Calle 10"}}})",
+        {"location empty name and an address", R"({"message":{"locationMessage":{"name":"","address":"Calle 10"}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.content, "📍 Calle 10"); }},
-        {"location without place", R"({"messageId":"1","messageType":"LOCATION"})", [](M m) { EXPECT_EQ(m.content, "📍 Ubicación"); }},
+        {"location without place", R"({"messageId":"1","messageType":"LOCATION"})", qm::test::parses, [](M m) { EXPECT_EQ(m.content, "📍 Ubicación"); }},
         {"three contacts, first unnamed",
-         R"({"message":{"contactsArrayMessage":{"contacts":[{},{"displayName":"B"},{"displayName":"C"}]}}})",
+         R"({"message":{"contactsArrayMessage":{"contacts":[{},{"displayName":"B"},{"displayName":"C"}]}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.content, "👤 Contacto +2"); }},
-        {"one contact", R"({"message":{"contactMessage":{"displayName":"Jorge"}}})", [](M m) { EXPECT_EQ(m.content, "👤 Jorge"); }},
-        {"template body", R"({"message":{"templateMessage":{"hydratedTemplate":{"hydratedContentText":"Hola"}}},"messageType":"template"})",
+        {"one contact", R"({"message":{"contactMessage":{"displayName":"Jorge"}}})", qm::test::parses, [](M m) { EXPECT_EQ(m.content, "👤 Jorge"); }},
+        {"template body", R"({"message":{"templateMessage":{"hydratedTemplate":{"hydratedContentText":"Hola"}}},"messageType":"template"})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.content, "Hola"); EXPECT_EQ(m.envelopeType, "TEMPLATE"); }},
-        {"empty conversation falls through", R"({"message":{"conversation":"","listMessage":{"description":"Menú"}},"messageType":"buttons"})",
+        {"empty conversation falls through", R"({"message":{"conversation":"","listMessage":{"description":"Menú"}},"messageType":"buttons"})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.content, "Menú"); EXPECT_EQ(m.envelopeType, "BUTTON"); }},
-        {"top-level content text", R"({"messageId":"1","content":"Texto plano"})", [](M m) { EXPECT_EQ(m.content, "Texto plano"); }},
-        {"quoted map without known part", R"({"message":{"extendedTextMessage":{"text":"x","contextInfo":{"quotedMessage":{"foo":1}}}}})",
+        {"top-level content text", R"({"messageId":"1","content":"Texto plano"})", qm::test::parses, [](M m) { EXPECT_EQ(m.content, "Texto plano"); }},
+        {"quoted map without known part", R"({"message":{"extendedTextMessage":{"text":"x","contextInfo":{"quotedMessage":{"foo":1}}}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.quotedText, "Mensaje"); }},
-        {"quoted document", R"({"message":{"extendedTextMessage":{"contextInfo":{"quotedMessage":{"documentMessage":{"fileName":"a.pdf"}}}}}})",
+        {"quoted document", R"({"message":{"extendedTextMessage":{"contextInfo":{"quotedMessage":{"documentMessage":{"fileName":"a.pdf"}}}}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.quotedText, "📄 a.pdf"); }},
-        {"mentions without a quote", R"({"message":{"extendedTextMessage":{"text":"x","contextInfo":{"mentionedJid":["a@s"]}}}})",
+        {"mentions without a quote", R"({"message":{"extendedTextMessage":{"text":"x","contextInfo":{"mentionedJid":["a@s"]}}}})", qm::test::parses,
          [](M m) { EXPECT_FALSE(m.quotedText); EXPECT_EQ(m.mentionedJids, QStringList{"a@s"}); }},
         {"edit one level deeper",
-         R"({"message":{"protocolMessage":{"type":14,"key":{"id":"orig"},"editedMessage":{"editedMessage":{"conversation":"nuevo"}}}}})",
+         R"({"message":{"protocolMessage":{"type":14,"key":{"id":"orig"},"editedMessage":{"editedMessage":{"conversation":"nuevo"}}}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.protocolType, WaProtocolType::Edit); EXPECT_EQ(m.editedText, "nuevo"); EXPECT_EQ(m.protocolTargetId, "orig"); }},
-        {"revoke by name", R"({"message":{"protocolMessage":{"type":"REVOKE","key":{"id":"orig"}}}})",
+        {"revoke by name", R"({"message":{"protocolMessage":{"type":"REVOKE","key":{"id":"orig"}}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.protocolType, WaProtocolType::Revoke); }},
-        {"protocol type 3", R"({"message":{"protocolMessage":{"type":3,"key":{"id":"orig"}}}})",
+        {"protocol type 3", R"({"message":{"protocolMessage":{"type":3,"key":{"id":"orig"}}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.protocolType, WaProtocolType::None); EXPECT_EQ(m.protocolTargetId, "orig"); }},
-        {"reaction from another participant", R"({"key":{"remoteJid":"c@s"},"message":{"reactionMessage":{"key":{"id":"t"}}}})",
+        {"reaction from another participant", R"({"key":{"remoteJid":"c@s"},"message":{"reactionMessage":{"key":{"id":"t"}}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.reactionFrom, "c@s"); EXPECT_EQ(m.reactionText, ""); EXPECT_EQ(m.reactionTargetId, "t"); }},
-        {"own reaction", R"({"key":{"fromMe":true},"message":{"reactionMessage":{"text":"👍"}}})",
+        {"own reaction", R"({"key":{"fromMe":true},"message":{"reactionMessage":{"text":"👍"}}})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.reactionFrom, "me"); EXPECT_EQ(m.reactionText, "👍"); }},
-        {"status read lower case", R"({"status":"read"})", [](M m) { EXPECT_EQ(m.status, 4); }},
-        {"status numeric text", R"({"status":"7"})", [](M m) { EXPECT_EQ(m.status, 7); }},
-        {"status unknown text", R"({"status":"played"})", [](M m) { EXPECT_EQ(m.status, 0); }},
-        {"status integer", R"({"status":5,"error":"x"})", [](M m) { EXPECT_EQ(m.status, 5); EXPECT_FALSE(m.error); }},
-        {"nothing at all", R"({})",
+        {"status read lower case", R"({"status":"read"})", qm::test::parses, [](M m) { EXPECT_EQ(m.status, 4); }},
+        {"status numeric text", R"({"status":"7"})", qm::test::parses, [](M m) { EXPECT_EQ(m.status, 7); }},
+        {"status unknown text", R"({"status":"played"})", qm::test::parses, [](M m) { EXPECT_EQ(m.status, 0); }},
+        {"status integer", R"({"status":5,"error":"x"})", qm::test::parses, [](M m) { EXPECT_EQ(m.status, 5); EXPECT_FALSE(m.error); }},
+        {"nothing at all", R"({})", qm::test::parses,
          [](M m) { EXPECT_EQ(m.id, ""); EXPECT_EQ(m.remoteJid, ""); EXPECT_EQ(m.content, ""); EXPECT_FALSE(m.reactionFrom); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string failure = parseFailure<WhatsappMessage>(c.json);
-        ASSERT_EQ(failure, "");
-        c.check(WhatsappMessage::fromJson(obj(c.json)));
-    }
+    });
 }
 
 TEST(WhatsappMessage, RefusedValuesByTable)
