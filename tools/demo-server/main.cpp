@@ -58,9 +58,12 @@ int main(int argc, char** argv)
     const QCommandLineOption codeLifetime(QStringLiteral("code-lifetime"),
                                           QStringLiteral("Seconds a sign-in code stays valid (default 600)."),
                                           QStringLiteral("SECONDS"), QStringLiteral("600"));
+    const QCommandLineOption pingInterval(QStringLiteral("ping-interval"),
+                                          QStringLiteral("Milliseconds between ActionCable pings (default 3000)."),
+                                          QStringLiteral("MS"), QStringLiteral("3000"));
     const QCommandLineOption watchStdin(QStringLiteral("watch-stdin"),
                                         QStringLiteral("Stop when standard input closes (for test fixtures)."));
-    parser.addOptions({port, bind, allowRemote, seed, cards, streamKey, codeLifetime, watchStdin});
+    parser.addOptions({port, bind, allowRemote, seed, cards, streamKey, codeLifetime, pingInterval, watchStdin});
     parser.process(app);
 
     bool ok = false;
@@ -78,6 +81,10 @@ int main(int argc, char** argv)
     const int lifetime = parser.value(codeLifetime).toInt(&ok);
     if (!ok || lifetime < 1)
         return fail(QStringLiteral("--code-lifetime must be a number of seconds"));
+
+    const int pingMs = parser.value(pingInterval).toInt(&ok);
+    if (!ok || pingMs < 10)
+        return fail(QStringLiteral("--ping-interval must be a number of milliseconds (10 or more)"));
 
     QString error;
     std::optional<State> state;
@@ -98,6 +105,7 @@ int main(int argc, char** argv)
     options.port = quint16(portNumber);
     options.streamKey = parser.value(streamKey).toUtf8();
     options.codeLifetimeSeconds = lifetime;
+    options.pingIntervalMs = pingMs;
 
     QStringList emails;
     for (const auto& u : state->users)

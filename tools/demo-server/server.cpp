@@ -58,7 +58,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);
 
-    cable_ = std::make_unique<CableHub>(auth_, state_, signer_);
+    cable_ = std::make_unique<CableHub>(auth_, state_, signer_, options_.pingIntervalMs);
     connect(cable_.get(), &CableHub::allClosed, this, &DemoServer::finished);
 
     // The websocket upgrade is served only through a matching route whose

@@ -20,6 +20,7 @@ struct ServerOptions {
     quint16 port = 0;
     QByteArray streamKey;          // empty: a random key for this run
     int codeLifetimeSeconds = 600; // one-time sign-in codes
+    int pingIntervalMs = 3000;     // ActionCable pings
 };
 
 // The demo workspace server: REST endpoints and ActionCable on one port, all
