@@ -235,7 +235,9 @@ void ActionCableClient::retireCurrentSocket()
         return;
     // Its remaining signals only log now (it is no longer current); it goes
     // once its close completes, or with the client.
-    if (old->state() == QAbstractSocket::UnconnectedState) {
+    if (old->state() != QAbstractSocket::ConnectedState) {
+        // Still opening (or already gone): there is no outgoing side to close.
+        old->abort();
         old->deleteLater();
         return;
     }
