@@ -132,7 +132,7 @@ void ActionCableClient::open(const QUrl& url)
 void ActionCableClient::startConnection(const QUrl& url)
 {
     lastUrl_ = url;
-    logLine(QStringLiteral("connecting to ") + url.toString());
+    logLine(QStringLiteral("connecting to ") + url.toString(QUrl::RemoveUserInfo));
     welcomed_ = false;
     retireCurrentSocket();
 
@@ -141,7 +141,7 @@ void ActionCableClient::startConnection(const QUrl& url)
     const bool secure = url.scheme().compare(QStringLiteral("wss"), Qt::CaseInsensitive) == 0;
     const bool plain = url.scheme().compare(QStringLiteral("ws"), Qt::CaseInsensitive) == 0;
     if (!secure && !(plain && isLoopbackHost(url.host()))) {
-        logLine(QStringLiteral("refusing insecure address ") + url.toString());
+        logLine(QStringLiteral("refusing insecure address ") + url.toString(QUrl::RemoveUserInfo));
         return;
     }
 
@@ -155,10 +155,6 @@ void ActionCableClient::startConnection(const QUrl& url)
                                                     | QUrl::RemoveQuery | QUrl::RemoveFragment)
                                    .toString();
         auto* socket = new QWebSocket(origin, QWebSocketProtocol::VersionLatest, this);
-        if (disposed_) {
-            socket->deleteLater();
-            return;
-        }
         socket_ = socket;
         attachSocket(socket);
         socket->open(request);
@@ -174,7 +170,7 @@ QByteArray ActionCableClient::cookieHeaderFor(const QUrl& url)
         return {};
     if (!jar_)
         throw std::runtime_error("cookie jar is gone");
-    const QString base = serverBase_.toString();
+    const QString base = serverBase_.toString(QUrl::RemoveUserInfo);
     // The session cookies belong to the server: never hand them to another host.
     if (url.host().compare(serverBase_.host(), Qt::CaseInsensitive) != 0) {
         logLine(QStringLiteral("no cookies available for ") + url.host());

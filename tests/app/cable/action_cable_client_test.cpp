@@ -441,6 +441,16 @@ TEST_F(CableClientTest, CookiesStayWithTheServersOwnHost)
     EXPECT_FALSE(log.contains(QStringLiteral("s3cr3t")));
 }
 
+TEST_F(CableClientTest, AFailedCookieLookupIsLoggedAndRetried)
+{
+    auto jar = std::make_unique<TestJar>();
+    makeClient(kNever, jar.get());
+    jar.reset();   // the lookup can no longer be made
+    client->open();
+    EXPECT_TRUE(lines().contains(QStringLiteral("connect threw: cookie jar is gone")));
+    EXPECT_TRUE(client->reconnectPending());
+}
+
 TEST_F(CableClientTest, PlainWebsocketsAreRefusedOffLoopback)
 {
     makeClient(kShort);
