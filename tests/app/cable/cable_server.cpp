@@ -48,6 +48,9 @@ CableServer::CableServer()
 
 CableServer::~CableServer()
 {
+    // The sockets go first: their last signals still reach the records.
+    for (auto& c : connections_)
+        delete c->socket.data();
     server_.close();
 }
 
