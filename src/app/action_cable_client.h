@@ -25,6 +25,8 @@ namespace qm {
 struct ActionCableMessage {
     QString identifier;             // empty when the frame had none
     boost::json::object message;    // empty when the frame's message was not a map
+
+    friend bool operator==(const ActionCableMessage&, const ActionCableMessage&) = default;
 };
 
 // The realtime address for a server base address: the same host and port with
