@@ -14,6 +14,10 @@ public:
     explicit EngineWindow(const engine::EngineProject& project);
     ~EngineWindow() override;
 
+    // The engine running in the window; null before creation and after the
+    // window is destroyed.
+    QmEngineRef GetEngine() const { return view_controller_ ? view_controller_->engine() : nullptr; }
+
 protected:
     bool OnWindowCreated() override;
     void OnWindowDestroyed() override;

@@ -4,6 +4,7 @@
 #include "runner/os/win_api.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <iostream>
 
 namespace qm::runner {
@@ -44,8 +45,8 @@ std::string WideToUtf8(const wchar_t* text)
     if (withTerminator == 0 || length <= 0)
         return std::string();
     std::string utf8(static_cast<std::size_t>(length), '\0');
-    const int converted = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, length, utf8.data(), length,
-                                                nullptr, nullptr);
+    const int converted = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(std::wcslen(text)),
+                                                utf8.data(), length, nullptr, nullptr);
     if (converted == 0)
         return std::string();
     return utf8;
