@@ -7,7 +7,7 @@
 
 namespace qm {
 
-int appMain(const QStringList& args)
+int appMain(const QStringList& args, const QmAppHost* host)
 {
     if (!QApplication::instance()) {
         log::debug(QStringLiteral("app"), QStringLiteral("no QApplication: the program must create it first"));
@@ -15,6 +15,7 @@ int appMain(const QStringList& args)
     }
     StartOptions options;
     options.arguments = args;
+    options.host = host ? static_cast<QWidget*>(host->root_view) : nullptr;
     // Runs until its first wait (the cookie folder look-up) and goes on as
     // the program's event loop turns; the splash is up when this returns.
     startApplication(std::move(options));
