@@ -1,16 +1,14 @@
 #include "framework/routing/percent.h"
 #include "framework/routing/route.h"
 
+#include "leaf.h"
+
 #include <gtest/gtest.h>
 
 using namespace qm::routing;
+using qm::routing::test::leaf;
 
 namespace {
-
-Route leaf(const QString& path, std::vector<Route> children = {})
-{
-    return Route{path, nullptr, std::move(children), {}};
-}
 
 RouteConfig tree()
 {

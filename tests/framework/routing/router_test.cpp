@@ -1,17 +1,15 @@
 #include "framework/routing/router.h"
 
+#include "leaf.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
 using namespace qm::routing;
+using qm::routing::test::leaf;
 
 namespace {
-
-Route leaf(const QString& path, std::vector<Route> children = {})
-{
-    return Route{path, nullptr, std::move(children), {}};
-}
 
 RouteConfig shellConfig()
 {

@@ -64,16 +64,25 @@ QString shownText(RouterView& view)
     return label ? label->text() : QString();
 }
 
+// A shown view on a router of the test tree.
+struct Shown {
+    Pages pages;
+    Router router{config(pages)};
+    RouterView view;
+    Shown()
+    {
+        view.resize(400, 300);
+        view.setRouter(&router);
+        view.show();
+    }
+};
+
 } // namespace
 
 TEST(RouterView, KeepsEveryBranchPageAliveAndBuildsABranchWhenFirstShown)
 {
-    Pages pages;
-    Router router(config(pages));
-    RouterView view;
-    view.resize(400, 300);
-    view.setRouter(&router);
-    view.show();
+    Shown f;
+    auto& [pages, router, view] = f;
 
     EXPECT_EQ(shownText(view), "boards /boards");
     EXPECT_EQ(pages.builds["chats"], 0);
@@ -115,12 +124,8 @@ TEST(RouterView, PushHandsTheExtraValueToTheBuilder)
 
 TEST(RouterView, AFadingPageCrossFadesForItsDuration)
 {
-    Pages pages;
-    Router router(config(pages));
-    RouterView view;
-    view.resize(400, 300);
-    view.setRouter(&router);
-    view.show();
+    Shown f;
+    auto& [pages, router, view] = f;
 
     router.go("/login");
     auto* fade = view.findChild<QPropertyAnimation*>("crossFadeAnimation");
