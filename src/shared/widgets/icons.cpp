@@ -85,6 +85,52 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.drawEllipse(QPointF(10, 10), 6, 6);
         p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
         break;
+    case Icon::house:
+        p.drawPolyline(QPolygonF({QPointF(3, 11.5), QPointF(12, 4), QPointF(21, 11.5)}));
+        p.drawPolyline(QPolygonF({QPointF(5.5, 9.5), QPointF(5.5, 20), QPointF(18.5, 20), QPointF(18.5, 9.5)}));
+        p.drawPolyline(QPolygonF({QPointF(10, 20), QPointF(10, 14.5), QPointF(14, 14.5), QPointF(14, 20)}));
+        break;
+    case Icon::chatBubble: {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(3.5, 4, 17, 12.5), 3, 3);
+        bubble.moveTo(7, 16.5);
+        bubble.lineTo(7, 20.5);
+        bubble.lineTo(11.5, 16.5);
+        p.drawPath(bubble.simplified());
+        break;
+    }
+    case Icon::mailOutline:
+    case Icon::mailFilled:
+        if (icon == Icon::mailFilled) {
+            p.setBrush(color);
+            p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
+            p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+        } else {
+            p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
+        }
+        p.drawPolyline(QPolygonF({QPointF(4, 7), QPointF(12, 12.5), QPointF(20, 7)}));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
+    case Icon::bell: {
+        QPainterPath bell;
+        bell.moveTo(5.5, 17);
+        bell.lineTo(18.5, 17);
+        bell.cubicTo(17, 15.5, 17, 14, 17, 11);
+        bell.cubicTo(17, 7.5, 15, 5, 12, 5);
+        bell.cubicTo(9, 5, 7, 7.5, 7, 11);
+        bell.cubicTo(7, 14, 7, 15.5, 5.5, 17);
+        p.drawPath(bell);
+        p.drawLine(QPointF(12, 3), QPointF(12, 5));
+        p.drawArc(QRectF(10, 17.5, 4, 4), 180 * 16, 180 * 16);
+        break;
+    }
+    case Icon::menu:
+        p.drawLine(QPointF(4, 7), QPointF(20, 7));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        p.drawLine(QPointF(4, 17), QPointF(20, 17));
+        break;
     }
 }
 

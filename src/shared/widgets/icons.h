@@ -20,6 +20,12 @@ enum class Icon {
     cloudOff,
     inbox,
     search,
+    house,
+    chatBubble,
+    mailOutline,
+    mailFilled,
+    bell,
+    menu,
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
