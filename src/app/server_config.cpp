@@ -1,32 +1,26 @@
 #include "app/server_config.h"
 
-#include <mutex>
+#include "app/server_url.h"
 
 namespace qm {
-
 namespace {
-std::mutex& baseMutex()
-{
-    static std::mutex m;
-    return m;
-}
-QUrl& baseUrl()
+
+QUrl& configured()
 {
     static QUrl url;
     return url;
 }
+
 } // namespace
 
 QUrl serverBaseUrl()
 {
-    std::lock_guard lock(baseMutex());
-    return baseUrl();
+    return configured().isEmpty() ? QUrl(QString::fromLatin1(kDefaultServerUrl)) : configured();
 }
 
-void setServerBaseUrl(const QUrl& url)
+void setServerBaseUrl(QUrl url)
 {
-    std::lock_guard lock(baseMutex());
-    baseUrl() = url;
+    configured() = std::move(url);
 }
 
 } // namespace qm
