@@ -2,6 +2,7 @@
 
 #include "app/api_interceptors.h"
 #include "app/server_config.h"
+#include "app/server_url.h"
 
 namespace qm {
 
@@ -11,7 +12,13 @@ QCoro::Task<ApiClientAndJar> createApiClient(ApiClientSetup setup)
     made.jar = co_await openCookieJar(setup.cookieFolders, setup.cookieFolderLookupLimit);
 
     ApiClientOptions options;
-    options.baseUrl = setup.baseUrl.isEmpty() ? serverBaseUrl() : setup.baseUrl;
+    options.baseUrl = setup.baseUrl;
+    if (options.baseUrl.isEmpty())
+        options.baseUrl = serverBaseUrl();
+    if (options.baseUrl.isEmpty())
+        options.baseUrl = QUrl(QString::fromLatin1(kDefaultServerUrl));
+    // Records make relative media addresses absolute against the same address.
+    setServerBaseUrl(options.baseUrl);
     options.timeouts = setup.timeouts;
     made.client = std::make_shared<ApiClient>(std::move(options));
 

@@ -15,7 +15,7 @@ struct ApiClientAndJar {
 };
 
 struct ApiClientSetup {
-    QUrl baseUrl;                                   // empty: serverBaseUrl()
+    QUrl baseUrl; // empty: serverBaseUrl(), else the built-in default
     ApiTimeouts timeouts;
     QList<CookieFolderCandidate> cookieFolders = defaultCookieFolderCandidates();
     std::chrono::milliseconds cookieFolderLookupLimit = kCookieFolderLookupLimit;

@@ -1,26 +1,32 @@
 #include "app/server_config.h"
 
-#include "app/server_url.h"
+#include <mutex>
 
 namespace qm {
-namespace {
 
-QUrl& configured()
+namespace {
+std::mutex& baseMutex()
+{
+    static std::mutex m;
+    return m;
+}
+QUrl& baseUrl()
 {
     static QUrl url;
     return url;
 }
-
 } // namespace
 
 QUrl serverBaseUrl()
 {
-    return configured().isEmpty() ? QUrl(QString::fromLatin1(kDefaultServerUrl)) : configured();
+    std::lock_guard lock(baseMutex());
+    return baseUrl();
 }
 
-void setServerBaseUrl(QUrl url)
+void setServerBaseUrl(const QUrl& url)
 {
-    configured() = std::move(url);
+    std::lock_guard lock(baseMutex());
+    baseUrl() = url;
 }
 
 } // namespace qm

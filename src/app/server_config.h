@@ -4,9 +4,10 @@
 
 namespace qm {
 
-// The workspace server's base address for this process. Until it is set it
-// is the built-in default (see server_url.h for how start-up chooses it).
+// The workspace server's base address, one per process. The HTTP client sets it
+// at start-up; records read it to make relative media addresses absolute.
+// Read and written on the user-interface thread (guarded anyway).
 QUrl serverBaseUrl();
-void setServerBaseUrl(QUrl url);
+void setServerBaseUrl(const QUrl& url);
 
 } // namespace qm
