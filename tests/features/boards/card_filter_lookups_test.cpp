@@ -2,29 +2,16 @@
 #include "features/boards/card_filter_provider.h"
 #include "features/boards/month_keys.h"
 
+#include "support/api_answer.h"
 #include "support/demo_server.h"
 #include "support/settle.h"
 #include "support/signed_in_app.h"
 
 #include <gtest/gtest.h>
 
-#include <boost/json/parse.hpp>
-
 using namespace qm;
 
 namespace {
-
-ApiResponse answer(int status, const char* body)
-{
-    ApiResponse r;
-    r.status = status;
-    r.body = body;
-    boost::system::error_code ec;
-    r.json = boost::json::parse(body, ec);
-    if (ec)
-        r.json = nullptr;
-    return r;
-}
 
 QString failureText(const std::exception_ptr& e)
 {
@@ -56,20 +43,20 @@ TEST(ManagedCardIds, AnswersByTable)
         {201, R"({"card_ids":["a"]})", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(managedCardIdsFrom(answer(c.status, c.body)), c.expected) << c.status << " " << c.body;
+        EXPECT_EQ(managedCardIdsFrom(test::apiAnswer(c.status, c.body)), c.expected) << c.status << " " << c.body;
 }
 
 TEST(ArchivedMatches, RefusedAnswersFailWithTheFixedText)
 {
     for (const auto& [status, body] : {std::pair{403, R"({"error":"no"})"}, std::pair{200, "[]"}}) {
         try {
-            archivedMatchesFrom(answer(status, body));
+            archivedMatchesFrom(test::apiAnswer(status, body));
             ADD_FAILURE() << status;
         } catch (const AppException& e) {
             EXPECT_EQ(e.text(), "Exception: Failed to load archived matches");
         }
     }
-    const auto result = archivedMatchesFrom(answer(200, R"({"cards":[{"id":"x","title":"T"}],"truncated":true})"));
+    const auto result = archivedMatchesFrom(test::apiAnswer(200, R"({"cards":[{"id":"x","title":"T"}],"truncated":true})"));
     ASSERT_EQ(result.cards.size(), 1);
     EXPECT_TRUE(result.truncated);
 }
