@@ -6,7 +6,21 @@
 
 #include <algorithm>
 
+#include <QRandomGenerator>
+
 namespace qm {
+
+namespace {
+
+// Marks the drags of this process: a card payload dropped in from another
+// program (or another instance) names cards of a board it does not show.
+const QString& processToken()
+{
+    static const QString token = QString::number(QRandomGenerator::global()->generate64(), 16);
+    return token;
+}
+
+} // namespace
 
 std::unique_ptr<QMimeData> cardDragMimeData(const CardDragData& data)
 {
@@ -14,6 +28,7 @@ std::unique_ptr<QMimeData> cardDragMimeData(const CardDragData& data)
     o["card_id"] = data.cardId.toStdString();
     o["from_column_id"] = data.fromColumnId.toStdString();
     o["from_index"] = data.fromIndex;
+    o["process"] = processToken().toStdString();
     const std::string text = boost::json::serialize(o);
     auto mime = std::make_unique<QMimeData>();
     mime->setData(QString::fromLatin1(kCardDragMimeType), QByteArray(text.data(), qsizetype(text.size())));
@@ -33,6 +48,9 @@ std::optional<CardDragData> cardDragDataFrom(const QMimeData* mime)
     const auto* card = o->if_contains("card_id");
     const auto* column = o->if_contains("from_column_id");
     const auto* index = o->if_contains("from_index");
+    const auto* process = o->if_contains("process");
+    if (!process || !process->is_string() || jsonTextForm(*process) != processToken())
+        return std::nullopt;
     if (!card || !card->is_string() || !column || !column->is_string() || !index || !index->is_int64())
         return std::nullopt;
     const auto i = index->get_int64();

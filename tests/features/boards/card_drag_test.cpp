@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
+
 using namespace qm;
 using namespace qm::drag;
 
@@ -12,18 +14,23 @@ TEST(CardDragData, RoundTripsThroughItsMimeType)
     EXPECT_TRUE(mime->hasFormat(QString::fromLatin1(kCardDragMimeType)));
     EXPECT_EQ(cardDragDataFrom(mime.get()), data);
 
-    const std::pair<const char*, const char*> broken[] = {
-        {"text/plain", R"({"card_id":"k","from_column_id":"c","from_index":0})"},
-        {kCardDragMimeType, "not json"},
-        {kCardDragMimeType, R"({"card_id":1,"from_column_id":"c","from_index":0})"},
-        {kCardDragMimeType, R"({"card_id":"k","from_column_id":"c","from_index":-1})"},
-        {kCardDragMimeType, R"({"card_id":"k","from_column_id":"c","from_index":1.5})"},
-        {kCardDragMimeType, R"({"card_id":"k","from_index":0})"},
+    // Each case spoils one field of a good payload of this process.
+    const auto good = boost::json::parse(mime->data(QString::fromLatin1(kCardDragMimeType)).toStdString()).as_object();
+    const std::pair<const char*, boost::json::value> spoiled[] = {
+        {"card_id", 1}, {"from_column_id", nullptr}, {"from_index", -1}, {"from_index", 1.5}, {"process", "other"},
     };
-    for (const auto& [type, bytes] : broken) {
+    for (const auto& [key, value] : spoiled) {
+        auto bad = good;
+        bad[key] = value;
+        QMimeData other;
+        other.setData(QString::fromLatin1(kCardDragMimeType), QByteArray::fromStdString(boost::json::serialize(bad)));
+        EXPECT_EQ(cardDragDataFrom(&other), std::nullopt) << key;
+    }
+    for (const auto& [type, bytes] : {std::pair{"text/plain", QByteArray(mime->data(QString::fromLatin1(kCardDragMimeType)))},
+                                      std::pair{kCardDragMimeType, QByteArray("not json")}}) {
         QMimeData other;
         other.setData(QString::fromLatin1(type), bytes);
-        EXPECT_EQ(cardDragDataFrom(&other), std::nullopt) << bytes;
+        EXPECT_EQ(cardDragDataFrom(&other), std::nullopt) << type;
     }
     EXPECT_EQ(cardDragDataFrom(nullptr), std::nullopt);
 }
