@@ -1,5 +1,7 @@
 #include "features/boards/move_card_with_rules.h"
 
+#include "app/api_error.h"
+#include "features/boards/board_detail_notifier.h"
 #include "shared/move_requirement_dialog.h"
 #include "shared/snack_bar.h"
 
@@ -29,7 +31,35 @@ QCoro::Task<Settled> runMove(QWidget* context, MoveAttempt attempt)
     co_return settled;
 }
 
+// One try of the move on the board's notifier; the container may have been
+// replaced (sign-out, workspace switch) while the user answered a question.
+QCoro::Task<void> attemptMove(QPointer<QObject> alive, state::Container* container, QString boardId, QString cardId,
+                              QString fromColumnId, int position, std::optional<QString> targetColumnId,
+                              std::optional<boost::json::object> requirement)
+{
+    if (!alive)
+        throw ApiFailure(ApiFailure::Kind::Cancelled, QStringLiteral("the board was closed"));
+    auto& notifier = container->notifier(boardDetailProvider(boardId));
+    co_await notifier.moveCard(fromColumnId, cardId, position, std::move(requirement), targetColumnId);
+}
+
 } // namespace
+
+QCoro::Task<void> moveCardWithRules(QWidget* context, state::Container* container, QString boardId, QString cardId,
+                                    QString fromColumnId, int position, std::optional<QString> targetColumnId)
+{
+    const QPointer<QObject> alive = container ? container->context() : nullptr;
+    MoveAttempt attempt = [alive, container, boardId, cardId, fromColumnId, position,
+                           targetColumnId](std::optional<boost::json::object> requirement) {
+        return attemptMove(alive, container, boardId, cardId, fromColumnId, position, targetColumnId,
+                           std::move(requirement));
+    };
+    auto refetch = [alive, container, boardId] {
+        if (alive)
+            container->invalidate(boardDetailProvider(boardId));
+    };
+    co_await settleCardMove(context, std::move(attempt), std::move(refetch));
+}
 
 QCoro::Task<void> settleCardMove(QWidget* context, MoveAttempt attempt, std::function<void()> refetch)
 {
