@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -260,4 +261,51 @@ TEST_F(BoardPageTest, AddColumnIgnoresBlankNames)
                 return true;
         return false;
     }));
+}
+
+TEST_F(BoardPageTest, PageAutoScrollFollowsThePointerOnTheNarrowLayout)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"), QSize(400, 700));
+    BoardDetailView* view = screen->view();
+    ASSERT_FALSE(view->wideLayout());
+    view->onDragStarted(CardDragData{QStringLiteral("x"), QStringLiteral("c1"), 0});
+    EXPECT_TRUE(view->autoScrollTimer()->isActive());
+    EXPECT_EQ(view->autoScrollTimer()->interval(), 16);
+
+    const auto at = [&](int x) { view->onDragUpdate(view->window()->mapToGlobal(QPoint(x, 300))); };
+    // Ticks driven by hand: pointer position -> page after the tick.
+    at(200);
+    view->performAutoScroll();
+    EXPECT_EQ(view->currentPage(), 0);
+    at(50);  // left quarter on the first page: never before page 0
+    view->performAutoScroll();
+    EXPECT_EQ(view->currentPage(), 0);
+    at(350);
+    view->performAutoScroll();
+    EXPECT_EQ(view->currentPage(), 1);
+    EXPECT_TRUE(view->pageScrollLocked());
+    view->performAutoScroll();  // locked while the pager moves and 300 ms after
+    EXPECT_EQ(view->currentPage(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !view->pageScrollLocked(); }, 2000));
+    at(50);
+    view->performAutoScroll();
+    EXPECT_EQ(view->currentPage(), 0);
+
+    view->onDragEnd();
+    EXPECT_FALSE(view->autoScrollTimer()->isActive());
+    EXPECT_EQ(view->dragPointer(), std::nullopt);
+}
+
+TEST_F(BoardPageTest, WideLayoutNeverScrollsByItself)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"), QSize(1000, 700));
+    BoardDetailView* view = screen->view();
+    view->onDragStarted(CardDragData{QStringLiteral("x"), QStringLiteral("c1"), 0});
+    view->onDragUpdate(view->window()->mapToGlobal(QPoint(990, 300)));
+    EXPECT_EQ(view->dragPointer(), std::nullopt);
+    view->performAutoScroll();
+    EXPECT_FALSE(view->pageScrollLocked());
+    view->onDragEnd();
 }
