@@ -1,7 +1,7 @@
 #include "shared/move_requirement_dialog.h"
 
 #include "shared/dialog_wait.h"
-#include "shared/snack_bar.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<MoveRequirementAnswer>> WidgetMoveRequirementPrompt::a
 
 void WidgetMoveRequirementPrompt::showRefusal(const QString& errorText)
 {
-    showSnackBar(context_, errorText);
+    SnackBar::show(context_, errorText);
 }
 
 QCoro::Task<bool> moveWithRequirement(QWidget* context, MoveAttempt attempt)

@@ -1,5 +1,5 @@
 #include "shared/move_requirement_dialog.h"
-#include "shared/snack_bar.h"
+#include "shared/widgets/snack_bar.h"
 #include "support/settle.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +160,7 @@ TEST_F(ScreenTest, SecondRefusalIsShownThenTheNewDialogIsCancelled)
     });
     auto* first = openDialog();
     ASSERT_TRUE(first);
-    EXPECT_TRUE(qm::currentSnackBarText(screen.get()).isEmpty());
+    EXPECT_TRUE(qm::SnackBar::currentText(screen.get()).isEmpty());
     QTest::keyClicks(first->valueField(), QStringLiteral("mucho"));
     QTest::keyClick(first->valueField(), Qt::Key_Return);
 
@@ -170,7 +170,7 @@ TEST_F(ScreenTest, SecondRefusalIsShownThenTheNewDialogIsCancelled)
         second = openDialog();
     }
     ASSERT_TRUE(second && second != first);
-    EXPECT_EQ(qm::currentSnackBarText(screen.get()), QStringLiteral("El monto no vale"));
+    EXPECT_EQ(qm::SnackBar::currentText(screen.get()), QStringLiteral("El monto no vale"));
     EXPECT_TRUE(second->valueField()->text().isEmpty());
     second->cancelButton()->click();
 

@@ -5,7 +5,7 @@
 #include "features/boards/card_filter_lookups.h"
 #include "features/boards/card_filter_provider.h"
 #include "features/boards/move_card_with_rules.h"
-#include "shared/snack_bar.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
@@ -563,7 +563,7 @@ void BoardDetailView::showAddColumn()
         }
         QWidget* host = self->window();
         dialog->accept();
-        showSnackBar(host, QStringLiteral("Column created"), SnackBarStyle::Success);
+        SnackBar::show(host, QStringLiteral("Column created"), SnackKind::success);
     });
     dialog->open();
     field->setFocus();

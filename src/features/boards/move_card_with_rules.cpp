@@ -3,7 +3,7 @@
 #include "app/api_error.h"
 #include "features/boards/board_detail_notifier.h"
 #include "shared/move_requirement_dialog.h"
-#include "shared/snack_bar.h"
+#include "shared/widgets/snack_bar.h"
 
 namespace qm {
 
@@ -70,15 +70,15 @@ QCoro::Task<void> settleCardMove(QWidget* context, MoveAttempt attempt, std::fun
     case Outcome::Moved:
         break;
     case Outcome::GaveUp:
-        showSnackBar(host, kCardNotMovedText);
+        SnackBar::show(host, kCardNotMovedText);
         break;
     case Outcome::Refused:
-        showSnackBar(host, settled.refusal, SnackBarStyle::Error);
+        SnackBar::show(host, settled.refusal, SnackKind::error);
         break;
     case Outcome::Failed:
         if (refetch)
             refetch();
-        showSnackBar(host, kCardMoveFailedText, SnackBarStyle::Error);
+        SnackBar::show(host, kCardMoveFailedText, SnackKind::error);
         break;
     }
 }

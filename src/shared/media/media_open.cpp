@@ -2,7 +2,7 @@
 
 #include "shared/dialog_wait.h"
 #include "shared/media/media_files.h"
-#include "shared/snack_bar.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-using namespace std::chrono_literals;
 
 namespace qm {
 
@@ -40,7 +39,7 @@ QCoro::Task<void> saveCopy(QWidget* context, QString path)
         co_return;
     QFile::remove(chosen.first());
     if (!QFile::copy(path, chosen.first()))
-        showSnackBar(context, QStringLiteral("No se pudo guardar el archivo en ") + chosen.first(), SnackBarStyle::Error);
+        SnackBar::show(context, QStringLiteral("No se pudo guardar el archivo en ") + chosen.first(), SnackKind::error);
 }
 
 class DesktopMedia : public MediaDesktop {
@@ -110,11 +109,11 @@ QCoro::Task<void> downloadAndHand(Hand hand, QPointer<QWidget> context, ApiClien
                                   QString fallbackId, std::optional<QString> mimeType, std::optional<QString> fileName)
 {
     const QRect anchor = screenRect(context);
-    showSnackBar(context, QStringLiteral("Descargando…"), SnackBarStyle::Plain, 20s);
+    SnackBar::show(context, QStringLiteral("Descargando…"), SnackKind::plain, 20000);
     std::exception_ptr failure;
     try {
         const QString path = co_await downloadMedia(client, url, fallbackId, mimeType, fileName);
-        hideCurrentSnackBar(context);
+        SnackBar::hideCurrent(context);
         if (hand == Hand::Share) {
             co_await mediaDesktop().share(context, path, anchor);
         } else if (isExecutableMedia(QFileInfo(path).fileName(), mimeType)) {
@@ -127,8 +126,8 @@ QCoro::Task<void> downloadAndHand(Hand hand, QPointer<QWidget> context, ApiClien
         failure = std::current_exception();
     }
     if (failure) {
-        hideCurrentSnackBar(context);
-        showSnackBar(context, plainFailureText(failure));
+        SnackBar::hideCurrent(context);
+        SnackBar::show(context, plainFailureText(failure));
     }
 }
 

@@ -29,7 +29,7 @@ SnackBar::SnackBar(QWidget* window, const QString& text, SnackKind kind, int dur
     label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     label_->setFont(theme::currentTheme().font(theme::TextRole::bodyMedium));
-    ui::setTextColor(label_, Qt::white);
+    ui::setTextColor(label_, kind == SnackKind::plain ? theme::currentTheme().colors.onInverseSurface : QColor(Qt::white));
     layout->addWidget(label_);
     timer_->setSingleShot(true);
     timer_->setInterval(durationMs);
@@ -37,7 +37,7 @@ SnackBar::SnackBar(QWidget* window, const QString& text, SnackKind kind, int dur
     window->installEventFilter(this);
 }
 
-SnackBar* SnackBar::current(QWidget* anywhereInWindow)
+SnackBar* SnackBar::current(const QWidget* anywhereInWindow)
 {
     if (!anywhereInWindow)
         return nullptr;
@@ -45,6 +45,18 @@ SnackBar* SnackBar::current(QWidget* anywhereInWindow)
         if (!s->isHidden())
             return s;
     return nullptr;
+}
+
+QString SnackBar::currentText(const QWidget* anywhereInWindow)
+{
+    const SnackBar* bar = current(anywhereInWindow);
+    return bar ? bar->text() : QString();
+}
+
+void SnackBar::hideCurrent(const QWidget* anywhereInWindow)
+{
+    if (SnackBar* bar = current(anywhereInWindow))
+        bar->dismiss();
 }
 
 SnackBar* SnackBar::show(QWidget* anywhereInWindow, const QString& text, SnackKind kind, int durationMs)
@@ -71,7 +83,12 @@ void SnackBar::dismiss()
 
 QColor SnackBar::colorFor(SnackKind kind)
 {
-    return QColor::fromRgba(kind == SnackKind::error ? theme::named::snackError : theme::named::snackSuccess);
+    switch (kind) {
+    case SnackKind::error: return QColor::fromRgba(theme::named::snackError);
+    case SnackKind::success: return QColor::fromRgba(theme::named::snackSuccess);
+    case SnackKind::plain: break;
+    }
+    return theme::currentTheme().colors.inverseSurface;
 }
 
 QString SnackBar::text() const

@@ -9,10 +9,11 @@ class QTimer;
 
 namespace qm {
 
-enum class SnackKind { error, success };
+enum class SnackKind { plain, error, success };
 
-// A short message floating over the bottom of a window: red for a failure,
-// green for a confirmation. A new one replaces the one shown; each hides
+// A short message floating over the bottom of a window: in the theme's
+// inverse surface for plain news, red for a failure, green for a
+// confirmation. One per window: a new one replaces the one shown; each hides
 // itself after its duration.
 class SnackBar : public QWidget {
     Q_OBJECT
@@ -20,10 +21,14 @@ class SnackBar : public QWidget {
 public:
     static constexpr int defaultDurationMs = 4000;
 
-    static SnackBar* show(QWidget* anywhereInWindow, const QString& text, SnackKind kind,
+    // Nothing when `anywhereInWindow` is null.
+    static SnackBar* show(QWidget* anywhereInWindow, const QString& text, SnackKind kind = SnackKind::plain,
         int durationMs = defaultDurationMs);
-    // The snack bar a window shows now, if any.
-    static SnackBar* current(QWidget* anywhereInWindow);
+    // The snack bar a window shows now, if any, and its text (empty when none).
+    static SnackBar* current(const QWidget* anywhereInWindow);
+    static QString currentText(const QWidget* anywhereInWindow);
+    // Hides the one a window shows, if any.
+    static void hideCurrent(const QWidget* anywhereInWindow);
 
     static QColor colorFor(SnackKind kind);
 

@@ -4,7 +4,7 @@
 #include "features/boards/move_card_with_rules.h"
 #include "framework/state/provider_scope.h"
 #include "shared/move_requirement_dialog.h"
-#include "shared/snack_bar.h"
+#include "shared/widgets/snack_bar.h"
 
 #include "support/demo_server.h"
 #include "support/signed_in_app.h"
@@ -170,7 +170,7 @@ TEST_F(BoardPageTest, CancellingTheRequiredValueRestoresTheBoard)
         return dialog != nullptr;
     }));
     dialog->reject();
-    ASSERT_TRUE(waitUntil([&] { return currentSnackBarText(screen) == kCardNotMovedText; }));
+    ASSERT_TRUE(waitUntil([&] { return SnackBar::currentText(screen) == kCardNotMovedText; }));
     for (const auto& column : before->columns)
         EXPECT_EQ(cardIds(heldBoard(), column->id), cardIds(before, column->id)) << column->id.toStdString();
     EXPECT_EQ(serverColumnOf(QStringLiteral("ana@demo.test"), moved), "c2");
@@ -251,7 +251,7 @@ TEST_F(BoardPageTest, AddColumnIgnoresBlankNames)
     field->setText(QStringLiteral("  QA  "));
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(currentSnackBarText(screen), "Column created");
+    EXPECT_EQ(SnackBar::currentText(screen), "Column created");
     EXPECT_TRUE(waitUntil([&] {
         const auto b = app->container().read(boardDetailProvider(QStringLiteral("b2")));
         if (!b.hasValue())

@@ -2,7 +2,7 @@
 
 #include "app/api_error.h"
 #include "shared/move_requirement_dialog.h"
-#include "shared/snack_bar.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(MoveCardWithRules, OutcomesByTable)
         QWidget page;
         page.resize(400, 300);
         page.show();
-        hideCurrentSnackBar(&page);
+        SnackBar::hideCurrent(&page);
         int calls = 0;
         bool refetched = false;
         if (c.cancel)
@@ -73,7 +73,7 @@ TEST(MoveCardWithRules, OutcomesByTable)
         QCoro::waitFor(settleCardMove(
             &page, [behaviour, &calls](std::optional<boost::json::object> a) { return attemptThat(behaviour, &calls, std::move(a)); },
             [&refetched] { refetched = true; }));
-        EXPECT_EQ(currentSnackBarText(&page), c.snack) << c.what;
+        EXPECT_EQ(SnackBar::currentText(&page), c.snack) << c.what;
         EXPECT_EQ(refetched, c.refetched) << c.what;
         EXPECT_EQ(calls, 1) << c.what;
     }

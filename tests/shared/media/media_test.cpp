@@ -3,7 +3,7 @@
 #include "shared/media/media_files.h"
 #include "shared/media/media_headers.h"
 #include "shared/media/media_open.h"
-#include "shared/snack_bar.h"
+#include "shared/widgets/snack_bar.h"
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 #include "support/loopback_http_server.h"
@@ -299,7 +299,7 @@ TEST_F(MediaOpenTest, OpensDocumentsButNeverRunsPrograms)
               1u);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(QFileInfo(desktop.opened.first()).fileName(), QStringLiteral("a.pdf"));
-    EXPECT_TRUE(qm::currentSnackBarText(&screen).isEmpty());
+    EXPECT_TRUE(qm::SnackBar::currentText(&screen).isEmpty());
 
     const QString program = stored("MZ", "application/octet-stream");
     for (const auto& [name, mime] : {std::pair{QStringLiteral("setup.exe"), QStringLiteral("application/octet-stream")},
@@ -317,13 +317,13 @@ TEST_F(MediaOpenTest, FailuresBecomeASnackBar)
     desktop.refuse = QString();
     const QString pdf = stored("%PDF", "application/pdf");
     qm::test::waitSettled(qm::openMediaInApp(&screen, app.client(), pdf, QStringLiteral("1"), QStringLiteral("application/pdf")));
-    EXPECT_EQ(qm::currentSnackBarText(&screen), QStringLiteral("No hay una app para abrir este archivo"));
+    EXPECT_EQ(qm::SnackBar::currentText(&screen), QStringLiteral("No hay una app para abrir este archivo"));
 
     const auto result = qm::test::waitSettled(qm::shareMedia(&screen, app.client(),
                                                              server.baseUrl().toString() + QStringLiteral("/uploads/none"),
                                                              QStringLiteral("1"), std::nullopt));
     EXPECT_EQ(result.index(), 1u) << "never fails towards the caller";
-    EXPECT_EQ(qm::currentSnackBarText(&screen), QStringLiteral("No se pudo descargar el archivo (404)"));
+    EXPECT_EQ(qm::SnackBar::currentText(&screen), QStringLiteral("No se pudo descargar el archivo (404)"));
     EXPECT_TRUE(desktop.shared.isEmpty());
 
     qm::test::waitSettled(qm::shareMedia(&screen, app.client(), pdf, QStringLiteral("1"), QStringLiteral("application/pdf")));

@@ -233,6 +233,27 @@ TEST(SnackBar, ColoursTextsAndOneAtATime)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(SnackBar::current(&window), nullptr);
+    EXPECT_EQ(SnackBar::currentText(&window), QString());
+}
+
+TEST(SnackBar, PlainNewsFromAnyWidgetOfTheWindowAndHidingIt)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto* deep = new QWidget(new QWidget(&window));
+    window.show();
+    SnackBar* news = SnackBar::show(deep, "Descargando…", SnackKind::plain, 20000);
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->parentWidget(), &window);
+    EXPECT_EQ(SnackBar::colorFor(SnackKind::plain), theme::currentTheme().colors.inverseSurface);
+    EXPECT_EQ(news->hideTimer()->interval(), 20000);
+    EXPECT_EQ(SnackBar::currentText(deep), "Descargando…");
+
+    SnackBar::hideCurrent(deep);
+    EXPECT_TRUE(news->isHidden());
+    EXPECT_EQ(SnackBar::currentText(&window), QString());
+    SnackBar::hideCurrent(&window); // nothing shown: nothing happens
+    EXPECT_EQ(SnackBar::show(nullptr, "lost"), nullptr);
 }
 
 TEST(Shimmer, PlaceholderLayouts)
