@@ -4,6 +4,7 @@
 #include "app/api_providers.h"
 #include "app/app_container.h"
 #include "app/app_parts.h"
+#include "app/router/deep_link_source.h"
 #include "app/server_url.h"
 #include "app/splash_screens.h"
 #include "app/telmis_app.h"
@@ -25,6 +26,7 @@ struct Process {
     bool ownWindow = false;
     ApiClientAndJar client;
     QMetaObject::Connection quitHook;
+    QPointer<DeepLinkSource> links;
 };
 
 Process& process()
@@ -140,6 +142,8 @@ QCoro::Task<> initPush(state::Container* container)
 QCoro::Task<> startApplication(StartOptions options)
 {
     Process& p = process();
+    delete p.links;
+    p.links = new DeepLinkSource(options.arguments);
     // 1, 2: the binding exists (the program made the QApplication); the splash.
     p.frame = makeFrame(options.host);
     mount(new SplashScreen);
@@ -183,6 +187,11 @@ QCoro::Task<> startApplication(StartOptions options)
     initPush(first);
 }
 
+DeepLinkSource* linkSource()
+{
+    return process().links;
+}
+
 QWidget* applicationView()
 {
     QWidget* frame = process().frame;
@@ -202,6 +211,7 @@ void stopApplication()
     AppContainer::setFrameWidget(nullptr);
     AppContainer::shutdown();
     p.client = {};
+    delete p.links;
 }
 
 } // namespace qm

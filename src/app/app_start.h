@@ -49,6 +49,13 @@ private:
 // ends once the root view is mounted; failures end on a screen that says why.
 QCoro::Task<> startApplication(StartOptions options);
 
+class DeepLinkSource;
+
+// The links of this run: the launching link read from the start's arguments
+// (or the deep-link plugin), and the links passed on while it runs. None
+// before the start and after the stop.
+DeepLinkSource* linkSource();
+
 // The application's view (splash, root builder or failure screen), or none.
 QWidget* applicationView();
 

@@ -1,6 +1,7 @@
 #include "app/router/app_routes.h"
 
 #include "app/router/pending_deep_link_provider.h"
+#include "features/boards/board_page_route.h"
 #include "shared/shell/app_shell.h"
 
 #include <QPointer>
@@ -21,6 +22,12 @@ std::vector<Route> topLevelRoutes()
 std::vector<Branch> shellBranches()
 {
     std::vector<Branch> branches(5);
+    // Branch 0: "/boards", the boards list, with the pages of one board under it.
+    Route boards{QStringLiteral("/boards"), {}, {}, {}};
+    boards.routes = {
+        Route{QStringLiteral(":id"), &boardDetailPage, {}, {}},
+    };
+    branches[branch::boards].routes = {boards};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
     branches[branch::email].initialLocation = QStringLiteral("/email");

@@ -16,9 +16,17 @@ QCoro::Task<std::optional<QString>> askPlugin(QStringList arguments)
     } catch (const channels::MissingPluginException&) {
         // No plugin here: read the launch arguments ourselves.
     }
-    for (const QString& word : arguments)
-        if (word.contains(QStringLiteral("://")))
+    // Options are not links: "--server URL" names the server, whatever its
+    // address looks like.
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& word = arguments.at(i);
+        if (word == QLatin1String("--server")) {
+            ++i;
+            continue;
+        }
+        if (!word.startsWith(QLatin1Char('-')) && word.contains(QStringLiteral("://")))
             co_return word;
+    }
     co_return std::nullopt;
 }
 

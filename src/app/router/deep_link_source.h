@@ -12,7 +12,7 @@ namespace qm {
 // Where links come from: the link that launched the program and the links
 // that arrive while it runs. The launching link is the deep-link plugin's
 // answer on its channel; where no plugin answers, the first launch argument
-// that looks like an address.
+// that looks like an address and is not an option or the value of "--server".
 class DeepLinkSource : public QObject {
     Q_OBJECT
 

@@ -214,6 +214,7 @@ void BoardDetailView::buildChrome()
     title_ = new QLabel(appBar_);
     title_->setFont(theme::AppTheme::font(16, QFont::Bold));
     email_ = new QLabel(appBar_);
+    email_->setObjectName(QStringLiteral("signedInEmail"));
     email_->setFont(theme::AppTheme::font(11, QFont::Normal));
     titles->addWidget(title_);
     titles->addWidget(email_);

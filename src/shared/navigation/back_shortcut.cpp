@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace qm {
@@ -16,9 +17,9 @@ bool isBackShortcut(const QKeyEvent& event)
     return (mods & Qt::MetaModifier) && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
-BackShortcut::BackShortcut(QWidget* window, std::function<void()> onBack, QObject* parent)
+BackShortcut::BackShortcut(QWidget* view, std::function<void()> onBack, QObject* parent)
     : QObject(parent)
-    , window_(window)
+    , view_(view)
     , onBack_(std::move(onBack))
 {
     qApp->installEventFilter(this);
@@ -32,16 +33,29 @@ BackShortcut::~BackShortcut()
 
 bool BackShortcut::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !window_ || !watched->isWidgetType())
+    if (event->type() != QEvent::KeyPress || !view_ || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != window_.data())
+    if (widget->window() != view_->window())
         return false;
     if (!isBackShortcut(*static_cast<QKeyEvent*>(event)))
         return false;
     if (onBack_)
         onBack_();
     return true;
+}
+
+
+QWidget* wrapWithBackShortcut(QWidget* child, std::function<void()> onBack)
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("backShortcut"));
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(child);
+    new BackShortcut(view, std::move(onBack), view);
+    return view;
 }
 
 } // namespace qm

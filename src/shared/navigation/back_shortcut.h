@@ -14,22 +14,29 @@ namespace qm {
 // repeat, not a release), with neither Shift, Control nor Alt.
 bool isBackShortcut(const QKeyEvent& event);
 
-// Watches every key event of one window and calls onBack for the back
-// shortcut, which then goes no further; other keys pass untouched. Lives as
-// long as the object (removed from the application when destroyed).
+// Watches every key event of the window that `view` is in at the moment of
+// the key (so a view not yet placed in its window may be given) and calls
+// onBack for the back shortcut, which then goes no further; other keys pass
+// untouched. Lives as long as the object (removed from the application when
+// destroyed).
 class BackShortcut : public QObject {
     Q_OBJECT
 
 public:
-    BackShortcut(QWidget* window, std::function<void()> onBack, QObject* parent = nullptr);
+    BackShortcut(QWidget* view, std::function<void()> onBack, QObject* parent = nullptr);
     ~BackShortcut() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QWidget> window_;
+    QPointer<QWidget> view_;
     std::function<void()> onBack_;
 };
+
+// A view that shows `child` unchanged, filling it, and calls onBack for the
+// back shortcut pressed anywhere in its window: what the root view wraps its
+// pages in.
+QWidget* wrapWithBackShortcut(QWidget* child, std::function<void()> onBack);
 
 } // namespace qm

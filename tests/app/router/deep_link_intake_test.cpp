@@ -79,6 +79,26 @@ TEST(DeepLinkIntake, TheLaunchLinkIsHandledOncePerProcess)
     EXPECT_EQ(app.pending(), std::nullopt);
 }
 
+TEST(DeepLinkIntake, TheServerOptionIsNoLaunchLink)
+{
+    struct Case {
+        QStringList launch;
+        std::optional<QString> pending;
+    };
+    const Case cases[] = {
+        {{"--server", "https://ws.example.test/cards/5", "telmis://cards/9"}, QString("/cards/9")},
+        {{"--server=https://ws.example.test/cards/5"}, std::nullopt},
+        {{"--server", "https://ws.example.test/cards/5"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launch.join(' ').toStdString());
+        App app(c.launch);
+        app.intake->start();
+        settle();
+        EXPECT_EQ(app.pending(), c.pending);
+    }
+}
+
 TEST(DeepLinkIntake, ThePluginsLaunchLinkComesFirst)
 {
     const channels::MethodChannel channel(QString::fromLatin1(DeepLinkSource::channelName));

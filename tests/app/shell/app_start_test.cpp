@@ -11,6 +11,7 @@
 #include "app/telmis_app.h"
 #include "app/tenant_slug.h"
 #include "framework/log/log.h"
+#include "framework/routing/router_view.h"
 #include "framework/prefs/preferences.h"
 #include "support/demo_server.h"
 #include "support/settle.h"
@@ -95,8 +96,9 @@ TEST_F(StartupTest, TheSplashComesFirstThenTheRootViewOverTheFirstContainer)
     EXPECT_TRUE(first->read(qm::cookieJarProvider)->isPersistent());
     EXPECT_EQ(api->interceptor<qm::AuthInterceptor>()->container(), first);
     EXPECT_TRUE(capture.contains(QStringLiteral("[app] cold start — push init begins")));
-    // Nothing else fills the root view yet: the pages are an empty box.
-    EXPECT_EQ(rootView()->app()->outermost(), rootView()->app()->pages());
+    // The pages are the router's view, wrapped by the modules' parts.
+    EXPECT_TRUE(qobject_cast<qm::routing::RouterView*>(rootView()->app()->pages()));
+    EXPECT_TRUE(rootView()->app()->outermost()->isAncestorOf(rootView()->app()->pages()));
 
     // The client speaks to the server it was started with.
     auto answer = std::get<1>(waitSettled(api->get(QStringLiteral("/tenants.json"))));
@@ -133,6 +135,15 @@ TEST_F(StartupTest, ARestartBuildsANewRootViewAndTheModulesPartsRunForEach)
     EXPECT_EQ(rootView()->app()->container(), AppContainer::current());
     EXPECT_EQ(inits, 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return disposals == 1 && rebuilds >= 2; }, 5000));
+}
+
+TEST_F(StartupTest, WithoutTheModulesPartsThePagesAreAnEmptyBox)
+{
+    AppParts::instance() = AppParts();
+    waitSettled(completed(start(serverArguments())));
+    ASSERT_TRUE(rootView());
+    EXPECT_EQ(rootView()->app()->outermost(), rootView()->app()->pages());
+    EXPECT_EQ(rootView()->app()->pages()->objectName(), QStringLiteral("emptyPages"));
 }
 
 TEST_F(StartupTest, APushFailureIsLoggedAndStartUpGoesOn)
