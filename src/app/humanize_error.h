@@ -1,0 +1,20 @@
+#pragma once
+
+// The one short Spanish sentence shown to the user for a failure.
+
+#include <QString>
+
+#include <exception>
+
+namespace qm {
+
+// A request failure of the HTTP client (ApiFailure) gives a fixed sentence by
+// its kind, and for a bad response the server's own "error" text or a
+// sentence by status. Any other failure gives its text form (an AppException's
+// text(), any other exception's what(), a thrown QString / std::string /
+// C string itself) with the first "Exception: " removed. Never throws; a null
+// pointer gives the empty text.
+QString humanizeError(std::exception_ptr error) noexcept;
+QString humanizeError(const std::exception& error) noexcept;
+
+} // namespace qm

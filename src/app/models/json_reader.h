@@ -1,0 +1,233 @@
+#pragma once
+
+// The reading rules shared by every record: how a JSON value becomes a field,
+// what a missing key gives and which values make a parse fail.
+//
+// Conventions:
+// - A missing key and a key whose value is null read the same (only `has`
+//   tells them apart).
+// - Rules named "strict" refuse a value of the wrong type by throwing
+//   RecordParseError; lenient rules never throw and fall back to their default.
+// - A failure names the record and the key ("Card.labels: expected a list");
+//   a record that holds others prefixes its own record, key and index, so the
+//   message carries the whole chain
+//   ("Board.columns[2] > BoardColumn.cards[0] > Card.title: expected a text").
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// A server answer that a strict reading rule refuses. No partial record exists.
+class RecordParseError : public std::exception {
+public:
+    explicit RecordParseError(std::string message) : what_(std::move(message)) {}
+    const char* what() const noexcept override { return what_.c_str(); }
+    QString message() const { return QString::fromStdString(what_); }
+    // The same failure seen from a containing record: "context > message".
+    RecordParseError within(std::string_view context) const;
+
+private:
+    std::string what_;
+};
+
+// An ordered map of text to text (keys in the server's order).
+using TextPairs = QList<QPair<QString, QString>>;
+
+// The text form of a JSON value: a text is itself, an integer is decimal, a
+// real is its shortest round-trip form keeping ".0" for whole numbers and using
+// exponent form at 1e21 and above or below 1e-6 ("1e+21", "1.5e-7"), truth
+// values are "true"/"false", null is "null", lists and maps are serialised JSON.
+QString jsonTextForm(const boost::json::value& v);
+QString realTextForm(double d);
+
+// The identifier of a record map: a non-null "id" (which must be a text), else
+// "_id"."$oid" (which must be a text when present), else the text form of
+// "_id", else the empty text. `record` names the record in a failure.
+QString extractId(const boost::json::object& map, std::string_view record);
+
+// The lenient integer rule as a function: an integer as it is; any other
+// value's text form read as a decimal integer with optional sign; 0 otherwise
+// (null, texts that are no integer, integers beyond 64 bits, reals such as 4.0).
+qint64 asInt(const boost::json::value& v);
+// A decimal integer with optional sign and nothing else; none otherwise (and
+// when it does not fit in 64 bits).
+std::optional<qint64> decimalInteger(std::string_view text);
+
+// A media address made absolute against serverBaseUrl(): none and "" are kept,
+// "http://", "https://" and "data:" addresses are kept, any other text is put
+// behind the base address (one trailing "/" of the base removed) with exactly
+// one "/" between them.
+std::optional<QString> absoluteMediaUrl(const std::optional<QString>& url);
+
+// ISO 8601 reading: YYYY[-]MM[-]DD, optionally "T" or a blank and
+// HH[[:]MM[[:]SS[(.|,)fraction]]], optionally "Z"/"z" or ±HH[[:]MM].
+// With a zone the instant is returned in UTC, without one as local wall-clock
+// time. Out-of-range parts (month 13, 30 February, hour 24) are no date rather
+// than rolling over into the next period. The fraction is kept to milliseconds.
+std::optional<QDateTime> parseIsoDate(std::string_view text);
+// ISO 8601 with three digits of milliseconds, "Z" for UTC values; values held
+// in any other zone are written as UTC.
+QString formatIsoDate(const QDateTime& dt);
+
+// Reads the fields of one record map. Each method is one reading rule; `key`
+// is the JSON key. Methods that can refuse a value throw RecordParseError.
+class JsonReader {
+public:
+    // `record` names the record in failures (kept by pointer: pass a literal).
+    JsonReader(const boost::json::object& map, const char* record) : map_(map), record_(record) {}
+
+    const boost::json::object& map() const { return map_; }
+    const char* record() const { return record_; }
+
+    // The value under key, or nullptr when missing or null.
+    const boost::json::value* value(std::string_view key) const;
+    // Whether the key is present, even with a null value.
+    bool has(std::string_view key) const { return map_.contains(key); }
+
+    [[noreturn]] void fail(std::string_view key, std::string_view reason) const;
+
+    // Texts.
+    QString requiredText(std::string_view key) const;
+    std::optional<QString> textOrNone(std::string_view key) const;
+    std::optional<QString> textOrNoneBlankAsNone(std::string_view key) const;
+    QString text(std::string_view key, const QString& fallback = {}) const;
+    QString anyAsText(std::string_view key, const QString& fallback = {}) const;
+    std::optional<QString> anyAsTextOrNone(std::string_view key) const;
+    std::optional<QString> anyAsTextOrNoneBlankAsNone(std::string_view key) const;
+
+    // Numbers. "integer" refuses reals (2.0 included); "whole" accepts any
+    // number and truncates reals toward zero (clamped to 64 bits).
+    std::optional<qint64> integerOrNone(std::string_view key) const;
+    qint64 integer(std::string_view key) const { return integerOrNone(key).value_or(0); }
+    qint64 lenientInteger(std::string_view key) const;
+    std::optional<qint64> wholeOrNone(std::string_view key) const;
+    qint64 whole(std::string_view key, qint64 fallback) const { return wholeOrNone(key).value_or(fallback); }
+    std::optional<double> realOrNone(std::string_view key) const;
+    double real(std::string_view key) const { return realOrNone(key).value_or(0.0); }
+
+    // Truth values.
+    bool flag(std::string_view key) const { return flagOrNone(key).value_or(false); }
+    std::optional<bool> flagOrNone(std::string_view key) const;
+    bool trueOnly(std::string_view key) const;
+    bool notFalse(std::string_view key) const;
+
+    // Dates (see parseIsoDate). Strict and lenient read the value's text form.
+    std::optional<QDateTime> strictDate(std::string_view key) const;
+    std::optional<QDateTime> lenientDate(std::string_view key) const;
+    std::optional<QDateTime> lenientLocalDate(std::string_view key) const;
+
+    // Lists of texts (each item by its text form).
+    QStringList textList(std::string_view key) const;
+    QStringList textListIfList(std::string_view key) const;
+
+    // A nested map that must be a map or missing; nullptr when missing or null.
+    const boost::json::object* mapOrNone(std::string_view key) const;
+    // A nested map when the value is one, else nullptr (never fails).
+    const boost::json::object* mapIfMap(std::string_view key) const;
+    // When a map: each entry whose value is not null, key and value by their
+    // text forms, in order; any other value gives an empty list.
+    TextPairs textPairsIfMap(std::string_view key) const;
+
+    // The record identifier (see extractId).
+    QString recordId() const { return extractId(map_, record_); }
+
+    // Nested records and record lists: T::fromJson(const boost::json::object&).
+    template <class T> std::optional<T> nested(std::string_view key) const
+    {
+        const auto* v = value(key);
+        if (!v)
+            return std::nullopt;
+        const auto* o = v->if_object();
+        if (!o)
+            fail(key, "expected a map");
+        return parseItem<T>(*o, key, npos);
+    }
+    template <class T> std::optional<T> lenientNested(std::string_view key) const
+    {
+        const auto* o = mapIfMap(key);
+        if (!o)
+            return std::nullopt;
+        return parseItem<T>(*o, key, npos);
+    }
+    // Every item must be a map.
+    template <class T> QList<T> recordList(std::string_view key) const
+    {
+        return readList<T>(key, ListMode::Strict);
+    }
+    // Items that are not maps are skipped; the value must be a list.
+    template <class T> QList<T> filteredRecordList(std::string_view key) const
+    {
+        return readList<T>(key, ListMode::SkipNonMaps);
+    }
+    // Items that are not maps are skipped; a value that is no list gives [].
+    template <class T> QList<T> lenientRecordList(std::string_view key) const
+    {
+        return readList<T>(key, ListMode::Lenient);
+    }
+    // A value that is no list gives []; every item must be a map.
+    template <class T> QList<T> recordListIfList(std::string_view key) const
+    {
+        return readList<T>(key, ListMode::StrictIfList);
+    }
+
+    // Parses one nested map as T, adding this record, key and index to the
+    // failure's chain.
+    template <class T> T parseItem(const boost::json::object& o, std::string_view key, std::size_t index) const
+    {
+        try {
+            return T::fromJson(o);
+        } catch (const RecordParseError& e) {
+            throw e.within(context(key, index));
+        }
+    }
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+private:
+    enum class ListMode { Strict, SkipNonMaps, Lenient, StrictIfList };
+
+    std::string context(std::string_view key, std::size_t index) const;
+    [[noreturn]] void failItem(std::string_view key, std::size_t index, std::string_view reason) const;
+    const boost::json::array* listFor(std::string_view key, bool lenient) const;
+
+    template <class T> QList<T> readList(std::string_view key, ListMode mode) const
+    {
+        const bool lenient = mode == ListMode::Lenient || mode == ListMode::StrictIfList;
+        const auto* list = listFor(key, lenient);
+        QList<T> out;
+        if (!list)
+            return out;
+        out.reserve(static_cast<qsizetype>(list->size()));
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const auto* o = (*list)[i].if_object();
+            if (!o) {
+                if (mode == ListMode::Strict || mode == ListMode::StrictIfList)
+                    failItem(key, i, "expected a map");
+                continue;
+            }
+            out.append(parseItem<T>(*o, key, i));
+        }
+        return out;
+    }
+
+    const boost::json::object& map_;
+    const char* record_;
+};
+
+// UTF-8 bytes of a JSON text as a QString.
+QString toQString(std::string_view s);
+
+} // namespace qm

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "context.h"
+#include "http.h"
+#include "records_json.h"
+
+namespace qm::demo {
+
+// Each family of endpoints adds its routes to the router.
+void addSessionEndpoints(Router& router);
+void addBoardEndpoints(Router& router);
+void addMemberEndpoints(Router& router);
+void addLabelEndpoints(Router& router);
+void addWhatsappEndpoints(Router& router);
+void addColumnEndpoints(Router& router);
+void addCardEndpoints(Router& router);
+void addFilterEndpoints(Router& router);
+void addNotificationEndpoints(Router& router);
+void addUploadEndpoints(Router& router);
+
+} // namespace qm::demo

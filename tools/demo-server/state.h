@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace qm::demo {
+
+// The in-memory demo workspace. Plain values: a request that fails is undone by
+// putting back a copy taken before it ran.
+
+struct UserRec {
+    QString id, name, email;
+};
+
+struct WorkspaceMember {
+    QString userId, role; // "admin", "editor", "viewer"
+};
+
+struct WorkspaceRec {
+    QString id, slug, name;
+    std::vector<WorkspaceMember> members;
+};
+
+struct LabelRec {
+    QString id, name, color;
+};
+
+struct CardPropertyRec {
+    QString key, label, kind = QStringLiteral("text");
+    QStringList options;
+    qint64 position = 0;
+    std::optional<QString> group;
+    bool mandatory = false;
+};
+
+struct MembershipRec {
+    QString id, userId, role;
+    bool qaMember = false;
+};
+
+struct WhatsappLinkRec {
+    QString id, whatsappSessionId; // the link's id, the WhatsApp line's record id
+};
+
+struct RotationMemberRec {
+    QString id, userId;
+    bool active = true;
+    qint64 assignedCount = 0;
+};
+
+struct RotationRec {
+    bool enabled = false;
+    QString strategy = QStringLiteral("round_robin");
+    std::vector<RotationMemberRec> pool; // in order
+};
+
+struct ColumnRec {
+    QString id, boardId, name;
+    qint64 position = 0;
+    bool closure = false;
+    QString backgroundColor; // empty: the default colour
+    std::optional<QString> requiredPropertyKey;
+    std::optional<double> maxDaysInStage;
+    bool archived = false;
+    std::optional<QDateTime> archivedAt;
+};
+
+struct CommentRec {
+    QString id, body, authorUserId, visibility = QStringLiteral("internal");
+    QDateTime createdAt, updatedAt;
+};
+
+struct StayRec {
+    QString id, columnName, movedByUserName;
+    QDateTime enteredAt;
+    std::optional<QDateTime> exitedAt;
+};
+
+struct CardRec {
+    QString id, boardId, columnId, title;
+    std::optional<QString> description;
+    qint64 position = 0;
+    std::optional<QDate> dueDate;
+    bool onHold = false;
+    QString creatorUserId;
+    std::optional<double> estimation;
+    std::optional<QString> parentCardId;
+    QStringList labelIds, assigneeIds;
+    std::vector<CommentRec> comments;
+    std::vector<StayRec> stays;
+    std::map<QString, QString> properties;
+    std::optional<QString> whatsappJid, whatsappSessionId, whatsappPhone, lastWhatsappText;
+    std::optional<bool> lastWhatsappFromMe;
+    std::optional<QDateTime> lastWhatsappAt;
+    std::optional<QString> nextStep;
+    bool archived = false;
+    QDateTime createdAt, updatedAt;
+};
+
+struct BoardRec {
+    QString id, workspaceId, name;
+    std::optional<QString> description, color;
+    QString boardType = QStringLiteral("none");
+    bool enableVexaProjects = false, captureGroupChats = false, enableSalesView = false;
+    bool ticketsEnabled = false;
+    std::optional<QString> llmProvider, llmModel, ticketPublicHost, ticketPublicSlug;
+    std::vector<CardPropertyRec> cardProperties;
+    std::vector<LabelRec> labels;
+    std::vector<MembershipRec> memberships;
+    std::vector<WhatsappLinkRec> whatsappLinks;
+    RotationRec rotation;
+    QDateTime createdAt, updatedAt;
+};
+
+struct WhatsappSessionRec {
+    QString id, workspaceId, sessionId, status = QStringLiteral("connected");
+    std::optional<QString> phoneNumber, projectName;
+    QString provider = QStringLiteral("baileys");
+    QDateTime createdAt, updatedAt;
+};
+
+struct NotificationRec {
+    QString id, userId, workspaceId, kind, message;
+    std::optional<QDateTime> readAt;
+    std::optional<QString> actorName, notifiableType, notifiableId, cardUrl;
+    QDateTime createdAt;
+};
+
+class State {
+public:
+    std::vector<UserRec> users;
+    std::vector<WorkspaceRec> workspaces;
+    std::vector<BoardRec> boards;
+    std::vector<ColumnRec> columns;
+    std::vector<CardRec> cards;
+    std::vector<WhatsappSessionRec> whatsappSessions;
+    std::vector<NotificationRec> notifications; // newest first
+
+    // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
+    QString newId(const QString& prefix);
+
+    const UserRec* user(const QString& id) const;
+    const UserRec* userByEmail(const QString& email) const; // case-insensitive
+    const WorkspaceRec* workspace(const QString& id) const;
+    const WorkspaceRec* workspaceBySlug(const QString& slug) const;
+    QString workspaceRole(const WorkspaceRec& ws, const QString& userId) const; // empty: not a member
+
+    BoardRec* board(const QString& id);
+    ColumnRec* column(const QString& id);
+    CardRec* card(const QString& id);
+    WhatsappSessionRec* whatsappSession(const QString& id);
+    const WhatsappSessionRec* whatsappSessionBySessionId(const QString& sessionId) const;
+
+    // The active columns of a board and their active cards, each in position order.
+    std::vector<ColumnRec*> boardColumns(const QString& boardId);
+    std::vector<CardRec*> columnCards(const QString& columnId);
+    // Renumbers the active cards of a column 0, 1, 2 ... in their current order.
+    void renumberCards(const QString& columnId);
+    void renumberColumns(const QString& boardId);
+
+    qint64 nextSerial = 1000;
+};
+
+} // namespace qm::demo
