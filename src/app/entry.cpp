@@ -4,10 +4,10 @@
 
 #include <QStringList>
 
-extern "C" Q_DECL_EXPORT int quelmar_app_main(int argc, char** argv)
+extern "C" Q_DECL_EXPORT int quelmar_app_main(const QmAppHost* host, int argc, char** argv)
 {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromUtf8(argv[i]);
-    return qm::appMain(args);
+    return qm::appMain(args, host);
 }
