@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "app/main.h"
+#include "app/plugin_bridge.h"
 
 #include <QStringList>
 
@@ -9,5 +10,6 @@ extern "C" Q_DECL_EXPORT int quelmar_app_main(const QmAppHost* host, int argc, c
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromUtf8(argv[i]);
+    qm::connectPluginChannels(host);
     return qm::appMain(args, host);
 }

@@ -98,12 +98,12 @@ public:
 
     void respond(const QmMessageResponseHandle* handle, QByteArray bytes)
     {
-        if (!handle)
-            return;
-        auto it = pending_.find(handle->id);
+        // The handle is only compared, never read: an answered call's handle
+        // is freed, and a late or second answer must find nothing.
+        auto it = pending_.find(handle);
         if (it == pending_.end())
-            return; // already answered
-        const Pending p = it->second;
+            return; // already answered, or never given out
+        const Pending p = it->second.pending;
         pending_.erase(it);
         if (p.reply) {
             QTimer::singleShot(0, this, [p, bytes] {
@@ -154,24 +154,26 @@ private:
                 reply(nullptr, 0, user);
             return;
         }
-        const quint64 id = ++lastId_;
-        pending_[id] = Pending{reply, user};
-        auto handle = std::make_unique<QmMessageResponseHandle>(QmMessageResponseHandle{id});
+        // Each call's handle lives until the call is answered, however long
+        // that takes (a plugin may keep it while a dialog is open).
+        auto handle = std::make_unique<QmMessageResponseHandle>(QmMessageResponseHandle{++lastId_});
+        const QmMessageResponseHandle* key = handle.get();
+        pending_.emplace(key, Call{std::move(handle), Pending{reply, user}});
         QmMessage message{sizeof(QmMessage), channel.c_str(), reinterpret_cast<const uint8_t*>(bytes.constData()),
-                          static_cast<size_t>(bytes.size()), handle.get()};
+                          static_cast<size_t>(bytes.size()), key};
         const Handler h = it->second;
         h.callback(handle_, &message, h.user);
-        handles_.push_back(std::move(handle));
-        if (handles_.size() > 256)
-            handles_.erase(handles_.begin(), handles_.begin() + 128);
     }
 
     QmMessenger* handle_;
     std::map<std::string, Handler> handlers_;
     std::map<std::string, bool> everSet_;
     std::vector<std::string> order_;
-    std::map<quint64, Pending> pending_;
-    std::vector<std::unique_ptr<QmMessageResponseHandle>> handles_;
+    struct Call {
+        std::unique_ptr<QmMessageResponseHandle> handle;
+        Pending pending;
+    };
+    std::map<const QmMessageResponseHandle*, Call> pending_;
     quint64 lastId_ = 0;
 };
 

@@ -8,10 +8,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonValue>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,61 @@ TEST(Engine, MessengerAnswersLaterAndUnknownChannelsAnswerNotImplemented)
     QmMessengerSetCallback(fixture.messenger(), "test/echo", nullptr, nullptr);
     EXPECT_EQ(qm::test::callChannel(fixture.messenger(), "test/echo", QStringLiteral("ping")).kind,
               Reply::Kind::NotImplemented);
+}
+
+// Keeps the handles of the calls it receives and answers them only when told.
+struct Holder {
+    static void handle(QmMessengerRef, const QmMessage* msg, void* user)
+    {
+        static_cast<Holder*>(user)->held.push_back(msg->response_handle);
+    }
+    std::vector<const QmMessageResponseHandle*> held;
+};
+
+TEST(Engine, ACallAnsweredLongAfterManyOthersStillGetsItsOwnAnswer)
+{
+    qm::test::FixtureEngine fixture;
+    ASSERT_NE(fixture.controller(), nullptr);
+    QmMessengerRef messenger = fixture.messenger();
+    Holder holder;
+    QmMessengerSetCallback(messenger, "test/slow", &Holder::handle, &holder);
+    Echo echo;
+    QmMessengerSetCallback(messenger, "test/echo", &Echo::handle, &echo);
+
+    struct Box {
+        int replies = 0;
+        QByteArray bytes;
+    } slow;
+    const QByteArray call = qm::engine::codec::encodeCall(QStringLiteral("wait"));
+    QmMessengerSend(
+        messenger, "test/slow", reinterpret_cast<const uint8_t*>(call.constData()), static_cast<size_t>(call.size()),
+        [](const uint8_t* r, size_t n, void* u) {
+            auto* b = static_cast<Box*>(u);
+            ++b->replies;
+            b->bytes = QByteArray(reinterpret_cast<const char*>(r), static_cast<qsizetype>(n));
+        },
+        &slow);
+    ASSERT_TRUE(QTest::qWaitFor([&holder] { return holder.held.size() == 1; }));
+
+    // A dialog may stay open while hundreds of other calls come and go.
+    int echoed = 0;
+    for (int i = 0; i < 600; ++i) {
+        QmMessengerSend(
+            messenger, "test/echo", reinterpret_cast<const uint8_t*>(call.constData()),
+            static_cast<size_t>(call.size()), [](const uint8_t*, size_t, void* u) { ++*static_cast<int*>(u); },
+            &echoed);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&echoed] { return echoed == 600; }));
+    EXPECT_EQ(echo.received, 600);
+
+    const QByteArray answer = qm::engine::codec::encodeSuccess(QStringLiteral("done"));
+    QmMessengerSendResponse(messenger, holder.held.front(), reinterpret_cast<const uint8_t*>(answer.constData()),
+                            static_cast<size_t>(answer.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&slow] { return slow.replies > 0; }));
+    EXPECT_EQ(slow.replies, 1);
+    EXPECT_EQ(qm::engine::codec::decodeReply(slow.bytes).result, QJsonValue(QStringLiteral("done")));
+    QmMessengerSetCallback(messenger, "test/slow", nullptr, nullptr);
+    QmMessengerSetCallback(messenger, "test/echo", nullptr, nullptr);
 }
 
 TEST(Engine, TopLevelWindowHookAsksTheDelegatesInOrder)

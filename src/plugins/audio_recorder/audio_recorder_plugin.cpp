@@ -8,7 +8,7 @@ namespace {
 class AudioRecorderPlugin {
 public:
     explicit AudioRecorderPlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, "quelmar/audio_recorder",
+        : channel_(registrar, qm::engine::channel::kAudioRecorder,
                    [](const auto&, const auto& result) { result.notImplemented(); })
     {
     }

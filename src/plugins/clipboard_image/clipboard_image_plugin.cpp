@@ -40,7 +40,7 @@ QString savePng(const QImage& image)
 class ClipboardImagePlugin {
 public:
     explicit ClipboardImagePlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, "quelmar/clipboard_image", [](const auto& call, const auto& result) {
+        : channel_(registrar, qm::engine::channel::kClipboardImage, [](const auto& call, const auto& result) {
             if (call.method == QLatin1String("hasImage")) {
                 result.success(!clipboardImage().isNull());
             } else if (call.method == QLatin1String("getImage")) {

@@ -9,8 +9,8 @@
 namespace qm::plugins {
 
 struct MethodResult::State {
-    QmMessengerRef messenger;
-    const QmMessageResponseHandle* handle;
+    QmMessengerRef messenger = nullptr;
+    const QmMessageResponseHandle* handle = nullptr;
     bool answered = false;
 
     void answer(const QByteArray& bytes)
@@ -25,8 +25,10 @@ struct MethodResult::State {
 };
 
 MethodResult::MethodResult(QmMessengerRef messenger, const QmMessageResponseHandle* handle)
-    : state_(std::make_shared<State>(State{messenger, handle}))
+    : state_(std::make_shared<State>())
 {
+    state_->messenger = messenger;
+    state_->handle = handle;
 }
 
 void MethodResult::success(const QJsonValue& value) const { state_->answer(engine::codec::encodeSuccess(value)); }
@@ -38,10 +40,10 @@ void MethodResult::error(const QString& code, const QString& message, const QJso
 
 void MethodResult::notImplemented() const { state_->answer(QByteArray()); }
 
-PluginChannel::PluginChannel(QmPluginRegistrarRef registrar, std::string channel, MethodHandler handler)
+PluginChannel::PluginChannel(QmPluginRegistrarRef registrar, std::string_view channel, MethodHandler handler)
     : registrar_(registrar)
     , messenger_(QmPluginRegistrarGetMessenger(registrar))
-    , channel_(std::move(channel))
+    , channel_(channel)
     , handler_(std::move(handler))
 {
     QmMessengerSetCallback(messenger_, channel_.c_str(), &PluginChannel::onMessage, this);
@@ -62,10 +64,11 @@ void PluginChannel::onMessage(QmMessengerRef messenger, const QmMessage* message
     channel->handler_(*call, result);
 }
 
-void PluginChannel::sendEvent(const std::string& eventChannel, const QJsonValue& event) const
+void PluginChannel::sendEvent(std::string_view eventChannel, const QJsonValue& event) const
 {
     const QByteArray bytes = engine::codec::encodeEvent(event);
-    QmMessengerSend(messenger_, eventChannel.c_str(), reinterpret_cast<const uint8_t*>(bytes.constData()),
+    const std::string name(eventChannel);
+    QmMessengerSend(messenger_, name.c_str(), reinterpret_cast<const uint8_t*>(bytes.constData()),
                     static_cast<size_t>(bytes.size()), nullptr, nullptr);
 }
 

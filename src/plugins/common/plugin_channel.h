@@ -5,6 +5,7 @@
 
 #include "engine/engine_api.h"
 #include "engine/message_codec.h"
+#include "engine/plugin_channel_names.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -36,14 +38,14 @@ using MethodHandler = std::function<void(const engine::codec::MethodCall& call, 
 
 class PluginChannel {
 public:
-    PluginChannel(QmPluginRegistrarRef registrar, std::string channel, MethodHandler handler);
+    PluginChannel(QmPluginRegistrarRef registrar, std::string_view channel, MethodHandler handler);
     ~PluginChannel();
     PluginChannel(const PluginChannel&) = delete;
     PluginChannel& operator=(const PluginChannel&) = delete;
 
     const std::string& name() const { return channel_; }
     // Sends an event to whoever listens on eventChannel.
-    void sendEvent(const std::string& eventChannel, const QJsonValue& event) const;
+    void sendEvent(std::string_view eventChannel, const QJsonValue& event) const;
     // The program window's widget, for dialogs; null before the view exists.
     QWidget* window() const;
 

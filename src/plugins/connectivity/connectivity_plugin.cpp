@@ -55,7 +55,7 @@ QJsonArray currentKinds()
 class ConnectivityPlugin {
 public:
     explicit ConnectivityPlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, "quelmar/connectivity", [](const auto& call, const auto& result) {
+        : channel_(registrar, qm::engine::channel::kConnectivity, [](const auto& call, const auto& result) {
             if (call.method == QLatin1String("check"))
                 result.success(currentKinds());
             else
@@ -66,7 +66,7 @@ public:
             QNetworkInformation::loadDefaultBackend();
         if (QNetworkInformation* info = QNetworkInformation::instance()) {
             QObject::connect(info, &QNetworkInformation::reachabilityChanged, &context_,
-                             [this] { channel_.sendEvent("quelmar/connectivity/status", currentKinds()); });
+                             [this] { channel_.sendEvent(qm::engine::channel::kConnectivityStatus, currentKinds()); });
         }
     }
 

@@ -22,7 +22,8 @@ bool isLink(const QString& word)
 class DeepLinksPlugin {
 public:
     explicit DeepLinksPlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, "quelmar/deep_links", [this](const auto& call, const auto& result) { handle(call, result); })
+        : channel_(registrar, qm::engine::channel::kDeepLinks,
+                   [this](const auto& call, const auto& result) { handle(call, result); })
     {
         const char* const* argv = nullptr;
         const int argc = QmPluginRegistrarGetArguments(registrar, &argv);

@@ -34,7 +34,7 @@ QJsonObject describe(const QString& path)
 class FileSelectionPlugin {
 public:
     explicit FileSelectionPlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, "quelmar/file_selection",
+        : channel_(registrar, qm::engine::channel::kFileSelection,
                    [this](const auto& call, const auto& result) { handle(call, result); })
     {
     }

@@ -7,7 +7,7 @@ namespace {
 class FirebaseCorePlugin {
 public:
     explicit FirebaseCorePlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, "quelmar/firebase_core", [](const auto& call, const auto& result) {
+        : channel_(registrar, qm::engine::channel::kFirebaseCore, [](const auto& call, const auto& result) {
             result.error(QStringLiteral("unavailable"),
                          QStringLiteral("Firebase is not available on this desktop (%1)").arg(call.method));
         })

@@ -25,7 +25,7 @@ QJsonObject outcome(const char* status, const QString& message, const QString& f
 class SharePlugin {
 public:
     explicit SharePlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, "quelmar/share", [](const auto& call, const auto& result) {
+        : channel_(registrar, qm::engine::channel::kShare, [](const auto& call, const auto& result) {
             const QJsonObject args = call.args.toObject();
             if (call.method == QLatin1String("shareFiles")) {
                 const QJsonArray paths = args.value(QStringLiteral("paths")).toArray();

@@ -25,7 +25,7 @@ bool launchable(const QUrl& url)
 class UrlLauncherPlugin {
 public:
     explicit UrlLauncherPlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, "quelmar/url_launcher", [](const auto& call, const auto& result) {
+        : channel_(registrar, qm::engine::channel::kUrlLauncher, [](const auto& call, const auto& result) {
             const QUrl url(call.args.toObject().value(QStringLiteral("url")).toString(), QUrl::StrictMode);
             if (call.method == QLatin1String("canLaunch")) {
                 result.success(launchable(url));

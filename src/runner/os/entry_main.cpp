@@ -5,6 +5,46 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A stop request (the session ending, Ctrl+C in the terminal, a service
+// manager) closes the window as the user would, so the program ends through
+// its normal shut-down and exits with 0. The handler only writes a byte; the
+// event loop does the rest.
+int g_stopPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(g_stopPipe[1], &byte, 1);
+}
+
+void closeWindowsOnStopSignals(QObject* owner)
+{
+    if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char bytes[16];
+        while (::read(g_stopPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        qm::os::closeTopLevelWindows();
+    });
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,6 +55,7 @@ int main(int argc, char** argv)
         QApplication::setApplicationName(QStringLiteral("Quelmar"));
         QApplication::setOrganizationName(QStringLiteral("Quelmar"));
         QApplication::setQuitOnLastWindowClosed(false);
+        closeWindowsOnStopSignals(&application);
         // The program's resources, as the resource script gives them on Windows.
         qm::os::registerIconResource(IDI_APP_ICON, QStringLiteral(":/runner/resources/app_icon.ico"));
         exitCode = wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);

@@ -90,6 +90,18 @@ LRESULT deliver(HWND h, UINT message, WPARAM wparam, LPARAM lparam)
     return r->proc(h, message, wparam, lparam);
 }
 
+// The live top-level windows made by CreateWindowExW, taken before any of
+// them is sent a message (a handler may create or destroy windows).
+std::vector<HWND> liveTopLevelWindows()
+{
+    std::vector<HWND> out;
+    for (const auto& [h, r] : windows()) {
+        if (r.widget && !r.destroyed && r.proc && r.widget->isWindow())
+            out.push_back(h);
+    }
+    return out;
+}
+
 // A top-level window made by CreateWindowExW: its Qt events become messages.
 class NativeWindow : public QWidget {
 public:
@@ -1013,13 +1025,14 @@ void removeRegistryValue(HKEY root, const std::wstring& subKey, const std::wstri
 
 void broadcastColorizationChange()
 {
-    std::vector<HWND> targets;
-    for (const auto& [h, r] : windows()) {
-        if (r.widget && !r.destroyed && r.proc && r.widget->isWindow())
-            targets.push_back(h);
-    }
-    for (HWND h : targets)
+    for (HWND h : liveTopLevelWindows())
         deliver(h, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+}
+
+void closeTopLevelWindows()
+{
+    for (HWND h : liveTopLevelWindows())
+        PostMessageW(h, WM_CLOSE, 0, 0);
 }
 
 bool isClassRegistered(LPCWSTR className) { return className && classes().count(className) > 0; }

@@ -286,6 +286,10 @@ void removeRegistryValue(HKEY root, const std::wstring& subKey, const std::wstri
 // system does when the user switches between light and dark.
 void broadcastColorizationChange();
 
+// Asks every top-level window to close (posts WM_CLOSE to each), as the
+// desktop does when the session ends or the program is told to stop.
+void closeTopLevelWindows();
+
 // Whether a window class of this name is registered.
 bool isClassRegistered(LPCWSTR className);
 

@@ -40,10 +40,10 @@ protected:
             reported_ = true;
             QWidget* w = label_->window();
             say(QStringLiteral("shown %1x%2 at %3,%4 title %5")
-                    .arg(w->width())
-                    .arg(w->height())
-                    .arg(w->x())
-                    .arg(w->y())
+                    .arg(w->geometry().width())
+                    .arg(w->geometry().height())
+                    .arg(w->geometry().x())
+                    .arg(w->geometry().y())
                     .arg(w->windowTitle()));
             if (close_)
                 QTimer::singleShot(0, w, [w] { w->close(); });
