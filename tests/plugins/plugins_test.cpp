@@ -50,7 +50,7 @@ TEST_F(Plugins, TheEightAreRegisteredInOrderEachOnItsChannel)
 
 TEST_F(Plugins, UnbuiltCallsAnswerNotImplementedAndBadMessagesAnError)
 {
-    EXPECT_EQ(call("quelmar/audio_recorder", "start").kind, Reply::Kind::NotImplemented);
+    EXPECT_EQ(call("quelmar/audio_recorder", "noSuchMethod").kind, Reply::Kind::NotImplemented);
     EXPECT_EQ(call("quelmar/url_launcher", "noSuchMethod").kind, Reply::Kind::NotImplemented);
 
     struct Box {

@@ -7,6 +7,7 @@
 // while it scrolls.
 
 #include "features/boards/card_tile_layout.h"
+#include "shared/audio/inline_audio_player.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,10 +15,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-
-namespace qm::audio {
-class InlineAudioPlayer;
-}
 
 namespace qm::boards {
 

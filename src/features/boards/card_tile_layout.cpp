@@ -1,9 +1,9 @@
 #include "features/boards/card_tile_layout.h"
 
 #include "shared/theme/theme.h"
+#include "shared/widgets/user_avatar.h"
 
 #include <QFontMetricsF>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -178,32 +178,6 @@ private:
     qreal left_, width_;
 };
 
-// Initials of a display name: first letters of the first and last words.
-QString initialsOf(const QString& name)
-{
-    const QStringList parts = name.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    auto first = [](const QString& s) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-        const qsizetype end = finder.toNextBoundary();
-        return s.left(end < 0 ? 1 : end);
-    };
-    if (parts.isEmpty())
-        return QStringLiteral("?");
-    if (parts.size() == 1)
-        return first(parts.first()).toUpper();
-    return (first(parts.first()) + first(parts.last())).toUpper();
-}
-
-QColor avatarColor(const QString& seed)
-{
-    static const QRgb palette[] = {0xFF1ABC9C, 0xFF2ECC71, 0xFF3498DB, 0xFF9B59B6,
-                                   0xFFE67E22, 0xFFE74C3C, 0xFF2C3E50, 0xFFF39C12};
-    uint sum = 0;
-    for (QChar ch : seed)
-        sum += ch.unicode();
-    return QColor::fromRgb(palette[sum % 8]);
-}
-
 } // namespace
 
 const TileItem* CardTileLayout::find(const QString& role) const
@@ -334,7 +308,7 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
             const User& u = card.assignedUsers[i];
             const QString name = u.name.isEmpty() ? u.email : u.name;
             out.items.append({Kind::avatar, QStringLiteral("assignee"), QRectF(x, b.y, tm::avatarSize, tm::avatarSize),
-                              initialsOf(name), Qt::white, avatarColor(u.email.isEmpty() ? name : u.email), f,
+                              UserAvatar::initials(name), Qt::white, UserAvatar::paletteColor(u.email.isEmpty() ? name : u.email), f,
                               Glyph::check, name, 0});
             x += tm::avatarSize + 4;
         }

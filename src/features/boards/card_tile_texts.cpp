@@ -1,6 +1,7 @@
 #include "features/boards/card_tile_texts.h"
 
 #include "shared/theme/theme.h"
+#include "shared/widgets/label_chip.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -63,16 +64,7 @@ QString formatHoursAmount(double hours)
 
 QColor parseLabelColor(const std::optional<QString>& text)
 {
-    if (!text)
-        return QColor::fromRgb(theme::named::grey);
-    QString s = *text;
-    const qsizetype hash = s.indexOf(QLatin1Char('#'));
-    if (hash >= 0)
-        s.remove(hash, 1);
-    static const QRegularExpression six(QStringLiteral("^[0-9A-Fa-f]{6}$"));
-    if (!six.match(s).hasMatch())
-        return QColor::fromRgb(theme::named::grey);
-    return QColor::fromRgb(QRgb(0xFF000000u | s.toUInt(nullptr, 16)));
+    return LabelChip::backgroundFor(text.value_or(QString()));
 }
 
 QColor textColorOnFill(const QColor& fill)

@@ -33,14 +33,19 @@ QString speedPreferenceKey(const QString& source)
     return QStringLiteral("audio_speed:") + source;
 }
 
+QString minutesSeconds(qint64 ms)
+{
+    const qint64 total = std::max<qint64>(0, ms) / 1000;
+    return QStringLiteral("%1:%2")
+        .arg((total / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
 QString remainingText(qint64 durationMs, qint64 positionMs)
 {
     if (durationMs <= 0)
         return QStringLiteral("--:--");
-    const qint64 leftSeconds = std::max<qint64>(0, durationMs - positionMs) / 1000;
-    const qint64 minutes = (leftSeconds / 60) % 60;
-    const qint64 seconds = leftSeconds % 60;
-    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
+    return minutesSeconds(durationMs - positionMs);
 }
 
 double playbackProgress(qint64 durationMs, qint64 positionMs)

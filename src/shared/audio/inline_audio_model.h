@@ -21,6 +21,10 @@ QString speedText(double speed);
 // "audio_speed:" followed by the source.
 QString speedPreferenceKey(const QString& source);
 
+// A length as "MM:SS": the minutes within the hour and the seconds within
+// the minute (hours are not shown, so 61 min 5 s reads "01:05").
+QString minutesSeconds(qint64 ms);
+
 // "--:--" while the duration is zero, else the time left as "MM:SS" with
 // the hours dropped.
 QString remainingText(qint64 durationMs, qint64 positionMs);
