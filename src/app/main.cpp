@@ -1,11 +1,9 @@
 #include "app/main.h"
 
+#include "app/app_start.h"
 #include "framework/log/log.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace qm {
 
@@ -15,22 +13,12 @@ int appMain(const QStringList& args, const QmAppHost* host)
         log::debug(QStringLiteral("app"), QStringLiteral("no QApplication: the program must create it first"));
         return 1;
     }
-    Q_UNUSED(args);
-    auto* hostView = host ? static_cast<QWidget*>(host->root_view) : nullptr;
-    auto* window = new QWidget(hostView);
-    auto* layout = new QVBoxLayout(window);
-    auto* label = new QLabel(QStringLiteral("Quelmar"), window);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    if (hostView && hostView->layout()) {
-        hostView->layout()->addWidget(window);
-    } else {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(QStringLiteral("Quelmar"));
-        window->resize(1280, 720);
-        window->show();
-    }
-    log::debug(QStringLiteral("app"), QStringLiteral("started"));
+    StartOptions options;
+    options.arguments = args;
+    options.host = host ? static_cast<QWidget*>(host->root_view) : nullptr;
+    // Runs until its first wait (the cookie folder look-up) and goes on as
+    // the program's event loop turns; the splash is up when this returns.
+    startApplication(std::move(options));
     return 0;
 }
 

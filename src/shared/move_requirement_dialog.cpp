@@ -1,5 +1,6 @@
 #include "shared/move_requirement_dialog.h"
 
+#include "shared/dialog_wait.h"
 #include "shared/snack_bar.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,11 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <coroutine>
-#include <memory>
 
 namespace qm {
 
@@ -166,54 +164,17 @@ bool MoveRequirementDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-namespace {
-
-// Where a dialog's end is waited for: shared with the signal connections, so
-// that it outlives both the dialog and the waiting coroutine.
-struct DialogWait {
-    std::optional<MoveRequirementAnswer> answer;
-    bool finished = false;
-    std::coroutine_handle<> waiter;
-
-    void finish(std::optional<MoveRequirementAnswer> result)
-    {
-        if (finished)
-            return;
-        finished = true;
-        answer = std::move(result);
-        if (auto handle = waiter) {
-            waiter = nullptr;
-            // Resumed on the next turn of the event loop: never inside the
-            // dialog's own signal, which would then delete it under itself.
-            QTimer::singleShot(0, [handle] { handle.resume(); });
-        }
-    }
-};
-
-// Trivially destructible (see the GCC 12 note on co_await temporaries).
-struct DialogAwaiter {
-    DialogWait* wait;
-    bool await_ready() const noexcept { return wait->finished; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { wait->waiter = handle; }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
-
 QCoro::Task<std::optional<MoveRequirementAnswer>> askMoveRequirement(QWidget* context, MoveRequirement requirement)
 {
     if (!context)
         co_return std::nullopt;
     QPointer<MoveRequirementDialog> dialog = new MoveRequirementDialog(std::move(requirement), context->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto wait = std::make_shared<DialogWait>();
-    QObject::connect(dialog, &QDialog::finished, dialog, [wait, d = dialog.data()](int) { wait->finish(d->answer()); });
-    QObject::connect(dialog, &QObject::destroyed, [wait] { wait->finish(std::nullopt); });
-    dialog->open();
-    co_await DialogAwaiter{wait.get()};
-    if (dialog)
-        dialog->deleteLater();
-    co_return wait->answer;
+    const std::optional<int> code = co_await openAndWait(dialog);
+    if (!code || !dialog)
+        co_return std::nullopt;
+    const std::optional<MoveRequirementAnswer> answer = dialog->answer();
+    dialog->deleteLater();
+    co_return answer;
 }
 
 bool WidgetMoveRequirementPrompt::stillShown() const

@@ -1,0 +1,102 @@
+#include "features/boards/board_page_rules.h"
+
+#include "app/api_path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+QColor boardColor(const std::optional<QString>& color, const QColor& fallback)
+{
+    if (!color)
+        return fallback;
+    QString hex = *color;
+    if (hex.startsWith(QLatin1Char('#')))
+        hex.remove(0, 1);
+    if (hex.size() != 6)
+        return fallback;
+    bool ok = false;
+    const uint rgb = hex.toUInt(&ok, 16);
+    // toUInt accepts a sign and blanks; six hexadecimal digits only.
+    const bool allHex = std::all_of(hex.begin(), hex.end(), [](QChar c) { return std::isxdigit(c.toLatin1()) != 0; });
+    if (!ok || !allHex)
+        return fallback;
+    return QColor::fromRgb(0xFF000000u | rgb);
+}
+
+double relativeLuminance(const QColor& color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+QColor foregroundOn(const QColor& background)
+{
+    return relativeLuminance(background) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+bool canEditBoard(const Board& board)
+{
+    return board->userRole == QLatin1String("admin") || board->userRole == QLatin1String("editor");
+}
+
+bool isBoardAdmin(const Board& board)
+{
+    return board->userRole == QLatin1String("admin");
+}
+
+QList<BoardColumn> sortedColumns(const Board& board)
+{
+    QList<BoardColumn> columns = board->columns;
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const BoardColumn& a, const BoardColumn& b) { return a->position < b->position; });
+    return columns;
+}
+
+QList<BoardMenuEntry> boardMenuEntries(const Board& board)
+{
+    const bool admin = isBoardAdmin(board);
+    const bool editor = canEditBoard(board);
+    QList<BoardMenuEntry> entries;
+    const auto add = [&entries](bool shown, const char* value, const QString& text, const char* subRoute) {
+        if (shown)
+            entries.append({QString::fromLatin1(value), text, QString::fromLatin1(subRoute)});
+    };
+    add(admin, "edit", QStringLiteral("Board Settings"), "edit");
+    add(true, "members", QStringLiteral("Members"), "members");
+    add(editor, "labels", QStringLiteral("Labels"), "labels");
+    add(editor, "knowledge", QStringLiteral("Base de conocimiento"), "knowledge");
+    add(true, "engineering", QStringLiteral("Informe de ingeniería"), "engineering");
+    add(editor, "archived_columns", QStringLiteral("Columnas archivadas"), "archived-columns");
+    add(admin, "segments", QStringLiteral("Segmentos"), "segments");
+    add(admin, "rotation", QStringLiteral("Rotación de leads"), "rotation");
+    add(true, "calendar", QStringLiteral("Calendario de demos"), "calendar");
+    if (board->enableSalesView) {
+        entries.append(BoardMenuEntry{});
+        add(true, "agenda", QStringLiteral("Agenda"), "agenda");
+        add(true, "tiempos", QStringLiteral("Tiempos"), "tiempos");
+        add(true, "recorrido", QStringLiteral("Recorrido"), "recorrido");
+        add(true, "informe", QStringLiteral("Informe"), "informe");
+        add(true, "propuestas", QStringLiteral("Propuestas"), "propuestas");
+    }
+    add(admin, "duplicate", QStringLiteral("Duplicar estructura"), "duplicate");
+    return entries;
+}
+
+QString boardSubRoute(const QString& boardId, const QString& subRoute)
+{
+    return apiPath("/boards/", boardId, "/") + subRoute;
+}
+
+int firstPageFor(const QList<BoardColumn>& shown, const std::optional<QString>& columnId)
+{
+    if (!columnId)
+        return 0;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (shown.at(i)->id == *columnId)
+            return int(i);
+    return 0;
+}
+
+} // namespace qm

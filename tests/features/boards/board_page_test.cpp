@@ -1,0 +1,311 @@
+#include "features/boards/board_detail_notifier.h"
+#include "features/boards/board_detail_screen.h"
+#include "features/boards/card_filter_provider.h"
+#include "features/boards/move_card_with_rules.h"
+#include "framework/state/provider_scope.h"
+#include "shared/move_requirement_dialog.h"
+#include "shared/snack_bar.h"
+
+#include "support/demo_server.h"
+#include "support/signed_in_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace qm;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QStringList cardIds(const Board& board, const QString& columnId)
+{
+    for (const auto& column : board->columns)
+        if (column->id == columnId) {
+            QList<Card> cards = column->cards;
+            std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+            QStringList ids;
+            for (const auto& c : cards)
+                ids << c->id;
+            return ids;
+        }
+    return {};
+}
+
+// Drops the payload on a column's card area as the platform drag does.
+void dropOn(CardDropList* list, const CardDragData& payload, QPoint at)
+{
+    const auto mime = cardDragMimeData(payload);
+    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &drop);
+}
+
+class BoardPageTest : public ::testing::Test {
+protected:
+    void open(const QString& email, const QString& boardId, QSize size = {1100, 700})
+    {
+        app = std::make_unique<test::SignedInApp>(server, email);
+        ASSERT_TRUE(app->ok());
+        scope = std::make_unique<state::ProviderScope>(&app->container());
+        scope->resize(size);
+        BoardPageEnvironment env;
+        env.go = [this](const QString& location) { locations << location; };
+        screen = new BoardDetailScreen(boardId, std::nullopt, env);
+        scope->setChild(screen);
+        scope->show();
+        ASSERT_TRUE(waitUntil([this] { return screen->view() != nullptr; })) << screen->frameTitle().toStdString();
+        QCoreApplication::processEvents();
+    }
+    Board heldBoard(const QString& boardId = QStringLiteral("b1"))
+    {
+        return app->container().read(boardDetailProvider(boardId)).value();
+    }
+    QString serverColumnOf(const QString& email, const QString& cardId)
+    {
+        test::DemoClient other(server.baseUrl());
+        if (!other.signIn(server, email))
+            return {};
+        const auto board = other.get(QStringLiteral("/boards/b1.json")).json();
+        for (const auto& column : board.at("columns").as_array())
+            for (const auto& card : column.at("cards").as_array())
+                if (card.at("id").as_string() == cardId.toStdString())
+                    return QString::fromStdString(std::string(column.at("id").as_string()));
+        return {};
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        app.reset();
+    }
+
+    test::DemoServer server;
+    std::unique_ptr<test::SignedInApp> app;
+    std::unique_ptr<state::ProviderScope> scope;
+    QPointer<BoardDetailScreen> screen;
+    QStringList locations;
+};
+
+} // namespace
+
+TEST_F(BoardPageTest, DragToAnotherColumnShowsAtOnceAndLandsOnTheServer)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
+    BoardDetailView* view = screen->view();
+    const QString moved = cardIds(heldBoard(), QStringLiteral("c1")).first();
+    CardDropList* from = view->cardList(QStringLiteral("c1"));
+    CardDropList* to = view->cardList(QStringLiteral("c2"));
+    ASSERT_TRUE(from && to);
+
+    from->beginDrag(0);
+    EXPECT_TRUE(view->isDragging());
+    EXPECT_EQ(to->placeholderText(), QString());
+    dropOn(to, CardDragData{moved, QStringLiteral("c1"), 0}, QPoint(20, 5));
+    EXPECT_FALSE(view->isDragging());
+    // At once, before the server answers: above the first card of the target column.
+    EXPECT_EQ(cardIds(heldBoard(), QStringLiteral("c2")).first(), moved);
+    EXPECT_FALSE(cardIds(heldBoard(), QStringLiteral("c1")).contains(moved));
+    EXPECT_TRUE(waitUntil([&] { return serverColumnOf(QStringLiteral("ana@demo.test"), moved) == "c2"; }));
+}
+
+TEST_F(BoardPageTest, RequiredValueIsAskedAndTheMoveLands)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
+    const QString moved = cardIds(heldBoard(), QStringLiteral("c3")).first();
+    CardDropList* to = screen->view()->cardList(QStringLiteral("c4"));
+    ASSERT_TRUE(to);
+    dropOn(to, CardDragData{moved, QStringLiteral("c3"), 0}, QPoint(20, 5));
+    MoveRequirementDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<MoveRequirementDialog*>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    ASSERT_TRUE(dialog->valueField());
+    QTest::keyClicks(dialog->valueField(), QStringLiteral("1500000"));
+    QTest::mouseClick(dialog->moveButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return serverColumnOf(QStringLiteral("ana@demo.test"), moved) == "c4"; }));
+    EXPECT_TRUE(cardIds(heldBoard(), QStringLiteral("c4")).contains(moved));
+}
+
+TEST_F(BoardPageTest, CancellingTheRequiredValueRestoresTheBoard)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
+    const Board before = heldBoard();
+    const QString moved = cardIds(before, QStringLiteral("c2")).first();
+    dropOn(screen->view()->cardList(QStringLiteral("c5")), CardDragData{moved, QStringLiteral("c2"), 0}, QPoint(20, 5));
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<MoveRequirementDialog*>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    dialog->reject();
+    ASSERT_TRUE(waitUntil([&] { return currentSnackBarText(screen) == kCardNotMovedText; }));
+    for (const auto& column : before->columns)
+        EXPECT_EQ(cardIds(heldBoard(), column->id), cardIds(before, column->id)) << column->id.toStdString();
+    EXPECT_EQ(serverColumnOf(QStringLiteral("ana@demo.test"), moved), "c2");
+}
+
+TEST_F(BoardPageTest, ReaderCannotDragAndSeesNoEditorEntries)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("diego@demo.test"), QStringLiteral("b1"));
+    BoardDetailView* view = screen->view();
+    QWidget* tile = view->cardList(QStringLiteral("c1"))->tileAt(0);
+    ASSERT_TRUE(tile);
+    QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(int(drag::kLongPress.count()) + 100);
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_FALSE(view->settingsButton()->isVisible());
+    EXPECT_EQ(view->addColumnButton(), nullptr);
+    QStringList texts;
+    for (QAction* a : view->boardMenu()->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    EXPECT_FALSE(texts.contains("Labels"));
+    EXPECT_TRUE(texts.contains("Members"));
+    EXPECT_TRUE(texts.contains("Agenda"));  // a sales board
+    EXPECT_EQ(view->pageCount(), int(view->shownColumns().size()));
+}
+
+TEST_F(BoardPageTest, FilterSetOnOneBoardAppliesToAnotherUntilCleared)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"));
+    EXPECT_FALSE(screen->view()->filterBar()->isVisible());
+    app->container().notifier(cardFilterProvider).set(CardFilter{}.copyWith({.titleQuery = QStringLiteral("a")}));
+    ASSERT_TRUE(waitUntil([&] { return screen->view()->filterBar()->isVisible(); }));
+
+    // Another board opened next shows the same filter.
+    BoardPageEnvironment env;
+    screen = new BoardDetailScreen(QStringLiteral("b2"), std::nullopt, env);
+    scope->setChild(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->view() != nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen->view()->filterBar()->isVisible());
+    EXPECT_TRUE(screen->view()->filterCountText().startsWith("Mostrando "));
+
+    QTest::mouseClick(screen->view()->filterBar()->findChild<QPushButton*>("clearFilter"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !screen->view()->filterBar()->isVisible(); }));
+    EXPECT_FALSE(app->container().read(cardFilterProvider).hasActiveFilters());
+}
+
+TEST_F(BoardPageTest, WidthChoosesPagesOrStrip)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"), QSize(767, 700));
+    EXPECT_FALSE(screen->view()->wideLayout());
+    // An editor gets the add-column page as the last page.
+    EXPECT_EQ(screen->view()->pageCount(), int(screen->view()->shownColumns().size()) + 1);
+    scope->resize(768, 700);
+    ASSERT_TRUE(waitUntil([&] { return screen->view()->wideLayout(); }));
+}
+
+TEST_F(BoardPageTest, AddColumnIgnoresBlankNames)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b2"));
+    screen->view()->showAddColumn();
+    auto* dialog = screen->view()->findChild<QDialog*>("addColumnDialog");
+    ASSERT_TRUE(dialog);
+    auto* field = dialog->findChild<QLineEdit*>();
+    QTest::keyClicks(field, QStringLiteral("   "));
+    QPushButton* add = nullptr;
+    for (auto* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == "Add")
+            add = b;
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    field->setText(QStringLiteral("  QA  "));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(currentSnackBarText(screen), "Column created");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto b = app->container().read(boardDetailProvider(QStringLiteral("b2")));
+        if (!b.hasValue())
+            return false;
+        for (const auto& c : b.value()->columns)
+            if (c->name == "QA")
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(BoardPageTest, PageAutoScrollFollowsThePointerOnTheNarrowLayout)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"), QSize(400, 700));
+    BoardDetailView* view = screen->view();
+    ASSERT_FALSE(view->wideLayout());
+    view->onDragStarted(CardDragData{QStringLiteral("x"), QStringLiteral("c1"), 0});
+    EXPECT_TRUE(view->autoScrollTimer()->isActive());
+    EXPECT_EQ(view->autoScrollTimer()->interval(), 16);
+
+    const auto at = [&](int x) { view->onDragUpdate(view->window()->mapToGlobal(QPoint(x, 300))); };
+    // Ticks driven by hand: pointer position -> page after the tick.
+    at(200);
+    view->performAutoScroll();
+    EXPECT_EQ(view->currentPage(), 0);
+    at(50);  // left quarter on the first page: never before page 0
+    view->performAutoScroll();
+    EXPECT_EQ(view->currentPage(), 0);
+    at(350);
+    view->performAutoScroll();
+    EXPECT_EQ(view->currentPage(), 1);
+    EXPECT_TRUE(view->pageScrollLocked());
+    view->performAutoScroll();  // locked while the pager moves and 300 ms after
+    EXPECT_EQ(view->currentPage(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !view->pageScrollLocked(); }, 2000));
+    at(50);
+    view->performAutoScroll();
+    EXPECT_EQ(view->currentPage(), 0);
+
+    view->onDragEnd();
+    EXPECT_FALSE(view->autoScrollTimer()->isActive());
+    EXPECT_EQ(view->dragPointer(), std::nullopt);
+}
+
+TEST_F(BoardPageTest, WideLayoutNeverScrollsByItself)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"), QSize(1000, 700));
+    BoardDetailView* view = screen->view();
+    view->onDragStarted(CardDragData{QStringLiteral("x"), QStringLiteral("c1"), 0});
+    view->onDragUpdate(view->window()->mapToGlobal(QPoint(990, 300)));
+    EXPECT_EQ(view->dragPointer(), std::nullopt);
+    view->performAutoScroll();
+    EXPECT_FALSE(view->pageScrollLocked());
+    view->onDragEnd();
+}
