@@ -131,9 +131,10 @@ void SessionGate::rebuild()
 {
     const auto session = watch(authProvider);
     state::Container* c = container();
-    listen(connectivityProvider, [c](const std::optional<std::optional<bool>>& previous, const std::optional<bool>& next) {
-        const bool wasOnline = previous && previous->value_or(false);
-        if (!next.value_or(false) || wasOnline)
+    using Online = state::AsyncValue<bool>;
+    listen(connectivityProvider, [c](const std::optional<Online>& previous, const Online& next) {
+        const auto online = [](const Online& v) { return v.hasValue() && v.value(); };
+        if (!online(next) || (previous && online(*previous)))
             return;
         const auto now = c->read(authProvider);
         if (now.hasError() && !now.isLoading())

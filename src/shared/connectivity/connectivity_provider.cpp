@@ -2,12 +2,17 @@
 
 namespace qm {
 
-void ConnectivityNotifier::report(const QStringList& kinds)
+state::AsyncValue<bool> ConnectivityNotifier::build()
 {
-    bool online = false;
-    for (const QString& kind : kinds)
-        online = online || kind != QLatin1String("none");
-    setState(online);
+    ConnectivityMonitor* monitor = ref().read(connectivityMonitorProvider);
+    // The connection ends with this build: on dispose and before a rebuild.
+    auto* context = new QObject;
+    ref().onDispose([context] { delete context; });
+    QObject::connect(monitor, &ConnectivityMonitor::changed, context, [this](const QStringList& kinds) {
+        setState(state::AsyncValue<bool>::data(hasNetwork(kinds)));
+    });
+    const auto& kinds = monitor->kinds();
+    return kinds ? state::AsyncValue<bool>::data(hasNetwork(*kinds)) : state::AsyncValue<bool>::loading();
 }
 
 } // namespace qm

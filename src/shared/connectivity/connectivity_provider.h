@@ -1,24 +1,29 @@
 #pragma once
 
 #include "framework/state/providers.h"
-
-#include <QStringList>
-
-#include <optional>
+#include "shared/connectivity/connectivity_monitor.h"
 
 namespace qm {
 
-// Whether the device has a network: unknown (none) until the first notice,
-// then true when any active connection kind is other than "none".
-class ConnectivityNotifier : public state::Notifier<std::optional<bool>> {
-public:
-    std::optional<bool> build() override { return std::nullopt; }
+// The device's connectivity notices. Each container makes and starts its own
+// monitor on the platform and ends it with itself; tests override it with a
+// manual one.
+inline const state::Provider<ConnectivityMonitor*> connectivityMonitorProvider{
+    QStringLiteral("connectivityMonitorProvider"), [](state::Ref& ref) {
+        auto* monitor = new ConnectivityMonitor(ConnectivityMonitor::Source::platform);
+        ref.onDispose([monitor] { monitor->deleteLater(); });
+        monitor->start();
+        return monitor;
+    }};
 
-    // One notice of the platform: the list of active connection kinds
-    // ("wifi", "ethernet", "mobile", "other", "none").
-    void report(const QStringList& kinds);
+// Whether the device has a network: loading until the first notice, then
+// true (some network) or false (none), following every later notice.
+class ConnectivityNotifier : public state::Notifier<state::AsyncValue<bool>> {
+public:
+    state::AsyncValue<bool> build() override;
 };
 
-inline const state::NotifierProvider<ConnectivityNotifier> connectivityProvider{QStringLiteral("connectivityProvider")};
+inline const state::NotifierProvider<ConnectivityNotifier> connectivityProvider{
+    QStringLiteral("connectivityProvider")};
 
 } // namespace qm

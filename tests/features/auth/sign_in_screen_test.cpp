@@ -210,7 +210,8 @@ TEST_F(SignInScreenTest, ConnectivityComingBackChecksAFailedSessionAgainAndNothi
     SessionHarness h(QUrl(QStringLiteral("http://127.0.0.1:1")), quickSettings(probe.url()));
     Window w(h.container());
     ASSERT_TRUE(waitFace(w, Face::Unreachable));
-    auto& connectivity = h.container().notifier(connectivityProvider);
+    (void)h.container().read(connectivityProvider);
+    ConnectivityMonitor& connectivity = *h.container().read(connectivityMonitorProvider);
     connectivity.report({QStringLiteral("none")});
     EXPECT_EQ(w.gate->face(), Face::Unreachable);
     connectivity.report({QStringLiteral("none"), QStringLiteral("wifi")});
