@@ -1,47 +1,95 @@
 #include "app/app_container.h"
 
-#include <QCoreApplication>
-#include <QTimer>
+#include "app/next_frame.h"
+
+#include <vector>
 
 namespace qm {
+namespace {
 
-AppContainer& AppContainer::notifier()
+struct Holder {
+    AppContainer::Factory factory;
+    std::unique_ptr<state::Container> current;
+    // Replaced containers waiting for the next frame to be disposed.
+    std::vector<std::unique_ptr<state::Container>> retiring;
+    QPointer<QWidget> frameWidget;
+};
+
+Holder& holder()
 {
-    static AppContainer* holder = new AppContainer;  // lives to the end of the process
-    return *holder;
+    static Holder h;
+    return h;
 }
 
-state::Container* AppContainer::current() { return notifier().current_.get(); }
+void dispose(state::Container* container)
+{
+    auto& retiring = holder().retiring;
+    for (auto it = retiring.begin(); it != retiring.end(); ++it) {
+        if (it->get() == container) {
+            std::unique_ptr<state::Container> old = std::move(*it);
+            retiring.erase(it);
+            old.reset();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void RootContainerNotifier::setValue(state::Container* container)
+{
+    value_ = container;
+    emit valueChanged(container);
+}
+
+RootContainerNotifier& AppContainer::notifier()
+{
+    static RootContainerNotifier n;
+    return n;
+}
 
 state::Container* AppContainer::start(Factory factory)
 {
-    AppContainer& self = notifier();
-    self.factory_ = std::move(factory);
-    std::unique_ptr<state::Container> old = std::move(self.current_);
-    self.current_ = self.factory_();
-    old.reset();
-    emit self.changed(self.current_.get());
-    return self.current_.get();
+    Holder& h = holder();
+    h.factory = std::move(factory);
+    std::unique_ptr<state::Container> first = h.factory();
+    std::unique_ptr<state::Container> previous = std::move(h.current);
+    h.current = std::move(first);
+    notifier().setValue(h.current.get());
+    previous.reset();
+    return h.current.get();
 }
 
 void AppContainer::restart()
 {
-    AppContainer& self = notifier();
-    if (!self.factory_ || !self.current_)
+    Holder& h = holder();
+    if (!h.factory || !h.current)
         return;
-    std::shared_ptr<state::Container> old(self.current_.release());
-    self.current_ = self.factory_();
-    emit self.changed(self.current_.get());
-    // The old container goes once the views have moved to the new one.
-    QTimer::singleShot(0, QCoreApplication::instance(), [old]() mutable { old.reset(); });
+    std::unique_ptr<state::Container> next = h.factory();
+    state::Container* old = h.current.get();
+    h.retiring.push_back(std::move(h.current));
+    h.current = std::move(next);
+    notifier().setValue(h.current.get());
+    afterNextFrame(h.frameWidget, [old] { dispose(old); });
+}
+
+void AppContainer::setFrameWidget(QWidget* widget)
+{
+    holder().frameWidget = widget;
 }
 
 void AppContainer::shutdown()
 {
-    AppContainer& self = notifier();
-    self.factory_ = nullptr;
-    self.current_.reset();
-    emit self.changed(nullptr);
+    Holder& h = holder();
+    h.factory = nullptr;
+    auto retiring = std::move(h.retiring);
+    h.retiring.clear();
+    std::unique_ptr<state::Container> current = std::move(h.current);
+    notifier().setValue(nullptr);
+    // Newest first, like the elements of one container.
+    current.reset();
+    while (!retiring.empty())
+        retiring.pop_back();
 }
 
 } // namespace qm

@@ -3,43 +3,59 @@
 #include "framework/state/container.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 namespace qm {
 
-// Holds the root state container. restart() puts a new one in place at once
-// (after log-out, a 401 that ends a signed-in session, a workspace switch)
-// and disposes the old one on the next turn of the event loop, once the view
-// tree has been rebuilt under the new one.
-class AppContainer : public QObject {
+// Holds the current root state container and tells who listens when it is
+// replaced. Listeners run at once, in the order they connected.
+class RootContainerNotifier : public QObject {
     Q_OBJECT
+public:
+    state::Container* value() const { return value_; }
+
+signals:
+    void valueChanged(qm::state::Container* container);
+
+private:
+    friend class AppContainer;
+    void setValue(state::Container* container);
+    state::Container* value_ = nullptr;
+};
+
+// The holder of the root state container: static members only. start() makes
+// the first container from a factory; restart() puts a new one from the same
+// factory in place at once and disposes the old one after the next frame.
+class AppContainer {
 public:
     using Factory = std::function<std::unique_ptr<state::Container>()>;
 
-    // The notifier: changed() is emitted with every new current container.
-    static AppContainer& notifier();
-    // The current container, or null before start().
-    static state::Container* current();
+    AppContainer() = delete;
 
-    // Keeps the factory, makes the first container with it and returns it.
+    static RootContainerNotifier& notifier();
+    // The current container, or none before start().
+    static state::Container* current() { return notifier().value(); }
+
+    // Stores the factory, makes the first container and returns it.
     static state::Container* start(Factory factory);
-    // Replaces the current container by a new one from the factory; does
-    // nothing before start(). The listeners of changed() run before it returns.
+    // Replaces the current container: the notifier's listeners see the new
+    // one before this returns; the old one is disposed once the next frame of
+    // the frame widget's window is drawn (by then the tree is rebuilt under
+    // the new one). Does nothing before start() or without a current container.
     static void restart();
-    // Disposes every container now and forgets the factory (at the end of the
-    // process, and between tests).
+
+    // The widget whose window's frames time the old containers' disposal
+    // (the root view); without one, disposal waits for the next event-loop turn.
+    static void setFrameWidget(QWidget* widget);
+
+    // Disposes every container and forgets the factory. Containers must die
+    // before the program's main returns (providers are statics); also used
+    // between tests.
     static void shutdown();
-
-signals:
-    void changed(qm::state::Container* container);
-
-private:
-    AppContainer() = default;
-
-    Factory factory_;
-    std::unique_ptr<state::Container> current_;
 };
 
 } // namespace qm

@@ -10,10 +10,9 @@ QCoro::Task<> forgetAccountOnDevice()
     try {
         Preferences& store = Preferences::instance();
         if (!store.remove(QString::fromLatin1(kWhatsappSessionPickKey)))
-            log::debug(QStringLiteral("app"), QStringLiteral("could not forget the WhatsApp session choice: ") +
-                                                  store.lastError());
-    } catch (...) {
-        log::debug(QStringLiteral("app"), QStringLiteral("could not forget the WhatsApp session choice"));
+            log::debug(QStringLiteral("app"), QStringLiteral("line choice not removed: %1").arg(store.lastError()));
+    } catch (const std::exception& e) {
+        log::debug(QStringLiteral("app"), QStringLiteral("line choice not removed: %1").arg(QString::fromUtf8(e.what())));
     }
     co_return;
 }

@@ -4,12 +4,12 @@
 
 namespace qm {
 
-// The WhatsApp session choice of the signed-in account.
 inline constexpr const char* kWhatsappSessionPickKey = "wa_session_pick";
 
-// Forgets what this device remembers of the account beyond its session:
-// removes "wa_session_pick" from the preferences store. Every failure is
-// ignored (the next account simply finds a choice to overwrite).
+// Forgets what the device keeps of the account beyond the session: removes
+// the WhatsApp line choice ("wa_session_pick") from the preferences store.
+// Every failure of the store is swallowed. Called by the log-out and by the
+// workspace switch; the cookies and the active workspace slug are theirs.
 QCoro::Task<> forgetAccountOnDevice();
 
 } // namespace qm
