@@ -1,8 +1,8 @@
 #include "features/auth/auth_screen.h"
 
-#include "features/auth/app_icon_view.h"
-#include "features/auth/busy_spinner.h"
+#include "app/splash_screens.h"
 #include "features/auth/sign_in_flow.h"
+#include "shared/widgets/progress_circle.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
@@ -39,6 +40,17 @@ QLabel* textLabel(const QString& text, int pointDelta, QWidget* parent, bool mut
         label->setPalette(pal);
     }
     return label;
+}
+
+QLabel* appIconLabel(int size, QWidget* parent)
+{
+    auto* icon = new QLabel(parent);
+    icon->setFixedSize(size, size);
+    icon->setPixmap(QPixmap(QString::fromLatin1(kAppIconPath))
+                        .scaled(size * icon->devicePixelRatio(), size * icon->devicePixelRatio(), Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation));
+    icon->setScaledContents(true);
+    return icon;
 }
 
 QLabel* errorLabel(QWidget* parent)
@@ -123,7 +135,7 @@ private:
 };
 
 BusyButton::BusyButton(const QString& label, QWidget* parent)
-    : QPushButton(label, parent), label_(label), spinner_(new BusySpinner(20, 2, Qt::white, this))
+    : QPushButton(label, parent), label_(label), spinner_(new ui::ProgressCircle(20, 2, Qt::white, this))
 {
     setDefault(true);
     setMinimumHeight(40);
@@ -160,7 +172,7 @@ QWidget* AuthScreen::buildEmailStep()
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
-    column->addWidget(new AppIconView(72, page), 0, Qt::AlignHCenter);
+    column->addWidget(appIconLabel(72, page), 0, Qt::AlignHCenter);
     column->addSpacing(24);
     auto* greeting = textLabel(QStringLiteral("Bienvenido a Quelmar"), 6, page);
     greeting->setAlignment(Qt::AlignHCenter);

@@ -12,8 +12,10 @@ class QStackedWidget;
 
 namespace qm {
 
-class BusySpinner;
 class OtpBoxes;
+namespace ui {
+class ProgressCircle;
+}
 
 // A filled button that shows a white turning arc in place of its label while busy.
 class BusyButton : public QPushButton {
@@ -28,7 +30,7 @@ protected:
 
 private:
     QString label_;
-    BusySpinner* spinner_;
+    ui::ProgressCircle* spinner_;
     bool busy_ = false;
 };
 

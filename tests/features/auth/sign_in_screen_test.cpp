@@ -3,6 +3,7 @@
 #include "session_harness.h"
 
 #include "app/session_gate.h"
+#include "app/splash_screens.h"
 #include "features/auth/auth_screen.h"
 #include "features/auth/sign_in_flow.h"
 #include "framework/state/provider_scope.h"
@@ -193,12 +194,12 @@ TEST_F(SignInScreenTest, AServerStoppedAtStartShowsNoSePudoConectarAndRetrySigns
     ASSERT_TRUE(waitFace(w, Face::Unreachable));
     auto* unreachable = w.gate->findChild<SessionUnreachable*>();
     const auto label = [&](const char* name) { return unreachable->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
-    EXPECT_EQ(label("unreachableMessage"), QStringLiteral("No se llega al servidor de Quelmar."));
-    EXPECT_TRUE(label("unreachableDetail").startsWith(QStringLiteral("timeout 1s · net OK · v4=1 v6=0 · v4 OK ")))
-        << label("unreachableDetail").toStdString();
+    EXPECT_EQ(label("message"), QStringLiteral("No se llega al servidor de Quelmar."));
+    EXPECT_TRUE(label("detail").startsWith(QStringLiteral("timeout 1s · net OK · v4=1 v6=0 · v4 OK ")))
+        << label("detail").toStdString();
 
     server.resume();
-    QTest::mouseClick(unreachable->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+    QTest::mouseClick(unreachable->retryButton(), Qt::LeftButton);
     EXPECT_TRUE(h.value().isLoading()) << "the splash covers the check";
     ASSERT_TRUE(waitFace(w, Face::Pages));
     ASSERT_TRUE(h.value().hasValue() && h.value().value().has_value());
