@@ -1,6 +1,7 @@
 #include "app/router/app_routes.h"
 
 #include "app/router/pending_deep_link_provider.h"
+#include "features/auth/auth_screen.h"
 #include "shared/shell/app_shell.h"
 
 #include <QPointer>
@@ -14,8 +15,16 @@ using routing::Route;
 std::vector<Route> topLevelRoutes()
 {
     // Outside the shell: "/login" (its page fades over 300 ms) and
-    // "/shared/whatsapp/:token", which opens without sign-in.
-    return {};
+    // "/shared/whatsapp/:token", which opens without sign-in. A verified
+    // code changes the session, which rebuilds the router; its redirect then
+    // leaves "/login" for "/boards".
+    std::vector<Route> routes;
+    Route login;
+    login.path = QStringLiteral("/login");
+    login.builder = [](const routing::RouterState&) -> QWidget* { return new AuthScreen; };
+    login.transition = routing::Transition::fade(300);
+    routes.push_back(std::move(login));
+    return routes;
 }
 
 std::vector<Branch> shellBranches()

@@ -6,6 +6,7 @@
 #include "app/app_container.h"
 #include "app/app_parts.h"
 #include "app/app_start.h"
+#include "app/session_gate.h"
 #include "app/forget_account.h"
 #include "app/splash_screens.h"
 #include "app/telmis_app.h"
@@ -95,8 +96,9 @@ TEST_F(StartupTest, TheSplashComesFirstThenTheRootViewOverTheFirstContainer)
     EXPECT_TRUE(first->read(qm::cookieJarProvider)->isPersistent());
     EXPECT_EQ(api->interceptor<qm::AuthInterceptor>()->container(), first);
     EXPECT_TRUE(capture.contains(QStringLiteral("[app] cold start — push init begins")));
-    // Nothing else fills the root view yet: the pages are an empty box.
-    EXPECT_EQ(rootView()->app()->outermost(), rootView()->app()->pages());
+    // The session gate is the outermost view, around the pages.
+    EXPECT_TRUE(qobject_cast<qm::SessionGate*>(rootView()->app()->outermost()));
+    EXPECT_TRUE(rootView()->app()->outermost()->isAncestorOf(rootView()->app()->pages()));
 
     // The client speaks to the server it was started with.
     auto answer = std::get<1>(waitSettled(api->get(QStringLiteral("/tenants.json"))));
