@@ -1,0 +1,155 @@
+#include "shared/theme/theme.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStyle>
+
+namespace qm::theme {
+
+namespace {
+
+const AppTheme* g_current = nullptr;
+
+QString css(const QColor& c)
+{
+    return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+QColor withAlpha(QColor c, qreal alpha)
+{
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+} // namespace
+
+QFont AppTheme::font(qreal pixelSize, int weight)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(int(std::lround(pixelSize)));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QFont AppTheme::font(TextRole role) const
+{
+    switch (role) {
+    case TextRole::titleLarge: return font(22, 400);
+    case TextRole::titleMedium: return font(16, 500);
+    case TextRole::titleSmall: return font(14, 500);
+    case TextRole::bodyLarge: return font(16, 400);
+    case TextRole::bodyMedium: return font(14, 400);
+    case TextRole::bodySmall: return font(12, 400);
+    case TextRole::labelLarge: return font(14, 500);
+    case TextRole::labelMedium: return font(12, 500);
+    case TextRole::labelSmall: return font(11, 500);
+    }
+    return font(14, 400);
+}
+
+QPalette AppTheme::palette() const
+{
+    const ColorScheme& c = colors;
+    QPalette p;
+    p.setColor(QPalette::Window, c.surface);
+    p.setColor(QPalette::WindowText, c.onSurface);
+    p.setColor(QPalette::Base, c.surfaceContainerLowest);
+    p.setColor(QPalette::AlternateBase, c.surfaceContainerLow);
+    p.setColor(QPalette::Text, c.onSurface);
+    p.setColor(QPalette::PlaceholderText, c.onSurfaceVariant);
+    p.setColor(QPalette::Button, c.surfaceContainerLow);
+    p.setColor(QPalette::ButtonText, c.primary);
+    p.setColor(QPalette::BrightText, c.error);
+    p.setColor(QPalette::Highlight, c.primary);
+    p.setColor(QPalette::HighlightedText, c.onPrimary);
+    p.setColor(QPalette::Link, c.primary);
+    p.setColor(QPalette::LinkVisited, c.tertiary);
+    p.setColor(QPalette::ToolTipBase, c.inverseSurface);
+    p.setColor(QPalette::ToolTipText, c.onInverseSurface);
+    p.setColor(QPalette::Light, c.surfaceContainerHighest);
+    p.setColor(QPalette::Midlight, c.outlineVariant);
+    p.setColor(QPalette::Mid, c.outline);
+    p.setColor(QPalette::Dark, c.outline);
+    p.setColor(QPalette::Shadow, c.shadow);
+    const QColor disabled = withAlpha(c.onSurface, 0.38);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+QString AppTheme::styleSheet() const
+{
+    const ColorScheme& c = colors;
+    const QColor disabledBg = withAlpha(c.onSurface, 0.12);
+    const QColor disabledFg = withAlpha(c.onSurface, 0.38);
+    QString s;
+    s += QStringLiteral(
+             "QPushButton[qmButton=\"filled\"], QPushButton[qmButton=\"destructive\"] {"
+             " border: none; border-radius: 20px; padding: 0 24px; min-height: %1px;"
+             " font-weight: 500; background: %2; color: %3; }"
+             "QPushButton[qmButton=\"destructive\"] { background: %4; color: %5; }"
+             "QPushButton[qmButton=\"filled\"]:hover { background: %6; }"
+             "QPushButton[qmButton=\"filled\"]:focus, QPushButton[qmButton=\"destructive\"]:focus,"
+             " QPushButton[qmButton=\"outlined\"]:focus, QPushButton[qmButton=\"text\"]:focus {"
+             " outline: none; border: 2px solid %7; }"
+             "QPushButton[qmButton=\"filled\"]:disabled, QPushButton[qmButton=\"destructive\"]:disabled {"
+             " background: %8; color: %9; }")
+             .arg(filledButtonHeight)
+             .arg(css(c.primary), css(c.onPrimary), css(c.error), css(c.onError),
+                 css(c.primary.lighter(112)), css(c.onSurface), css(disabledBg), css(disabledFg));
+    s += QStringLiteral(
+             "QPushButton[qmButton=\"outlined\"] { border: 1px solid %1; border-radius: 20px;"
+             " padding: 0 24px; min-height: 40px; background: transparent; color: %2; font-weight: 500; }"
+             "QPushButton[qmButton=\"text\"] { border: none; border-radius: 20px; padding: 0 12px;"
+             " min-height: 40px; background: transparent; color: %2; font-weight: 500; }"
+             "QPushButton[qmButton=\"outlined\"]:hover, QPushButton[qmButton=\"text\"]:hover { background: %3; }"
+             "QPushButton[qmButton=\"outlined\"]:disabled, QPushButton[qmButton=\"text\"]:disabled { color: %4; border-color: %5; }")
+             .arg(css(c.outline), css(c.primary), css(withAlpha(c.primary, 0.08)), css(disabledFg), css(disabledBg));
+    s += QStringLiteral(
+             "QLineEdit, QTextEdit, QPlainTextEdit { border: 1px solid %1; border-radius: %2px;"
+             " padding: %3px %4px; background: transparent; color: %5; selection-background-color: %6; }"
+             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border: 2px solid %6; }"
+             "QProgressBar { border: none; background: %7; border-radius: 2px; max-height: 4px; }"
+             "QProgressBar::chunk { background: %8; border-radius: 2px; }")
+             .arg(css(c.outline))
+             .arg(fieldRadius)
+             .arg(fieldPadding.top())
+             .arg(fieldPadding.left())
+             .arg(css(c.onSurface), css(c.primary), css(c.surfaceContainerHighest), css(QColor::fromRgba(named::seed)));
+    return s;
+}
+
+const AppTheme& appTheme()
+{
+    static const AppTheme theme{ColorScheme::fromSeed(QColor::fromRgba(named::seed), false)};
+    return theme;
+}
+
+const AppTheme& appDarkTheme()
+{
+    static const AppTheme theme{ColorScheme::fromSeed(QColor::fromRgba(named::seed), true)};
+    return theme;
+}
+
+const AppTheme& currentTheme()
+{
+    return g_current ? *g_current : appTheme();
+}
+
+void setCurrentTheme(const AppTheme& theme)
+{
+    g_current = &theme;
+}
+
+void styleButton(QPushButton* button, ButtonKind kind)
+{
+    static const char* names[] = {"filled", "outlined", "text", "destructive"};
+    button->setProperty("qmButton", QString::fromLatin1(names[int(kind)]));
+    button->setFocusPolicy(Qt::StrongFocus);
+    if (kind == ButtonKind::filled || kind == ButtonKind::destructive)
+        button->setMinimumHeight(AppTheme::filledButtonHeight);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+} // namespace qm::theme

@@ -1,0 +1,88 @@
+#pragma once
+
+// The one place for the application's look: colour scheme, named colours,
+// spacing and fonts, light and dark. Widgets take their colours from here.
+
+#include "shared/theme/color_scheme.h"
+
+#include <QFont>
+#include <QMargins>
+#include <QPalette>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace qm::theme {
+
+// Colours that do not come from the scheme: fixed marks of the product.
+namespace named {
+inline constexpr QRgb seed = 0xFF0079BF;          // brand blue, also every progress indicator
+inline constexpr QRgb splashProgress = 0xFFE91E63;
+inline constexpr QRgb whatsappGreen = 0xFF25D366;
+inline constexpr QRgb offlineOrange = 0xFFEF6C00;  // orange 800
+inline constexpr QRgb amber = 0xFFFFC107;
+inline constexpr QRgb amber800 = 0xFFFF8F00;
+inline constexpr QRgb green = 0xFF4CAF50;
+inline constexpr QRgb red = 0xFFF44336;
+inline constexpr QRgb grey = 0xFF9E9E9E;           // also the label fallback
+inline constexpr QRgb snackError = 0xFFD32F2F;
+inline constexpr QRgb snackSuccess = 0xFF388E3C;
+inline constexpr QRgb shimmerLightBase = 0xFFE0E0E0;
+inline constexpr QRgb shimmerLightHighlight = 0xFFF5F5F5;
+inline constexpr QRgb shimmerDarkBase = 0xFF616161;
+inline constexpr QRgb shimmerDarkHighlight = 0xFF757575;
+} // namespace named
+
+// Spacing steps in device-independent pixels.
+namespace spacing {
+inline constexpr int xs = 4;
+inline constexpr int s = 8;
+inline constexpr int m = 12;
+inline constexpr int l = 16;
+inline constexpr int xl = 24;
+inline constexpr int xxl = 32;
+} // namespace spacing
+
+enum class TextRole {
+    titleLarge,   // 22
+    titleMedium,  // 16, weight 500
+    titleSmall,   // 14, weight 500
+    bodyLarge,    // 16
+    bodyMedium,   // 14
+    bodySmall,    // 12
+    labelLarge,   // 14, weight 500
+    labelMedium,  // 12, weight 500
+    labelSmall,   // 11, weight 500
+};
+
+struct AppTheme {
+    ColorScheme colors;
+
+    bool dark() const { return colors.dark; }
+    QFont font(TextRole role) const;
+    // The same font at another pixel size and weight (e.g. a badge's 11 / 500).
+    static QFont font(qreal pixelSize, int weight);
+    QPalette palette() const;
+    QString styleSheet() const;
+
+    // Filled buttons are at least 48 high.
+    static constexpr int filledButtonHeight = 48;
+    static constexpr int fieldRadius = 4;
+    static constexpr QMargins fieldPadding{16, 12, 16, 12};
+    static constexpr int cardElevation = 1;
+    static constexpr QMargins cardMargins{16, 6, 16, 6};
+};
+
+const AppTheme& appTheme();
+const AppTheme& appDarkTheme();
+
+// The theme in force (set by ThemeController; the light one until then).
+const AppTheme& currentTheme();
+void setCurrentTheme(const AppTheme& theme);
+
+// Button looks of the style sheet, chosen per button.
+enum class ButtonKind { filled, outlined, text, destructive };
+void styleButton(QPushButton* button, ButtonKind kind);
+
+} // namespace qm::theme

@@ -1,0 +1,129 @@
+#include "shared/navigation/back_shortcut.h"
+#include "shared/theme/theme_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace qm;
+using namespace qm::theme;
+
+TEST(AppThemeMode, TextForm)
+{
+    EXPECT_EQ(toString(AppThemeMode::system), "AppThemeMode.system");
+    EXPECT_EQ(toString(AppThemeMode::light), "AppThemeMode.light");
+    EXPECT_EQ(toString(AppThemeMode::dark), "AppThemeMode.dark");
+}
+
+TEST(AppTheme, LightAndDarkComeFromTheSameSeed)
+{
+    const ColorScheme& light = appTheme().colors;
+    const ColorScheme& dark = appDarkTheme().colors;
+    EXPECT_FALSE(light.dark);
+    EXPECT_TRUE(dark.dark);
+    // Both primaries are blue; the light one is darker than the dark one.
+    for (const QColor& c : {light.primary, dark.primary}) {
+        EXPECT_GT(c.hue(), 190);
+        EXPECT_LT(c.hue(), 225);
+    }
+    EXPECT_LT(relativeLuminance(light.primary), relativeLuminance(dark.primary));
+    EXPECT_GT(relativeLuminance(light.surface), 0.9);
+    EXPECT_LT(relativeLuminance(dark.surface), 0.02);
+    // Text on every main role stays readable (contrast of 4.5 or more).
+    auto contrast = [](const QColor& a, const QColor& b) {
+        const double la = relativeLuminance(a) + 0.05, lb = relativeLuminance(b) + 0.05;
+        return std::max(la, lb) / std::min(la, lb);
+    };
+    for (const ColorScheme* s : {&light, &dark}) {
+        EXPECT_GE(contrast(s->primary, s->onPrimary), 4.5);
+        EXPECT_GE(contrast(s->surface, s->onSurface), 4.5);
+        EXPECT_GE(contrast(s->surface, s->onSurfaceVariant), 4.5);
+        EXPECT_GE(contrast(s->error, s->onError), 4.5);
+    }
+}
+
+TEST(ThemeController, FollowsTheModeAndTheDesktopAndFadesTheChange)
+{
+    ThemeController controller;
+    controller.setSystemDark(false);
+    controller.apply();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), appTheme().colors.surface);
+
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+
+    controller.setMode(AppThemeMode::dark);
+    EXPECT_TRUE(controller.dark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), appDarkTheme().colors.surface);
+    EXPECT_TRUE(currentTheme().dark());
+    auto* fade = window.findChild<QPropertyAnimation*>("crossFadeAnimation");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->duration(), 200);
+    fade->setCurrentTime(200);
+
+    controller.setMode(AppThemeMode::system);
+    EXPECT_FALSE(controller.dark());
+    controller.setSystemDark(true);
+    EXPECT_TRUE(controller.dark());
+    controller.setMode(AppThemeMode::light);
+    EXPECT_FALSE(controller.dark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), appTheme().colors.surface);
+}
+
+TEST(BackShortcut, OnlyMetaEnterPressedGoesBack)
+{
+    struct Row {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool autoRepeat;
+        QEvent::Type type;
+        bool back;
+    };
+    const Row rows[] = {
+        {Qt::Key_Return, Qt::MetaModifier, false, QEvent::KeyPress, true},
+        {Qt::Key_Enter, Qt::MetaModifier | Qt::KeypadModifier, false, QEvent::KeyPress, true},
+        {Qt::Key_Return, Qt::MetaModifier | Qt::ShiftModifier, false, QEvent::KeyPress, false},
+        {Qt::Key_Return, Qt::MetaModifier | Qt::ControlModifier, false, QEvent::KeyPress, false},
+        {Qt::Key_Return, Qt::MetaModifier | Qt::AltModifier, false, QEvent::KeyPress, false},
+        {Qt::Key_Return, Qt::NoModifier, false, QEvent::KeyPress, false},
+        {Qt::Key_Return, Qt::MetaModifier, true, QEvent::KeyPress, false},
+        {Qt::Key_Return, Qt::MetaModifier, false, QEvent::KeyRelease, false},
+        {Qt::Key_Space, Qt::MetaModifier, false, QEvent::KeyPress, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        QKeyEvent event(row.type, row.key, row.mods, QString(), row.autoRepeat);
+        EXPECT_EQ(isBackShortcut(event), row.back);
+    }
+}
+
+TEST(BackShortcut, CatchesTheShortcutAnywhereInItsWindow)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    layout->addWidget(field);
+    int backs = 0;
+    auto shortcut = std::make_unique<BackShortcut>(&window, [&backs] { ++backs; });
+
+    QTest::keyClick(field, Qt::Key_Return, Qt::MetaModifier);
+    EXPECT_EQ(backs, 1);
+    QTest::keyClick(field, Qt::Key_A);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(field->text(), "a");
+
+    QWidget other;
+    QTest::keyClick(&other, Qt::Key_Return, Qt::MetaModifier);
+    EXPECT_EQ(backs, 1) << "another window is not watched";
+
+    shortcut.reset();
+    QTest::keyClick(field, Qt::Key_Return, Qt::MetaModifier);
+    EXPECT_EQ(backs, 1);
+}
