@@ -60,14 +60,6 @@ public:
 
 } // namespace
 
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
-}
-
 QUrl cableUrlFor(const QUrl& serverBase)
 {
     QUrl url;

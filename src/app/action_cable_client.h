@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/server_url.h"
+
 #include <boost/json/object.hpp>
 
 #include <chrono>
@@ -33,9 +35,6 @@ struct ActionCableMessage {
 // the path "/cable"; "wss" for every base except plain "http" on a loopback
 // host, which gets "ws" (the demo server). Session cookies never travel in clear.
 QUrl cableUrlFor(const QUrl& serverBase);
-
-// True for "localhost" and for loopback IP addresses.
-bool isLoopbackHost(const QString& host);
 
 // The subscription identifier of a channel: compact JSON text of a map whose
 // first key is "channel", followed by the parameters in their order.
