@@ -144,7 +144,8 @@ ApiResponse readResponse(QNetworkReply* reply)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     r.status = status.isValid() ? status.toInt() : 0;
     r.headers = reply->rawHeaderPairs();
-    r.body = reply->readAll();
+    if (reply->isOpen())
+        r.body = reply->readAll();
     if (!r.body.isEmpty()) {
         boost::system::error_code ec;
         auto parsed = boost::json::parse(std::string_view(r.body.constData(), static_cast<size_t>(r.body.size())), ec);
@@ -308,7 +309,10 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     wire.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     wire.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
-    QNetworkReply* reply = network_->sendCustomRequest(wire, request.method, request.body);
+    // Without a body no upload device is made: with one (even empty) the
+    // network manager does not report the request as sent.
+    QNetworkReply* reply = request.body.isEmpty() ? network_->sendCustomRequest(wire, request.method)
+                                                  : network_->sendCustomRequest(wire, request.method, request.body);
     auto* watch = new detail::ReplyWatch(reply, options_.timeouts, !request.body.isEmpty());
     inFlight_.insert(reply, watch);
     const std::shared_ptr<bool> alive = alive_;
@@ -334,10 +338,15 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
                          response.status > 0 ? std::optional<ApiResponse>(response) : std::nullopt);
     if (watch->cancelled)
         throw ApiFailure(Kind::Cancelled, QStringLiteral("request cancelled"));
-    // A transport or protocol failure after the status arrived (the answer
-    // broke off half way) is still a failure: the body is incomplete.
+    // The network manager reports every 4xx and 5xx status as an error code
+    // of its own (400 as ProtocolInvalidOperationError, 404 as
+    // ContentNotFoundError...): those are answers, the status rule decides.
+    // A failure of the connection or of the protocol after the status arrived
+    // (the answer broke off half way) is still a failure: the body is incomplete.
     const int code = static_cast<int>(error);
-    const bool broken = error != QNetworkReply::NoError && (code < 200 || (code >= 300 && code < 400));
+    const bool broken = error != QNetworkReply::NoError
+                        && (code < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure
+                            || error == QNetworkReply::ProtocolUnknownError);
     if (response.status <= 0 || broken) {
         const Kind kind = error == QNetworkReply::NoError ? Kind::BadResponse : transportKind(error);
         throw ApiFailure(kind, error == QNetworkReply::NoError ? QStringLiteral("the answer has no status")

@@ -2,6 +2,7 @@
 
 #include "app/server_url.h"
 #include "app/tenant_slug.h"
+#include "framework/state/container.h"
 
 #include <QNetworkCookie>
 
@@ -77,15 +78,27 @@ bool AuthInterceptor::hasSessionEnder()
     return static_cast<bool>(sessionEnder());
 }
 
+void AuthInterceptor::setContainer(state::Container* container)
+{
+    container_ = container;
+    alive_ = container ? container->context() : nullptr;
+}
+
+state::Container* AuthInterceptor::container() const
+{
+    return alive_ ? container_ : nullptr;
+}
+
 void AuthInterceptor::onResponse(const ApiRequest& request, ApiResponse& response)
 {
     Q_UNUSED(request);
-    if (response.status != 401 || !container_)
+    state::Container* target = container();
+    if (response.status != 401 || !target)
         return;
     // A copy: the ender may replace itself while it runs.
     const SessionEnder ender = sessionEnder();
     if (ender)
-        ender(*container_);
+        ender(*target);
 }
 
 } // namespace qm

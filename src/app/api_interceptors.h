@@ -53,13 +53,16 @@ public:
     static void setSessionEnder(SessionEnder ender);
     static bool hasSessionEnder();
 
-    void setContainer(state::Container* container) { container_ = container; }
-    state::Container* container() const { return container_; }
+    // Follows the container's life: once it is destroyed the interceptor
+    // holds none, so a late 401 never reaches a dead container.
+    void setContainer(state::Container* container);
+    state::Container* container() const;
 
     void onResponse(const ApiRequest& request, ApiResponse& response) override;
 
 private:
     state::Container* container_ = nullptr;
+    QPointer<QObject> alive_;
 };
 
 } // namespace qm

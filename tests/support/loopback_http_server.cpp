@@ -108,7 +108,8 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     }
     if (!hasType)
         out += "Content-Type: application/json\r\n";
-    out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+    out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n"
+           + (a.truncated ? a.body.left(a.body.size() / 2) : a.body);
     socket->write(out);
     socket->disconnectFromHost();
 }

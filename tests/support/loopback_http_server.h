@@ -40,6 +40,8 @@ public:
         bool hang = false;
         // Close the connection without writing anything.
         bool closeSilently = false;
+        // Announce the whole body, send only its first half and close.
+        bool truncated = false;
 
         static Answer json(int status, QByteArray body = "{}")
         {
