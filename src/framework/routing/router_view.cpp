@@ -83,7 +83,7 @@ QWidget* RouterView::defaultErrorPage(const RouterState& state, Router* router)
     QPointer<Router> guard(router);
     QObject::connect(home, &QPushButton::clicked, page, [guard] {
         if (guard)
-            guard->go(QStringLiteral("/"));
+            guard->go(guard->config().initialLocation);
     });
     layout->addWidget(title);
     layout->addWidget(detail);

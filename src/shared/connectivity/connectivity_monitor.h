@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <optional>
+
+namespace qm {
+
+// Whether a connectivity notice means some network: true when any kind in
+// the list is other than "none"; false for an empty list or only "none".
+bool hasNetwork(const QStringList& kinds);
+
+// Tells which kinds of network the device has ("wifi", "ethernet", "mobile",
+// "other", or "none" alone) and sends a notice each time that changes. It
+// follows the platform's network information where the platform has a
+// backend for it; elsewhere it looks at the network interfaces every
+// `pollInterval`. The first notice comes on the next turn of the event loop
+// after start().
+class ConnectivityMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Source { platform, manual };
+    static constexpr int pollIntervalMs = 5000;
+
+    // `platform` watches the device; `manual` only passes on report() (tests,
+    // and hosts whose program feeds the notices itself).
+    explicit ConnectivityMonitor(Source source = Source::platform, QObject* parent = nullptr);
+
+    void start();
+    // The kinds of the last notice; none before the first.
+    const std::optional<QStringList>& kinds() const { return kinds_; }
+    // Sends a notice with these kinds (a repeat of the last one is dropped).
+    void report(const QStringList& kinds);
+    // Whether the platform's network information backs this monitor (else
+    // the interfaces are polled).
+    bool followsPlatform() const { return followsPlatform_; }
+
+    // The kinds of network the device has now, from its interfaces.
+    static QStringList interfaceKinds();
+
+signals:
+    void changed(const QStringList& kinds);
+
+private:
+    void check();
+
+    Source source_;
+    bool started_ = false;
+    bool followsPlatform_ = false;
+    QTimer poll_;
+    std::optional<QStringList> kinds_;
+};
+
+} // namespace qm

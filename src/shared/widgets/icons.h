@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+namespace qm::ui {
+
+// The application's own icons, drawn as vectors so they stay sharp at any
+// scale. Each fills the given square.
+enum class Icon {
+    errorOutline,
+    calendar,
+    timer,
+    check,
+    verified,
+    cloudOff,
+    inbox,
+    search,
+    house,
+    chatBubble,
+    mailOutline,
+    mailFilled,
+    bell,
+    menu,
+};
+
+void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
+// A QIcon of one of them (for buttons and tabs), drawn at every requested size.
+QIcon makeIcon(Icon icon, const QColor& color);
+
+// Shows one icon at a fixed size in a colour; or any QIcon.
+class IconView : public QWidget {
+    Q_OBJECT
+
+public:
+    IconView(Icon icon, int size, QColor color, QWidget* parent = nullptr);
+    IconView(QIcon icon, int size, QWidget* parent = nullptr);
+
+    Icon icon() const { return icon_; }
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    QSize sizeHint() const override { return {size_, size_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Icon icon_ = Icon::inbox;
+    QIcon qicon_;
+    int size_;
+    QColor color_;
+};
+
+} // namespace qm::ui

@@ -1,0 +1,88 @@
+#include "shared/widgets/view_helpers.h"
+
+#include "shared/theme/theme.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace qm::ui {
+
+QVBoxLayout* centredColumn(QWidget* owner)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(theme::spacing::xl, theme::spacing::xl, theme::spacing::xl, theme::spacing::xl);
+    layout->setSpacing(0);
+    layout->addStretch();
+    return layout;
+}
+
+QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setFont(font);
+    setTextColor(label, color);
+    return label;
+}
+
+QLabel* centredText(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    QLabel* label = plainText(text, font, color, parent, true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+namespace {
+
+class ShownGate : public QObject {
+public:
+    ShownGate(QWidget* widget, QVariantAnimation* animation)
+        : QObject(widget)
+        , animation_(animation)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            animation_->start();
+        else if (event->type() == QEvent::Hide)
+            animation_->stop();
+        return false;
+    }
+
+private:
+    QVariantAnimation* animation_;
+};
+
+} // namespace
+
+QVariantAnimation* runWhileShown(QWidget* widget, qreal from, qreal to, int durationMs, std::function<void(qreal)> onValue)
+{
+    auto* animation = new QVariantAnimation(widget);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(durationMs);
+    animation->setLoopCount(-1);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget,
+        [onValue = std::move(onValue)](const QVariant& v) { onValue(v.toReal()); });
+    new ShownGate(widget, animation);
+    if (widget->isVisible())
+        animation->start();
+    return animation;
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    widget->setPalette(p);
+}
+
+} // namespace qm::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QVariantAnimation;
+class QVBoxLayout;
+class QWidget;
+
+namespace qm::ui {
+
+// A vertical layout with padding that keeps its content in the middle; the
+// caller adds the widgets and then the closing stretch.
+QVBoxLayout* centredColumn(QWidget* owner);
+
+// A plain-text label in a font and colour.
+QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap = false);
+
+// A plain-text label, centred and wrapped, in a font and colour.
+QLabel* centredText(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+
+// Sets a label's text colour through its palette.
+void setTextColor(QWidget* widget, const QColor& color);
+
+// A looping animation from `from` to `to` that runs only while `widget` is
+// shown, calling onValue with each value (painted indicators use it).
+QVariantAnimation* runWhileShown(QWidget* widget, qreal from, qreal to, int durationMs, std::function<void(qreal)> onValue);
+
+} // namespace qm::ui

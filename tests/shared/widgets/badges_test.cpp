@@ -1,0 +1,199 @@
+#include "app/models/basic_records.h"
+#include "shared/widgets/badges.h"
+#include "shared/widgets/label_chip.h"
+#include "shared/widgets/user_avatar.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace qm;
+
+TEST(UserAvatar, Initials)
+{
+    struct Row {
+        const char* name;
+        const char* initials;
+    };
+    const Row rows[] = {
+        {"  ana   maría  \t lópez  ", "AL"},
+        {"ana", "A"},
+        {"", "?"},
+        {" \n\t ", "?"},
+        {"émile zola", "ÉZ"},
+        {"e\u0301mile", "E\u0301"},                  // a letter and a combining accent count as one
+        {"\U0001F600 grin", "\U0001F600G"},          // an emoji is one character
+        {"\U0001F469\u200D\U0001F4BB dev ops", "\U0001F469\u200D\U0001F4BBO"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(UserAvatar::initials(QString::fromUtf8(row.name)), QString::fromUtf8(row.initials));
+    }
+}
+
+TEST(UserAvatar, ColourComesFromTheSeed)
+{
+    // "a" is 97, 97 % 8 = 1: the second colour; "ab" is 195 % 8 = 3.
+    EXPECT_EQ(UserAvatar::paletteColor("a"), QColor::fromRgba(0xFF2ECC71));
+    EXPECT_EQ(UserAvatar::paletteColor("ab"), QColor::fromRgba(0xFF9B59B6));
+    EXPECT_EQ(UserAvatar::paletteColor(""), QColor::fromRgba(0xFF1ABC9C));
+
+    UserAvatar one("Ana López", QStringLiteral("ana@example.com"));
+    UserAvatar two("Someone Else", QStringLiteral("ana@example.com"));
+    UserAvatar unseeded("Ana López");
+    EXPECT_EQ(one.background(), two.background());
+    EXPECT_EQ(unseeded.background(), UserAvatar::paletteColor("Ana López"));
+    EXPECT_EQ(one.shownInitials(), "AL");
+}
+
+TEST(UserAvatar, PictureReplacesInitialsOnlyWhenItLoads)
+{
+    QList<std::function<void(QPixmap)>> pending;
+    UserAvatar::setImageLoader([&pending](const QUrl&, QObject*, std::function<void(QPixmap)> done) { pending << done; });
+    UserAvatar ok("A B", std::nullopt, QUrl("https://example.com/a.png"), 32);
+    UserAvatar failing("A B", std::nullopt, QUrl("https://example.com/b.png"), 32);
+    auto gone = std::make_unique<UserAvatar>("A B", std::nullopt, QUrl("https://example.com/c.png"), 32);
+    ASSERT_EQ(pending.size(), 3);
+    EXPECT_FALSE(ok.showsPicture());
+    QPixmap picture(10, 10);
+    picture.fill(Qt::red);
+    pending[0](picture);
+    pending[1](QPixmap());
+    gone.reset();
+    pending[2](picture);  // the avatar is gone: nothing happens
+    EXPECT_TRUE(ok.showsPicture());
+    EXPECT_FALSE(failing.showsPicture());
+    UserAvatar::setImageLoader(nullptr);
+}
+
+TEST(LabelChip, Colours)
+{
+    struct Row {
+        const char* colorText;
+        QRgb background;
+        QRgb text;
+    };
+    const Row rows[] = {
+        {"ffffff", 0xFFFFFFFF, 0xFF000000},
+        {"#ffffff", 0xFFFFFFFF, 0xFF000000},
+        {"#fff", 0xFF9E9E9E, 0xFFFFFFFF},
+        {"#000000", 0xFF000000, 0xFFFFFFFF},
+        {"#0079BF", 0xFF0079BF, 0xFFFFFFFF},
+        {"#FFEB3B", 0xFFFFEB3B, 0xFF000000},
+        {"", 0xFF9E9E9E, 0xFFFFFFFF},
+        {"##ffffff", 0xFF9E9E9E, 0xFFFFFFFF},
+        {"#ggffff", 0xFF9E9E9E, 0xFFFFFFFF},
+        {"#ffffff00", 0xFF9E9E9E, 0xFFFFFFFF},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.colorText);
+        LabelChip chip("Hot", QString::fromUtf8(row.colorText));
+        EXPECT_EQ(chip.background(), QColor::fromRgba(row.background));
+        EXPECT_EQ(chip.textColor(), QColor::fromRgba(row.text));
+    }
+}
+
+TEST(LabelChip, ShowsTheLabelRecord)
+{
+    const Label label{"7", "Cliente VIP", "#FFEB3B"};
+    LabelChip chip(label, nullptr, true, LabelChipSize::small);
+    EXPECT_EQ(chip.name(), "Cliente VIP");
+    EXPECT_EQ(chip.background(), QColor::fromRgba(0xFFFFEB3B));
+    EXPECT_TRUE(chip.selected());
+}
+
+TEST(LabelChip, SizesAndTaps)
+{
+    EXPECT_EQ(LabelChip::metrics(LabelChipSize::small).height, 20);
+    EXPECT_EQ(LabelChip::metrics(LabelChipSize::medium).height, 28);
+    LabelChip plain("Hot", "#ff0000", nullptr, false, LabelChipSize::small);
+    LabelChip checked("Hot", "#ff0000", nullptr, true, LabelChipSize::small);
+    EXPECT_EQ(plain.sizeHint().height(), 20);
+    EXPECT_EQ(checked.sizeHint().width(), plain.sizeHint().width() + 12 + 2);
+    EXPECT_EQ(plain.focusPolicy(), Qt::NoFocus);
+
+    int taps = 0;
+    LabelChip tappable("Hot", "#ff0000", [&taps] { ++taps; });
+    EXPECT_NE(tappable.focusPolicy(), Qt::NoFocus);
+    tappable.resize(tappable.sizeHint());
+    QTest::mouseClick(&tappable, Qt::LeftButton);
+    QTest::keyClick(&tappable, Qt::Key_Space);
+    EXPECT_EQ(taps, 2);
+}
+
+TEST(StatusBadge, DotColour)
+{
+    struct Row {
+        const char* status;
+        QRgb dot;
+    };
+    const Row rows[] = {
+        {"connected", 0xFF4CAF50}, {"CONNECTED", 0xFF4CAF50}, {"Connecting", 0xFFFFC107},
+        {"qr", 0xFFFFC107}, {"QR", 0xFFFFC107}, {"disconnected", 0xFF9E9E9E}, {"", 0xFF9E9E9E},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.status);
+        StatusBadge badge(QString::fromUtf8(row.status));
+        EXPECT_EQ(badge.dot(), QColor::fromRgba(row.dot));
+        EXPECT_EQ(badge.text(), QString::fromUtf8(row.status));
+    }
+}
+
+TEST(DueDateBadge, StatusTextAndColour)
+{
+    const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+    struct Row {
+        qint64 secondsAhead;
+        DueDateBadge::Status status;
+        QRgb color;  // 0: the body colour
+        const char* word;
+    };
+    const Row rows[] = {
+        {3 * 86400 + 23 * 3600, DueDateBadge::Status::dueSoon, 0xFFFF8F00, "Due soon"},
+        {4 * 86400, DueDateBadge::Status::plain, 0, ""},
+        {0, DueDateBadge::Status::dueSoon, 0xFFFF8F00, "Due soon"},
+        {-60, DueDateBadge::Status::overdue, 0xFFF44336, "Overdue"},
+        {-40 * 86400, DueDateBadge::Status::overdue, 0xFFF44336, "Overdue"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.secondsAhead);
+        const QDateTime due = now.addSecs(row.secondsAhead);
+        DueDateBadge badge(due, now);
+        EXPECT_EQ(badge.status(), row.status);
+        if (row.color) {
+            EXPECT_EQ(badge.color(), QColor::fromRgba(row.color));
+        }
+        const QString date = DueDateBadge::dateText(due);
+        EXPECT_EQ(badge.text(), *row.word ? date + " " + row.word : date);
+    }
+    EXPECT_EQ(DueDateBadge::dateText(QDateTime(QDate(2026, 1, 5), QTime(9, 0))), "January 5, 2026");
+    EXPECT_EQ(DueDateBadge::statusFor(QDateTime(), now), DueDateBadge::Status::plain);
+}
+
+TEST(EstimationBadge, Formatting)
+{
+    struct Row {
+        double hours;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0.5, "30m"}, {0, "0m"}, {0.0125, "1m"}, {0.99, "59m"}, {1, "1h"}, {2.5, "2.5h"}, {6.99, "7.0h"},
+        {7, "1d"}, {10.5, "1.5d"}, {8, "1.1d"}, {14, "2d"}, {std::nan(""), "0m"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.hours);
+        EXPECT_EQ(EstimationBadge::format(row.hours), row.text);
+    }
+    EXPECT_EQ(EstimationBadge(2.5).text(), "2.5h");
+}
+
+TEST(OfficialBadge, TextAndColour)
+{
+    OfficialBadge badge;
+    EXPECT_EQ(badge.text(), "Oficial");
+    EXPECT_EQ(OfficialBadge::background(), QColor::fromRgba(0xFF25D366));
+    badge.adjustSize();
+    EXPECT_EQ(badge.height(), 20);
+}

@@ -1,0 +1,263 @@
+#include "shared/theme/theme.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/empty_state.h"
+#include "shared/widgets/error_retry.h"
+#include "shared/widgets/mutation_button.h"
+#include "shared/widgets/push_button.h"
+#include "shared/widgets/shimmer.h"
+#include "shared/widgets/snack_bar.h"
+
+#include "support/settle.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroSignal>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace qm;
+
+TEST(ErrorRetry, RetriesOnClickAndOnEnter)
+{
+    int retries = 0;
+    ErrorRetry view("Sin conexión", [&retries] { ++retries; });
+    view.show();
+    EXPECT_EQ(view.message(), "Sin conexión");
+    EXPECT_EQ(view.retryButton()->text(), "Retry");
+
+    QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+    view.retryButton()->setFocus();
+    QTest::keyClick(view.retryButton(), Qt::Key_Return);
+    QTest::keyClick(view.retryButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(view.retryButton(), Qt::Key_Space);
+    EXPECT_EQ(retries, 4);
+}
+
+TEST(EmptyState, ActionButtonOnlyWithLabelAndAction)
+{
+    EmptyState bare(ui::Icon::inbox, "Sin tableros");
+    EXPECT_EQ(bare.title(), "Sin tableros");
+    EXPECT_EQ(bare.subtitleLabel(), nullptr);
+    EXPECT_EQ(bare.actionButton(), nullptr);
+
+    EmptyState labelOnly(ui::Icon::inbox, "t", QString("s"), QString("Crear"));
+    EXPECT_EQ(labelOnly.actionButton(), nullptr);
+    EXPECT_EQ(labelOnly.subtitleLabel()->text(), "s");
+
+    int runs = 0;
+    EmptyState full(ui::Icon::inbox, "t", std::nullopt, QString("Crear"), [&runs] { ++runs; });
+    ASSERT_NE(full.actionButton(), nullptr);
+    EXPECT_EQ(full.actionButton()->text(), "Crear");
+    QTest::mouseClick(full.actionButton(), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+}
+
+namespace {
+
+// The test opens the gate to let a pending action finish.
+class Gate : public QObject {
+    Q_OBJECT
+
+public:
+    bool fail = false;
+    int started = 0;
+signals:
+    void open();
+};
+
+QCoro::Task<void> waitAtGate(Gate* gate)
+{
+    ++gate->started;
+    co_await qCoro(gate, &Gate::open);
+    if (gate->fail)
+        throw std::runtime_error("refused");
+}
+
+} // namespace
+
+TEST(MutationButton, IsBusyAndDisabledWhileItsActionRuns)
+{
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        Gate gate;
+        gate.fail = fail;
+        MutationButton button("Guardar", [&gate] { return waitAtGate(&gate); });
+        int succeeded = 0;
+        QString failure;
+        QObject::connect(&button, &MutationButton::succeeded, [&succeeded] { ++succeeded; });
+        QObject::connect(&button, &MutationButton::failed, [&failure](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                failure = QString::fromUtf8(ex.what());
+            }
+        });
+        button.show();
+        EXPECT_FALSE(button.busy());
+
+        QTest::mouseClick(&button, Qt::LeftButton);
+        EXPECT_TRUE(button.busy());
+        EXPECT_FALSE(button.isEnabled());
+        EXPECT_TRUE(button.text().isEmpty());
+        button.click();  // a second press while busy does nothing
+        EXPECT_EQ(gate.started, 1);
+
+        emit gate.open();
+        QCoreApplication::processEvents();  // the waiting coroutine resumes from the event loop
+        EXPECT_FALSE(button.busy());
+        EXPECT_TRUE(button.isEnabled());
+        EXPECT_EQ(button.text(), "Guardar");
+        EXPECT_EQ(succeeded, fail ? 0 : 1);
+        EXPECT_EQ(failure, fail ? "refused" : "");
+    }
+}
+
+TEST(MutationButton, AButtonGoneWhileItsActionRunsIsLeftAlone)
+{
+    Gate gate;
+    auto button = std::make_unique<MutationButton>("Guardar", [&gate] { return waitAtGate(&gate); });
+    button->click();
+    button.reset();
+    emit gate.open();  // resumes without touching the deleted button
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gate.started, 1);
+}
+
+TEST(ConfirmDialog, AnswersForConfirmCancelAndDismissal)
+{
+    struct Row {
+        const char* how;
+        std::optional<bool> answer;
+    };
+    const Row rows[] = {{"confirm", true}, {"cancel", false}, {"escape", std::nullopt}, {"close", std::nullopt}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        ConfirmDialog dialog(nullptr, "¿Desvincular?", ConfirmOptions{QString("Se quitará"), "Cancelar", "Desvincular", true});
+        dialog.open();
+        const std::string how = row.how;
+        if (how == "confirm")
+            QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
+        else if (how == "cancel")
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+        else if (how == "escape")
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.answer(), row.answer);
+    }
+}
+
+TEST(ConfirmDialog, TextsDefaultsAndTheButtonEnterRuns)
+{
+    ConfirmDialog plain(nullptr, "Delete label?");
+    EXPECT_EQ(plain.cancelButton()->text(), "Cancel");
+    EXPECT_EQ(plain.confirmButton()->text(), "Delete");
+    EXPECT_EQ(plain.confirmButton()->property("qmButton").toString(), "destructive");
+    EXPECT_EQ(plain.findChild<QLabel*>("confirmTitle")->text(), "Delete label?");
+    EXPECT_EQ(plain.findChild<QLabel*>("confirmContent"), nullptr);
+    EXPECT_TRUE(plain.cancelButton()->isDefault()) << "a destructive question starts on cancel";
+
+    ConfirmDialog mild(nullptr, "Save?", ConfirmOptions{std::nullopt, "No", "Yes", false});
+    EXPECT_EQ(mild.confirmButton()->property("qmButton").toString(), "filled");
+    EXPECT_TRUE(mild.confirmButton()->isDefault());
+    mild.open();
+    QTest::keyClick(&mild, Qt::Key_Return);
+    EXPECT_EQ(mild.answer(), true);
+
+}
+
+namespace {
+
+ConfirmDialog* openDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<ConfirmDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ConfirmDialog, ShowWaitsForTheAnswerWithoutBlocking)
+{
+    QWidget window;
+    window.show();
+    auto confirmed = showConfirmDialog(&window, "Delete?");
+    ConfirmDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isModal());
+    QTimer::singleShot(0, dialog->confirmButton(), &QPushButton::click);
+    EXPECT_EQ(std::get<1>(test::waitSettled(std::move(confirmed))), true);
+
+    auto dismissed = showConfirmDialog(&window, "Delete?");
+    QTimer::singleShot(0, openDialog(), &QDialog::reject);
+    EXPECT_EQ(std::get<1>(test::waitSettled(std::move(dismissed))), std::nullopt);
+}
+
+TEST(ConfirmDialog, AParentGoneWhileTheQuestionIsOpenAnswersNothing)
+{
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    auto answer = showConfirmDialog(window.get(), "Delete?");
+    ASSERT_NE(openDialog(), nullptr);
+    QTimer::singleShot(0, [&window] { window.reset(); });
+    EXPECT_EQ(std::get<1>(test::waitSettled(std::move(answer))), std::nullopt);
+}
+
+TEST(SnackBar, ColoursTextsAndOneAtATime)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    SnackBar* error = showErrorSnack(&window, "Exception: boom");
+    EXPECT_EQ(error->text(), "Exception: boom");
+    EXPECT_EQ(SnackBar::colorFor(SnackKind::error), QColor::fromRgba(theme::named::snackError));
+    EXPECT_EQ(error->hideTimer()->interval(), 4000);
+    EXPECT_LE(error->geometry().bottom(), 600 - 16);
+
+    SnackBar* ok = showSuccessSnack(&window, "Guardado");
+    EXPECT_EQ(SnackBar::current(&window), ok);
+    EXPECT_TRUE(error->isHidden());
+    EXPECT_EQ(ok->kind(), SnackKind::success);
+    EXPECT_EQ(ok->hideTimer()->interval(), 4000);
+
+    QPointer<SnackBar> guard(ok);
+    EXPECT_TRUE(ok->hideTimer()->isActive());
+    ok->dismiss();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(SnackBar::current(&window), nullptr);
+}
+
+TEST(Shimmer, PlaceholderLayouts)
+{
+    LoadingIndicator loading;
+    EXPECT_EQ(loading.count(), 4);
+    EXPECT_TRUE(loading.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(loading.focusPolicy(), Qt::NoFocus);
+
+    // Each list card: its frame and four blocks (two bars, a circle, a bar).
+    ShimmerList three(3);
+    const auto blocks = three.blocks(400);
+    ASSERT_EQ(blocks.size(), 3u * 5u);
+    EXPECT_EQ(blocks[1].rect.size(), QSizeF(200, 16));
+    EXPECT_EQ(blocks[2].rect.size(), QSizeF(140, 12));
+    EXPECT_EQ(blocks[3].rect.size(), QSizeF(24, 24));
+    EXPECT_EQ(blocks[4].rect.size(), QSizeF(80, 12));
+    EXPECT_DOUBLE_EQ(blocks[5].rect.top() - blocks[0].rect.bottom(), 12.0);
+    EXPECT_EQ(ShimmerBoardDetail().blocks(400).size(), 2u + 5u * 3u);
+    EXPECT_EQ(ShimmerCardDetail().blocks(400).size(), 9u);
+
+    EXPECT_EQ(Shimmer::baseColor(false), QColor::fromRgba(0xFFE0E0E0));
+    EXPECT_EQ(Shimmer::highlightColor(false), QColor::fromRgba(0xFFF5F5F5));
+    EXPECT_EQ(Shimmer::baseColor(true), QColor::fromRgba(0xFF616161));
+    EXPECT_EQ(Shimmer::highlightColor(true), QColor::fromRgba(0xFF757575));
+}
+
+#include "views_test.moc"
