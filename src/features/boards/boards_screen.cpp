@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,8 +226,12 @@ void BoardsScreen::showList()
     }
     body_->setCurrentWidget(listPage_);
     // Typing finds a board: the search field takes the focus when the list
-    // first appears and nothing else on the page has it.
-    if (firstShow && isVisible() && !(focusWidget() && isAncestorOf(focusWidget()) && focusWidget()->hasFocus()))
+    // first appears, unless the user is already elsewhere in the window (the
+    // focus that Qt handed to the floating button or to a state's view while
+    // the list loaded does not count).
+    const QWidget* focused = QApplication::focusWidget();
+    const bool userElsewhere = focused && focused->window() == window() && !isAncestorOf(focused);
+    if (firstShow && isVisible() && !userElsewhere)
         search_->setFocus();
 }
 
