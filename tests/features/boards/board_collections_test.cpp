@@ -82,12 +82,7 @@ TEST_F(BoardCollections, UpdateSendsTheColourOnlyWhenGivenAndDeleteFetchesAgain)
 
 TEST_F(BoardCollections, BoardListRefusals)
 {
-    struct Case {
-        int status;
-        json::value body;
-        const char* message;
-    };
-    const Case cases[] = {
+    const test::ForcedAnswer cases[] = {
         {401, json::object{{"error", "Unauthorized"}}, "Exception: Unauthorized"},
         // A refusal other than 401 is read as the list and fails because it is none.
         {403, json::object{{"error", "You are not a member of this workspace"}},
@@ -243,12 +238,7 @@ TEST_F(BoardCollections, RotationRefusalsKeepTheStateAndSayWhy)
     auto& notifier = app.container->notifier(rotationProvider(board));
     ASSERT_TRUE(test::succeeded(load(rotationProvider(board))));
     const QString path = QStringLiteral("/boards/b1/rotation_members/r1.json");
-    struct Case {
-        int status;
-        json::value body;
-        const char* message;
-    };
-    const Case cases[] = {
+    const test::ForcedAnswer cases[] = {
         {422, json::object{{"error", "Ya no está en la rotación"}}, "Exception: Ya no está en la rotación"},
         {422, json::object{{"error", ""}}, "Exception: La operación falló"},
         {422, json::array{"error"}, "Exception: La operación falló"},

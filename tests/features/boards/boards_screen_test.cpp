@@ -286,12 +286,7 @@ TEST_F(BoardsScreenTest, FailedCreationKeepsTheSheetAndItsInput)
 
 TEST_F(BoardsScreenTest, RefusedListShowsTheErrorAndRetryLoadsIt)
 {
-    struct Case {
-        int status;
-        json::value body;
-        const char* message;
-    };
-    const Case cases[] = {
+    const test::ForcedAnswer cases[] = {
         {403, json::object{{"error", "You are not a member of this workspace"}},
          "Exception: Failed to load boards: You are not a member of this workspace"},
         {500, json::object{{"error", "Internal server error"}}, "Internal server error"},

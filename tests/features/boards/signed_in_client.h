@@ -44,6 +44,13 @@ public:
     std::vector<ApiRequest> requests;
 };
 
+// A forced answer of the server and the failure text it should give.
+struct ForcedAnswer {
+    int status;
+    boost::json::value body;
+    const char* message;
+};
+
 class SignedInClient {
 public:
     explicit SignedInClient(const QString& email = QStringLiteral("ana@demo.test"))
