@@ -317,7 +317,12 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     inFlight_.insert(reply, watch);
     const std::shared_ptr<bool> alive = alive_;
 
-    co_await reply;
+    // A named task, not a temporary awaiter: the failures thrown below would
+    // otherwise destroy the temporary twice (GCC 12).
+    // The wrapper outlives the wait: the task refers to it.
+    auto watched = qCoro(reply);
+    QCoro::Task<bool> finished = watched.waitForFinished();
+    co_await finished;
 
     if (!*alive) {
         reply->deleteLater();

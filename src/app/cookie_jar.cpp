@@ -256,7 +256,9 @@ QCoro::Task<std::optional<QString>> lookUpWithin(std::function<QString()> lookup
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [done]() mutable { done.reportFinished(); });
     timer.start(limit);
-    co_await qCoro(done.future()).waitForFinished();
+    auto watched = qCoro(done.future());
+    QCoro::Task<> finished = watched.waitForFinished();
+    co_await finished;
     timer.stop();
 
     std::lock_guard lock(state->mutex);

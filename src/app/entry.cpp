@@ -1,13 +1,15 @@
 #include "app/entry.h"
 
 #include "app/main.h"
+#include "app/plugin_bridge.h"
 
 #include <QStringList>
 
-extern "C" Q_DECL_EXPORT int quelmar_app_main(int argc, char** argv)
+extern "C" Q_DECL_EXPORT int quelmar_app_main(const QmAppHost* host, int argc, char** argv)
 {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromUtf8(argv[i]);
-    return qm::appMain(args);
+    qm::connectPluginChannels(host);
+    return qm::appMain(args, host);
 }

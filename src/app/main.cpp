@@ -1,31 +1,24 @@
 #include "app/main.h"
 
+#include "app/app_start.h"
 #include "framework/log/log.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
 
 namespace qm {
 
-int appMain(const QStringList& args)
+int appMain(const QStringList& args, const QmAppHost* host)
 {
     if (!QApplication::instance()) {
         log::debug(QStringLiteral("app"), QStringLiteral("no QApplication: the program must create it first"));
         return 1;
     }
-    Q_UNUSED(args);
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Quelmar"));
-    window->resize(1280, 720);
-    auto* layout = new QVBoxLayout(window);
-    auto* label = new QLabel(QStringLiteral("Quelmar"), window);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window->show();
-    log::debug(QStringLiteral("app"), QStringLiteral("started"));
+    StartOptions options;
+    options.arguments = args;
+    options.host = host ? static_cast<QWidget*>(host->root_view) : nullptr;
+    // Runs until its first wait (the cookie folder look-up) and goes on as
+    // the program's event loop turns; the splash is up when this returns.
+    startApplication(std::move(options));
     return 0;
 }
 

@@ -1,75 +1,587 @@
-#include "engine/engine.h"
+// The engine on this desktop: a Qt widget view that hosts the application
+// code library's root widget, named message channels between that code and
+// the plugins, and the first-frame signal that shows the program's window.
+#include "engine/engine_api.h"
+#include "engine/engine_diagnostics.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
 
+#if !defined(_WIN32)
+#include "runner/os/win32_layer.h"
+#endif
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
+
+struct QmMessageResponseHandle {
+    quint64 id;
+};
+
+namespace qm::engine {
+namespace {
+
+unsigned g_dpiOverride = 0;
+std::string g_lastError;
+
+void fail(const QString& text)
+{
+    g_lastError = text.toStdString();
+    std::fprintf(stderr, "[engine] %s\n", g_lastError.c_str());
+    std::fflush(stderr);
+}
+
+// A project path: either separator; relative to the program's own folder.
+QString resolvePath(const wchar_t* path)
+{
+    if (!path)
+        return {};
+    QString p = QString::fromWCharArray(path);
+#if !defined(_WIN32)
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    if (QDir::isRelativePath(p))
+        p = QDir(QCoreApplication::applicationDirPath()).filePath(p);
+    return QDir::cleanPath(p);
+}
+
+class Messenger;
+
+} // namespace
+} // namespace qm::engine
+
+// The handle given out for a messenger outlives it, so that a late call from
+// a widget being deleted finds nothing instead of freed memory.
+struct QmMessenger {
+    QPointer<QObject> impl;
+};
+
+namespace qm::engine {
+namespace {
+
+class Messenger : public QObject {
+public:
+    Messenger()
+        : handle_(new QmMessenger)
+    {
+        handle_->impl = this;
+    }
+    ~Messenger() override { handle_->impl = nullptr; }
+
+    QmMessengerRef handle() const { return handle_; }
+
+    static Messenger* of(QmMessengerRef ref) { return ref ? static_cast<Messenger*>(ref->impl.data()) : nullptr; }
+
+    // Delivery happens on a later turn of the event loop, so a handler set
+    // after the send (plugins register after the application starts) still
+    // receives it.
+    void send(const std::string& channel, QByteArray bytes, QmBinaryReply reply, void* user)
+    {
+        QTimer::singleShot(0, this, [this, channel, bytes, reply, user] { deliver(channel, bytes, reply, user); });
+    }
+
+    void respond(const QmMessageResponseHandle* handle, QByteArray bytes)
+    {
+        // The handle is only compared, never read: an answered call's handle
+        // is freed, and a late or second answer must find nothing.
+        auto it = pending_.find(handle);
+        if (it == pending_.end())
+            return; // already answered, or never given out
+        const Pending p = it->second.pending;
+        pending_.erase(it);
+        if (p.reply) {
+            QTimer::singleShot(0, this, [p, bytes] {
+                p.reply(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
+                        p.user);
+            });
+        }
+    }
+
+    void setHandler(const std::string& channel, QmMessageCallback callback, void* user)
+    {
+        if (!callback) {
+            handlers_.erase(channel);
+            return;
+        }
+        if (!everSet_.count(channel)) {
+            everSet_.insert({channel, true});
+            order_.push_back(channel);
+        }
+        handlers_[channel] = Handler{callback, user};
+    }
+
+    std::vector<std::string> channels() const
+    {
+        std::vector<std::string> out;
+        for (const auto& c : order_) {
+            if (handlers_.count(c))
+                out.push_back(c);
+        }
+        return out;
+    }
+
+private:
+    struct Handler {
+        QmMessageCallback callback;
+        void* user;
+    };
+    struct Pending {
+        QmBinaryReply reply;
+        void* user;
+    };
+
+    void deliver(const std::string& channel, const QByteArray& bytes, QmBinaryReply reply, void* user)
+    {
+        auto it = handlers_.find(channel);
+        if (it == handlers_.end()) {
+            if (reply)
+                reply(nullptr, 0, user);
+            return;
+        }
+        // Each call's handle lives until the call is answered, however long
+        // that takes (a plugin may keep it while a dialog is open).
+        auto handle = std::make_unique<QmMessageResponseHandle>(QmMessageResponseHandle{++lastId_});
+        const QmMessageResponseHandle* key = handle.get();
+        pending_.emplace(key, Call{std::move(handle), Pending{reply, user}});
+        QmMessage message{sizeof(QmMessage), channel.c_str(), reinterpret_cast<const uint8_t*>(bytes.constData()),
+                          static_cast<size_t>(bytes.size()), key};
+        const Handler h = it->second;
+        h.callback(handle_, &message, h.user);
+    }
+
+    QmMessenger* handle_;
+    std::map<std::string, Handler> handlers_;
+    std::map<std::string, bool> everSet_;
+    std::vector<std::string> order_;
+    struct Call {
+        std::unique_ptr<QmMessageResponseHandle> handle;
+        Pending pending;
+    };
+    std::map<const QmMessageResponseHandle*, Call> pending_;
+    quint64 lastId_ = 0;
+};
+
+// The view: hosts the application's root widget and reports each drawn frame.
+class EngineView : public QWidget {
+public:
+    std::function<void()> onFrame;
+
+    explicit EngineView(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    void produceFrame()
+    {
+        if (isVisible()) {
+            repaint();
+            return;
+        }
+        // Hidden (the window waits for this very frame): draw the whole
+        // tree into an image, which runs every widget's painting.
+        if (layout())
+            layout()->activate();
+        (void)grab();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), palette().window());
+        if (frameQueued_)
+            return;
+        frameQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                frameQueued_ = false;
+                if (onFrame)
+                    onFrame();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    bool frameQueued_ = false;
+};
+
+} // namespace
+} // namespace qm::engine
+
+struct QmPluginRegistrar {
+    QmEngine* engine;
+    std::string name;
+};
+
+struct QmEngine {
+    QString assetsPath;
+    QString icuDataPath;
+    QString appLibraryPath;
+    QmAppEntry entry = nullptr;
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
+    std::vector<const char*> constArgv;
+    std::unique_ptr<qm::engine::Messenger> messenger;
+    std::vector<std::unique_ptr<QmPluginRegistrar>> registrars;
+    struct Delegate {
+        QmWindowProcDelegate fn;
+        void* user;
+    };
+    std::vector<Delegate> delegates;
+    struct Callback {
+        QmVoidCallback fn;
+        void* user;
+    };
+    std::vector<Callback> destructionHandlers;
+    Callback nextFrame{nullptr, nullptr};
+    QPointer<QWidget> view;
+    QmViewController* controller = nullptr;
+    int fontReloads = 0;
+
+    void frameDrawn()
+    {
+        const Callback c = nextFrame;
+        nextFrame = Callback{nullptr, nullptr};
+        if (c.fn)
+            c.fn(c.user);
+    }
+
+    ~QmEngine()
+    {
+        for (auto it = destructionHandlers.rbegin(); it != destructionHandlers.rend(); ++it)
+            it->fn(it->user);
+        // The library stays loaded for the life of the process: widgets and
+        // static objects of the application code may outlive the engine.
+    }
+};
+
+struct QmView {
+    QmViewController* controller;
+};
+
+struct QmViewController {
+    std::unique_ptr<QmEngine> engine;
+    QPointer<qm::engine::EngineView> widget;
+    QmView view{this};
+    QmAppHost host{};
+};
 
 namespace qm::engine {
 
-using AppEntry = int (*)(int, char**);
-static constexpr const char* kAppEntrySymbol = "quelmar_app_main";
+void setMonitorDpiOverride(unsigned dpi) { g_dpiOverride = dpi; }
 
-struct Engine::Library {
-    QLibrary lib;
-};
-
-EngineProject EngineProject::fromDataFolder(const QString& dataFolder, const QStringList& arguments)
+std::vector<std::string> pluginNames(QmEngineRef engine)
 {
-    QString folder = dataFolder;
-    if (QDir::isRelativePath(folder))
-        folder = QDir(QCoreApplication::applicationDirPath()).filePath(folder);
-    const QDir dir(QDir::cleanPath(folder));
-    EngineProject p;
-    p.assetsPath = dir.filePath(QStringLiteral("assets"));
-    p.icuDataPath = dir.filePath(QStringLiteral("icudtl.dat"));
-    p.appLibraryPath = dir.filePath(QStringLiteral("app.so"));
-    p.arguments = arguments;
-    return p;
+    std::vector<std::string> out;
+    if (engine) {
+        for (const auto& r : engine->registrars)
+            out.push_back(r->name);
+    }
+    return out;
 }
 
-Engine::Engine(EngineProject project)
-    : project_(std::move(project))
+std::vector<std::string> channelNames(QmMessengerRef messenger)
 {
+    Messenger* m = Messenger::of(messenger);
+    return m ? m->channels() : std::vector<std::string>{};
 }
 
-// The library stays loaded for the life of the process: widgets and static
-// objects of the application code may outlive this object during shut-down.
-Engine::~Engine() = default;
-
-bool Engine::run()
+std::wstring appLibraryPath(QmEngineRef engine)
 {
-    if (!QFileInfo::exists(project_.appLibraryPath)) {
-        error_ = QStringLiteral("application library not found: %1").arg(project_.appLibraryPath);
-        return false;
-    }
-    library_ = new Library;
-    library_->lib.setFileName(project_.appLibraryPath);
-    if (!library_->lib.load()) {
-        error_ = library_->lib.errorString();
-        return false;
-    }
-    auto entry = reinterpret_cast<AppEntry>(library_->lib.resolve(kAppEntrySymbol));
-    if (!entry) {
-        error_ = QStringLiteral("entry %1 missing in %2").arg(QString::fromLatin1(kAppEntrySymbol), project_.appLibraryPath);
-        return false;
-    }
-    std::vector<QByteArray> utf8;
-    utf8.reserve(project_.arguments.size());
-    for (const auto& a : project_.arguments)
-        utf8.push_back(a.toUtf8());
-    std::vector<char*> argv;
-    for (auto& a : utf8)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = entry(static_cast<int>(utf8.size()), argv.data());
-    if (rc != 0) {
-        error_ = QStringLiteral("application entry failed with %1").arg(rc);
-        return false;
-    }
-    return true;
+    return engine ? engine->appLibraryPath.toStdWString() : std::wstring();
 }
 
 } // namespace qm::engine
+
+using qm::engine::EngineView;
+using qm::engine::Messenger;
+
+extern "C" {
+
+unsigned QmEngineGetMonitorDpi(void* monitor)
+{
+    if (qm::engine::g_dpiOverride)
+        return qm::engine::g_dpiOverride;
+    auto* screen = static_cast<QScreen*>(monitor);
+    if (!screen && qApp)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? static_cast<unsigned>(qRound(96 * screen->devicePixelRatio())) : 96u;
+}
+
+void QmEngineResyncOutputStreams(void)
+{
+    // The engine writes through the C streams, which follow a reopened console.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::ios::sync_with_stdio(true);
+}
+
+QmEngineRef QmEngineCreate(const QmEngineProperties* properties)
+{
+    if (!properties || !properties->app_library_path) {
+        qm::engine::fail(QStringLiteral("no application library given"));
+        return nullptr;
+    }
+    if (!qApp) {
+        qm::engine::fail(QStringLiteral("the engine needs the application object of the program"));
+        return nullptr;
+    }
+    auto engine = std::make_unique<QmEngine>();
+    engine->assetsPath = qm::engine::resolvePath(properties->assets_path);
+    engine->icuDataPath = qm::engine::resolvePath(properties->icu_data_path);
+    engine->appLibraryPath = qm::engine::resolvePath(properties->app_library_path);
+    if (!QFileInfo(engine->appLibraryPath).isFile()) {
+        qm::engine::fail(QStringLiteral("application library not found: %1").arg(engine->appLibraryPath));
+        return nullptr;
+    }
+    auto* library = new QLibrary(engine->appLibraryPath); // kept loaded, see ~QmEngine
+    if (!library->load()) {
+        qm::engine::fail(QStringLiteral("cannot load the application library: %1").arg(library->errorString()));
+        delete library;
+        return nullptr;
+    }
+    const QByteArray symbol = properties->entrypoint && *properties->entrypoint ? QByteArray(properties->entrypoint)
+                                                                                : QByteArray(QM_APP_ENTRY_SYMBOL);
+    engine->entry = reinterpret_cast<QmAppEntry>(library->resolve(symbol.constData()));
+    if (!engine->entry) {
+        qm::engine::fail(QStringLiteral("entry %1 missing in %2").arg(QString::fromLatin1(symbol), engine->appLibraryPath));
+        return nullptr;
+    }
+    for (int i = 0; i < properties->entrypoint_argc && properties->entrypoint_argv; ++i)
+        engine->arguments.emplace_back(properties->entrypoint_argv[i] ? properties->entrypoint_argv[i] : "");
+    for (auto& a : engine->arguments) {
+        engine->argv.push_back(a.data());
+        engine->constArgv.push_back(a.c_str());
+    }
+    engine->argv.push_back(nullptr);
+    engine->constArgv.push_back(nullptr);
+    engine->messenger = std::make_unique<Messenger>();
+    qm::engine::g_lastError.clear();
+    return engine.release();
+}
+
+void QmEngineDestroy(QmEngineRef engine) { delete engine; }
+
+const char* QmEngineLastError(void) { return qm::engine::g_lastError.c_str(); }
+
+QmMessengerRef QmEngineGetMessenger(QmEngineRef engine)
+{
+    return engine && engine->messenger ? engine->messenger->handle() : nullptr;
+}
+
+QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef engine, const char* name)
+{
+    if (!engine || !name)
+        return nullptr;
+    for (const auto& r : engine->registrars) {
+        if (r->name == name)
+            return r.get();
+    }
+    engine->registrars.push_back(std::make_unique<QmPluginRegistrar>(QmPluginRegistrar{engine, name}));
+    return engine->registrars.back().get();
+}
+
+void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback, void* user_data)
+{
+    if (engine)
+        engine->nextFrame = QmEngine::Callback{callback, user_data};
+}
+
+void QmEngineReloadSystemFonts(QmEngineRef engine)
+{
+    if (!engine)
+        return;
+    ++engine->fontReloads;
+    if (engine->view)
+        engine->view->update();
+}
+
+bool QmEngineHandleTopLevelWindowMessage(QmEngineRef engine, void* window, unsigned message, uintptr_t wparam,
+                                         intptr_t lparam, intptr_t* result)
+{
+    if (!engine)
+        return false;
+    for (const auto& d : engine->delegates) {
+        intptr_t r = 0;
+        if (d.fn(window, message, wparam, lparam, d.user, &r)) {
+            if (result)
+                *result = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+static bool hostSend(QmMessengerRef messenger, const char* channel, const uint8_t* message, size_t size,
+                     QmBinaryReply reply, void* user)
+{
+    return QmMessengerSend(messenger, channel, message, size, reply, user);
+}
+
+static void hostRespond(QmMessengerRef messenger, const QmMessageResponseHandle* handle, const uint8_t* data,
+                        size_t size)
+{
+    QmMessengerSendResponse(messenger, handle, data, size);
+}
+
+static void hostSetHandler(QmMessengerRef messenger, const char* channel, QmMessageCallback callback, void* user)
+{
+    QmMessengerSetCallback(messenger, channel, callback, user);
+}
+
+QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef engine)
+{
+    std::unique_ptr<QmEngine> owned(engine);
+    if (!owned) {
+        qm::engine::fail(QStringLiteral("no engine for the view controller"));
+        return nullptr;
+    }
+    auto controller = std::make_unique<QmViewController>();
+    controller->engine = std::move(owned);
+    QmEngine* e = controller->engine.get();
+    auto* view = new EngineView;
+    controller->widget = view;
+    e->view = view;
+    e->controller = controller.get();
+    const qreal ratio = view->devicePixelRatioF();
+    view->resize(qRound(width / ratio), qRound(height / ratio));
+    view->onFrame = [e] { e->frameDrawn(); };
+
+    controller->host = QmAppHost{sizeof(QmAppHost), view, e->messenger->handle(), hostSend, hostRespond,
+                                 hostSetHandler};
+    const int rc = e->entry(&controller->host, static_cast<int>(e->arguments.size()), e->argv.data());
+    if (rc != 0) {
+        qm::engine::fail(QStringLiteral("the application entry failed with code %1").arg(rc));
+        QmViewControllerDestroy(controller.release());
+        return nullptr;
+    }
+    return controller.release();
+}
+
+void QmViewControllerDestroy(QmViewControllerRef controller)
+{
+    if (!controller)
+        return;
+    // The view may be deleted from inside an event of one of its own widgets
+    // (a button that closes the window): take it out now, delete it later.
+    if (EngineView* view = controller->widget) {
+        view->onFrame = nullptr;
+        view->hide();
+        view->setParent(nullptr);
+        view->deleteLater();
+    }
+    delete controller;
+}
+
+QmEngineRef QmViewControllerGetEngine(QmViewControllerRef controller)
+{
+    return controller ? controller->engine.get() : nullptr;
+}
+
+QmViewRef QmViewControllerGetView(QmViewControllerRef controller)
+{
+    return controller && controller->widget ? &controller->view : nullptr;
+}
+
+void QmViewControllerForceRedraw(QmViewControllerRef controller)
+{
+    if (!controller || !controller->widget)
+        return;
+    QPointer<EngineView> view = controller->widget;
+    QTimer::singleShot(0, view, [view] {
+        if (view)
+            view->produceFrame();
+    });
+}
+
+void* QmViewGetNativeWindow(QmViewRef view)
+{
+    if (!view || !view->controller->widget)
+        return nullptr;
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(view->controller->widget->winId());
+#else
+    return qm::os::handleOf(view->controller->widget);
+#endif
+}
+
+bool QmMessengerSend(QmMessengerRef messenger, const char* channel, const uint8_t* message, size_t size,
+                     QmBinaryReply reply, void* user_data)
+{
+    Messenger* m = Messenger::of(messenger);
+    if (!m || !channel)
+        return false;
+    m->send(channel, QByteArray(reinterpret_cast<const char*>(message), message ? static_cast<qsizetype>(size) : 0),
+            reply, user_data);
+    return true;
+}
+
+void QmMessengerSendResponse(QmMessengerRef messenger, const QmMessageResponseHandle* handle, const uint8_t* data,
+                             size_t size)
+{
+    if (Messenger* m = Messenger::of(messenger))
+        m->respond(handle, QByteArray(reinterpret_cast<const char*>(data), data ? static_cast<qsizetype>(size) : 0));
+}
+
+void QmMessengerSetCallback(QmMessengerRef messenger, const char* channel, QmMessageCallback callback,
+                            void* user_data)
+{
+    if (Messenger* m = Messenger::of(messenger); m && channel)
+        m->setHandler(channel, callback, user_data);
+}
+
+QmMessengerRef QmPluginRegistrarGetMessenger(QmPluginRegistrarRef registrar)
+{
+    return registrar ? QmEngineGetMessenger(registrar->engine) : nullptr;
+}
+
+QmViewRef QmPluginRegistrarGetView(QmPluginRegistrarRef registrar)
+{
+    if (!registrar || !registrar->engine->controller)
+        return nullptr;
+    return QmViewControllerGetView(registrar->engine->controller);
+}
+
+int QmPluginRegistrarGetArguments(QmPluginRegistrarRef registrar, const char* const** argv)
+{
+    if (!registrar)
+        return 0;
+    if (argv)
+        *argv = registrar->engine->constArgv.data();
+    return static_cast<int>(registrar->engine->arguments.size());
+}
+
+void QmPluginRegistrarRegisterTopLevelWindowProcDelegate(QmPluginRegistrarRef registrar,
+                                                         QmWindowProcDelegate delegate, void* user_data)
+{
+    if (registrar && delegate)
+        registrar->engine->delegates.push_back(QmEngine::Delegate{delegate, user_data});
+}
+
+void QmPluginRegistrarAddDestructionHandler(QmPluginRegistrarRef registrar, QmVoidCallback handler, void* user_data)
+{
+    if (registrar && handler)
+        registrar->engine->destructionHandlers.push_back(QmEngine::Callback{handler, user_data});
+}
+
+} // extern "C"

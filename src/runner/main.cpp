@@ -1,20 +1,43 @@
-#include "engine/engine.h"
+#include "engine/engine_project.h"
+#include "runner/engine_window.h"
+#include "runner/os/win_api.h"
+#include "runner/utils.h"
 
-#include <QApplication>
-#include <QTextStream>
+#include <cstdlib>
 
-int main(int argc, char** argv)
+int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE previous, wchar_t* command_line, int show_command)
 {
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quelmar"));
-    QApplication::setOrganizationName(QStringLiteral("Quelmar"));
+    (void)instance;
+    (void)previous;
+    (void)command_line;
+    (void)show_command;
 
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
-    qm::engine::Engine engine(qm::engine::EngineProject::fromDataFolder(QStringLiteral("data"), args));
-    if (!engine.run()) {
-        QTextStream(stderr) << "quelmar: " << engine.errorString() << '\n';
-        return 1;
+    // A console for the program's output: the parent's, or a new one when a
+    // debugger runs the program.
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent())
+        qm::runner::OpenDebugConsole();
+
+    // Plugins and the system's dialogs may use COM.
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    qm::engine::EngineProject project(L"data");
+    project.entrypointArguments = qm::runner::CollectEntrypointArguments();
+
+    qm::runner::EngineWindow window(project);
+    const qm::runner::Win32Window::Point origin{10, 10};
+    const qm::runner::Win32Window::Size size{1280, 720};
+    if (!window.CreateNativeWindow(L"Quelmar", origin, size))
+        return EXIT_FAILURE;
+    window.QuitWhenClosed(true);
+
+    // GetMessageW answers 0 for the quit message and -1 on failure; both end
+    // the loop.
+    ::MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
     }
-    return QApplication::exec();
+
+    ::CoUninitialize();
+    return EXIT_SUCCESS;
 }

@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace qm::test {
 
 DemoServer::DemoServer(QStringList extraArguments, int startTimeoutMs)
@@ -33,11 +36,24 @@ void DemoServer::stop()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
+    resume();  // a frozen process would not see the request to end
     process_.terminate();
     if (!process_.waitForFinished(5000)) {
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+void DemoServer::pause()
+{
+    if (process_.state() == QProcess::Running)
+        ::kill(pid_t(process_.processId()), SIGSTOP);
+}
+
+void DemoServer::resume()
+{
+    if (process_.state() == QProcess::Running)
+        ::kill(pid_t(process_.processId()), SIGCONT);
 }
 
 QUrl DemoServer::cableUrl() const

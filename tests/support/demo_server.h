@@ -53,6 +53,10 @@ public:
 
     // Ends the server now (the destructor does the same).
     void stop();
+    // Freezes the server process (its port still accepts connections, nothing
+    // answers) and lets it go on again, keeping its sessions.
+    void pause();
+    void resume();
 
 private:
     void readOutput();

@@ -1,0 +1,207 @@
+#include "app/app_start.h"
+
+#include "app/api_interceptors.h"
+#include "app/api_providers.h"
+#include "app/app_container.h"
+#include "app/app_parts.h"
+#include "app/server_url.h"
+#include "app/splash_screens.h"
+#include "app/telmis_app.h"
+#include "framework/log/log.h"
+#include "framework/state/provider_scope.h"
+#include "framework/state/providers.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+const QString kAppTag = QStringLiteral("app");
+
+struct Process {
+    // The frame that holds the application's view in the host or in a window.
+    QPointer<QWidget> frame;
+    bool ownWindow = false;
+    ApiClientAndJar client;
+    QMetaObject::Connection quitHook;
+};
+
+Process& process()
+{
+    static Process p;
+    return p;
+}
+
+// Puts `view` in the frame in place of what it showed.
+void mount(QWidget* view)
+{
+    QWidget* frame = process().frame;
+    if (!frame) {
+        delete view;
+        return;
+    }
+    QLayout* layout = frame->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    layout->addWidget(view);
+    view->show();
+}
+
+QWidget* makeFrame(QWidget* host)
+{
+    auto* frame = new QWidget(host);
+    frame->setObjectName(QStringLiteral("applicationFrame"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (host && host->layout()) {
+        host->layout()->addWidget(frame);
+        process().ownWindow = false;
+    } else if (!host) {
+        frame->setWindowTitle(TelmisApp::kTitle);
+        frame->resize(1280, 720);
+        process().ownWindow = true;
+    }
+    return frame;
+}
+
+} // namespace
+
+AppRoot::AppRoot(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appRoot"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    AppContainer::setFrameWidget(this);
+    connect(&AppContainer::notifier(), &RootContainerNotifier::valueChanged, this,
+            [this](state::Container* container) { show(container); });
+    show(AppContainer::current());
+}
+
+void AppRoot::show(state::Container* container)
+{
+    if (scope_) {
+        // Out of the tree at once: nothing under it rebuilds against the old
+        // container, which is disposed after the next frame.
+        layout()->removeWidget(scope_);
+        scope_->hide();
+        scope_->setParent(nullptr);
+        scope_->deleteLater();
+        scope_ = nullptr;
+        app_ = nullptr;
+    }
+    if (!container)
+        return;
+    auto* scope = new state::ProviderScope(container, this);
+    scope->setObjectName(QStringLiteral("rootScope"));
+    app_ = new TelmisApp(scope);
+    scope->setChild(app_);
+    layout()->addWidget(scope);
+    scope_ = scope;
+}
+
+void followCurrentContainer(ApiClient& client)
+{
+    AuthInterceptor* interceptor = client.interceptor<AuthInterceptor>();
+    if (!interceptor)
+        return;
+    interceptor->setContainer(AppContainer::current());
+    // The client is the connection's context: the interceptor dies with it.
+    QObject::connect(&AppContainer::notifier(), &RootContainerNotifier::valueChanged, &client,
+                     [interceptor](state::Container* container) {
+                         if (container)
+                             interceptor->setContainer(container);
+                     });
+}
+
+QCoro::Task<> initPush(state::Container* container)
+{
+    log::debug(kAppTag, QStringLiteral("cold start — push init begins"));
+    try {
+        const auto& init = AppParts::instance().initPush;
+        if (init && container) {
+            QCoro::Task<> started = init(*container);
+            co_await started;
+        }
+    } catch (const std::exception& e) {
+        log::debug(QStringLiteral("push"), QStringLiteral("init skipped: %1").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        log::debug(QStringLiteral("push"), QStringLiteral("init skipped: unknown failure"));
+    }
+}
+
+QCoro::Task<> startApplication(StartOptions options)
+{
+    Process& p = process();
+    // 1, 2: the binding exists (the program made the QApplication); the splash.
+    p.frame = makeFrame(options.host);
+    mount(new SplashScreen);
+    if (p.ownWindow)
+        p.frame->show();
+    if (!p.quitHook)
+        p.quitHook = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { stopApplication(); });
+
+    ApiClientSetup setup = std::move(options.client);
+    if (setup.baseUrl.isEmpty()) {
+        const ServerUrlResolution server = resolveServerUrlFromProcess(options.arguments);
+        if (!server.ok()) {
+            log::debug(kAppTag, server.error);
+            mount(new StartupFailureScreen(server.error));
+            co_return;
+        }
+        setup.baseUrl = *server.url;
+    }
+
+    // 3: the client and its cookie jar.
+    ApiClientAndJar made = co_await createApiClient(std::move(setup));
+    if (!p.frame)
+        co_return; // stopped meanwhile
+    p.client = made;
+
+    // 4, 5: the process-wide objects and the first container.
+    std::vector<state::Override> overrides{state::overrideWithValue(apiClientProvider, made.client.get()),
+                                           state::overrideWithValue(cookieJarProvider, made.jar.get())};
+    for (const auto& object : AppParts::instance().processObjects)
+        overrides.push_back(object());
+    state::Container* first =
+        AppContainer::start([overrides] { return std::make_unique<state::Container>(overrides); });
+
+    // 6: the 401 rule follows the current container.
+    followCurrentContainer(*made.client);
+
+    // 7: the root builder in place of the splash.
+    mount(new AppRoot);
+
+    // 8: push, last and not awaited.
+    initPush(first);
+}
+
+QWidget* applicationView()
+{
+    QWidget* frame = process().frame;
+    if (!frame || !frame->layout() || frame->layout()->count() == 0)
+        return nullptr;
+    return frame->layout()->itemAt(0)->widget();
+}
+
+void stopApplication()
+{
+    Process& p = process();
+    QObject::disconnect(p.quitHook);
+    if (QWidget* frame = p.frame) {
+        p.frame = nullptr;
+        delete frame;
+    }
+    AppContainer::setFrameWidget(nullptr);
+    AppContainer::shutdown();
+    p.client = {};
+}
+
+} // namespace qm

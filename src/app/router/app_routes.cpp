@@ -1,0 +1,78 @@
+#include "app/router/app_routes.h"
+
+#include "app/router/pending_deep_link_provider.h"
+#include "shared/shell/app_shell.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace qm {
+
+using routing::Branch;
+using routing::Route;
+
+std::vector<Route> topLevelRoutes()
+{
+    // Outside the shell: "/login" (its page fades over 300 ms) and
+    // "/shared/whatsapp/:token", which opens without sign-in.
+    return {};
+}
+
+std::vector<Branch> shellBranches()
+{
+    std::vector<Branch> branches(5);
+    branches[branch::boards].initialLocation = QStringLiteral("/boards");
+    branches[branch::chats].initialLocation = QStringLiteral("/chats");
+    branches[branch::email].initialLocation = QStringLiteral("/email");
+    branches[branch::notifications].initialLocation = QStringLiteral("/notifications");
+    branches[branch::more].initialLocation = QStringLiteral("/more");
+    return branches;
+}
+
+namespace {
+
+// Applies the redirect's write to the pending deep link after the current
+// task, so the redirect itself never changes state while it is asked.
+void applyLater(state::Container& container, RedirectDecision decision)
+{
+    if (decision.pending == RedirectDecision::Pending::keep)
+        return;
+    QTimer::singleShot(0, container.context(), [c = &container, decision] {
+        auto& pending = c->notifier(pendingDeepLinkProvider);
+        if (decision.pending == RedirectDecision::Pending::store)
+            pending.set(decision.stored);
+        else
+            pending.clear();
+    });
+}
+
+} // namespace
+
+routing::RouteConfig appRouteConfig(SessionPhase phase, state::Container& container)
+{
+    routing::RouteConfig config;
+    config.initialLocation = QStringLiteral("/boards");
+    config.redirectLimit = 5;
+    config.routes = topLevelRoutes();
+    routing::ShellRoute shell;
+    shell.branches = shellBranches();
+    shell.builder = [](routing::Router& router, QWidget* branchArea) -> QWidget* {
+        return new AppShell(&router, branchArea);
+    };
+    shell.branchFadeMs = 200;
+    config.shell = std::move(shell);
+    state::Container* c = &container;
+    config.redirect = [phase, c](const routing::RouterState& s) -> std::optional<QString> {
+        const RedirectDecision d = decideRedirect(s, phase, c->read(pendingDeepLinkProvider));
+        applyLater(*c, d);
+        return d.location;
+    };
+    return config;
+}
+
+std::unique_ptr<routing::Router> makeAppRouter(SessionPhase phase, state::Container& container)
+{
+    return std::make_unique<routing::Router>(appRouteConfig(phase, container));
+}
+
+} // namespace qm

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace qm {
+
+// Where links come from: the link that launched the program and the links
+// that arrive while it runs. The launching link is the deep-link plugin's
+// answer on its channel; where no plugin answers, the first launch argument
+// that looks like an address.
+class DeepLinkSource : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr auto channelName = "quelmar/deep_links";
+
+    explicit DeepLinkSource(QStringList launchArguments = {}, QObject* parent = nullptr);
+
+    QCoro::Task<std::optional<QString>> initialLink() const;
+    // Passes on a link that arrived while the program runs.
+    void deliver(const QString& link) { emit linkArrived(link); }
+
+signals:
+    void linkArrived(const QString& link);
+
+private:
+    QStringList arguments_;
+};
+
+} // namespace qm

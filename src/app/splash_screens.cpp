@@ -1,0 +1,205 @@
+#include "app/splash_screens.h"
+
+#include "shared/circular_progress.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+QLabel* appIcon(int size, QWidget* parent)
+{
+    auto* icon = new QLabel(parent);
+    icon->setObjectName(QStringLiteral("appIcon"));
+    icon->setFixedSize(size, size);
+    const qreal ratio = parent->devicePixelRatioF();
+    QPixmap pixmap = QPixmap(QString::fromLatin1(kAppIconPath))
+                         .scaled(QSize(size, size) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(ratio);
+    icon->setPixmap(pixmap);
+    return icon;
+}
+
+// A centred column: stretch, the items, stretch.
+QVBoxLayout* centredColumn(QWidget* page, int padding = 0)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(0);
+    column->addStretch(1);
+    return column;
+}
+
+void addCentred(QVBoxLayout* column, QWidget* widget)
+{
+    column->addWidget(widget, 0, Qt::AlignHCenter);
+}
+
+// The cloud with a stroke through it: no connection.
+class CloudOffIcon : public QWidget {
+public:
+    CloudOffIcon(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = width() / 24.0;
+        p.scale(s, s);
+        QPen pen(palette().color(QPalette::PlaceholderText), 2.0);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        QPainterPath cloud;
+        cloud.moveTo(7, 18);
+        cloud.arcTo(QRectF(2, 10, 8, 8), 270, -180);
+        cloud.arcTo(QRectF(6, 5, 10, 10), 180, -150);
+        cloud.arcTo(QRectF(14, 10, 8, 8), 90, -180);
+        cloud.closeSubpath();
+        p.drawPath(cloud);
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+    }
+};
+
+QFont scaled(QFont font, qreal factor)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    return font;
+}
+
+QLabel* text(const QString& content, QWidget* parent)
+{
+    auto* label = new QLabel(content, parent);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+void setTextColor(QLabel* label, QPalette::ColorRole role)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, label->palette().color(role));
+    label->setPalette(p);
+}
+
+} // namespace
+
+SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("splashScreen"));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setLayoutDirection(Qt::LeftToRight);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    auto* column = centredColumn(this);
+    addCentred(column, appIcon(96, this));
+    column->addSpacing(24);
+    auto* progress = new CircularProgress(24, 2, this);
+    progress->setColor(QColor::fromRgba(0xFFE91E63));
+    addCentred(column, progress);
+    column->addStretch(1);
+}
+
+SessionSplash::SessionSplash(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sessionSplash"));
+    setLayoutDirection(Qt::LeftToRight);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* column = centredColumn(this);
+    addCentred(column, appIcon(64, this));
+    column->addSpacing(20);
+    addCentred(column, new CircularProgress(18, 2, this));
+    column->addStretch(1);
+}
+
+SessionUnreachable::SessionUnreachable(QString message, std::optional<QString> detail, std::function<void()> retry,
+                                       QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sessionUnreachable"));
+    setLayoutDirection(Qt::LeftToRight);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* column = centredColumn(this, 32);
+    addCentred(column, new CloudOffIcon(48, this));
+    column->addSpacing(16);
+
+    auto* title = text(QStringLiteral("No se pudo conectar"), this);
+    title->setObjectName(QStringLiteral("title"));
+    QFont titleFont = scaled(font(), 1.4);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    column->addSpacing(6);
+
+    const QFont small = scaled(font(), 0.9);
+    auto* messageLabel = text(message, this);
+    messageLabel->setObjectName(QStringLiteral("message"));
+    messageLabel->setFont(small);
+    setTextColor(messageLabel, QPalette::PlaceholderText);
+    column->addWidget(messageLabel);
+    column->addSpacing(6);
+
+    auto* still = text(QStringLiteral("Tu sesión sigue activa."), this);
+    still->setFont(small);
+    setTextColor(still, QPalette::PlaceholderText);
+    column->addWidget(still);
+    column->addSpacing(20);
+
+    retry_ = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Reintentar"), this);
+    retry_->setObjectName(QStringLiteral("retry"));
+    retry_->setDefault(true);
+    retry_->setCursor(Qt::PointingHandCursor);
+    connect(retry_, &QPushButton::clicked, this, [retry = std::move(retry)] {
+        if (retry)
+            retry();
+    });
+    addCentred(column, retry_);
+
+    if (detail) {
+        column->addSpacing(14);
+        auto* detailLabel = text(*detail, this);
+        detailLabel->setObjectName(QStringLiteral("detail"));
+        QFont detailFont = font();
+        detailFont.setPointSizeF(10);
+        detailLabel->setFont(detailFont);
+        setTextColor(detailLabel, QPalette::Mid);
+        column->addWidget(detailLabel);
+    }
+    column->addStretch(1);
+    retry_->setFocus();
+}
+
+StartupFailureScreen::StartupFailureScreen(const QString& reason, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("startupFailure"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto* column = centredColumn(this, 32);
+    addCentred(column, appIcon(64, this));
+    column->addSpacing(20);
+    auto* label = text(reason, this);
+    label->setObjectName(QStringLiteral("reason"));
+    column->addWidget(label);
+    column->addStretch(1);
+}
+
+} // namespace qm

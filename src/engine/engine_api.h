@@ -1,0 +1,124 @@
+#ifndef QM_ENGINE_ENGINE_API_H
+#define QM_ENGINE_ENGINE_API_H
+
+/* The engine embedding interface: what the program calls to start the engine
+ * that runs the application code library inside its window. Plain C.
+ *
+ * Window handles are given and returned as void* (an HWND on Windows; on this
+ * desktop the window's QWidget); a monitor handle likewise (an HMONITOR; here
+ * the QScreen). Everything runs on the UI thread. */
+
+#include "engine/app_host.h"
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <wchar.h>
+
+#if defined(_WIN32)
+#define QM_EXPORT __declspec(dllexport)
+#define QM_IMPORT __declspec(dllimport)
+#else
+#define QM_EXPORT __attribute__((visibility("default")))
+#define QM_IMPORT
+#endif
+
+/* A plugin library exports its registration entry; the program exports the
+ * entry of the plugin linked into it. */
+#if defined(QM_BUILDING_PLUGIN)
+#define QM_PLUGIN_API QM_EXPORT
+#else
+#define QM_PLUGIN_API QM_IMPORT
+#endif
+#define QM_PROGRAM_API QM_EXPORT
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct QmEngine* QmEngineRef;
+typedef struct QmViewController* QmViewControllerRef;
+typedef struct QmView* QmViewRef;
+typedef struct QmPluginRegistrar* QmPluginRegistrarRef;
+
+/* What the engine is started with. Relative paths are resolved against the
+ * folder of the running program, never the working directory; either path
+ * separator is accepted. */
+typedef struct {
+    const wchar_t* assets_path;
+    const wchar_t* icu_data_path;
+    const wchar_t* app_library_path;
+    /* Name of the application entry; null or empty runs the default entry. */
+    const char* entrypoint;
+    int entrypoint_argc;
+    /* No array when there are no arguments. */
+    const char** entrypoint_argv;
+    /* Start options; 0 takes the engine's defaults. */
+    int render_option;
+    int thread_option;
+} QmEngineProperties;
+
+/* Whether the engine handled a top-level window message, and its result. */
+typedef bool (*QmWindowProcDelegate)(void* window, unsigned message, uintptr_t wparam, intptr_t lparam,
+                                     void* user_data, intptr_t* result);
+typedef void (*QmVoidCallback)(void* user_data);
+
+/* The DPI of a monitor, 96 meaning 100 %. */
+unsigned QmEngineGetMonitorDpi(void* monitor);
+/* Makes the engine's own output follow reopened standard streams. */
+void QmEngineResyncOutputStreams(void);
+
+/* Creates an engine: checks the project and loads the application library.
+ * Null, with a clear line on standard error, when that fails. */
+QmEngineRef QmEngineCreate(const QmEngineProperties* properties);
+/* Destroys an engine that was not given to a view controller. */
+void QmEngineDestroy(QmEngineRef engine);
+/* The last failure of QmEngineCreate or QmViewControllerCreate, for messages. */
+const char* QmEngineLastError(void);
+
+QmMessengerRef QmEngineGetMessenger(QmEngineRef engine);
+QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef engine, const char* plugin_name);
+void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback, void* user_data);
+void QmEngineReloadSystemFonts(QmEngineRef engine);
+/* Offers a message of the top-level window to the engine first; true when it
+ * handled it, with its result. */
+bool QmEngineHandleTopLevelWindowMessage(QmEngineRef engine, void* window, unsigned message, uintptr_t wparam,
+                                         intptr_t lparam, intptr_t* result);
+
+/* Creates the view of size width x height (physical pixels) for the engine,
+ * whose ownership passes to the controller (also on failure), and starts the
+ * application code in it. Null on failure. */
+QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef engine);
+/* Destroys the view and the engine. */
+void QmViewControllerDestroy(QmViewControllerRef controller);
+QmEngineRef QmViewControllerGetEngine(QmViewControllerRef controller);
+QmViewRef QmViewControllerGetView(QmViewControllerRef controller);
+/* Asks for a frame soon. */
+void QmViewControllerForceRedraw(QmViewControllerRef controller);
+/* The view's native window, to be made a child of the program's window. */
+void* QmViewGetNativeWindow(QmViewRef view);
+
+/* Messenger: named channels between the application code and the plugins. */
+bool QmMessengerSend(QmMessengerRef messenger, const char* channel, const uint8_t* message, size_t message_size,
+                     QmBinaryReply reply, void* user_data);
+void QmMessengerSendResponse(QmMessengerRef messenger, const QmMessageResponseHandle* handle, const uint8_t* data,
+                             size_t data_size);
+void QmMessengerSetCallback(QmMessengerRef messenger, const char* channel, QmMessageCallback callback,
+                            void* user_data);
+
+/* Plugin registrar: what a plugin's registration entry is given. */
+QmMessengerRef QmPluginRegistrarGetMessenger(QmPluginRegistrarRef registrar);
+QmViewRef QmPluginRegistrarGetView(QmPluginRegistrarRef registrar);
+/* The words the application was started with (argc and argv of the entry). */
+int QmPluginRegistrarGetArguments(QmPluginRegistrarRef registrar, const char* const** argv);
+void QmPluginRegistrarRegisterTopLevelWindowProcDelegate(QmPluginRegistrarRef registrar,
+                                                         QmWindowProcDelegate delegate, void* user_data);
+/* Called when the engine ends, in the reverse order of registration. */
+void QmPluginRegistrarAddDestructionHandler(QmPluginRegistrarRef registrar, QmVoidCallback handler,
+                                            void* user_data);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

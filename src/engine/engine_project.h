@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qm::engine {
+
+// What the program starts the engine with: the data folder's assets folder,
+// ICU data file and application code library, the entry-point name (empty:
+// the default entry), the entry-point arguments and two start options left at
+// the engine's defaults.
+struct EngineProject {
+    // The project of a data folder: folder\assets, folder\icudtl.dat and
+    // folder\app.so. A relative folder is resolved by the engine against the
+    // program's own folder.
+    explicit EngineProject(const std::wstring& dataFolder);
+
+    std::wstring assetsPath;
+    std::wstring icuDataPath;
+    std::wstring appLibraryPath;
+    std::string entrypoint;
+    std::vector<std::string> entrypointArguments;
+    int renderOption = 0;
+    int threadOption = 0;
+};
+
+inline constexpr wchar_t kAssetsFolderName[] = L"assets";
+
+inline EngineProject::EngineProject(const std::wstring& dataFolder)
+    : assetsPath(dataFolder + L"\\" + kAssetsFolderName)
+    , icuDataPath(dataFolder + L"\\icudtl.dat")
+    , appLibraryPath(dataFolder + L"\\app.so")
+{
+}
+
+} // namespace qm::engine

@@ -1,0 +1,57 @@
+#pragma once
+
+// What the session does to other parts of the application when it starts,
+// signs in and signs out, and the limits of its check. Each is a provider so
+// that one container (a test's) can replace it.
+
+#include "framework/state/providers.h"
+
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+
+namespace qm {
+
+// The steps the session takes in other services. Each default does nothing
+// until its service exists; the owner of the service puts its call here.
+struct SessionServices {
+    // Loads the headers that media requests carry (awaited by each check).
+    std::function<QCoro::Task<>()> primeMediaHeaders;
+    // Forgets the cached media headers (after sign-in and at log-out).
+    std::function<void()> resetMediaHeaders;
+    // Empties the process-wide media-header snapshot (at log-out).
+    std::function<void()> clearMediaHeadersSnapshot;
+    // Hands the desktop widget the new session (after sign-in, not awaited).
+    std::function<void()> refreshWidgetCredentials;
+    // Takes the session away from the desktop widget (at log-out).
+    std::function<QCoro::Task<>()> clearWidgetCredentials;
+    // Removes this device from push delivery (at log-out).
+    std::function<QCoro::Task<>()> unregisterPush;
+};
+
+SessionServices defaultSessionServices();
+
+inline const state::Provider<SessionServices> sessionServicesProvider{
+    QStringLiteral("sessionServicesProvider"), [](state::Ref&) { return defaultSessionServices(); }};
+
+// The time limits of the session check and the address its internet probe asks.
+struct SessionCheckSettings {
+    std::chrono::milliseconds attemptLimit{4000};  // one whole attempt
+    std::chrono::milliseconds retryPause{300};     // between the two attempts
+    std::chrono::milliseconds probeLimit{3000};    // each probe of the diagnosis
+    QUrl internetProbeUrl;
+};
+
+inline constexpr const char* kDefaultInternetProbeUrl = "https://connectivitycheck.gstatic.com/generate_204";
+inline constexpr const char* kInternetProbeUrlEnvironmentVariable = "QUELMAR_CONNECTIVITY_CHECK_URL";
+
+// The defaults, with the probe address from the environment when it names one.
+SessionCheckSettings defaultSessionCheckSettings();
+
+inline const state::Provider<SessionCheckSettings> sessionCheckSettingsProvider{
+    QStringLiteral("sessionCheckSettingsProvider"), [](state::Ref&) { return defaultSessionCheckSettings(); }};
+
+} // namespace qm

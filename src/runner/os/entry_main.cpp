@@ -1,0 +1,66 @@
+// The program's main() on this desktop: makes the Qt application, hands the
+// command line to the layer and runs the runner's wWinMain.
+#include "runner/os/win32_layer.h"
+#include "runner/resource.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A stop request (the session ending, Ctrl+C in the terminal, a service
+// manager) closes the window as the user would, so the program ends through
+// its normal shut-down and exits with 0. The handler only writes a byte; the
+// event loop does the rest.
+int g_stopPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(g_stopPipe[1], &byte, 1);
+}
+
+void closeWindowsOnStopSignals(QObject* owner)
+{
+    if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char bytes[16];
+        while (::read(g_stopPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        qm::os::closeTopLevelWindows();
+    });
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qm::os::setCommandLineFromArguments(argc, argv);
+    int exitCode = 0;
+    {
+        QApplication application(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Quelmar"));
+        QApplication::setOrganizationName(QStringLiteral("Quelmar"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        closeWindowsOnStopSignals(&application);
+        // The program's resources, as the resource script gives them on Windows.
+        qm::os::registerIconResource(IDI_APP_ICON, QStringLiteral(":/runner/resources/app_icon.ico"));
+        exitCode = wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);
+        // Widgets released at the end of the run are deleted before Qt ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return exitCode;
+}

@@ -1,0 +1,130 @@
+#include "app/router/app_routes.h"
+#include "app/router/deep_link_intake.h"
+#include "app/router/deep_link_source.h"
+#include "app/router/pending_deep_link_provider.h"
+#include "framework/channels/method_channel.h"
+#include "framework/log/log.h"
+#include "framework/state/container.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+using namespace qm;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// One root container with the app's router for a session phase the test
+// changes, as the root view rebuilds it on every session change.
+struct App {
+    explicit App(QStringList launch = {})
+        : source(std::move(launch))
+    {
+        DeepLinkIntake::forgetInitialLinkHandled();
+        router = makeAppRouter(SessionPhase::signedOut, container);
+        intake = std::make_unique<DeepLinkIntake>(container, &source,
+            DeepLinkIntake::Session{[this] { return signedIn; }, [this] { return router.get(); }});
+    }
+    void signIn()
+    {
+        signedIn = true;
+        router = makeAppRouter(SessionPhase::signedIn, container);
+        intake->consumePendingDeepLink();
+        settle();
+    }
+    std::optional<QString> pending() { return container.read(pendingDeepLinkProvider); }
+
+    state::Container container;
+    DeepLinkSource source;
+    bool signedIn = false;
+    std::unique_ptr<routing::Router> router;
+    std::unique_ptr<DeepLinkIntake> intake;
+};
+
+} // namespace
+
+TEST(DeepLinkIntake, ALaunchLinkWhileSignedOutOpensAfterSignIn)
+{
+    App app({"--verbose", "telmis://boards/12?column=7"});
+    log::Capture lines;
+    app.intake->start();
+    settle();
+    EXPECT_EQ(app.router->location(), "/login");
+    EXPECT_EQ(app.pending(), QString("/boards/12?column=7"));
+
+    app.signIn();
+    EXPECT_EQ(app.router->location(), "/boards/12?column=7");
+    EXPECT_EQ(app.pending(), std::nullopt);
+    EXPECT_TRUE(lines.contains("[push] consumed pending deep link → /boards/12?column=7"));
+}
+
+TEST(DeepLinkIntake, TheLaunchLinkIsHandledOncePerProcess)
+{
+    App app({"telmis://cards/9"});
+    app.intake->start();
+    settle();
+    EXPECT_EQ(app.pending(), QString("/cards/9"));
+    app.container.notifier(pendingDeepLinkProvider).clear();
+
+    // A restart: a new root container and intake in the same process.
+    DeepLinkIntake again(app.container, &app.source, {[] { return false; }, [&app] { return app.router.get(); }});
+    again.start();
+    settle();
+    EXPECT_EQ(app.pending(), std::nullopt);
+}
+
+TEST(DeepLinkIntake, ThePluginsLaunchLinkComesFirst)
+{
+    const channels::MethodChannel channel(QString::fromLatin1(DeepLinkSource::channelName));
+    channels::ChannelRegistry::instance().setSyncHandler(channel.name(),
+        [](const QString& method, const QVariant&) -> QVariant {
+            if (method != "getInitialLink")
+                throw channels::MethodNotImplemented();
+            return QString("telmis://cards/77");
+        });
+    App app({"telmis://cards/1"});
+    app.intake->start();
+    settle();
+    channels::ChannelRegistry::instance().removeHandler(channel.name());
+    EXPECT_EQ(app.pending(), QString("/cards/77"));
+}
+
+TEST(DeepLinkIntake, ArrivingLinks)
+{
+    App app;
+    app.intake->start();
+    app.signIn();
+    EXPECT_EQ(app.router->location(), "/boards");
+
+    app.source.deliver("https://app.example.com/cards/9?utm=mail");
+    EXPECT_EQ(app.router->location(), "/cards/9") << "a link while signed in replaces the location at once";
+
+    log::Capture lines;
+    for (const char* bad : {"telmis://cards/%zz", "javascript://cards/9", "telmis://cards/9%2F..", "telmis://users/3", "hello"})
+        app.source.deliver(bad);
+    settle();
+    EXPECT_EQ(app.router->location(), "/cards/9");
+    EXPECT_EQ(app.pending(), std::nullopt);
+    EXPECT_EQ(lines.lines().size(), 5) << lines.lines().join("\n").toStdString();
+}
+
+TEST(DeepLinkIntake, ANewerPendingLinkWinsOverAnOlderConsumption)
+{
+    App app;
+    app.intake->start();
+    app.source.deliver("telmis://cards/1");
+    app.signedIn = true;
+    app.router = makeAppRouter(SessionPhase::signedIn, app.container);
+    app.intake->consumePendingDeepLink();  // scheduled for /cards/1
+    // Before it runs, a newer link is stored; it leads to its own consumption.
+    app.container.notifier(pendingDeepLinkProvider).set(QString("/cards/2"));
+    settle();
+    EXPECT_EQ(app.router->location(), "/cards/2");
+    EXPECT_EQ(app.pending(), std::nullopt);
+}

@@ -1,0 +1,227 @@
+// Start-up against the demo workspace server: the splash, the first root
+// container with its overrides, the root view, push initialisation and the
+// restart of the whole view tree.
+#include "app/api_interceptors.h"
+#include "app/api_providers.h"
+#include "app/app_container.h"
+#include "app/app_parts.h"
+#include "app/app_start.h"
+#include "app/forget_account.h"
+#include "app/splash_screens.h"
+#include "app/telmis_app.h"
+#include "app/tenant_slug.h"
+#include "framework/log/log.h"
+#include "framework/prefs/preferences.h"
+#include "support/demo_server.h"
+#include "support/settle.h"
+#include "support/temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QNetworkCookie>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using qm::AppContainer;
+using qm::AppParts;
+using qm::test::waitSettled;
+
+namespace {
+
+QCoro::Task<bool> completed(QCoro::Task<> task)
+{
+    co_await task;
+    co_return true;
+}
+
+QCoro::Task<> failingPush(qm::state::Container&)
+{
+    throw std::runtime_error("boom");
+    co_return;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = AppParts::instance();
+        host.setLayout(new QVBoxLayout);
+        host.resize(640, 480);
+        host.show();
+    }
+    void TearDown() override
+    {
+        qm::stopApplication();
+        AppParts::instance() = saved;
+    }
+
+    QCoro::Task<> start(QStringList arguments)
+    {
+        qm::StartOptions options;
+        options.arguments = std::move(arguments);
+        options.host = &host;
+        return qm::startApplication(std::move(options));
+    }
+    QStringList serverArguments() const { return {QStringLiteral("--server"), server.baseUrl().toString()}; }
+    qm::AppRoot* rootView() const { return qobject_cast<qm::AppRoot*>(qm::applicationView()); }
+
+    AppParts saved;
+    qm::test::TempAppRoot root;
+    qm::test::DemoServer server;
+    QWidget host;
+};
+
+TEST_F(StartupTest, TheSplashComesFirstThenTheRootViewOverTheFirstContainer)
+{
+    ASSERT_TRUE(server.isRunning());
+    qm::log::Capture capture;
+    auto task = start(serverArguments());
+    EXPECT_TRUE(qobject_cast<qm::SplashScreen*>(qm::applicationView()));
+    EXPECT_EQ(AppContainer::current(), nullptr);
+    waitSettled(completed(std::move(task)));
+
+    ASSERT_TRUE(rootView());
+    qm::state::Container* first = AppContainer::current();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(rootView()->app());
+    EXPECT_EQ(rootView()->app()->container(), first);
+    qm::ApiClient* api = first->read(qm::apiClientProvider);
+    EXPECT_EQ(api->baseUrl(), server.baseUrl());
+    EXPECT_TRUE(first->read(qm::cookieJarProvider)->isPersistent());
+    EXPECT_EQ(api->interceptor<qm::AuthInterceptor>()->container(), first);
+    EXPECT_TRUE(capture.contains(QStringLiteral("[app] cold start — push init begins")));
+    // Nothing else fills the root view yet: the pages are an empty box.
+    EXPECT_EQ(rootView()->app()->outermost(), rootView()->app()->pages());
+
+    // The client speaks to the server it was started with.
+    auto answer = std::get<1>(waitSettled(api->get(QStringLiteral("/tenants.json"))));
+    EXPECT_EQ(answer.status, 401);
+}
+
+TEST_F(StartupTest, ARestartBuildsANewRootViewAndTheModulesPartsRunForEach)
+{
+    int inits = 0, disposals = 0, rebuilds = 0;
+    AppParts::instance().onInit.push_back([&](qm::TelmisApp&) { ++inits; });
+    AppParts::instance().onDispose.push_back([&](qm::TelmisApp&) { ++disposals; });
+    AppParts::instance().onRebuild.push_back([&](qm::TelmisApp&) { ++rebuilds; });
+    QWidget* innerPages = nullptr;
+    AppParts::instance().pages = [&](qm::TelmisApp&) { return innerPages = new QLabel(QStringLiteral("pages")); };
+    AppParts::instance().sessionGate = [](qm::TelmisApp&, QWidget* content) {
+        auto* gate = new QWidget;
+        gate->setObjectName(QStringLiteral("gate"));
+        (new QVBoxLayout(gate))->addWidget(content);
+        return gate;
+    };
+
+    waitSettled(completed(start(serverArguments())));
+    ASSERT_TRUE(rootView());
+    qm::TelmisApp* firstApp = rootView()->app();
+    EXPECT_EQ(firstApp->outermost()->objectName(), QStringLiteral("gate"));
+    EXPECT_EQ(firstApp->pages(), innerPages);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rebuilds >= 1; }, 5000));
+    EXPECT_EQ(inits, 1);
+
+    qm::state::Container* first = AppContainer::current();
+    AppContainer::restart();
+    ASSERT_NE(AppContainer::current(), first);
+    EXPECT_NE(rootView()->app(), firstApp);
+    EXPECT_EQ(rootView()->app()->container(), AppContainer::current());
+    EXPECT_EQ(inits, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return disposals == 1 && rebuilds >= 2; }, 5000));
+}
+
+TEST_F(StartupTest, APushFailureIsLoggedAndStartUpGoesOn)
+{
+    AppParts::instance().initPush = &failingPush;
+    qm::log::Capture capture;
+    waitSettled(completed(start(serverArguments())));
+    EXPECT_TRUE(rootView());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.contains(QStringLiteral("[push] init skipped: boom")); }, 5000));
+}
+
+TEST_F(StartupTest, ARefusedServerAddressStopsOnAScreenThatSaysWhy)
+{
+    waitSettled(completed(start({QStringLiteral("--server"), QStringLiteral("http://ws.example.test")})));
+    auto* failure = qobject_cast<qm::StartupFailureScreen*>(qm::applicationView());
+    ASSERT_TRUE(failure);
+    auto* reason = failure->findChild<QLabel*>(QStringLiteral("reason"));
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->text().contains(QStringLiteral("only https is allowed"))) << reason->text().toStdString();
+    EXPECT_EQ(AppContainer::current(), nullptr);
+}
+
+// ---- forgetting the account on the device ----
+
+TEST(ForgetAccountOnDevice, RemovesTheLineChoiceAndLeavesTheSlugAndTheCookies)
+{
+    qm::test::TempAppRoot root;
+    qm::Preferences& store = qm::Preferences::instance();
+    ASSERT_TRUE(store.setValue(QStringLiteral("wa_session_pick"), QStringLiteral("line-1")));
+    waitSettled(completed(qm::setActiveTenantSlug(QStringLiteral("acme"))));
+    QString failure;
+    auto jar = qm::PersistentCookieJar::open(root.path() + QStringLiteral("/documents/.cookies"), &failure);
+    ASSERT_TRUE(jar);
+    const QUrl server(QStringLiteral("https://ws.example.test/"));
+    jar->setCookiesFromUrl({QNetworkCookie("_session", "abc")}, server);
+
+    waitSettled(completed(qm::forgetAccountOnDevice()));
+
+    EXPECT_FALSE(store.contains(QStringLiteral("wa_session_pick")));
+    EXPECT_EQ(store.getString(QStringLiteral("active_tenant_slug")), QStringLiteral("acme"));
+    EXPECT_EQ(qm::activeTenantSlug(), QStringLiteral("acme"));
+    EXPECT_EQ(jar->cookiesForUrl(server).size(), 1);
+    waitSettled(completed(qm::setActiveTenantSlug(std::nullopt)));
+}
+
+TEST(ForgetAccountOnDevice, SwallowsAStoreThatCannotBeWritten)
+{
+    qm::test::TempAppRoot root;
+    ASSERT_TRUE(qm::Preferences::instance().setValue(QStringLiteral("wa_session_pick"), QStringLiteral("line-1")));
+    // The store's file replaced by a folder: no write can succeed.
+    const QString file = qm::Preferences::instance().filePath();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    const auto settled = waitSettled(completed(qm::forgetAccountOnDevice()));
+    EXPECT_EQ(settled.index(), 1u);
+}
+
+// ---- the splash and failure views ----
+
+TEST(SplashViews, TheSplashShowsTheApplicationIcon)
+{
+    qm::SplashScreen splash;
+    auto* icon = splash.findChild<QLabel*>(QStringLiteral("appIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->size(), QSize(96, 96));
+    EXPECT_EQ(splash.locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST(SplashViews, TheUnreachableScreenSaysWhatFailedAndRetries)
+{
+    struct Case {
+        std::optional<QString> detail;
+    };
+    for (const Case& c : {Case{std::nullopt}, Case{QStringLiteral("GET /users.json: connection refused")}}) {
+        int retries = 0;
+        qm::SessionUnreachable screen(QStringLiteral("El servidor no responde."), c.detail, [&] { ++retries; });
+        QStringList texts;
+        for (auto* label : screen.findChildren<QLabel*>())
+            texts << label->text();
+        QStringList expected{QStringLiteral("No se pudo conectar"), QStringLiteral("El servidor no responde."),
+                             QStringLiteral("Tu sesión sigue activa.")};
+        if (c.detail)
+            expected << *c.detail;
+        EXPECT_EQ(texts, expected);
+        ASSERT_EQ(screen.retryButton()->text(), QStringLiteral("Reintentar"));
+        QTest::mouseClick(screen.retryButton(), Qt::LeftButton);
+        EXPECT_EQ(retries, 1);
+    }
+}
+
+} // namespace

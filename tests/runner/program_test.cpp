@@ -1,0 +1,125 @@
+// The program end to end: build/quelmar copied into a folder of its own with a
+// data folder holding the stand-in application library, started from another
+// working directory, under the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("program/data")));
+        ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("elsewhere/data")));
+        program_ = root_.filePath(QStringLiteral("program/quelmar"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_BINARY_DIR "/quelmar"), program_));
+        // The working directory holds a "data/app.so" of its own, which must
+        // never be loaded: it is not even a library.
+        QFile stranger(root_.filePath(QStringLiteral("elsewhere/data/app.so")));
+        ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
+        stranger.write("a stranger's file");
+    }
+
+    void installApplication()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_FIXTURE_APP), root_.filePath(QStringLiteral("program/data/app.so"))));
+    }
+
+    // Runs the program to its end; whileRunning may act on it once its
+    // standard output holds waitFor.
+    Outcome start(const QStringList& args, const QString& waitFor = QString(),
+        const std::function<void(QProcess&)>& whileRunning = {})
+    {
+        QProcess p;
+        p.setWorkingDirectory(root_.filePath(QStringLiteral("elsewhere")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(program_, args);
+        Outcome r;
+        if (whileRunning) {
+            while (!r.out.contains(waitFor) && p.waitForReadyRead(60000))
+                r.out += QString::fromUtf8(p.readAllStandardOutput());
+            if (!r.out.contains(waitFor)) {
+                p.kill();
+                p.waitForFinished();
+                return r;
+            }
+            whileRunning(p);
+        }
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out += QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    QTemporaryDir root_;
+    QString program_;
+};
+
+TEST_F(Program, RunsTheApplicationShowsTheWindowOnTheFirstFrameAndEndsWithZeroWhenClosed)
+{
+    installApplication();
+    const Outcome r
+        = start({ QStringLiteral("--close-when-shown"), QString(), QStringLiteral("https://example.test/cards/12") });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("fixture: started with 3 arguments: [--close-when-shown||https://example.test/cards/12]")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("fixture: window visible at start: 0"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("fixture: shown 1280x720 at 10,10 title Quelmar")))
+        << r.out.toStdString();
+    // The plugins were registered by the time the application's first call arrived.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("fixture: initial link: https://example.test/cards/12")))
+        << r.out.toStdString();
+}
+
+TEST_F(Program, AStopRequestClosesTheWindowAndEndsWithZero)
+{
+    installApplication();
+    const Outcome r = start({}, QStringLiteral("fixture: shown"), [](QProcess& p) { p.terminate(); });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("fixture: shown 1280x720 at 10,10 title Quelmar")))
+        << r.out.toStdString();
+}
+
+TEST_F(Program, AMissingApplicationLibraryEndsWithOneAndNoWindow)
+{
+    const Outcome r = start({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Failed to create view controller.\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("application library not found: ") + root_.filePath(QStringLiteral("program/data/app.so"))))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("fixture:")));
+}
+
+TEST_F(Program, AFailingApplicationEntryEndsWithOne)
+{
+    installApplication();
+    const Outcome r = start({ QStringLiteral("--fail") });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Failed to create view controller."))) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("fixture: shown")));
+}
+
+} // namespace
