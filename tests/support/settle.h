@@ -35,6 +35,26 @@ Settled<T> waitSettled(QCoro::Task<T> task)
     return QCoro::waitFor(settle<T>(std::move(task)));
 }
 
+// The same for a task without a value: index 1 when it completed.
+using SettledVoid = Settled<std::monostate>;
+
+inline QCoro::Task<SettledVoid> settle(QCoro::Task<void> task)
+{
+    SettledVoid result;
+    try {
+        co_await task;
+        result.template emplace<1>();
+    } catch (...) {
+        result.template emplace<2>(std::current_exception());
+    }
+    co_return result;
+}
+
+inline SettledVoid waitSettled(QCoro::Task<void> task)
+{
+    return QCoro::waitFor(settle(std::move(task)));
+}
+
 // An awaitable that suspends every coroutine awaiting it until open() is
 // called: lets a test decide when a fetch "answers", with no timers.
 class Gate {

@@ -1,5 +1,6 @@
 #include "app/api_error.h"
 #include "app/humanize_error.h"
+#include "support/api_answer.h"
 #include "app/models/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,7 @@ namespace {
 
 ApiResponse answer(int status, const char* body = "")
 {
-    ApiResponse r;
-    r.status = status;
-    r.body = body;
-    boost::system::error_code ec;
-    auto parsed = boost::json::parse(body, ec);
-    if (!ec)
-        r.json = std::move(parsed);
-    return r;
+    return test::apiAnswer(status, body);
 }
 
 struct Case {

@@ -34,7 +34,7 @@ public:
         made_ = std::get<1>(made);
         installSessionEnder();
         auto* interceptor = made_.client->interceptor<AuthInterceptor>();
-        connection_ = QObject::connect(&AppContainer::notifier(), &AppContainer::changed,
+        connection_ = QObject::connect(&AppContainer::notifier(), &RootContainerNotifier::valueChanged,
                                        [interceptor, this](state::Container* c) {
                                            if (c) {
                                                interceptor->setContainer(c);

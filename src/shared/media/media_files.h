@@ -1,0 +1,53 @@
+#pragma once
+
+// Downloading a medium of a chat or a card to a local file, and the user text
+// for a medium that cannot be loaded.
+
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+class ApiClient;
+
+// The folder the media are downloaded to: "wa-media" in the temporary folder.
+QString mediaFolder();
+
+// The file name for a medium: the given name (or "whatsapp-" and the fallback
+// id, or the time in milliseconds) with the characters / \ : * ? " < > | and
+// line breaks replaced by "_", and the extension of the MIME type unless the
+// name has one. The result is always a plain name inside mediaFolder(): other
+// control characters become "_", leading and trailing dots and blanks go,
+// device names of Windows get a leading "_", and a long name is cut to
+// kMaxMediaFileNameLength characters, keeping its extension.
+QString mediaFileName(const std::optional<QString>& fileName, const QString& fallbackId,
+                      const std::optional<QString>& mimeType);
+inline constexpr qsizetype kMaxMediaFileNameLength = 120;
+
+using MediaProgress = std::function<void(qint64 received, qint64 total)>;
+
+// Downloads `url` with the shared HTTP client into mediaFolder(), replacing a
+// file of the same name, and returns the file's path. Redirects are followed;
+// one to another host goes there without the session's cookie and workspace
+// header. The file is written whole or not at all. Status 200 without an HTML
+// body is success; otherwise the file of that name is removed and the
+// download fails with "La sesión expiró. Vuelve a entrar para abrir el
+// archivo." (an HTML answer: the sign-in page) or "No se pudo descargar el
+// archivo (<status>)". Failures of the client itself pass through.
+QCoro::Task<QString> downloadMedia(ApiClient* client, QString url, QString fallbackId,
+                                   std::optional<QString> mimeType, std::optional<QString> fileName = std::nullopt,
+                                   MediaProgress onProgress = {});
+
+// The user text for a medium that failed to load.
+QString mediaErrorText(std::exception_ptr error);
+
+// The text form of a failure with its first "Exception: " removed.
+QString plainFailureText(std::exception_ptr error);
+
+} // namespace qm

@@ -1,0 +1,137 @@
+#include "features/boards/board_detail_notifier.h"
+#include "features/boards/board_moves.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+using qm::Board;
+
+namespace {
+
+// Two columns: a with cards a0..a3 (positions deliberately off), b with b0.
+Board sample()
+{
+    return Board::fromJson(boost::json::parse(R"({
+        "id": "b", "name": "B", "columns": [
+          {"id": "a", "name": "A", "position": 0, "cards": [
+             {"id": "a0", "title": "a0", "position": 5, "column_id": "a", "last_whatsapp_text": "hola",
+              "ticket": {"id": "t1"}},
+             {"id": "a1", "title": "a1", "position": 6, "column_id": "a"},
+             {"id": "a2", "title": "a2", "position": 7, "column_id": "a"},
+             {"id": "a3", "title": "a3", "position": 8, "column_id": "a"}]},
+          {"id": "b", "name": "Bcol", "position": 1, "cards": [
+             {"id": "b0", "title": "b0", "position": 0, "column_id": "b"}]},
+          {"id": "c", "name": "C", "position": 2, "cards": [
+             {"id": "c0", "title": "c0", "position": 0, "column_id": "c"}]}]})")
+                              .as_object());
+}
+
+QString layout(const Board& board)
+{
+    QStringList columns;
+    for (const auto& column : board->columns) {
+        QStringList cards;
+        for (const auto& card : column->cards)
+            cards << QStringLiteral("%1@%2%3").arg(card->id).arg(card->position).arg(
+                card->columnId == column->id ? QString() : QStringLiteral("!"));
+        columns << column->id + QLatin1Char(':') + cards.join(QLatin1Char(','));
+    }
+    return columns.join(QLatin1Char(' '));
+}
+
+TEST(CardMove, PositionsAreClampedAndEveryCardIsRenumbered)
+{
+    struct Case {
+        const char* source;
+        const char* card;
+        qint64 position;
+        std::optional<QString> target;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a", "a2", -3, std::nullopt, QStringLiteral("a:a2@0,a0@1,a1@2,a3@3 b:b0@0 c:c0@0")},
+        {"a", "a0", 99, std::nullopt, QStringLiteral("a:a1@0,a2@1,a3@2,a0@3 b:b0@0 c:c0@0")},
+        {"a", "a1", 1, std::nullopt, QStringLiteral("a:a0@0,a1@1,a2@2,a3@3 b:b0@0 c:c0@0")},
+        {"a", "a0", 99, QStringLiteral("b"), QStringLiteral("a:a1@0,a2@1,a3@2 b:b0@0,a0@1 c:c0@0")},
+        {"a", "a3", 0, QStringLiteral("b"), QStringLiteral("a:a0@0,a1@1,a2@2 b:a3@0,b0@1 c:c0@0")},
+    };
+    for (const auto& c : cases) {
+        const auto moved = qm::withCardMoved(sample(), QString::fromLatin1(c.source), QString::fromLatin1(c.card),
+                                             c.position, c.target);
+        ASSERT_TRUE(moved) << c.card;
+        EXPECT_EQ(layout(*moved), c.expected) << c.card << " to " << c.position;
+    }
+}
+
+TEST(CardMove, NothingChangesWhenSourceCardOrTargetIsMissing)
+{
+    const Board board = sample();
+    EXPECT_FALSE(qm::withCardMoved(board, QStringLiteral("x"), QStringLiteral("a0"), 0, std::nullopt));
+    EXPECT_FALSE(qm::withCardMoved(board, QStringLiteral("b"), QStringLiteral("a0"), 0, std::nullopt));
+    EXPECT_FALSE(qm::withCardMoved(board, QStringLiteral("a"), QStringLiteral("a0"), 0, QStringLiteral("x")));
+}
+
+TEST(CardMove, InputStaysIntactAndUntouchedRecordsAreShared)
+{
+    const Board board = sample();
+    const QString before = layout(board);
+    const auto moved = qm::withCardMoved(board, QStringLiteral("a"), QStringLiteral("a0"), 0, QStringLiteral("b"));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(layout(board), before);
+    EXPECT_TRUE(moved->data().columns.at(2).sharesDataWith(board->columns.at(2)));
+    const auto& card = moved->data().columns.at(1)->cards.first();
+    EXPECT_EQ(card->lastWhatsappText, QStringLiteral("hola"));
+    EXPECT_TRUE(card->ticket.has_value());
+}
+
+TEST(ColumnMove, BeyondTheEndGoesLastAndColumnsStandInPositionOrder)
+{
+    const auto moved = qm::withColumnMoved(sample(), QStringLiteral("a"), 10);
+    ASSERT_TRUE(moved);
+    QStringList order;
+    for (const auto& column : moved->data().columns)
+        order << QStringLiteral("%1@%2").arg(column->id).arg(column->position);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("b@0"), QStringLiteral("c@1"), QStringLiteral("a@2")}));
+    EXPECT_FALSE(qm::withColumnMoved(sample(), QStringLiteral("x"), 0));
+}
+
+TEST(HoldToggle, FlipsOnlyThatCard)
+{
+    const auto toggled = qm::withHoldToggled(sample(), QStringLiteral("a"), QStringLiteral("a1"));
+    ASSERT_TRUE(toggled);
+    EXPECT_TRUE(toggled->data().columns.first()->cards.at(1)->isOnHold);
+    EXPECT_FALSE(toggled->data().columns.first()->cards.at(0)->isOnHold);
+    EXPECT_FALSE(qm::withHoldToggled(sample(), QStringLiteral("b"), QStringLiteral("a1")));
+}
+
+TEST(ColumnUpdate, SendsOnlyTheKeysGiven)
+{
+    struct Case {
+        qm::ColumnUpdate update;
+        const char* json;
+    };
+    qm::ColumnUpdate colourNone;
+    colourNone.backgroundColor = std::optional<QString>();
+    qm::ColumnUpdate requirementNone;
+    requirementNone.requiredPropertyKey = std::optional<QString>();
+    qm::ColumnUpdate nameOnly;
+    nameOnly.name = QStringLiteral("N");
+    qm::ColumnUpdate all;
+    all.name = QStringLiteral("N");
+    all.closure = false;
+    all.requiredPropertyKey = std::optional<QString>(QString());
+    all.backgroundColor = std::optional<QString>(QStringLiteral("#112233"));
+    const Case cases[] = {
+        {qm::ColumnUpdate{}, R"({"column":{}})"},
+        {colourNone, R"({"column":{"background_color":""}})"},
+        {requirementNone, R"({"column":{"required_property_key":null}})"},
+        {nameOnly, R"({"column":{"name":"N"}})"},
+        {all, R"({"column":{"name":"N","closure":false,"required_property_key":"","background_color":"#112233"}})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(boost::json::serialize(c.update.toJson()), c.json);
+}
+
+} // namespace
