@@ -43,7 +43,7 @@ protected:
     }
     json::value sentBody(const QByteArray& method, const QString& path)
     {
-        return app.recorder->lastBody(method, path);
+        return app.demo.lastBody(method, path);
     }
 
     SignedInClient app;
@@ -59,7 +59,7 @@ TEST_F(BoardCollections, BoardsLoadInTheServersOrderAndCreatingSendsNullsThenFet
               (json::object{{"board", {{"name", "Nuevo"}, {"description", nullptr}, {"color", nullptr},
                                        {"enable_vexa_projects", true}}}}));
     EXPECT_EQ(boardNames(boards()).last(), QStringLiteral("Nuevo"));
-    EXPECT_EQ(app.recorder->sent("GET", QStringLiteral("/boards.json")).size(), 2u);
+    EXPECT_EQ(app.demo.requestsTo("GET", QStringLiteral("/boards.json")), 2);
 }
 
 TEST_F(BoardCollections, UpdateSendsTheColourOnlyWhenGivenAndDeleteFetchesAgain)
@@ -119,8 +119,7 @@ TEST_F(BoardCollections, MembersSendQaAsTextAndTheRemovedIdInTheDeleteBody)
     EXPECT_EQ(sentBody("PATCH", QStringLiteral("/boards/b1/update_member.json")),
               (json::object{{"membership_id", "bm3"}, {"role", "admin"}, {"qa_member", "0"}}));
     EXPECT_EQ(runOperation(notifier.removeMember(QStringLiteral("bm4"))), QString());
-    const auto removal = app.recorder->sent("DELETE", QStringLiteral("/boards/b1/remove_member.json"));
-    ASSERT_EQ(removal.size(), 1u);
+    ASSERT_EQ(app.demo.requestsTo("DELETE", QStringLiteral("/boards/b1/remove_member.json")), 1);
     EXPECT_EQ(sentBody("DELETE", QStringLiteral("/boards/b1/remove_member.json")), (json::object{{"membership_id", "bm4"}}));
 
     const auto after = load(membersProvider(board));
@@ -218,7 +217,8 @@ TEST_F(BoardCollections, RotationChangesAdoptTheAnswerWithoutFetching)
     EXPECT_EQ(sentBody("POST", QStringLiteral("/boards/b1/rotation_members.json")), (json::object{{"user_id", "u1"}}));
     EXPECT_EQ(poolIds().size(), 3);
     EXPECT_EQ(runOperation(notifier.removeMember(QStringLiteral("r1"))), QString());
-    EXPECT_TRUE(app.recorder->sent("DELETE", QStringLiteral("/boards/b1/rotation_members/r1.json")).back().body.isEmpty());
+    EXPECT_EQ(app.demo.requestsTo("DELETE", QStringLiteral("/boards/b1/rotation_members/r1.json")), 1);
+    EXPECT_TRUE(sentBody("DELETE", QStringLiteral("/boards/b1/rotation_members/r1.json")).is_null()) << "no body";
     EXPECT_EQ(poolIds().first(), QStringLiteral("r2(off)"));
 
     EXPECT_EQ(runOperation(notifier.updateConfig(std::nullopt, std::nullopt)), QString());
@@ -229,7 +229,7 @@ TEST_F(BoardCollections, RotationChangesAdoptTheAnswerWithoutFetching)
     EXPECT_FALSE(notifier.state().value().enabled);
     EXPECT_EQ(notifier.state().value().strategy, QStringLiteral("least_assigned"));
 
-    EXPECT_EQ(app.recorder->sent("GET", QStringLiteral("/boards/b1/rotation.json")).size(), 1u);
+    EXPECT_EQ(app.demo.requestsTo("GET", QStringLiteral("/boards/b1/rotation.json")), 1);
 }
 
 TEST_F(BoardCollections, RotationRefusalsKeepTheStateAndSayWhy)

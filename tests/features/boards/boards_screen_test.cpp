@@ -108,7 +108,7 @@ protected:
     // Opens the screen in a window; `opened` collects the boards it opens.
     void openScreen()
     {
-        scope = new state::ProviderScope(app.container.get());
+        scope = new state::ProviderScope(app.container);
         screen = new BoardsScreen([this](const QString& id) { opened << id; });
         scope->setChild(screen);
         scope->resize(800, 600);
@@ -223,7 +223,7 @@ TEST_F(BoardsScreenTest, CreatedBoardAppearsAndOpens)
     QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
     EXPECT_TRUE(sheet->nameError()->isVisible());
     EXPECT_EQ(sheet->nameError()->text(), QStringLiteral("Name is required"));
-    EXPECT_TRUE(app.recorder->sent("POST", QStringLiteral("/boards.json")).empty());
+    EXPECT_TRUE((app.demo.requestsTo("POST", QStringLiteral("/boards.json")) == 0));
 
     QTest::keyClicks(sheet->nameField(), QStringLiteral("Marketing "));
     QTest::mouseClick(sheet->swatches()[1], Qt::LeftButton);
@@ -238,8 +238,8 @@ TEST_F(BoardsScreenTest, CreatedBoardAppearsAndOpens)
 
     QPointer<CreateBoardSheet> watched(sheet);
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull() || !watched->isVisible(); }, 10000));
-    ASSERT_EQ(app.recorder->sent("POST", QStringLiteral("/boards.json")).size(), 1u);
-    EXPECT_EQ(app.recorder->lastBody("POST", QStringLiteral("/boards.json")),
+    ASSERT_EQ(app.demo.requestsTo("POST", QStringLiteral("/boards.json")), 1);
+    EXPECT_EQ(app.demo.lastBody("POST", QStringLiteral("/boards.json")),
               (json::object{{"board", {{"name", "Marketing"}, {"description", nullptr}, {"color", "#0079BF"},
                                        {"enable_vexa_projects", false}}}}));
     SnackBar* snack = SnackBar::current(screen);
@@ -254,7 +254,7 @@ TEST_F(BoardsScreenTest, CreatedBoardAppearsAndOpens)
     QTest::keyClick(screen->listView(), Qt::Key_Enter);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), screen->listModel()->boards().last()->id);
-    EXPECT_EQ(app.recorder->sent("GET", QStringLiteral("/boards.json")).size(), 2u) << "one fetch after the creation";
+    EXPECT_EQ(app.demo.requestsTo("GET", QStringLiteral("/boards.json")), 2) << "one fetch after the creation";
 }
 
 TEST_F(BoardsScreenTest, FailedCreationKeepsTheSheetAndItsInput)
@@ -279,7 +279,7 @@ TEST_F(BoardsScreenTest, FailedCreationKeepsTheSheetAndItsInput)
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->kind(), SnackKind::error);
     EXPECT_EQ(snack->text(), QStringLiteral("Exception: Name has already been taken, Too long"));
-    EXPECT_EQ(app.recorder->lastBody("POST", QStringLiteral("/boards.json")),
+    EXPECT_EQ(app.demo.lastBody("POST", QStringLiteral("/boards.json")),
               (json::object{{"board", {{"name", "Ventas"}, {"description", "Otra"}, {"color", nullptr},
                                        {"enable_vexa_projects", true}}}}));
 }
