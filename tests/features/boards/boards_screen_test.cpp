@@ -1,8 +1,11 @@
+#include "app/router/app_routes.h"
+#include "app/router/router_provider.h"
 #include "features/boards/board_list.h"
 #include "features/boards/boards_provider.h"
 #include "features/boards/boards_screen.h"
 #include "features/boards/create_board_sheet.h"
 #include "framework/state/provider_scope.h"
+#include "shared/shell/app_shell.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
@@ -319,6 +322,37 @@ TEST_F(BoardsScreenTest, NoBoardsShowsTheEmptyStateWhoseActionCreates)
     EXPECT_EQ(screen->emptyView()->actionButton()->text(), QStringLiteral("Create Board"));
     QTest::mouseClick(screen->emptyView()->actionButton(), Qt::LeftButton);
     EXPECT_NE(screen->createSheet(), nullptr);
+}
+
+// The boards branch's root page is this screen, and opening a board goes to
+// the board's page through the container's router.
+TEST_F(BoardsScreenTest, BoardsRouteOpensTheBoardPageThroughTheRouter)
+{
+    routing::RouteConfig config;
+    config.initialLocation = QStringLiteral("/boards");
+    config.routes = {routing::Route{QStringLiteral("/boards/:id"), [](const routing::RouterState&) { return new QWidget; }, {}, {}}};
+    routing::Router router(std::move(config));
+    app.container = &app.demo.makeContainer({state::overrideWithValue(routerProvider, &router)});
+
+    const auto branches = shellBranches();
+    const auto& routes = branches.at(branch::boards).routes;
+    ASSERT_FALSE(routes.empty());
+    EXPECT_EQ(routes.front().path, QStringLiteral("/boards"));
+    routing::RouterState at;
+    at.location = QStringLiteral("/boards");
+    scope = new state::ProviderScope(app.container);
+    QWidget* page = routes.front().builder(at);
+    screen = qobject_cast<BoardsScreen*>(page);
+    ASSERT_NE(screen, nullptr);
+    scope->setChild(screen);
+    scope->resize(800, 600);
+    scope->show();
+    ASSERT_TRUE(waitForList());
+
+    screen->listView()->setFocus();
+    QTest::keyClick(screen->listView(), Qt::Key_Down);
+    QTest::keyClick(screen->listView(), Qt::Key_Return);
+    EXPECT_EQ(router.location(), QStringLiteral("/boards/b2"));
 }
 
 } // namespace
