@@ -1,7 +1,10 @@
 #include "app/router/app_routes.h"
 
 #include "app/router/pending_deep_link_provider.h"
+#include "app/router/router_provider.h"
 #include "features/auth/auth_screen.h"
+#include "features/boards/boards_screen.h"
+#include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
 #include <QPointer>
@@ -27,9 +30,27 @@ std::vector<Route> topLevelRoutes()
     return routes;
 }
 
+namespace {
+
+// The boards list; opening a board goes to its page in the boards branch.
+QWidget* boardsPage(const routing::RouterState&)
+{
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* screen = new boards::BoardsScreen([page](const QString& boardId) {
+        state::Container* c = *page ? state::ProviderScope::containerOf(*page) : nullptr;
+        if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
+            router->go(boards::boardLocation(boardId));
+    });
+    *page = screen;
+    return screen;
+}
+
+} // namespace
+
 std::vector<Branch> shellBranches()
 {
     std::vector<Branch> branches(5);
+    branches[branch::boards].routes = {Route{QStringLiteral("/boards"), &boardsPage, {}, {}}};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
     branches[branch::email].initialLocation = QStringLiteral("/email");
