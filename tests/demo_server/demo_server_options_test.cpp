@@ -79,4 +79,33 @@ TEST(DemoServerCable, PingsCarryTheTimeAndShutdownSaysGoodbyeFirst)
     EXPECT_TRUE(cable.waitForClosed());
 }
 
+// A forced answer replaces the real one the given number of times, then the
+// real answer comes back; without --test-controls there is nothing to force.
+TEST(DemoServerTestControls, ForcedAnswersLastTheirTimesOnly)
+{
+    DemoServer server({QStringLiteral("--test-controls")});
+    ASSERT_TRUE(server.isRunning()) << server.output().toStdString();
+    DemoClient ana(server.baseUrl());
+    ASSERT_TRUE(ana.signIn(server, QStringLiteral("ana@demo.test")));
+
+    ASSERT_TRUE(server.forceAnswer("GET", QStringLiteral("/boards.json"), 403, 2, json::object{{"error", "Nope"}}));
+    for (int i = 0; i < 2; ++i) {
+        const auto reply = ana.get(QStringLiteral("/boards.json"));
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(reply.json(), (json::object{{"error", "Nope"}}));
+    }
+    EXPECT_EQ(ana.get(QStringLiteral("/boards.json")).status, 200);
+
+    ASSERT_TRUE(server.forceAnswer("GET", QStringLiteral("/boards.json"), 500));
+    EXPECT_EQ(ana.post(QStringLiteral("/boards.json"), json::object{{"board", {{"name", "X"}}}}).status, 201)
+        << "another method is not forced";
+    EXPECT_EQ(ana.get(QStringLiteral("/boards.json")).json(), (json::object{{"error", "Forced failure"}}));
+
+    EXPECT_EQ(ana.post(QStringLiteral("/__test__/faults"), json::object{{"method", "GET"}, {"path", "boards"}, {"status", 500}}).status, 422);
+
+    DemoServer plain;
+    ASSERT_TRUE(plain.isRunning());
+    EXPECT_FALSE(plain.forceAnswer("GET", QStringLiteral("/boards.json"), 500));
+}
+
 } // namespace

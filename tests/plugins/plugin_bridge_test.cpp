@@ -71,7 +71,7 @@ TEST_F(PluginBridge, AnswersErrorsAndMissingMethodsArriveAsTheirKinds)
     ASSERT_TRUE(unavailable);
     EXPECT_EQ(unavailable->code(), QStringLiteral("unavailable"));
 
-    const auto missing = failureOf<MissingPluginException>(call("quelmar/audio_recorder", "start"));
+    const auto missing = failureOf<MissingPluginException>(call("quelmar/audio_recorder", "noSuchMethod"));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->channel(), QStringLiteral("quelmar/audio_recorder"));
 }

@@ -50,7 +50,7 @@ TEST_F(Plugins, TheEightAreRegisteredInOrderEachOnItsChannel)
 
 TEST_F(Plugins, UnbuiltCallsAnswerNotImplementedAndBadMessagesAnError)
 {
-    EXPECT_EQ(call("quelmar/audio_recorder", "start").kind, Reply::Kind::NotImplemented);
+    EXPECT_EQ(call("quelmar/audio_recorder", "noSuchMethod").kind, Reply::Kind::NotImplemented);
     EXPECT_EQ(call("quelmar/url_launcher", "noSuchMethod").kind, Reply::Kind::NotImplemented);
 
     struct Box {
@@ -179,6 +179,21 @@ TEST_F(DeepLinks, TheFirstLinkAmongTheLaunchWordsIsTheInitialLink)
     const Reply r = call("quelmar/deep_links", "getInitialLink");
     ASSERT_EQ(r.kind, Reply::Kind::Success);
     EXPECT_EQ(r.result.toString(), QStringLiteral("telmis://cards/7"));
+}
+
+class DeepLinksBesideTheServer : public Plugins {
+protected:
+    DeepLinksBesideTheServer()
+        : Plugins({ "--server", "https://ws.example.test/cards/5", "telmis://boards/3" })
+    {
+    }
+};
+
+TEST_F(DeepLinksBesideTheServer, TheServersAddressIsNoLink)
+{
+    const Reply r = call("quelmar/deep_links", "getInitialLink");
+    ASSERT_EQ(r.kind, Reply::Kind::Success);
+    EXPECT_EQ(r.result.toString(), QStringLiteral("telmis://boards/3"));
 }
 
 TEST_F(Plugins, WithoutALinkTheInitialLinkIsNull)

@@ -4,13 +4,21 @@
 #include "app/api_providers.h"
 #include "app/server_config.h"
 
+#include <boost/json/parse.hpp>
+
 namespace qm::test {
 
-// Keeps the method and path of every request, for counting fetches.
+// Keeps the method, path and body of every request, for counting fetches and
+// reading what was sent.
 class DemoApp::Recorder : public ApiInterceptor {
 public:
-    void onRequest(ApiRequest& request) override { sent.append({request.method, request.url.path()}); }
-    QList<QPair<QByteArray, QString>> sent;
+    struct Sent {
+        QByteArray method;
+        QString path;
+        QByteArray body;
+    };
+    void onRequest(ApiRequest& request) override { sent.append({request.method, request.url.path(), request.body}); }
+    QList<Sent> sent;
 };
 
 DemoApp::DemoApp(DemoServer& server, const QString& email)
@@ -50,10 +58,22 @@ state::Container& DemoApp::makeContainer(std::vector<state::Override> extra)
 int DemoApp::requestsTo(const QByteArray& method, const QString& path) const
 {
     int n = 0;
-    for (const auto& [m, p] : recorder_->sent)
-        if (m == method && p == path)
+    for (const auto& r : recorder_->sent)
+        if (r.method == method && r.path == path)
             ++n;
     return n;
+}
+
+boost::json::value DemoApp::lastBody(const QByteArray& method, const QString& path) const
+{
+    for (auto it = recorder_->sent.crbegin(); it != recorder_->sent.crend(); ++it) {
+        if (it->method != method || it->path != path)
+            continue;
+        boost::system::error_code ec;
+        auto value = boost::json::parse(boost::json::string_view(it->body.constData(), size_t(it->body.size())), ec);
+        return ec ? boost::json::value() : value;
+    }
+    return nullptr;
 }
 
 } // namespace qm::test

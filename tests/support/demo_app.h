@@ -7,6 +7,8 @@
 
 #include <QNetworkCookie>
 
+#include <boost/json/value.hpp>
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,9 @@ public:
 
     // The number of requests sent with this method whose path is `path`.
     int requestsTo(const QByteArray& method, const QString& path) const;
+    // The body of the last such request as JSON; null when none was sent, it
+    // was empty or it is not JSON.
+    boost::json::value lastBody(const QByteArray& method, const QString& path) const;
 
 private:
     class Recorder;

@@ -103,6 +103,16 @@ QNetworkCookie DemoServer::signIn(const QString& email)
     return client.signIn(*this, email) ? client.cookie() : QNetworkCookie();
 }
 
+bool DemoServer::forceAnswer(const QByteArray& method, const QString& path, int status, int times,
+                             std::optional<boost::json::value> body)
+{
+    boost::json::object o{{"method", method.toStdString()}, {"path", path.toStdString()}, {"status", status},
+                          {"times", times}};
+    if (body)
+        o["body"] = *body;
+    return DemoClient(baseUrl_).post(QStringLiteral("/__test__/faults"), o).status == 204;
+}
+
 QByteArray DemoReply::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers)

@@ -44,6 +44,13 @@ public:
     // manager) and returns its session cookie; a null cookie when that failed.
     QNetworkCookie signIn(const QString& email);
 
+    // On a server started with "--test-controls": the next `times` requests of
+    // `method` on `path` (percent-encoded, as sent) are answered with `status`
+    // and `body` (default {"error": "Forced failure"}) instead of their real
+    // answer. False when the server refused.
+    bool forceAnswer(const QByteArray& method, const QString& path, int status, int times = 1,
+                     std::optional<boost::json::value> body = std::nullopt);
+
     // Ends the server now (the destructor does the same).
     void stop();
     // Freezes the server process (its port still accepts connections, nothing

@@ -13,6 +13,7 @@ namespace qm::demo {
 class Auth;
 class StreamSigner;
 class UploadStore;
+class Faults;
 
 // Everything a handler sees of one request: the request, the state, the signed-in
 // user and workspace, the path parameters, and the changes to announce once the
@@ -28,6 +29,7 @@ public:
     const StreamSigner& signer;
     UploadStore& uploads;
     const QString baseUrl;
+    Faults* faults = nullptr; // forced answers; set only on a server with test controls
 
     QMap<QString, QString> params;
     QString sessionId;

@@ -63,7 +63,9 @@ int main(int argc, char** argv)
                                           QStringLiteral("MS"), QStringLiteral("3000"));
     const QCommandLineOption watchStdin(QStringLiteral("watch-stdin"),
                                         QStringLiteral("Stop when standard input closes (for test fixtures)."));
-    parser.addOptions({port, bind, allowRemote, seed, cards, streamKey, codeLifetime, pingInterval, watchStdin});
+    const QCommandLineOption testControls(QStringLiteral("test-controls"),
+                                          QStringLiteral("Serve /__test__/faults, which forces the answers of chosen requests (for tests)."));
+    parser.addOptions({port, bind, allowRemote, seed, cards, streamKey, codeLifetime, pingInterval, watchStdin, testControls});
     parser.process(app);
 
     bool ok = false;
@@ -106,6 +108,7 @@ int main(int argc, char** argv)
     options.streamKey = parser.value(streamKey).toUtf8();
     options.codeLifetimeSeconds = lifetime;
     options.pingIntervalMs = pingMs;
+    options.testControls = parser.isSet(testControls);
 
     QStringList emails;
     for (const auto& u : state->users)

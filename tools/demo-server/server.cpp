@@ -57,6 +57,8 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addFilterEndpoints(router_);
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);
+    if (options_.testControls)
+        addTestControlEndpoints(router_);
 
     cable_ = std::make_unique<CableHub>(auth_, state_, signer_, options_.pingIntervalMs);
     connect(cable_.get(), &CableHub::allClosed, this, &DemoServer::finished);
@@ -117,12 +119,17 @@ void DemoServer::respond(const QHttpServerRequest& request, QHttpServerResponder
 
 HttpResponse DemoServer::dispatch(const HttpRequest& request)
 {
+    if (options_.testControls)
+        if (auto forced = faults_.take(request.method, request.path))
+            return *forced;
     const Router::Match match = router_.match(request.method, request.path);
     if (!match.route)
         return HttpResponse::json(404, json::object{{"error", "Not found"}});
 
     Context ctx(request, state_, auth_, signer_, uploads_, baseUrl_);
     ctx.params = match.params;
+    if (options_.testControls)
+        ctx.faults = &faults_;
     if (match.route->access != Access::Public) {
         ctx.sessionId = request.cookie(Auth::kCookieName);
         const auto userId = auth_.sessionUser(ctx.sessionId);

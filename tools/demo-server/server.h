@@ -2,6 +2,7 @@
 
 #include "auth.h"
 #include "cable.h"
+#include "faults.h"
 #include "http.h"
 #include "state.h"
 #include "stream_signer.h"
@@ -21,6 +22,7 @@ struct ServerOptions {
     QByteArray streamKey;          // empty: a random key for this run
     int codeLifetimeSeconds = 600; // one-time sign-in codes
     int pingIntervalMs = 3000;     // ActionCable pings
+    bool testControls = false;     // serve the /__test__ controls and their forced answers
 };
 
 // The demo workspace server: REST endpoints and ActionCable on one port, all
@@ -53,6 +55,7 @@ private:
     Auth auth_;
     StreamSigner signer_;
     UploadStore uploads_;
+    Faults faults_;
     Router router_;
     QString baseUrl_;
     QHttpServer http_;

@@ -1,7 +1,11 @@
 #include "app/router/app_routes.h"
 
 #include "app/router/pending_deep_link_provider.h"
+#include "app/router/router_provider.h"
+#include "features/auth/auth_screen.h"
 #include "features/boards/board_page_route.h"
+#include "features/boards/boards_screen.h"
+#include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
 #include <QPointer>
@@ -15,15 +19,40 @@ using routing::Route;
 std::vector<Route> topLevelRoutes()
 {
     // Outside the shell: "/login" (its page fades over 300 ms) and
-    // "/shared/whatsapp/:token", which opens without sign-in.
-    return {};
+    // "/shared/whatsapp/:token", which opens without sign-in. A verified
+    // code changes the session, which rebuilds the router; its redirect then
+    // leaves "/login" for "/boards".
+    std::vector<Route> routes;
+    Route login;
+    login.path = QStringLiteral("/login");
+    login.builder = [](const routing::RouterState&) -> QWidget* { return new AuthScreen; };
+    login.transition = routing::Transition::fade(300);
+    routes.push_back(std::move(login));
+    return routes;
 }
+
+namespace {
+
+// The boards list; opening a board goes to its page in the boards branch.
+QWidget* boardsPage(const routing::RouterState&)
+{
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* screen = new boards::BoardsScreen([page](const QString& boardId) {
+        state::Container* c = *page ? state::ProviderScope::containerOf(*page) : nullptr;
+        if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
+            router->go(boards::boardLocation(boardId));
+    });
+    *page = screen;
+    return screen;
+}
+
+} // namespace
 
 std::vector<Branch> shellBranches()
 {
     std::vector<Branch> branches(5);
     // Branch 0: "/boards", the boards list, with the pages of one board under it.
-    Route boards{QStringLiteral("/boards"), {}, {}, {}};
+    Route boards{QStringLiteral("/boards"), &boardsPage, {}, {}};
     boards.routes = {
         Route{QStringLiteral(":id"), &boardDetailPage, {}, {}},
     };

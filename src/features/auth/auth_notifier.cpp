@@ -28,6 +28,8 @@ namespace {
 const QString kTag = QStringLiteral("auth");
 
 struct CheckInputs {
+    // The session's element: once it is gone, the check stops at its next step.
+    state::Guard guard;
     ApiClient* api = nullptr;
     SessionServices services;
     SessionCheckSettings settings;
@@ -94,9 +96,11 @@ QCoro::Task<std::optional<User>> checkSessionOnce(CheckInputs in)
         co_await priming;
         auto loadingSlug = loadActiveTenantSlug();
         co_await loadingSlug;
+        if (!in.guard)
+            co_return std::nullopt;
         auto boardsRequest = in.api->get(QStringLiteral("/boards.json"));
         const ApiResponse boards = co_await boardsRequest;
-        if (boards.status != 200)
+        if (boards.status != 200 || !in.guard)
             co_return std::nullopt;
         auto usersRequest = in.api->get(QStringLiteral("/users.json"));
         const ApiResponse users = co_await usersRequest;
@@ -118,6 +122,8 @@ QCoro::Task<std::optional<User>> checkSessionOnce(CheckInputs in)
         otherFailure = std::current_exception();
     }
 
+    if (!in.guard)
+        co_return std::nullopt;
     if (!requestFailure)
         throw SessionUnavailable(humanizeError(otherFailure));
     const ApiFailure& failure = *requestFailure;
@@ -152,11 +158,15 @@ QCoro::Task<std::optional<User>> checkSession(CheckInputs in)
 
     auto pause = QCoro::sleepFor(in.settings.retryPause);
     co_await pause;
+    if (!in.guard)
+        co_return std::nullopt;
 
     auto second = async::withinTimeLimit(checkSessionOnce(in), limit);
     const std::optional<std::optional<User>> result = co_await second;
     if (result)
         co_return *result;
+    if (!in.guard)
+        co_return std::nullopt;
     auto diagnosing = diagnoseReachability(in.api->baseUrl(), in.settings.internetProbeUrl, in.settings.probeLimit);
     const ReachabilityDiagnosis diagnosis = co_await diagnosing;
     throw SessionUnavailable(QStringLiteral("No se llega al servidor de Quelmar."),
@@ -218,6 +228,7 @@ User placeholderSessionUser()
 QCoro::Task<std::optional<User>> AuthNotifier::build()
 {
     CheckInputs in;
+    in.guard = ref().guard();
     in.api = ref().read(apiClientProvider);
     in.services = ref().read(sessionServicesProvider);
     in.settings = ref().read(sessionCheckSettingsProvider);

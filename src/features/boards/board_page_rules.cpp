@@ -25,16 +25,6 @@ QColor boardColor(const std::optional<QString>& color, const QColor& fallback)
     return QColor::fromRgb(0xFF000000u | rgb);
 }
 
-double relativeLuminance(const QColor& color)
-{
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-QColor foregroundOn(const QColor& background)
-{
-    return relativeLuminance(background) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
-}
 
 bool canEditBoard(const Board& board)
 {

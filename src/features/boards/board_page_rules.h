@@ -6,6 +6,8 @@
 
 #include "app/models/board.h"
 
+#include "shared/colors/hex_color.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -17,9 +19,6 @@ namespace qm {
 // "#RRGGBB" (one leading "#" removed, six hexadecimal digits) drawn opaque;
 // anything else gives `fallback`.
 QColor boardColor(const std::optional<QString>& color, const QColor& fallback);
-// Black on colours whose relative luminance (WCAG 2) is above 0.5, else white.
-QColor foregroundOn(const QColor& background);
-double relativeLuminance(const QColor& color);
 
 // The board's role: "admin" and "editor" may edit, "admin" alone administers.
 bool canEditBoard(const Board& board);

@@ -102,6 +102,12 @@ bool ConsumerWidget::event(QEvent* event)
     if (event->type() == QEvent::ParentChange) {
         attachScope();
         scheduleRebuild();
+    } else if (event->type() == QEvent::Show && !scope_) {
+        // Put under its parent before that parent reached a scope (a tree
+        // built from the leaves up): the scope is found once it shows.
+        attachScope();
+        if (scope_)
+            scheduleRebuild();
     }
     return QWidget::event(event);
 }

@@ -1,7 +1,7 @@
 #ifndef QM_PLUGINS_AUDIO_RECORDER_H
 #define QM_PLUGINS_AUDIO_RECORDER_H
 
-/* Audio recording for voice notes. Channel "quelmar/audio_recorder"; its calls answer "not implemented" until the recorder is built. */
+/* Audio recording for voice notes. Channel "quelmar/audio_recorder"; AAC-LC voice notes from the microphone on QtMultimedia (see audio_recorder_plugin.cpp for its methods). */
 
 #include "engine/engine_api.h"
 

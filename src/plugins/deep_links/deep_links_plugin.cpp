@@ -29,6 +29,12 @@ public:
         const int argc = QmPluginRegistrarGetArguments(registrar, &argv);
         for (int i = 0; i < argc; ++i) {
             const QString word = QString::fromUtf8(argv[i]);
+            // "--server URL" names the server the application talks to: its
+            // address is no link to open.
+            if (word == QLatin1String("--server")) {
+                ++i;
+                continue;
+            }
             if (isLink(word)) {
                 initial_ = word;
                 break;

@@ -131,6 +131,23 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(4, 12), QPointF(20, 12));
         p.drawLine(QPointF(4, 17), QPointF(20, 17));
         break;
+    case Icon::dashboard:
+        // Four panes: a tall and a short one on each side.
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(3, 3, 8, 10), 1, 1);
+        p.drawRoundedRect(QRectF(3, 15, 8, 6), 1, 1);
+        p.drawRoundedRect(QRectF(13, 3, 8, 6), 1, 1);
+        p.drawRoundedRect(QRectF(13, 11, 8, 10), 1, 1);
+        break;
+    case Icon::add:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case Icon::clear:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
     }
 }
 

@@ -26,6 +26,9 @@ enum class Icon {
     mailFilled,
     bell,
     menu,
+    dashboard,
+    add,
+    clear,
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

@@ -1,7 +1,7 @@
 #include "shared/widgets/label_chip.h"
 
 #include "app/models/basic_records.h"
-#include "shared/theme/color_scheme.h"
+#include "shared/colors/hex_color.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 
@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 
 namespace qm {
 
@@ -43,19 +42,12 @@ LabelChip::LabelChip(const QString& name, const QString& colorText, std::functio
 
 QColor LabelChip::backgroundFor(const QString& colorText)
 {
-    static const QRegularExpression hex6(QStringLiteral("^[0-9A-Fa-f]{6}$"));
-    QString digits = colorText;
-    const qsizetype hash = digits.indexOf(u'#');
-    if (hash >= 0)
-        digits.remove(hash, 1);
-    if (!hex6.match(digits).hasMatch())
-        return QColor::fromRgba(theme::named::grey);
-    return QColor::fromRgb(digits.toUInt(nullptr, 16) | 0xFF000000u);
+    return hexColorOr(colorText, QColor::fromRgba(theme::named::grey));
 }
 
 QColor LabelChip::textColorOn(const QColor& background)
 {
-    return theme::relativeLuminance(background) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    return foregroundOn(background);
 }
 
 LabelChip::Metrics LabelChip::metrics(LabelChipSize size)

@@ -6,6 +6,7 @@
 #include "app/app_container.h"
 #include "app/app_parts.h"
 #include "app/app_start.h"
+#include "app/session_gate.h"
 #include "app/forget_account.h"
 #include "app/splash_screens.h"
 #include "app/telmis_app.h"
@@ -96,7 +97,8 @@ TEST_F(StartupTest, TheSplashComesFirstThenTheRootViewOverTheFirstContainer)
     EXPECT_TRUE(first->read(qm::cookieJarProvider)->isPersistent());
     EXPECT_EQ(api->interceptor<qm::AuthInterceptor>()->container(), first);
     EXPECT_TRUE(capture.contains(QStringLiteral("[app] cold start — push init begins")));
-    // The pages are the router's view, wrapped by the modules' parts.
+    // The session gate is the outermost view, around the router's pages.
+    EXPECT_TRUE(qobject_cast<qm::SessionGate*>(rootView()->app()->outermost()));
     EXPECT_TRUE(qobject_cast<qm::routing::RouterView*>(rootView()->app()->pages()));
     EXPECT_TRUE(rootView()->app()->outermost()->isAncestorOf(rootView()->app()->pages()));
 

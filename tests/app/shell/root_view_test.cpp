@@ -6,6 +6,7 @@
 #include "app/cookie_jar.h"
 #include "app/router/deep_link_intake.h"
 #include "app/telmis_app.h"
+#include "features/auth/auth_screen.h"
 #include "features/boards/board_detail_screen.h"
 #include "framework/log/log.h"
 #include "framework/paths/app_paths.h"
@@ -121,7 +122,7 @@ TEST_F(RootViewTest, SignedOutTheLaunchLinkWaitsAndNoBoardIsShown)
     start({QStringLiteral("telmis://boards/b1")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return location() == QStringLiteral("/login"); }, 10000))
         << location().toStdString();
-    EXPECT_FALSE(qobject_cast<qm::BoardDetailScreen*>(routerView()->currentPage()));
+    EXPECT_TRUE(qobject_cast<qm::AuthScreen*>(routerView()->currentPage()));
 }
 
 TEST_F(RootViewTest, TheSessionsThemeModeAppliesWithAFadeAndARestartFollowsTheDesktopAgain)

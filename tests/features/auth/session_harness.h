@@ -11,6 +11,7 @@
 #include "features/auth/auth_notifier.h"
 #include "features/auth/session_services.h"
 #include "framework/state/providers.h"
+#include "shared/connectivity/connectivity_provider.h"
 #include "support/settle.h"
 
 #include <QTest>
@@ -47,6 +48,12 @@ public:
                 state::overrideWithValue(cookieJarProvider, made_.jar.get()),
                 state::overrideWithValue(sessionCheckSettingsProvider, settings_),
                 state::overrideWithValue(sessionServicesProvider, services_),
+                state::overrideWith(connectivityMonitorProvider,
+                                    [](state::Ref& ref) {
+                                        auto* monitor = new ConnectivityMonitor(ConnectivityMonitor::Source::manual);
+                                        ref.onDispose([monitor] { monitor->deleteLater(); });
+                                        return monitor;
+                                    }),
             });
         });
         restarts = 0;

@@ -1,4 +1,5 @@
 #include "features/boards/board_page_rules.h"
+#include "shared/theme/color_scheme.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,8 @@ TEST(BoardPage, ColoursAndForeground)
         EXPECT_EQ(color.alpha(), 255);
         EXPECT_EQ(foregroundOn(color), c.foreground) << c.text.value_or("none").toStdString();
     }
-    EXPECT_NEAR(relativeLuminance(QColor(0x1E, 0x88, 0xE5)), 0.24, 0.01);
-    EXPECT_NEAR(relativeLuminance(QColor(0xFF, 0xEB, 0x3B)), 0.81, 0.01);
+    EXPECT_NEAR(theme::relativeLuminance(QColor(0x1E, 0x88, 0xE5)), 0.24, 0.01);
+    EXPECT_NEAR(theme::relativeLuminance(QColor(0xFF, 0xEB, 0x3B)), 0.81, 0.01);
 }
 
 TEST(BoardPage, FirstPageAndLayoutChoice)

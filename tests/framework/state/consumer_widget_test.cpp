@@ -119,5 +119,21 @@ TEST(ConsumerWidgetTest, FindsTheNearestScopeThroughItsParents)
     EXPECT_EQ(view->container(), &inner);
 }
 
+TEST(ConsumerWidgetTest, ATreeBuiltFromTheLeavesUpFindsItsScopeWhenShown)
+{
+    Container c;
+    auto* holder = new QWidget;
+    auto* view = new TallyView(holder);  // under a parent that has no scope yet
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->rebuilds, 0);
+
+    ProviderScope scope(&c);
+    scope.setChild(holder);
+    scope.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->rebuilds, 1);
+    EXPECT_EQ(view->container(), &c);
+}
+
 } // namespace
 } // namespace qm::state

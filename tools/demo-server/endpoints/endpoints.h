@@ -17,5 +17,7 @@ void addCardEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);
+// Only with ServerOptions::testControls.
+void addTestControlEndpoints(Router& router);
 
 } // namespace qm::demo

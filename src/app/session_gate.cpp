@@ -1,0 +1,86 @@
+#include "app/session_gate.h"
+
+#include "app/app_parts.h"
+#include "app/splash_screens.h"
+#include "features/auth/auth_notifier.h"
+#include "features/auth/session_unavailable.h"
+#include "shared/connectivity/connectivity_provider.h"
+
+#include <QStackedLayout>
+
+namespace qm {
+
+namespace {
+
+std::optional<SessionUnavailable> unavailable(const state::AsyncValue<std::optional<User>>& session)
+{
+    if (!session.hasError() || session.isLoading())
+        return std::nullopt;
+    try {
+        std::rethrow_exception(session.error());
+    } catch (const SessionUnavailable& e) {
+        return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// The gate is the outermost view of the root view, and every 401 answer of
+// the HTTP client ends the session of the current container.
+const AppPartRegistration sessionGatePart([](AppParts& parts) {
+    installSessionEnder();
+    parts.sessionGate = [](TelmisApp&, QWidget* content) -> QWidget* { return new SessionGate(content); };
+});
+
+} // namespace
+
+SessionGate::SessionGate(QWidget* child, QWidget* parent)
+    : ConsumerWidget(parent), splash_(new SessionSplash(this)), child_(child)
+{
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(splash_);
+    if (child_)
+        stack_->addWidget(child_);
+    stack_->setCurrentWidget(splash_);
+}
+
+void SessionGate::rebuild()
+{
+    const auto session = watch(authProvider);
+    state::Container* c = container();
+    using Online = state::AsyncValue<bool>;
+    listen(connectivityProvider, [c](const std::optional<Online>& previous, const Online& next) {
+        const auto online = [](const Online& v) { return v.hasValue() && v.value(); };
+        if (!online(next) || (previous && online(*previous)))
+            return;
+        const auto now = c->read(authProvider);
+        if (now.hasError() && !now.isLoading())
+            c->invalidate(authProvider);
+    });
+
+    if (session.isLoading()) {
+        face_ = Face::Splash;
+        stack_->setCurrentWidget(splash_);
+        return;
+    }
+    if (const auto failure = unavailable(session)) {
+        face_ = Face::Unreachable;
+        // Made afresh for each failure: it shows that failure's texts.
+        auto* next = new SessionUnreachable(failure->message(), failure->detail(),
+                                            [c] { c->invalidate(authProvider); }, this);
+        stack_->addWidget(next);
+        stack_->setCurrentWidget(next);
+        if (unreachable_) {
+            stack_->removeWidget(unreachable_);
+            unreachable_->deleteLater();
+        }
+        unreachable_ = next;
+        return;
+    }
+    face_ = Face::Pages;
+    if (child_)
+        stack_->setCurrentWidget(child_);
+}
+
+} // namespace qm

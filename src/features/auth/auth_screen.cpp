@@ -1,0 +1,362 @@
+#include "features/auth/auth_screen.h"
+
+#include "app/splash_screens.h"
+#include "features/auth/sign_in_flow.h"
+#include "shared/widgets/progress_circle.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+// The error colour of the e-mail field's validation text.
+const QColor kErrorColor = QColor::fromRgba(0xFFB71C1C);
+constexpr int kCodeLength = 6;
+
+QLabel* textLabel(const QString& text, int pointDelta, QWidget* parent, bool muted = false)
+{
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPointSizeF(f.pointSizeF() + pointDelta);
+    label->setFont(f);
+    label->setWordWrap(true);
+    if (muted) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, pal.color(QPalette::PlaceholderText));
+        label->setPalette(pal);
+    }
+    return label;
+}
+
+QLabel* appIconLabel(int size, QWidget* parent)
+{
+    auto* icon = new QLabel(parent);
+    icon->setFixedSize(size, size);
+    icon->setPixmap(QPixmap(QString::fromLatin1(kAppIconPath))
+                        .scaled(size * icon->devicePixelRatio(), size * icon->devicePixelRatio(), Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation));
+    icon->setScaledContents(true);
+    return icon;
+}
+
+QLabel* errorLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kErrorColor);
+    label->setPalette(pal);
+    label->hide();
+    return label;
+}
+
+void showText(QLabel* label, const std::optional<QString>& text)
+{
+    label->setText(text.value_or(QString()));
+    label->setVisible(text.has_value());
+}
+
+QCoro::Task<> runSend(state::Container* container, QString email)
+{
+    auto sending = container->notifier(signInFlowProvider).sendCode(email);
+    co_await sending;
+}
+
+QCoro::Task<> runResend(state::Container* container)
+{
+    auto sending = container->notifier(signInFlowProvider).resendCode();
+    co_await sending;
+}
+
+QCoro::Task<> runVerify(QPointer<AuthScreen> screen, state::Container* container, QString code,
+                        std::function<void()> onSignedIn)
+{
+    auto verifying = container->notifier(signInFlowProvider).verify(code);
+    const bool signedIn = co_await verifying;
+    if (signedIn && screen && onSignedIn)
+        onSignedIn();
+}
+
+} // namespace
+
+// The six code boxes; the code field itself lies over them, invisible.
+class OtpBoxes : public QWidget {
+public:
+    OtpBoxes(QLineEdit* field, QWidget* parent) : QWidget(parent), field_(field)
+    {
+        setFixedSize(kCodeLength * (44 + 8), 56);
+        field_->setParent(this);
+        field_->setGeometry(rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QString text = field_->text();
+        const int active = std::min<int>(int(text.size()), kCodeLength - 1);
+        const bool focused = field_->hasFocus();
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() + 8);
+        p.setFont(f);
+        for (int i = 0; i < kCodeLength; ++i) {
+            const QRectF box(i * 52 + 4 + 0.5, 0.5, 44 - 1, 56 - 1);
+            const bool highlighted = focused && i == active;
+            QPen pen(highlighted ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid),
+                     highlighted ? 2 : 1);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(pen.widthF() / 2, pen.widthF() / 2, -pen.widthF() / 2, -pen.widthF() / 2),
+                              4, 4);
+            if (i < text.size()) {
+                p.setPen(palette().color(QPalette::WindowText));
+                p.drawText(box, Qt::AlignCenter, text.mid(i, 1));
+            }
+        }
+    }
+
+private:
+    QLineEdit* field_;
+};
+
+BusyButton::BusyButton(const QString& label, QWidget* parent)
+    : QPushButton(label, parent), label_(label), spinner_(new ui::ProgressCircle(20, 2, Qt::white, this))
+{
+    setDefault(true);
+    setMinimumHeight(40);
+    spinner_->hide();
+}
+
+void BusyButton::setBusy(bool busy)
+{
+    busy_ = busy;
+    setEnabled(!busy);
+    setText(busy ? QString() : label_);
+    spinner_->setVisible(busy);
+}
+
+void BusyButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+}
+
+AuthScreen::AuthScreen(std::function<void()> onSignedIn, QWidget* parent)
+    : ConsumerWidget(parent), onSignedIn_(std::move(onSignedIn))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 0, 24, 0);
+    steps_ = new QStackedWidget(this);
+    steps_->addWidget(buildEmailStep());
+    steps_->addWidget(buildCodeStep());
+    outer->addWidget(steps_);
+}
+
+QWidget* AuthScreen::buildEmailStep()
+{
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(appIconLabel(72, page), 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    auto* greeting = textLabel(QStringLiteral("Bienvenido a Quelmar"), 6, page);
+    greeting->setAlignment(Qt::AlignHCenter);
+    column->addWidget(greeting);
+    column->addSpacing(8);
+    auto* hint = textLabel(QStringLiteral("Sign in with your company email"), 1, page, true);
+    hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(hint);
+    column->addSpacing(32);
+
+    email_ = new QLineEdit(page);
+    email_->setObjectName(QStringLiteral("emailField"));
+    email_->setPlaceholderText(QStringLiteral("you@company.com"));
+    email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    email_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    email_->setMinimumHeight(40);
+    connect(email_, &QLineEdit::returnPressed, this, [this] { sendOtp(); });
+    connect(email_, &QLineEdit::textChanged, this, [this] {
+        // A validation text goes once the address is corrected.
+        if (emailError_->isVisible())
+            showText(emailError_, validateEmail(email_->text()));
+    });
+    column->addWidget(email_);
+
+    emailError_ = errorLabel(page);
+    emailError_->setObjectName(QStringLiteral("emailError"));
+    QFont medium = emailError_->font();
+    medium.setWeight(QFont::Medium);
+    emailError_->setFont(medium);
+    column->addWidget(emailError_);
+
+    emailFailure_ = errorLabel(page);
+    emailFailure_->setObjectName(QStringLiteral("emailFailure"));
+    column->addSpacing(8);
+    column->addWidget(emailFailure_);
+    column->addSpacing(16);
+
+    send_ = new BusyButton(QStringLiteral("Send OTP Code"), page);
+    send_->setObjectName(QStringLiteral("sendButton"));
+    connect(send_, &QPushButton::clicked, this, [this] { sendOtp(); });
+    column->addWidget(send_);
+    column->addSpacing(28);
+
+    auto* tag = textLabel(QStringLiteral("build v1.0.2-win-3"), -1, page);
+    QPalette pal = tag->palette();
+    QColor muted = pal.color(QPalette::PlaceholderText);
+    muted.setAlphaF(muted.alphaF() * 0.5);
+    pal.setColor(QPalette::WindowText, muted);
+    tag->setPalette(pal);
+    tag->setAlignment(Qt::AlignHCenter);
+    column->addWidget(tag);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* AuthScreen::buildCodeStep()
+{
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    auto* back = new QToolButton(page);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [this] { goBackToEmail(); });
+    column->addWidget(back, 0, Qt::AlignLeft);
+    column->addSpacing(16);
+
+    auto* title = textLabel(QStringLiteral("Enter Verification Code"), 6, page);
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    column->addSpacing(8);
+    sentTo_ = textLabel(QString(), 1, page, true);
+    sentTo_->setObjectName(QStringLiteral("sentTo"));
+    sentTo_->setAlignment(Qt::AlignHCenter);
+    column->addWidget(sentTo_);
+    column->addSpacing(32);
+
+    code_ = new QLineEdit;
+    code_->setObjectName(QStringLiteral("codeField"));
+    code_->setMaxLength(kCodeLength);
+    code_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), code_));
+    code_->setInputMethodHints(Qt::ImhDigitsOnly);
+    code_->setContextMenuPolicy(Qt::NoContextMenu);
+    code_->setFrame(false);
+    code_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none;"
+                                        " selection-background-color: transparent; selection-color: transparent; }"));
+    boxes_ = new OtpBoxes(code_, page);
+    code_->installEventFilter(this);
+    connect(code_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        boxes_->update();
+        onOtpChanged(text);
+    });
+    connect(code_, &QLineEdit::returnPressed, this, [this] { verifyOtp(); });
+    column->addWidget(boxes_, 0, Qt::AlignHCenter);
+
+    codeFailure_ = errorLabel(page);
+    codeFailure_->setObjectName(QStringLiteral("codeFailure"));
+    codeFailure_->setAlignment(Qt::AlignHCenter);
+    column->addSpacing(12);
+    column->addWidget(codeFailure_);
+    column->addSpacing(24);
+
+    verify_ = new BusyButton(QStringLiteral("Verify Code"), page);
+    verify_->setObjectName(QStringLiteral("verifyButton"));
+    connect(verify_, &QPushButton::clicked, this, [this] { verifyOtp(); });
+    column->addWidget(verify_);
+    column->addSpacing(16);
+
+    resend_ = new QPushButton(page);
+    resend_->setObjectName(QStringLiteral("resendButton"));
+    resend_->setFlat(true);
+    connect(resend_, &QPushButton::clicked, this, [this] { resend(); });
+    column->addWidget(resend_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+void AuthScreen::rebuild()
+{
+    const SignInFlow flow = watch(signInFlowProvider);
+    steps_->setCurrentIndex(flow.codeStep ? 1 : 0);
+    send_->setBusy(flow.busy);
+    verify_->setBusy(flow.busy);
+    showText(flow.codeStep ? codeFailure_ : emailFailure_, flow.failure);
+    (flow.codeStep ? emailFailure_ : codeFailure_)->hide();
+    sentTo_->setText(QStringLiteral("We sent a 6-digit code to\n") + flow.email);
+    resend_->setText(flow.secondsLeft < 1 ? QStringLiteral("Resend Code")
+                                          : QStringLiteral("Resend in %1s").arg(flow.secondsLeft));
+    resend_->setEnabled(flow.canResend());
+    if (email_->text().isEmpty() && !flow.email.isEmpty())
+        email_->setText(flow.email);
+    if (flow.codeStep && !shownCodeStep_)
+        code_->setFocus();
+    shownCodeStep_ = flow.codeStep;
+}
+
+bool AuthScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The active box's border follows the code field's focus.
+    if (watched == code_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        boxes_->update();
+    return ConsumerWidget::eventFilter(watched, event);
+}
+
+void AuthScreen::sendOtp()
+{
+    const std::optional<QString> invalid = validateEmail(email_->text());
+    showText(emailError_, invalid);
+    state::Container* c = container();
+    if (invalid || !c || c->read(signInFlowProvider).busy)
+        return;
+    runSend(c, email_->text());
+}
+
+void AuthScreen::resend()
+{
+    if (state::Container* c = container())
+        runResend(c);
+}
+
+void AuthScreen::verifyOtp()
+{
+    state::Container* c = container();
+    if (!c || code_->text().size() != kCodeLength)
+        return;
+    runVerify(QPointer<AuthScreen>(this), c, code_->text(), onSignedIn_);
+}
+
+void AuthScreen::onOtpChanged(const QString& text)
+{
+    if (text.size() == kCodeLength)
+        verifyOtp();
+}
+
+void AuthScreen::goBackToEmail()
+{
+    code_->clear();
+    steps_->setCurrentIndex(0);
+    codeFailure_->hide();
+    if (state::Container* c = container())
+        c->notifier(signInFlowProvider).goBackToEmail();
+    email_->setFocus();
+}
+
+} // namespace qm

@@ -1,0 +1,50 @@
+#pragma once
+
+// A modal sheet that rises from the bottom of the window over a dimmed
+// backdrop. It lives inside the window (a child covering it), takes the
+// height its content needs up to a share of the window, and closes on a
+// click on the backdrop, on Escape, or by close().
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace qm::ui {
+
+class BottomSheet : public QWidget {
+    Q_OBJECT
+
+public:
+    // Shown at once over anchor's window; deletes itself when closed.
+    BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare = 0.9);
+
+    QWidget* content() const { return content_; }
+    QWidget* panel() const { return panel_; }
+    // The sheet shown over the window of `anywhere`, if any.
+    static BottomSheet* current(QWidget* anywhere);
+
+    // Closes it; `dismissed` is true for the backdrop, Escape and close().
+    void finish(bool dismissed = true);
+
+signals:
+    // Emitted once, before the sheet goes.
+    void finished(bool dismissed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QPointer<QWidget> window_;
+    QWidget* panel_;
+    QWidget* content_;
+    qreal maxShare_;
+    bool done_ = false;
+};
+
+} // namespace qm::ui

@@ -1,0 +1,367 @@
+#include "features/boards/audio_note_recorder_sheet.h"
+#include "features/boards/board_column.h"
+#include "features/boards/board_detail_notifier.h"
+#include "features/boards/card_list_view.h"
+#include "framework/state/providers.h"
+#include "shared/widgets/snack_bar.h"
+
+#include "app/api_client.h"
+#include "support/demo_app.h"
+#include "support/loopback_http_server.h"
+#include "support/demo_server.h"
+#include "support/settle.h"
+#include "support/temp_root.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace qm;
+using namespace qm::boards;
+
+namespace {
+
+Card cardAt(const QString& id, qint64 position, double estimation = 0)
+{
+    CardData d;
+    d.id = id;
+    d.title = QStringLiteral("Card ") + id;
+    d.position = position;
+    if (estimation > 0)
+        d.estimation = estimation;
+    return Card(d);
+}
+
+BoardColumn columnOf(const QString& id, QList<Card> cards, std::optional<QString> color = {})
+{
+    BoardColumnData d;
+    d.id = id;
+    d.name = QStringLiteral("Column ") + id;
+    d.cards = cards;
+    d.backgroundColor = color;
+    return BoardColumn(d);
+}
+
+BoardColumnInputs inputsOf(const BoardColumn& column, bool canEdit = true)
+{
+    BoardColumnInputs in;
+    in.boardId = "b1";
+    in.column = column;
+    in.cards = column->cards;
+    in.columns = {column, columnOf("other", {}), columnOf("third", {})};
+    in.canEdit = canEdit;
+    in.pageCount = 3 + (canEdit ? 1 : 0);
+    return in;
+}
+
+} // namespace
+
+TEST(BoardColumnRules, ColoursTotalsAndDurations)
+{
+    EXPECT_EQ(parseColumnHex(QStringLiteral("#d4edda")), QColor(0xd4, 0xed, 0xda));
+    EXPECT_EQ(parseColumnHex(QStringLiteral("D4EDDA")), QColor(0xd4, 0xed, 0xda));
+    EXPECT_EQ(parseColumnHex(QStringLiteral("# d4edda ")), QColor(0xd4, 0xed, 0xda));
+    EXPECT_FALSE(parseColumnHex(QStringLiteral("#FFF")));
+    EXPECT_FALSE(parseColumnHex(std::nullopt));
+    struct {
+        double hours;
+        const char* text;
+    } totals[] = {{0.5, "30m"}, {6.5, "6.5h"}, {7, "1.0d"}, {10.5, "1.5d"}, {3, "3h"}, {0.25, "15m"}, {20, "2.9d"}};
+    for (const auto& t : totals)
+        EXPECT_EQ(formatEstimationTotal(t.hours), t.text);
+    EXPECT_EQ(formatAudioDuration(std::chrono::seconds(65)), "01:05");
+    EXPECT_EQ(formatAudioDuration(std::chrono::seconds(3723)), "02:03");
+    EXPECT_EQ(AudioNoteRecorderSheet::levelFor(-80), 0.02);
+    EXPECT_EQ(AudioNoteRecorderSheet::levelFor(-120), 0.02);
+    EXPECT_EQ(AudioNoteRecorderSheet::levelFor(0), 1.0);
+    EXPECT_EQ(AudioNoteRecorderSheet::levelFor(-40), 0.5);
+}
+
+TEST(BoardColumnWidget, HeaderBadgesColoursAndDots)
+{
+    BoardColumnWidget w;
+    w.resize(300, 600);
+    w.show();
+    // Shown in position order; the count and total cover the filtered cards only.
+    const BoardColumn column = columnOf("c1", {cardAt("a", 3, 0.25), cardAt("b", 1, 0.25), cardAt("c", 2)}, "#D4EDDA");
+    BoardColumnInputs in = inputsOf(column);
+    in.cards.removeLast();  // "c" does not pass the filter
+    w.setInputs(in, {});
+    EXPECT_EQ(w.shownCards().first()->id, "b");
+    EXPECT_EQ(w.countText(), "2");
+    EXPECT_EQ(w.estimationText(), "30m");
+    EXPECT_EQ(w.background(), QColor(0xd4, 0xed, 0xda));
+    EXPECT_NEAR(w.foreground().alphaF(), 0.87, 0.01);
+    EXPECT_EQ(w.dotCount(), 4);
+    EXPECT_TRUE(w.menuButton()->isVisible());
+    EXPECT_TRUE(w.addCardButton()->isVisible());
+
+    // A viewer: three dots, no menu, no "Add card"; no estimation badge at 0.
+    BoardColumnInputs viewer = inputsOf(columnOf("c1", {cardAt("a", 0)}, "#FFF"), false);
+    viewer.isDark = true;
+    w.setInputs(viewer, {});
+    EXPECT_EQ(w.dotCount(), 3);
+    EXPECT_FALSE(w.menuButton()->isVisible());
+    EXPECT_FALSE(w.addCardButton()->isVisible());
+    EXPECT_FALSE(w.estimationText());
+    EXPECT_EQ(w.background(), QColor(0x2C, 0x2C, 0x2E));
+    EXPECT_EQ(w.foreground(), QColor(Qt::white));
+}
+
+TEST(BoardColumnWidget, EmptyColumnSaysNoCardsOrDropHere)
+{
+    BoardColumnWidget w;
+    w.resize(300, 600);
+    w.show();
+    BoardColumnInputs in = inputsOf(columnOf("c1", {}));
+    w.setInputs(in, {});
+    EXPECT_TRUE(w.emptyLabel()->isVisible());
+    EXPECT_EQ(w.emptyLabel()->text(), "No cards");
+    in.isDragging = true;
+    w.setInputs(in, {});
+    EXPECT_EQ(w.emptyLabel()->text(), "Drop here");
+    in.isDragging = false;
+    w.setInputs(in, {});
+    // The open field in an empty column: the list holds only the gap and the field.
+    w.addCardButton()->click();
+    EXPECT_FALSE(w.emptyLabel()->isVisible());
+    EXPECT_TRUE(w.list()->isVisible());
+    EXPECT_EQ(w.list()->count(), 0);
+    EXPECT_EQ(w.list()->footer(), w.addCardField());
+    EXPECT_EQ(w.addCardField()->objectName(), "__add_card_field__");
+    EXPECT_FALSE(w.addCardButton()->isVisible());
+    EXPECT_EQ(w.titleField()->placeholderText(), "Card title...");
+    EXPECT_EQ(w.micButton()->toolTip(), "Record audio note");
+    QTest::mouseClick(w.closeFieldButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.isAdding());
+}
+
+TEST(BoardColumnWidget, LockNamesTheRequirement)
+{
+    BoardColumnData d;
+    d.id = "c9";
+    d.name = "Ganado";
+    d.closure = true;
+    d.requirement = MoveRequirement{"Monto", {}, true, "Ganado"};
+    BoardColumnWidget w;
+    w.setInputs(inputsOf(BoardColumn(d)), {});
+    EXPECT_EQ(w.lockTooltip(), QString::fromUtf8("Para entrar aquí hay que indicar: Monto"));
+    EXPECT_TRUE(w.showsClosingMark());
+}
+
+TEST(BoardColumnWidget, ABlankTitleCreatesNothingAndOneCreationRunsAtATime)
+{
+    test::Gate gate;
+    QStringList created;
+    BoardColumnActions actions;
+    actions.createCard = [&](QString columnId, QString title, std::optional<QString>) -> QCoro::Task<void> {
+        created << columnId + ":" + title;
+        return [](test::Gate* g) -> QCoro::Task<void> { co_await *g; }(&gate);
+    };
+    QWidget window;
+    window.resize(400, 700);
+    auto* w = new BoardColumnWidget(&window);
+    w->resize(300, 600);
+    window.show();
+    w->setInputs(inputsOf(columnOf("c1", {})), actions);
+    w->openAddCard();
+    w->titleField()->setText("   ");
+    QTest::keyClick(w->titleField(), Qt::Key_Return);
+    EXPECT_TRUE(created.isEmpty());
+    w->titleField()->setText("  Nueva  ");
+    QTest::keyClick(w->titleField(), Qt::Key_Return);
+    QTest::keyClick(w->titleField(), Qt::Key_Return);
+    EXPECT_EQ(created, QStringList{"c1:Nueva"});
+    EXPECT_FALSE(w->micButton()->isEnabled());
+    gate.open();
+    QTest::qWait(10);
+    EXPECT_FALSE(w->isAdding());
+    EXPECT_TRUE(w->titleField()->text().isEmpty());
+    ASSERT_TRUE(SnackBar::current(&window));
+    EXPECT_EQ(SnackBar::current(&window)->text(), "Card created");
+}
+
+// A column of many cards builds tiles only for what is in view.
+TEST(BoardColumnWidget, ManyCardsBuildFewTilesAndReuseThemWhileScrolling)
+{
+    QList<Card> cards;
+    for (int i = 0; i < 500; ++i)
+        cards << cardAt(QString::number(i), i);
+    BoardColumnWidget w;
+    w.resize(300, 700);
+    w.show();
+    w.setInputs(inputsOf(columnOf("c1", cards)), {});
+    CardListView* list = w.list();
+    const int alive = list->tilesAlive();
+    EXPECT_GT(alive, 3);
+    EXPECT_LT(alive, 60);
+    ASSERT_TRUE(list->tileFor("0"));
+    EXPECT_FALSE(list->tileFor("499"));
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int v = 0; v <= bar->maximum(); v += 400)
+        bar->setValue(v);
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(list->tileFor("499"));
+    EXPECT_FALSE(list->tileFor("0"));
+    EXPECT_LT(list->tilesAlive(), 70);
+    EXPECT_EQ(list->tileFor("499")->card()->title, "Card 499");
+}
+
+// Against the demo server: the column's actions are the board notifier's.
+class BoardColumnDemoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning()) << server.output().toStdString();
+        ASSERT_TRUE(app.signedIn());
+        app.makeContainer({state::overrideWithValue(boardRefreshDelayProvider, std::chrono::milliseconds(100))});
+        window.resize(500, 800);
+        column = new BoardColumnWidget(&window);
+        column->resize(300, 760);
+        window.show();
+        watch = app.container().listen(boardDetailProvider(QStringLiteral("b1")),
+                                       [this](const auto&, const auto& next) {
+                                           if (const Board* b = next.valueOrNull())
+                                               show(*b);
+                                       });
+        const auto loaded = test::waitSettled(app.container().future(boardDetailProvider(QStringLiteral("b1"))));
+        ASSERT_EQ(loaded.index(), 1u);
+        show(std::get<1>(loaded));
+    }
+    void TearDown() override
+    {
+        watch.close();
+        delete column;
+        app.dropContainer();
+    }
+    void show(const Board& board)
+    {
+        BoardColumnInputs in;
+        in.boardId = "b1";
+        in.column = board->columns.first();
+        in.cards = in.column->cards;
+        in.columns = board->columns;
+        in.canEdit = true;
+        in.pageCount = int(board->columns.size()) + 1;
+        BoardColumnActions actions = boardColumnActions(app.container(), "b1");
+        actions.recordAudioNote = recorder;
+        column->setInputs(in, actions);
+    }
+    bool columnShows(const QString& title)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const Card& c : column->shownCards())
+                    if (c->title == title)
+                        return true;
+                return false;
+            },
+            10000);
+    }
+
+    test::TempAppRoot root;
+    test::DemoServer server;
+    test::DemoApp app{server, QStringLiteral("ana@demo.test")};
+    state::Subscription watch;
+    QWidget window;
+    BoardColumnWidget* column = nullptr;
+    std::function<QCoro::Task<std::optional<AudioNoteResult>>(QWidget*)> recorder;
+};
+
+TEST_F(BoardColumnDemoTest, TheAddCardFieldCreatesACardThatTheColumnShowsAfterTheRefetch)
+{
+    column->openAddCard();
+    column->titleField()->setText("Llamar a Marta");
+    QTest::mouseClick(column->submitButton(), Qt::LeftButton);
+    EXPECT_TRUE(columnShows("Llamar a Marta"));
+    EXPECT_FALSE(column->isAdding());
+}
+
+namespace {
+QCoro::Task<std::optional<AudioNoteResult>> uploadedNote(ApiClient* api, QString path)
+{
+    const QString url = co_await uploadAudioNote(api, path);
+    co_return AudioNoteResult{url, std::chrono::seconds(65)};
+}
+} // namespace
+
+TEST_F(BoardColumnDemoTest, AnUploadedVoiceNoteBecomesACardThatPlaysInline)
+{
+    // The take itself needs a microphone; its upload and the card do not.
+    const QString path = root.path() + "/tmp/audio_note_1.m4a";
+    QDir().mkpath(root.path() + "/tmp");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x00\x00\x00\x18" "ftypM4A fake", 16);
+    f.close();
+    ApiClient* api = app.client();
+    recorder = [api, path](QWidget*) { return uploadedNote(api, path); };
+    show(*app.container().read(boardDetailProvider(QStringLiteral("b1"))).valueOrNull());
+    column->openAddCard();
+    QTest::mouseClick(column->micButton(), Qt::LeftButton);
+    ASSERT_TRUE(columnShows(QString::fromUtf8("Audio note · 01:05")));
+    Card note;
+    for (const Card& c : column->shownCards())
+        if (c->title == QString::fromUtf8("Audio note · 01:05"))
+            note = c;
+    ASSERT_TRUE(note->description);
+    const auto url = audioUrlFromHtml(note->description);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(*note->description, "<audio controls src=\"" + *url + "\"></audio>");
+    // The stored file answers at its address.
+    test::DemoClient other(server.baseUrl());
+    ASSERT_TRUE(other.signIn(server, "bruno@demo.test"));
+    const QUrl stored(*url);
+    EXPECT_EQ(other.get(stored.path()).status, 200);
+    // Its tile holds the inline player for that address.
+    column->list()->verticalScrollBar()->setValue(column->list()->verticalScrollBar()->maximum());
+    BoardCardTile* tile = column->list()->tileFor(note->id);
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(tile->audioPlayer());
+    EXPECT_EQ(tile->audioPlayer()->source(), *url);
+}
+
+TEST(AudioNoteUpload, OnePartNamedFileAndTheAnswersUrl)
+{
+    test::TempAppRoot root;
+    const QString path = root.path() + "/note.m4a";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("AUDIO");
+    f.close();
+    test::LoopbackHttpServer server;
+    ApiClientOptions options;
+    options.baseUrl = server.url();
+    ApiClient api(options);
+    QList<test::LoopbackHttpServer::Request> seen;
+    QList<QByteArray> answers{R"({"url":"https://files.test/a.m4a"})", R"({"url":""})", R"({"id":1})", "[]",
+                              "not json"};
+    server.setHandler([&](const test::LoopbackHttpServer::Request& r) {
+        seen << r;
+        return test::LoopbackHttpServer::Answer::json(200, answers.takeFirst());
+    });
+    const auto ok = test::waitSettled(uploadAudioNote(&api, path));
+    ASSERT_EQ(ok.index(), 1u);
+    EXPECT_EQ(std::get<1>(ok), "https://files.test/a.m4a");
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].path(), "/trix_uploads");
+    EXPECT_EQ(seen[0].body.count("Content-Disposition"), 1);
+    EXPECT_TRUE(seen[0].body.contains(R"(name="file"; filename="audio_note.m4a")"));
+    EXPECT_TRUE(seen[0].body.contains("Content-Type: audio/mp4"));
+    EXPECT_TRUE(seen[0].body.contains("AUDIO"));
+    // No usable address: the same failure every time, whatever the body.
+    for (int i = 0; i < 4; ++i) {
+        const auto bad = test::waitSettled(uploadAudioNote(&api, path));
+        ASSERT_EQ(bad.index(), 2u);
+        try {
+            std::rethrow_exception(std::get<2>(bad));
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "Exception: Upload returned no URL");
+        }
+    }
+}
