@@ -138,14 +138,17 @@ Kind transportKind(QNetworkReply::NetworkError error)
     }
 }
 
-ApiResponse readResponse(QNetworkReply* reply)
+// The answer of a finished reply; `early` is the part of the body already
+// read while it arrived.
+ApiResponse readResponse(QNetworkReply* reply, QByteArray early = {})
 {
     ApiResponse r;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     r.status = status.isValid() ? status.toInt() : 0;
     r.headers = reply->rawHeaderPairs();
+    r.body = std::move(early);
     if (reply->isOpen())
-        r.body = reply->readAll();
+        r.body += reply->readAll();
     if (!r.body.isEmpty()) {
         boost::system::error_code ec;
         auto parsed = boost::json::parse(std::string_view(r.body.constData(), static_cast<size_t>(r.body.size())), ec);
@@ -154,6 +157,38 @@ ApiResponse readResponse(QNetworkReply* reply)
     }
     return r;
 }
+
+// The length the body will have once received, -1 when the answer does not
+// say (or says it of a compressed body, which arrives decompressed).
+qint64 expectedLength(QNetworkReply* reply)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || reply->hasRawHeader(QByteArrayLiteral("Content-Encoding")))
+        return -1;
+    return length.toLongLong();
+}
+
+// Reads the body out of the reply as each chunk arrives and reports the
+// count. The network manager's own progress signal is held back to one
+// report in 100 ms, which a fast connection finishes within.
+struct BodyProgress {
+    ApiProgress report;
+    QByteArray received;
+    qint64 reported = -1;
+
+    void arrived(QNetworkReply* reply)
+    {
+        received += reply->readAll();
+        tell(received.size(), expectedLength(reply));
+    }
+    void tell(qint64 count, qint64 total)
+    {
+        if (count == reported)
+            return;
+        reported = count;
+        report(count, total);
+    }
+};
 
 QByteArray quotedFormValue(const QString& text)
 {
@@ -293,7 +328,7 @@ QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, QList<ApiMultipa
     return send(std::move(request));
 }
 
-QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
+QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onReceive)
 {
     for (const auto& [name, value] : options_.defaultHeaders)
         if (!request.hasHeader(name))
@@ -315,6 +350,12 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
                                                   : network_->sendCustomRequest(wire, request.method, request.body);
     auto* watch = new detail::ReplyWatch(reply, options_.timeouts, !request.body.isEmpty());
     inFlight_.insert(reply, watch);
+    std::shared_ptr<BodyProgress> progress;
+    if (onReceive) {
+        progress = std::make_shared<BodyProgress>(BodyProgress{std::move(onReceive), {}, -1});
+        // The watch is the context: no report once the reply is done with.
+        connect(reply, &QNetworkReply::readyRead, watch, [reply, progress] { progress->arrived(reply); });
+    }
     const std::shared_ptr<bool> alive = alive_;
 
     // A named task, not a temporary awaiter: the failures thrown below would
@@ -332,7 +373,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     reply->deleteLater();
 
     const auto error = reply->error();
-    ApiResponse response = readResponse(reply);
+    ApiResponse response = readResponse(reply, progress ? std::move(progress->received) : QByteArray());
     if (watch->expired)
         throw ApiFailure(*watch->expired,
                          QStringLiteral("%1 after %2 ms").arg(phaseText(*watch->expired)).arg(
@@ -363,6 +404,9 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         throw ApiFailure(Kind::BadResponse, QStringLiteral("the server answered with status %1").arg(response.status),
                          response);
 
+    // The last chunk may have come with the end of the reply.
+    if (progress)
+        progress->tell(response.body.size(), expectedLength(reply));
     for (const auto& i : interceptors_)
         i->onResponse(request, response);
     co_return response;

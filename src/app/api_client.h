@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,6 +86,13 @@ struct ApiMultipartPart {
     QString contentType;
 };
 
+// Progress of an answer's body as it arrives: the bytes received so far and
+// the whole length, or -1 when the answer does not tell it. Called on the
+// client's thread once per chunk that arrives and, for an answer that is
+// returned, last with the whole body; never after the request has ended. It
+// must not throw.
+using ApiProgress = std::function<void(qint64 received, qint64 total)>;
+
 // The one HTTP client to the workspace server. Paths are relative to the
 // base address ("/boards.json"); build paths holding ids with apiPath().
 // An answer with a status below 500 is returned (4xx included); a missing
@@ -128,7 +136,8 @@ public:
 
     // Sends a prepared request through the chain (method, full url, headers
     // and body already set; the default headers are added when missing).
-    QCoro::Task<ApiResponse> send(ApiRequest request);
+    // `onReceive`, when given, follows the answer's body while it arrives.
+    QCoro::Task<ApiResponse> send(ApiRequest request, ApiProgress onReceive = {});
 
     // Aborts every request in flight; each raises ApiFailure Cancelled.
     void abortAll();

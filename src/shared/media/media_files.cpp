@@ -121,7 +121,7 @@ bool isRedirect(int status)
 // The answer for `url`, following up to five redirects by hand: the client
 // follows only those within the server, so that its session headers never
 // leave it; a hop to another host is sent there without them.
-QCoro::Task<ApiResponse> fetchFollowing(ApiClient* client, QUrl url)
+QCoro::Task<ApiResponse> fetchFollowing(ApiClient* client, QUrl url, MediaProgress onProgress)
 {
     for (int hop = 0;; ++hop) {
         ApiRequest request;
@@ -131,7 +131,7 @@ QCoro::Task<ApiResponse> fetchFollowing(ApiClient* client, QUrl url)
         std::optional<ApiResponse> response;
         std::exception_ptr failure;
         try {
-            response = co_await client->send(std::move(request));
+            response = co_await client->send(std::move(request), onProgress);
         } catch (const ApiFailure& f) {
             if (f.response() && isRedirect(f.response()->status))
                 response = f.response();
@@ -164,10 +164,8 @@ QCoro::Task<QString> downloadMedia(ApiClient* client, QString url, QString fallb
     if (QFileInfo(target).absolutePath() != QFileInfo(folder).absoluteFilePath())
         throw std::runtime_error("No se pudo descargar el archivo (nombre no válido)");
 
-    const ApiResponse response = co_await fetchFollowing(client, QUrl(url, QUrl::TolerantMode));
+    const ApiResponse response = co_await fetchFollowing(client, QUrl(url, QUrl::TolerantMode), std::move(onProgress));
     const QString contentType = QString::fromLatin1(response.header(QByteArrayLiteral("Content-Type")));
-    if (onProgress)
-        onProgress(response.body.size(), response.body.size());
     const bool html = contentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive);
     if (response.status == 200 && !html) {
         QSaveFile file(target);

@@ -40,6 +40,8 @@ using MediaProgress = std::function<void(qint64 received, qint64 total)>;
 // download fails with "La sesión expiró. Vuelve a entrar para abrir el
 // archivo." (an HTML answer: the sign-in page) or "No se pudo descargar el
 // archivo (<status>)". Failures of the client itself pass through.
+// `onProgress` follows the answer's body while it arrives (the bytes received
+// and the whole length, -1 while unknown).
 QCoro::Task<QString> downloadMedia(ApiClient* client, QString url, QString fallbackId,
                                    std::optional<QString> mimeType, std::optional<QString> fileName = std::nullopt,
                                    MediaProgress onProgress = {});

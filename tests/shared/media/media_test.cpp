@@ -153,6 +153,33 @@ TEST_F(MediaDownloadTest, HostileNamesLandInsideTheMediaFolder)
     EXPECT_FALSE(QFileInfo::exists(QDir(root.path()).filePath(QStringLiteral("tmp/x.pdf"))));
 }
 
+TEST_F(MediaDownloadTest, ALargeFileReportsItsProgressWhileItArrives)
+{
+    QByteArray data(6 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 % 251);
+    const QString url = stored(data, "video/mp4");
+    QList<QPair<qint64, qint64>> reports;
+    const auto result = qm::test::waitSettled(qm::downloadMedia(app.client(), url, QStringLiteral("9"),
+        QStringLiteral("video/mp4"), std::nullopt, [&](qint64 received, qint64 total) { reports.append({received, total}); }));
+    ASSERT_EQ(result.index(), 1u) << failureText(std::get<2>(result)).toStdString();
+    QFile file(std::get<1>(result));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), data);
+
+    // Reports came in while the body arrived, not once at the end: they
+    // grow, each names the whole length, and the last one is complete.
+    ASSERT_GT(reports.size(), 2);
+    EXPECT_LT(reports.first().first, data.size());
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].second, data.size()) << i;
+        if (i > 0) {
+            EXPECT_GE(reports[i].first, reports[i - 1].first) << i;
+        }
+    }
+    EXPECT_EQ(reports.last().first, data.size());
+}
+
 TEST_F(MediaDownloadTest, RefusedDownloadsLeaveNoFileUnderTheName)
 {
     const QString target = QDir(qm::mediaFolder()).filePath(QStringLiteral("doc.pdf"));
