@@ -287,6 +287,9 @@ TEST_F(BoardPageTest, PageAutoScrollFollowsThePointerOnTheNarrowLayout)
     EXPECT_TRUE(view->pageScrollLocked());
     view->performAutoScroll();  // locked while the pager moves and 300 ms after
     EXPECT_EQ(view->currentPage(), 1);
+    // The real 16 ms timer keeps ticking while we wait: park the pointer in
+    // the middle so those ticks leave the page alone.
+    at(200);
     ASSERT_TRUE(waitUntil([&] { return !view->pageScrollLocked(); }, 2000));
     at(50);
     view->performAutoScroll();
