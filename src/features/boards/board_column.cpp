@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -128,7 +129,12 @@ BoardColumnActions boardColumnActions(state::Container& container, const QString
 BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAcceptDrops(true);
     list_ = new CardListView(this);
+    connect(list_, &CardListView::cardLongPressed, this, &BoardColumnWidget::startPlatformDrag);
+    listTimer_ = new QTimer(this);
+    listTimer_->setInterval(int(drag::kListTick.count()));
+    connect(listTimer_, &QTimer::timeout, this, &BoardColumnWidget::autoScrollList);
 
     empty_ = new QLabel(this);
     empty_->setAlignment(Qt::AlignCenter);
@@ -183,12 +189,11 @@ void BoardColumnWidget::setInputs(BoardColumnInputs inputs, BoardColumnActions a
     const bool wasDragging = inputs_.isDragging;
     inputs_ = std::move(inputs);
     actions_ = std::move(actions);
-    if (wasDragging && !inputs_.isDragging)
-        hovering_ = false;
     shown_ = inputs_.cards;
     std::stable_sort(shown_.begin(), shown_.end(),
                      [](const Card& a, const Card& b) { return a->position < b->position; });
     rebuild();
+    draggingChanged(wasDragging);
 }
 
 QColor BoardColumnWidget::background() const
@@ -281,6 +286,7 @@ void BoardColumnWidget::rebuild()
         };
     }
     list_->setCards(shown_, base, tileActions);
+    list_->setLongPressEnabled(inputs_.canEdit);
 
     auto* box = static_cast<FieldBox*>(field_);
     box->fill = inputs_.isDark ? theme::appDarkTheme().colors.surfaceContainerHigh : QColor(Qt::white);
@@ -390,11 +396,11 @@ QCoro::Task<void> BoardColumnWidget::recordAudioNote()
     showSuccessSnack(self, QStringLiteral("Audio note created"));
 }
 
-void BoardColumnWidget::setHovering(bool hovering)
+void BoardColumnWidget::setPageIndex(int pageIndex)
 {
-    if (hovering_ == hovering)
+    if (inputs_.pageIndex == pageIndex)
         return;
-    hovering_ = hovering;
+    inputs_.pageIndex = pageIndex;
     update();
 }
 

@@ -1,5 +1,7 @@
 #include "features/boards/board_detail_notifier.h"
 #include "features/boards/board_detail_screen.h"
+#include "features/boards/card_list_view.h"
+#include "features/boards/inline_move_sheet.h"
 #include "features/boards/card_filter_provider.h"
 #include "features/boards/move_card_with_rules.h"
 #include "framework/state/provider_scope.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -53,16 +56,23 @@ QStringList cardIds(const Board& board, const QString& columnId)
     return {};
 }
 
-// Drops the payload on a column's card area as the platform drag does.
-void dropOn(CardDropList* list, const CardDragData& payload, QPoint at)
+// Drops the payload on a column (at a point of the column) as the platform drag does.
+void dropOn(boards::BoardColumnWidget* column, const CardDragData& payload, QPoint at)
 {
     const auto mime = cardDragMimeData(payload);
     QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &enter);
+    QApplication::sendEvent(column, &enter);
     QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &move);
+    QApplication::sendEvent(column, &move);
     QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &drop);
+    QApplication::sendEvent(column, &drop);
+}
+
+// A point `within` card `index`'s tile, in the column's coordinates.
+QPoint onCard(boards::BoardColumnWidget* column, int index, QPoint within = {20, 5})
+{
+    const auto rect = column->list()->cardRect(index);
+    return rect ? column->list()->viewport()->mapTo(column, rect->topLeft() + within) : QPoint();
 }
 
 class BoardPageTest : public ::testing::Test {
@@ -75,6 +85,7 @@ protected:
         scope->resize(size);
         BoardPageEnvironment env;
         env.go = [this](const QString& location) { locations << location; };
+        env.push = [this](const QString& location) { pushed << location; };
         screen = new BoardDetailScreen(boardId, std::nullopt, env);
         scope->setChild(screen);
         scope->show();
@@ -108,6 +119,7 @@ protected:
     std::unique_ptr<state::ProviderScope> scope;
     QPointer<BoardDetailScreen> screen;
     QStringList locations;
+    QStringList pushed;
 };
 
 } // namespace
@@ -118,14 +130,15 @@ TEST_F(BoardPageTest, DragToAnotherColumnShowsAtOnceAndLandsOnTheServer)
     open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
     BoardDetailView* view = screen->view();
     const QString moved = cardIds(heldBoard(), QStringLiteral("c1")).first();
-    CardDropList* from = view->cardList(QStringLiteral("c1"));
-    CardDropList* to = view->cardList(QStringLiteral("c2"));
+    boards::BoardColumnWidget* from = view->column(QStringLiteral("c1"));
+    boards::BoardColumnWidget* to = view->column(QStringLiteral("c2"));
     ASSERT_TRUE(from && to);
 
     from->beginDrag(0);
     EXPECT_TRUE(view->isDragging());
+    EXPECT_TRUE(to->listScrollTimer()->isActive());
     EXPECT_EQ(to->placeholderText(), QString());
-    dropOn(to, CardDragData{moved, QStringLiteral("c1"), 0}, QPoint(20, 5));
+    dropOn(to, CardDragData{moved, QStringLiteral("c1"), 0}, onCard(to, 0));
     EXPECT_FALSE(view->isDragging());
     // At once, before the server answers: above the first card of the target column.
     EXPECT_EQ(cardIds(heldBoard(), QStringLiteral("c2")).first(), moved);
@@ -138,9 +151,9 @@ TEST_F(BoardPageTest, RequiredValueIsAskedAndTheMoveLands)
     ASSERT_TRUE(server.isRunning());
     open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
     const QString moved = cardIds(heldBoard(), QStringLiteral("c3")).first();
-    CardDropList* to = screen->view()->cardList(QStringLiteral("c4"));
+    boards::BoardColumnWidget* to = screen->view()->column(QStringLiteral("c4"));
     ASSERT_TRUE(to);
-    dropOn(to, CardDragData{moved, QStringLiteral("c3"), 0}, QPoint(20, 5));
+    dropOn(to, CardDragData{moved, QStringLiteral("c3"), 0}, onCard(to, 0));
     MoveRequirementDialog* dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -161,7 +174,7 @@ TEST_F(BoardPageTest, CancellingTheRequiredValueRestoresTheBoard)
     open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
     const Board before = heldBoard();
     const QString moved = cardIds(before, QStringLiteral("c2")).first();
-    dropOn(screen->view()->cardList(QStringLiteral("c5")), CardDragData{moved, QStringLiteral("c2"), 0}, QPoint(20, 5));
+    dropOn(screen->view()->column(QStringLiteral("c5")), CardDragData{moved, QStringLiteral("c2"), 0}, QPoint(20, 5));
     QDialog* dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -181,7 +194,7 @@ TEST_F(BoardPageTest, ReaderCannotDragAndSeesNoEditorEntries)
     ASSERT_TRUE(server.isRunning());
     open(QStringLiteral("diego@demo.test"), QStringLiteral("b1"));
     BoardDetailView* view = screen->view();
-    QWidget* tile = view->cardList(QStringLiteral("c1"))->tileAt(0);
+    QWidget* tile = view->column(QStringLiteral("c1"))->list()->tileAt(0);
     ASSERT_TRUE(tile);
     QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(int(drag::kLongPress.count()) + 100);
@@ -285,6 +298,8 @@ TEST_F(BoardPageTest, PageAutoScrollFollowsThePointerOnTheNarrowLayout)
     view->performAutoScroll();
     EXPECT_EQ(view->currentPage(), 1);
     EXPECT_TRUE(view->pageScrollLocked());
+    // Every column's dots follow the page.
+    EXPECT_EQ(view->column(view->shownColumns().first()->id)->inputs().pageIndex, 1);
     view->performAutoScroll();  // locked while the pager moves and 300 ms after
     EXPECT_EQ(view->currentPage(), 1);
     ASSERT_TRUE(waitUntil([&] { return !view->pageScrollLocked(); }, 2000));
@@ -308,4 +323,40 @@ TEST_F(BoardPageTest, WideLayoutNeverScrollsByItself)
     view->performAutoScroll();
     EXPECT_FALSE(view->pageScrollLocked());
     view->onDragEnd();
+}
+
+TEST_F(BoardPageTest, RealTilesOpenTheirCardAndTheMoveSheetMovesToTheTopOfAnotherColumn)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
+    BoardDetailView* view = screen->view();
+    boards::BoardColumnWidget* column = view->column(QStringLiteral("c1"));
+    ASSERT_TRUE(column);
+    boards::BoardCardTile* tile = column->list()->tileAt(0);
+    ASSERT_TRUE(tile);
+    const QString moved = tile->card()->id;
+    EXPECT_EQ(moved, cardIds(heldBoard(), QStringLiteral("c1")).first());
+    EXPECT_EQ(column->inputs().pageCount, view->pageCount());
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, 6));
+    EXPECT_EQ(pushed, QStringList{"/cards/" + moved});
+
+    QList<std::tuple<QString, int, std::optional<QString>>> moves;
+    QObject::connect(view, &BoardDetailView::moveStarted, view,
+                     [&](const QString& card, int position, const std::optional<QString>& target) {
+                         moves.append({card, position, target});
+                     });
+    ASSERT_TRUE(tile->moveButton());
+    QTest::mouseClick(tile->moveButton(), Qt::LeftButton);
+    auto* sheet = view->window()->findChild<boards::InlineMoveSheet*>();
+    ASSERT_TRUE(sheet);
+    int target = -1;
+    for (int i = 0; i < sheet->list()->count(); ++i)
+        if (sheet->list()->item(i)->text().startsWith(QStringLiteral("Contactado")))
+            target = i;
+    ASSERT_GE(target, 0);
+    sheet->choose(target);
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0], (std::tuple<QString, int, std::optional<QString>>{moved, 0, QStringLiteral("c2")}));
+    EXPECT_EQ(cardIds(heldBoard(), QStringLiteral("c2")).first(), moved);
+    EXPECT_TRUE(waitUntil([&] { return serverColumnOf(QStringLiteral("ana@demo.test"), moved) == "c2"; }));
 }
