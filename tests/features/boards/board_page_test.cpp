@@ -4,11 +4,16 @@
 #include "features/boards/inline_move_sheet.h"
 #include "features/boards/card_filter_provider.h"
 #include "features/boards/move_card_with_rules.h"
+#include "features/auth/auth_notifier.h"
 #include "framework/state/provider_scope.h"
+#include "shared/audio/audio_playback.h"
+#include "shared/audio/inline_audio_player.h"
+#include "shared/media/media_headers.h"
 #include "shared/move_requirement_dialog.h"
 #include "shared/snack_bar.h"
 
 #include "support/demo_server.h"
+#include "support/settle.h"
 #include "support/signed_in_app.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +26,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -359,4 +365,79 @@ TEST_F(BoardPageTest, RealTilesOpenTheirCardAndTheMoveSheetMovesToTheTopOfAnothe
     EXPECT_EQ(moves[0], (std::tuple<QString, int, std::optional<QString>>{moved, 0, QStringLiteral("c2")}));
     EXPECT_EQ(cardIds(heldBoard(), QStringLiteral("c2")).first(), moved);
     EXPECT_TRUE(waitUntil([&] { return serverColumnOf(QStringLiteral("ana@demo.test"), moved) == "c2"; }));
+}
+
+namespace {
+
+// The sound device: records what it is given to play.
+class RecordingDevice : public audio::AudioPlayback {
+public:
+    static inline QList<QPointer<RecordingDevice>> made;
+    RecordingDevice() { made << this; }
+    void setSourceFile(const QString&) override {}
+    void setSourceData(const QByteArray& bytes, const QUrl&) override { data = bytes; }
+    void play() override
+    {
+        playing = true;
+        emit playingChanged(true);
+    }
+    void pause() override { playing = false; }
+    void seek(qint64) override {}
+    bool setSpeed(double) override { return true; }
+    QByteArray data;
+    bool playing = false;
+};
+
+} // namespace
+
+TEST_F(BoardPageTest, AVoiceNoteOnTheBoardPlaysWithTheSessionCookieUntilLogOut)
+{
+    ASSERT_TRUE(server.isRunning());
+    audio::AudioPlayback::setFactory([] { return std::make_unique<RecordingDevice>(); });
+    RecordingDevice::made.clear();
+    open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
+    // The session check primes the media headers, for the server's address only.
+    const auto user = test::waitSettled(app->container().future(authProvider));
+    ASSERT_EQ(user.index(), 1u);
+    EXPECT_TRUE(mediaHeadersSnapshotFor(server.baseUrl()).contains(QStringLiteral("Cookie")));
+    EXPECT_TRUE(mediaHeadersSnapshotFor(QUrl(QStringLiteral("https://elsewhere.test/a.m4a"))).isEmpty());
+
+    // A voice note on a card of the board.
+    test::DemoClient ana(server.baseUrl());
+    ASSERT_TRUE(ana.signIn(server, QStringLiteral("ana@demo.test")));
+    const QByteArray sound("\x00\x00\x00\x18" "ftypM4A voice", 17);
+    const auto stored = ana.upload(QStringLiteral("/trix_uploads"), sound, QStringLiteral("note.m4a"), "audio/mp4");
+    ASSERT_EQ(stored.status, 200);
+    const QString url = QString::fromStdString(std::string(stored.json().at("url").as_string()));
+    const auto created = test::waitSettled(app->container().notifier(boardDetailProvider(QStringLiteral("b1")))
+                                               .createCard(QStringLiteral("c1"), QStringLiteral("Nota de voz"),
+                                                           "<audio controls src=\"" + url + "\"></audio>"));
+    ASSERT_EQ(created.index(), 1u);
+    boards::BoardColumnWidget* column = screen->view()->column(QStringLiteral("c1"));
+    const auto tileOfNote = [&]() -> boards::BoardCardTile* {
+        column->list()->verticalScrollBar()->setValue(column->list()->verticalScrollBar()->maximum());
+        for (int i = 0; i < column->list()->count(); ++i)
+            if (column->list()->cardAt(i)->title == QStringLiteral("Nota de voz"))
+                return column->list()->tileAt(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return tileOfNote() && tileOfNote()->audioPlayer(); }));
+    audio::InlineAudioPlayer* player = tileOfNote()->audioPlayer();
+    player->togglePlay();
+    ASSERT_TRUE(waitUntil([&] { return player->hasFailed() || (player->isPlaying()); }));
+    EXPECT_FALSE(player->hasFailed());
+    ASSERT_FALSE(RecordingDevice::made.isEmpty());
+    QPointer<RecordingDevice> device;
+    for (const auto& d : RecordingDevice::made)
+        if (d && d->playing)
+            device = d;
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->data, sound);
+
+    // After log-out's reset the same note no longer reaches the server's media.
+    resetMediaHeaders(app->container());
+    audio::InlineAudioPlayer after(url);
+    after.togglePlay();
+    EXPECT_TRUE(waitUntil([&] { return after.hasFailed(); }));
+    audio::AudioPlayback::setFactory({});
 }
