@@ -5,6 +5,7 @@
 #include "features/boards/board_detail_notifier.h"
 #include "features/boards/card_list_view.h"
 #include "shared/audio/inline_audio_model.h"
+#include "shared/colors/hex_color.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QToolTip>
 
@@ -34,11 +34,7 @@ constexpr int dot = 7;
 constexpr int dotGap = 6;
 constexpr int bottomButtonHeight = 32;
 
-QColor withAlpha(QColor c, qreal a)
-{
-    c.setAlphaF(float(a));
-    return c;
-}
+using theme::withAlpha;
 
 QIcon plusIcon(const QColor& color)
 {
@@ -79,15 +75,7 @@ std::optional<QColor> parseColumnHex(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    QString s = *text;
-    const qsizetype hash = s.indexOf(QLatin1Char('#'));
-    if (hash >= 0)
-        s.remove(hash, 1);
-    s = s.trimmed();
-    static const QRegularExpression six(QStringLiteral("^[0-9A-Fa-f]{6}$"));
-    if (!six.match(s).hasMatch())
-        return std::nullopt;
-    return QColor::fromRgb(QRgb(0xFF000000u | s.toUInt(nullptr, 16)));
+    return sixHexDigitsColor(withoutFirstHash(*text).trimmed());
 }
 
 QString formatEstimationTotal(double hours)
@@ -331,6 +319,14 @@ void BoardColumnWidget::setCreating(bool creating)
     rebuild();
 }
 
+void BoardColumnWidget::createdCard(const QString& confirmation)
+{
+    titleField_->clear();
+    adding_ = false;
+    setCreating(false);
+    showSuccessSnack(this, confirmation);
+}
+
 QCoro::Task<void> BoardColumnWidget::submitCard()
 {
     const QString title = titleField_->text().trimmed();
@@ -348,12 +344,8 @@ QCoro::Task<void> BoardColumnWidget::submitCard()
             self->setCreating(false);
         co_return;
     }
-    if (!self)
-        co_return;
-    self->titleField_->clear();
-    self->adding_ = false;
-    self->setCreating(false);
-    showSuccessSnack(self, QStringLiteral("Card created"));
+    if (self)
+        self->createdCard(QStringLiteral("Card created"));
 }
 
 QCoro::Task<void> BoardColumnWidget::recordAudioNote()
@@ -388,12 +380,8 @@ QCoro::Task<void> BoardColumnWidget::recordAudioNote()
         }
         co_return;
     }
-    if (!self)
-        co_return;
-    self->titleField_->clear();
-    self->adding_ = false;
-    self->setCreating(false);
-    showSuccessSnack(self, QStringLiteral("Audio note created"));
+    if (self)
+        self->createdCard(QStringLiteral("Audio note created"));
 }
 
 void BoardColumnWidget::setPageIndex(int pageIndex)

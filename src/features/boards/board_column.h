@@ -162,6 +162,8 @@ private:
     void startPlatformDrag(int index, QPoint grabOffset);
     std::optional<int> slotAt(QPoint pos) const;
     void setCreating(bool creating);
+    // After a creation: the field clears and closes, and `confirmation` shows.
+    void createdCard(const QString& confirmation);
     QRect headerRect() const;
     QRect bottomRect() const;
     int dotsHeight(int width) const;
