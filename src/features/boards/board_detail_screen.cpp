@@ -492,8 +492,12 @@ void BoardDetailView::relayout()
     }
     rowLayout_->addSpacing(side);
     row_->setFixedHeight(height);
-    row_->adjustSize();
-    row_->resize(rowLayout_->sizeHint().width(), height);
+    // The row's width from its parts: the layout's own hint may still be the
+    // one of the previous pass, which squeezed the columns over each other.
+    const int columnStride = wide_ ? kWideColumnWidth : stride;
+    const int addWidth = canEdit_ ? (wide_ ? kWideAddSlotWidth : stride) : 0;
+    row_->resize(2 * side + int(shown_.size()) * columnStride + addWidth, height);
+    rowLayout_->activate();
 
     if (!wide_ && pageAnimation_->state() != QAbstractAnimation::Running)
         strip_->horizontalScrollBar()->setValue(currentPage_ * stride);

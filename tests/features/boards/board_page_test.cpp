@@ -249,6 +249,16 @@ TEST_F(BoardPageTest, WidthChoosesPagesOrStrip)
     EXPECT_EQ(screen->view()->pageCount(), int(screen->view()->shownColumns().size()) + 1);
     scope->resize(768, 700);
     ASSERT_TRUE(waitUntil([&] { return screen->view()->wideLayout(); }));
+    QCoreApplication::processEvents();
+    // The strip's columns stand side by side, each 300 px with its margins.
+    int right = -8;  // the first column's left margin is 8
+    for (const BoardColumn& c : screen->view()->shownColumns()) {
+        const QWidget* w = screen->view()->column(c->id);
+        ASSERT_TRUE(w);
+        EXPECT_GE(w->x(), right + 16) << c->id.toStdString();
+        EXPECT_EQ(w->width(), 284);
+        right = w->geometry().right() + 1;
+    }
 }
 
 TEST_F(BoardPageTest, AddColumnIgnoresBlankNames)
