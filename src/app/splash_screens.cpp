@@ -1,6 +1,7 @@
 #include "app/splash_screens.h"
 
-#include "shared/circular_progress.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/progress_circle.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -109,9 +110,7 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent)
     auto* column = centredColumn(this);
     addCentred(column, appIcon(96, this));
     column->addSpacing(24);
-    auto* progress = new CircularProgress(24, 2, this);
-    progress->setColor(QColor::fromRgba(0xFFE91E63));
-    addCentred(column, progress);
+    addCentred(column, new ui::ProgressCircle(24, 2, QColor::fromRgba(theme::named::splashProgress), this));
     column->addStretch(1);
 }
 
@@ -125,7 +124,7 @@ SessionSplash::SessionSplash(QWidget* parent) : QWidget(parent)
     auto* column = centredColumn(this);
     addCentred(column, appIcon(64, this));
     column->addSpacing(20);
-    addCentred(column, new CircularProgress(18, 2, this));
+    addCentred(column, new ui::ProgressCircle(18, 2, QColor(), this));
     column->addStretch(1);
 }
 

@@ -246,7 +246,10 @@ TEST_F(DemoServerTest, UploadUrlServesTheSameBytes)
     EXPECT_EQ(url.host(), server.baseUrl().host());
     EXPECT_FALSE(url.path().contains(QStringLiteral("evil")));
 
-    DemoClient player(server.baseUrl()); // the audio player sends no cookie
+    // Media answer to a signed-in session only.
+    DemoClient stranger(server.baseUrl());
+    EXPECT_EQ(stranger.get(url.path()).status, 401);
+    DemoClient player = signedIn(QStringLiteral("bruno@demo.test"));
     const DemoReply fetched = player.get(url.path());
     ASSERT_EQ(fetched.status, 200);
     EXPECT_EQ(fetched.body, data);

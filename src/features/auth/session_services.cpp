@@ -1,9 +1,24 @@
 #include "features/auth/session_services.h"
 
+#include "shared/media/media_headers.h"
+
+#include <QPointer>
+
 namespace qm {
 
 namespace {
+
 QCoro::Task<> nothingToAwait() { co_return; }
+
+// The container may be gone (restarted) by the time a step runs; then there
+// is nothing left to prime.
+QCoro::Task<> primeHeadersOf(state::Container* container, QPointer<QObject> alive)
+{
+    if (alive)
+        primeMediaHeaders(*container);
+    co_return;
+}
+
 } // namespace
 
 SessionServices defaultSessionServices()
@@ -15,6 +30,20 @@ SessionServices defaultSessionServices()
     services.refreshWidgetCredentials = [] {};
     services.clearWidgetCredentials = &nothingToAwait;
     services.unregisterPush = &nothingToAwait;
+    return services;
+}
+
+SessionServices sessionServicesFor(state::Ref& ref)
+{
+    SessionServices services = defaultSessionServices();
+    state::Container* container = ref.container();
+    const QPointer<QObject> alive = container->context();
+    services.primeMediaHeaders = [container, alive] { return primeHeadersOf(container, alive); };
+    services.resetMediaHeaders = [container, alive] {
+        if (alive)
+            container->read(mediaHeadersProvider)->reset();
+    };
+    services.clearMediaHeadersSnapshot = [] { setMediaHeadersSnapshot({}); };
     return services;
 }
 

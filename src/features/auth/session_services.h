@@ -15,8 +15,9 @@
 
 namespace qm {
 
-// The steps the session takes in other services. Each default does nothing
-// until its service exists; the owner of the service puts its call here.
+// The steps the session takes in other services. The no-op set
+// (defaultSessionServices) is the base that the container's set
+// (sessionServicesFor) fills with each service that exists.
 struct SessionServices {
     // Loads the headers that media requests carry (awaited by each check).
     std::function<QCoro::Task<>()> primeMediaHeaders;
@@ -32,10 +33,14 @@ struct SessionServices {
     std::function<QCoro::Task<>()> unregisterPush;
 };
 
+// Every step does nothing.
 SessionServices defaultSessionServices();
+// The steps on the services of `ref`'s container: the media headers
+// (mediaHeadersProvider and its snapshot); the rest do nothing yet.
+SessionServices sessionServicesFor(state::Ref& ref);
 
 inline const state::Provider<SessionServices> sessionServicesProvider{
-    QStringLiteral("sessionServicesProvider"), [](state::Ref&) { return defaultSessionServices(); }};
+    QStringLiteral("sessionServicesProvider"), &sessionServicesFor};
 
 // The time limits of the session check and the address its internet probe asks.
 struct SessionCheckSettings {

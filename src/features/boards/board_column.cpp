@@ -5,6 +5,7 @@
 #include "features/boards/board_detail_notifier.h"
 #include "features/boards/card_list_view.h"
 #include "shared/audio/inline_audio_model.h"
+#include "shared/colors/hex_color.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -17,7 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -33,11 +34,7 @@ constexpr int dot = 7;
 constexpr int dotGap = 6;
 constexpr int bottomButtonHeight = 32;
 
-QColor withAlpha(QColor c, qreal a)
-{
-    c.setAlphaF(float(a));
-    return c;
-}
+using theme::withAlpha;
 
 QIcon plusIcon(const QColor& color)
 {
@@ -78,15 +75,7 @@ std::optional<QColor> parseColumnHex(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    QString s = *text;
-    const qsizetype hash = s.indexOf(QLatin1Char('#'));
-    if (hash >= 0)
-        s.remove(hash, 1);
-    s = s.trimmed();
-    static const QRegularExpression six(QStringLiteral("^[0-9A-Fa-f]{6}$"));
-    if (!six.match(s).hasMatch())
-        return std::nullopt;
-    return QColor::fromRgb(QRgb(0xFF000000u | s.toUInt(nullptr, 16)));
+    return sixHexDigitsColor(withoutFirstHash(*text).trimmed());
 }
 
 QString formatEstimationTotal(double hours)
@@ -128,7 +117,12 @@ BoardColumnActions boardColumnActions(state::Container& container, const QString
 BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAcceptDrops(true);
     list_ = new CardListView(this);
+    connect(list_, &CardListView::cardLongPressed, this, &BoardColumnWidget::startPlatformDrag);
+    listTimer_ = new QTimer(this);
+    listTimer_->setInterval(int(drag::kListTick.count()));
+    connect(listTimer_, &QTimer::timeout, this, &BoardColumnWidget::autoScrollList);
 
     empty_ = new QLabel(this);
     empty_->setAlignment(Qt::AlignCenter);
@@ -183,12 +177,11 @@ void BoardColumnWidget::setInputs(BoardColumnInputs inputs, BoardColumnActions a
     const bool wasDragging = inputs_.isDragging;
     inputs_ = std::move(inputs);
     actions_ = std::move(actions);
-    if (wasDragging && !inputs_.isDragging)
-        hovering_ = false;
     shown_ = inputs_.cards;
     std::stable_sort(shown_.begin(), shown_.end(),
                      [](const Card& a, const Card& b) { return a->position < b->position; });
     rebuild();
+    draggingChanged(wasDragging);
 }
 
 QColor BoardColumnWidget::background() const
@@ -281,6 +274,7 @@ void BoardColumnWidget::rebuild()
         };
     }
     list_->setCards(shown_, base, tileActions);
+    list_->setLongPressEnabled(inputs_.canEdit);
 
     auto* box = static_cast<FieldBox*>(field_);
     box->fill = inputs_.isDark ? theme::appDarkTheme().colors.surfaceContainerHigh : QColor(Qt::white);
@@ -325,6 +319,14 @@ void BoardColumnWidget::setCreating(bool creating)
     rebuild();
 }
 
+void BoardColumnWidget::createdCard(const QString& confirmation)
+{
+    titleField_->clear();
+    adding_ = false;
+    setCreating(false);
+    showSuccessSnack(this, confirmation);
+}
+
 QCoro::Task<void> BoardColumnWidget::submitCard()
 {
     const QString title = titleField_->text().trimmed();
@@ -342,12 +344,8 @@ QCoro::Task<void> BoardColumnWidget::submitCard()
             self->setCreating(false);
         co_return;
     }
-    if (!self)
-        co_return;
-    self->titleField_->clear();
-    self->adding_ = false;
-    self->setCreating(false);
-    showSuccessSnack(self, QStringLiteral("Card created"));
+    if (self)
+        self->createdCard(QStringLiteral("Card created"));
 }
 
 QCoro::Task<void> BoardColumnWidget::recordAudioNote()
@@ -382,19 +380,15 @@ QCoro::Task<void> BoardColumnWidget::recordAudioNote()
         }
         co_return;
     }
-    if (!self)
-        co_return;
-    self->titleField_->clear();
-    self->adding_ = false;
-    self->setCreating(false);
-    showSuccessSnack(self, QStringLiteral("Audio note created"));
+    if (self)
+        self->createdCard(QStringLiteral("Audio note created"));
 }
 
-void BoardColumnWidget::setHovering(bool hovering)
+void BoardColumnWidget::setPageIndex(int pageIndex)
 {
-    if (hovering_ == hovering)
+    if (inputs_.pageIndex == pageIndex)
         return;
-    hovering_ = hovering;
+    inputs_.pageIndex = pageIndex;
     update();
 }
 

@@ -5,8 +5,16 @@
 // add-card field (text cards and voice-note cards) and the page dots.
 // Server changes go through the actions the board page gives it, which are
 // the board notifier's operations (see boardColumnActions).
+//
+// The whole column is a drop target for card drags: editors pick a card up
+// with a 250 ms press and drag it with the platform's drag and drop (Escape
+// cancels); the gap under the floating card's top edge opens, the column
+// under the pointer is outlined, and near the column's top or bottom edge
+// its list scrolls by itself (phone layout). The drops go to the page's
+// handlers (CardDragHandlers); board_column_drag.cpp holds this half.
 
 #include "features/boards/audio_note_result.h"
+#include "features/boards/card_drag.h"
 #include "features/boards/card_tile.h"
 
 #include <QColor>
@@ -18,6 +26,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace qm::state {
 class Container;
@@ -108,8 +117,30 @@ public:
     QCoro::Task<void> submitCard();
     QCoro::Task<void> recordAudioNote();
 
-    // A drag hovers over the column (the page's drag and drop sets it).
-    void setHovering(bool hovering);
+    // The page's page dot (cheaper than new inputs).
+    void setPageIndex(int pageIndex);
+
+    // ---- card drag and drop ----
+
+    void setDragHandlers(CardDragHandlers handlers) { handlers_ = std::move(handlers); }
+    // The page's drag state (as the `isDragging` input): starts and stops
+    // the list auto-scroll; its end closes the gaps.
+    void setDragging(bool dragging);
+    std::optional<int> insertIndex() const;
+    bool isHovering() const { return hovering_; }
+    QTimer* listScrollTimer() const { return listTimer_; }
+    // The text shown in place of the list ("No cards", "Drop here"), empty when the list shows.
+    QString placeholderText() const;
+    // The gap a drag at `pos` (column coordinates) opens, for a floating card
+    // grabbed at `grabOffset` from its top-left corner.
+    int insertIndexAt(QPoint pos, QPoint grabOffset) const;
+    // One tick of the list auto-scroll.
+    void autoScrollList();
+    // Picks card `index` up as a long press does, without running the
+    // platform drag (the drag's own loop then delivers the drag events).
+    void beginDrag(int index, QPoint grabOffset = {});
+    // Drops `payload` at card slot `slot` (none: on the column itself).
+    void dropAt(const CardDragData& payload, std::optional<int> slot);
 
 signals:
     void menuRequested(const QPoint& globalPos);
@@ -119,10 +150,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void rebuild();
+    void setHovering(bool hovering);
+    void draggingChanged(bool wasDragging);
+    void startPlatformDrag(int index, QPoint grabOffset);
+    std::optional<int> slotAt(QPoint pos) const;
     void setCreating(bool creating);
+    // After a creation: the field clears and closes, and `confirmation` shows.
+    void createdCard(const QString& confirmation);
     QRect headerRect() const;
     QRect bottomRect() const;
     int dotsHeight(int width) const;
@@ -133,6 +174,8 @@ private:
     bool adding_ = false;
     bool creating_ = false;
     bool hovering_ = false;
+    CardDragHandlers handlers_;
+    QTimer* listTimer_ = nullptr;
 
     CardListView* list_;
     QLabel* empty_;

@@ -1,5 +1,6 @@
 #include "features/boards/board_detail_screen.h"
 
+#include "app/api_path.h"
 #include "features/boards/board_detail_notifier.h"
 #include "features/boards/board_page_rules.h"
 #include "features/boards/card_filter_lookups.h"
@@ -72,36 +73,6 @@ QWidget* framed(const QString& title, QWidget* body)
     layout->addWidget(body, 1);
     return frame;
 }
-
-// The column of the board page: its name over its card area.
-class PageColumn : public QFrame {
-public:
-    PageColumn(const BoardColumn& column, CardTileFactory tiles, QWidget* parent) : QFrame(parent)
-    {
-        setObjectName(QStringLiteral("boardColumn"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(8, 8, 8, 8);
-        header_ = new QLabel(this);
-        header_->setFont(theme::AppTheme::font(14, QFont::DemiBold));
-        layout->addWidget(header_);
-        list_ = new CardDropList(column->id, std::move(tiles), this);
-        list_->setColumnFrame(this);
-        layout->addWidget(list_, 1);
-        update(column);
-    }
-    void update(const BoardColumn& column)
-    {
-        header_->setText(column->name);
-        const bool dark = theme::currentTheme().dark();
-        setStyleSheet(QStringLiteral("#boardColumn { background: %1; border-radius: 12px; }")
-                          .arg(dark ? QStringLiteral("#2C2C2E") : QStringLiteral("white")));
-    }
-    CardDropList* list() const { return list_; }
-
-private:
-    QLabel* header_;
-    CardDropList* list_;
-};
 
 } // namespace
 
@@ -368,17 +339,37 @@ int BoardDetailView::pageStride() const
     return std::max(1, int(std::lround(strip_->viewport()->width() * kViewportFraction)));
 }
 
-QWidget* BoardDetailView::columnWidget(const BoardColumn& column)
+boards::BoardColumnActions BoardDetailView::columnActions()
+{
+    if (columnActions_)
+        return *columnActions_;
+    boards::BoardColumnActions actions;
+    if (auto* container = state::ProviderScope::containerOf(this))
+        actions = boards::boardColumnActions(*container, boardId());
+    const QPointer<BoardDetailView> self(this);
+    actions.openCard = [self](const Card& card) {
+        if (self && self->environment_.push)
+            self->environment_.push(apiPath("/cards/", card->id));
+    };
+    // The move sheet's choice goes the way of a drop on that column.
+    actions.moveCard = [self](const Card& card, QString sourceColumnId, int index, QString targetColumnId,
+                              int position) {
+        if (self)
+            self->onCardDropped(targetColumnId, position, CardDragData{card->id, sourceColumnId, index});
+    };
+    if (state::ProviderScope::containerOf(this))
+        columnActions_ = actions;
+    return actions;
+}
+
+boards::BoardColumnWidget* BoardDetailView::columnWidget(const BoardColumn& column)
 {
     auto it = columns_.find(column->id);
-    if (it != columns_.end() && it->second) {
-        static_cast<PageColumn*>(it->second.data())->update(column);
+    if (it != columns_.end() && it->second)
         return it->second;
-    }
-    auto* widget = new PageColumn(column, environment_.tileFactory, row_);
-    CardDropList* list = widget->list();
+    auto* widget = new boards::BoardColumnWidget(row_);
     const QPointer<BoardDetailView> self(this);
-    list->setHandlers(CardDragHandlers{
+    widget->setDragHandlers(CardDragHandlers{
         [self](const CardDragData& p) { if (self) self->onDragStarted(p); },
         [self] { if (self) self->onDragEnd(); },
         [self](QPoint g) { if (self) self->onDragUpdate(g); },
@@ -394,14 +385,13 @@ QWidget* BoardDetailView::columnWidget(const BoardColumn& column)
         },
     });
     columns_[column->id] = widget;
-    lists_[column->id] = list;
     return widget;
 }
 
-CardDropList* BoardDetailView::cardList(const QString& columnId) const
+boards::BoardColumnWidget* BoardDetailView::column(const QString& columnId) const
 {
-    const auto it = lists_.find(columnId);
-    return it == lists_.end() ? nullptr : it->second.data();
+    const auto it = columns_.find(columnId);
+    return it == columns_.end() ? nullptr : it->second.data();
 }
 
 QWidget* BoardDetailView::addColumnButton() const
@@ -431,7 +421,6 @@ void BoardDetailView::relayout()
         if (!kept.contains(it->first)) {
             if (it->second)
                 it->second->deleteLater();
-            lists_.erase(it->first);
             it = columns_.erase(it);
         } else {
             ++it;
@@ -460,17 +449,31 @@ void BoardDetailView::relayout()
     const int height = std::max(200, strip_->viewport()->height());
     const int stride = pageStride();
     const int side = wide_ ? 0 : (viewportWidth - stride) / 2;
+    currentPage_ = std::clamp(currentPage_, 0, std::max(0, pageCount() - 1));
     rowLayout_->addSpacing(side);
-    for (const BoardColumn& column : std::as_const(shown_)) {
-        QWidget* w = columnWidget(column);
+    const boards::BoardColumnActions actions = columnActions();
+    const bool dark = theme::currentTheme().dark();
+    for (qsizetype i = 0; i < shown_.size(); ++i) {
+        const BoardColumn& column = shown_.at(i);
+        boards::BoardColumnWidget* w = columnWidget(column);
         const int width = wide_ ? kWideColumnWidth : stride;
         w->setFixedWidth(width - 2 * kPageMargin);
         rowLayout_->addSpacing(kPageMargin);
         rowLayout_->addWidget(w);
         rowLayout_->addSpacing(kPageMargin);
-        cardList(column->id)->setCards(filtered(column));
-        cardList(column->id)->setCanEdit(canEdit_);
-        cardList(column->id)->setDragging(isDragging_);
+        boards::BoardColumnInputs in;
+        in.boardId = boardId();
+        in.column = column;
+        in.cards = filtered(column);
+        in.columns = shown_;
+        in.canEdit = canEdit_;
+        in.projectsEnabled = board_->enableVexaProjects;
+        in.pageIndex = wide_ ? int(i) : currentPage_;
+        in.pageCount = pageCount();
+        in.isDragging = isDragging_;
+        in.isDark = dark;
+        in.board = boards::BoardDateContext{true, board_->boardToday, board_->enableSalesView};
+        w->setInputs(std::move(in), actions);
     }
     if (canEdit_) {
         addSlot_ = new QWidget(row_);
@@ -490,10 +493,13 @@ void BoardDetailView::relayout()
     }
     rowLayout_->addSpacing(side);
     row_->setFixedHeight(height);
-    row_->adjustSize();
-    row_->resize(rowLayout_->sizeHint().width(), height);
+    // The row's width from its parts: the layout's own hint may still be the
+    // one of the previous pass, which squeezed the columns over each other.
+    const int columnStride = wide_ ? kWideColumnWidth : stride;
+    const int addWidth = canEdit_ ? (wide_ ? kWideAddSlotWidth : stride) : 0;
+    row_->resize(2 * side + int(shown_.size()) * columnStride + addWidth, height);
+    rowLayout_->activate();
 
-    currentPage_ = std::clamp(currentPage_, 0, std::max(0, pageCount() - 1));
     if (!wide_ && pageAnimation_->state() != QAbstractAnimation::Running)
         strip_->horizontalScrollBar()->setValue(currentPage_ * stride);
 }
@@ -522,6 +528,17 @@ void BoardDetailView::goToPage(int page)
     pageAnimation_->setEndValue(page * pageStride());
     currentPage_ = page;
     pageAnimation_->start();
+    showPageDots();
+}
+
+void BoardDetailView::showPageDots()
+{
+    // The narrow layout's dots follow the page; the wide strip's show each column's own place.
+    if (wide_)
+        return;
+    for (auto& [id, column] : columns_)
+        if (column)
+            column->setPageIndex(currentPage_);
 }
 
 void BoardDetailView::settlePage()
@@ -575,9 +592,9 @@ void BoardDetailView::onDragStarted(const CardDragData&)
     isDragging_ = true;
     // A light haptic tick here; desktops have none.
     autoScrollTimer_->start();
-    for (auto& [id, list] : lists_)
-        if (list)
-            list->setDragging(true);
+    for (auto& [id, column] : columns_)
+        if (column)
+            column->setDragging(true);
 }
 
 void BoardDetailView::onDragUpdate(QPoint globalPointer)
@@ -595,9 +612,9 @@ void BoardDetailView::onDragEnd()
     if (!isDragging_)
         return;
     isDragging_ = false;
-    for (auto& [id, list] : lists_)
-        if (list)
-            list->setDragging(false);
+    for (auto& [id, column] : columns_)
+        if (column)
+            column->setDragging(false);
 }
 
 void BoardDetailView::onCardDropped(const QString& targetColumnId, int position, const CardDragData& payload)

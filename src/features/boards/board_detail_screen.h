@@ -5,7 +5,8 @@
 // at a time in a narrow window and side by side in a wide one.
 
 #include "app/models/board.h"
-#include "features/boards/card_drop_list.h"
+#include "features/boards/board_column.h"
+#include "features/boards/card_drag.h"
 #include "features/boards/card_filter.h"
 #include "framework/state/consumer_widget.h"
 
@@ -33,14 +34,14 @@ class BoardDetailView;
 struct BoardPageEnvironment {
     // Replaces the location (router's go).
     std::function<void(const QString& location)> go;
+    // Pushes a location (router's push): a tapped card opens its page.
+    std::function<void(const QString& location)> push;
     // Opens the card filter sheet for the board.
     std::function<void(const Board& board)> openFilterSheet;
     // The cards of a column that pass the filter (identity when not given).
     std::function<QList<Card>(const QList<Card>& cards, const CardFilter& filter)> filterCards;
     // The signed-in user's e-mail, shown under the board's name.
     std::function<std::optional<QString>()> signedInEmail;
-    // Makes a card tile (a plain title when not given).
-    CardTileFactory tileFactory;
 };
 
 // The routed page of "/boards/:id" with the optional "column" to open first.
@@ -100,7 +101,8 @@ public:
     QString filterCountText() const;
     QWidget* emptyState() const { return empty_; }
     QWidget* addColumnButton() const;
-    CardDropList* cardList(const QString& columnId) const;
+    // The column widget of a shown column.
+    boards::BoardColumnWidget* column(const QString& columnId) const;
     QTimer* autoScrollTimer() const { return autoScrollTimer_; }
 
     // Animates the pager to `page` (narrow layout).
@@ -131,7 +133,9 @@ private:
     void refresh();
     void relayout();
     void rebuildMenu();
-    QWidget* columnWidget(const BoardColumn& column);
+    boards::BoardColumnWidget* columnWidget(const BoardColumn& column);
+    boards::BoardColumnActions columnActions();
+    void showPageDots();
     QList<Card> filtered(const BoardColumn& column) const;
     int pageStride() const;
     void settlePage();
@@ -170,8 +174,8 @@ private:
     QWidget* empty_ = nullptr;
     QWidget* addSlot_ = nullptr;
     QPropertyAnimation* pageAnimation_ = nullptr;
-    std::map<QString, QPointer<QWidget>> columns_;
-    std::map<QString, QPointer<CardDropList>> lists_;
+    std::map<QString, QPointer<boards::BoardColumnWidget>> columns_;
+    std::optional<boards::BoardColumnActions> columnActions_;
 };
 
 } // namespace qm

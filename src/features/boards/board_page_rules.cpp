@@ -9,22 +9,8 @@ namespace qm {
 
 QColor boardColor(const std::optional<QString>& color, const QColor& fallback)
 {
-    if (!color)
-        return fallback;
-    QString hex = *color;
-    if (hex.startsWith(QLatin1Char('#')))
-        hex.remove(0, 1);
-    if (hex.size() != 6)
-        return fallback;
-    bool ok = false;
-    const uint rgb = hex.toUInt(&ok, 16);
-    // toUInt accepts a sign and blanks; six hexadecimal digits only.
-    const bool allHex = std::all_of(hex.begin(), hex.end(), [](QChar c) { return std::isxdigit(c.toLatin1()) != 0; });
-    if (!ok || !allHex)
-        return fallback;
-    return QColor::fromRgb(0xFF000000u | rgb);
+    return hexColorOr(color, fallback);
 }
-
 
 bool canEditBoard(const Board& board)
 {

@@ -250,8 +250,7 @@ void BoardsScreen::refresh()
 void BoardsScreen::openCreateSheet()
 {
     if (sheet_) {
-        sheet_->raise();
-        sheet_->activateWindow();
+        sheet_->nameField()->setFocus();
         return;
     }
     state::Container* c = container();
@@ -272,11 +271,7 @@ void BoardsScreen::openCreateSheet()
         if (container && !container->read(boardsProvider).isLoading())
             container->invalidate(boardsProvider);
     };
-    sheet_ = new CreateBoardSheet(this, std::move(create), std::move(afterCreated));
-    sheet_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet_, &QDialog::finished, sheet_, &QObject::deleteLater);
-    sheet_->open();
-    sheet_->nameField()->setFocus();
+    sheet_ = CreateBoardSheet::open(this, std::move(create), std::move(afterCreated));
 }
 
 void BoardsScreen::placeAddButton()

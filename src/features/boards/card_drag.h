@@ -10,7 +10,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QPoint>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +28,18 @@ struct CardDragData {
     int fromIndex = 0;
 
     bool operator==(const CardDragData&) const = default;
+};
+
+// What a column's card area hands to and takes from the board page.
+struct CardDragHandlers {
+    std::function<void(const CardDragData&)> onDragStarted;
+    std::function<void()> onDragEnd;
+    // The pointer moved during a drag (global coordinates).
+    std::function<void(QPoint)> onDragUpdate;
+    // (target column id, position among the shown cards, payload)
+    std::function<void(const QString&, int, const CardDragData&)> onCardDropped;
+    // The page's last drag pointer in global coordinates (phone layout only).
+    std::function<std::optional<QPoint>()> pointerPosition;
 };
 
 // The MIME type of a card drag; only drags started in this process are taken.

@@ -1,8 +1,15 @@
 #include "features/boards/card_list_view.h"
 
+#include "features/boards/card_drag.h"
+#include "shared/theme/theme.h"
+
 #include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
 
 namespace qm::boards {
 
@@ -14,6 +21,32 @@ CardListView::CardListView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
+
+    gapAnimation_ = new QVariantAnimation(this);
+    gapAnimation_->setDuration(int(drag::kGapAnimation.count()));
+    gapAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+    gapAnimation_->setStartValue(0.0);
+    gapAnimation_->setEndValue(1.0);
+    connect(gapAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const qreal t = value.toReal();
+        for (size_t k = 0; k < gaps_.size(); ++k) {
+            const qreal from = k < gapsFrom_.size() ? gapsFrom_[k] : 0;
+            gaps_[k] = from + (gapTarget(int(k)) - from) * t;
+        }
+        place();
+        arrange();
+        viewport()->update();
+    });
+
+    pressTimer_ = new QTimer(this);
+    pressTimer_->setSingleShot(true);
+    pressTimer_->setInterval(int(drag::kLongPress.count()));
+    connect(pressTimer_, &QTimer::timeout, this, [this] {
+        const auto id = std::exchange(pressedCard_, std::nullopt);
+        const int index = id ? indexOf(*id) : -1;
+        if (index >= 0 && longPress_)
+            emit cardLongPressed(index, pressOffset_);
+    });
 }
 
 CardListView::~CardListView() = default;
@@ -23,6 +56,14 @@ CardTileInputs CardListView::inputsFor(const Card& card) const
     CardTileInputs in = base_;
     in.card = card;
     return in;
+}
+
+int CardListView::indexOf(const QString& cardId) const
+{
+    for (size_t i = 0; i < cards_.size(); ++i)
+        if (cards_[i].card->id == cardId)
+            return int(i);
+    return -1;
 }
 
 void CardListView::setCards(const QList<Card>& cards, const CardTileInputs& base, const CardTileActions& actions)
@@ -41,11 +82,19 @@ void CardListView::setCards(const QList<Card>& cards, const CardTileInputs& base
     cards_.reserve(cards.size());
     for (const Card& c : cards)
         cards_.push_back({c, known.value(&c.data(), -1)});
+    // A new set of cards keeps the open gap only when it still exists.
+    if (insertIndex_ && *insertIndex_ > int(cards_.size()))
+        insertIndex_.reset();
+    gapAnimation_->stop();
+    gaps_.assign(cards_.size() + 1, 0);
+    for (size_t k = 0; k < gaps_.size(); ++k)
+        gaps_[k] = gapTarget(int(k));
     // Every built tile takes its card's new record (or goes spare).
     for (auto it = active_.begin(); it != active_.end(); ++it)
         it.value()->setProperty("qm_stale", true);
     measure();
     arrange();
+    viewport()->update();
 }
 
 void CardListView::setFooter(QWidget* footer)
@@ -71,23 +120,36 @@ void CardListView::measure()
         for (Entry& e : cards_)
             e.height = -1;
     }
-    tops_.resize(cards_.size());
-    int y = 0;
-    for (size_t i = 0; i < cards_.size(); ++i) {
-        Entry& e = cards_[i];
+    for (Entry& e : cards_)
         if (e.height < 0)
             e.height = layoutCardTile(inputsFor(e.card), width_).height;
-        tops_[i] = y;
-        y += int(e.height) + spacing;
+    place();
+}
+
+void CardListView::place()
+{
+    if (gaps_.size() != cards_.size() + 1)
+        gaps_.assign(cards_.size() + 1, 0);
+    tops_.resize(cards_.size());
+    gapTops_.resize(cards_.size() + 1);
+    qreal y = 0;
+    for (size_t i = 0; i < cards_.size(); ++i) {
+        gapTops_[i] = int(y);
+        y += gaps_[i];
+        tops_[i] = int(y);
+        if (!(hidden_ && cards_[i].card->id == *hidden_))
+            y += cards_[i].height + spacing;
     }
+    gapTops_.back() = int(y);
+    y += gaps_.back();
+    cardsBottom_ = int(y);
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));
 }
 
 int CardListView::contentHeight() const
 {
-    int h = cards_.empty() ? 0 : tops_.back() + int(cards_.back().height) + spacing;
-    h += trailingGap;
+    int h = cardsBottom_ + trailingGap;
     if (footer_)
         h += footer_->sizeHint().height() + spacing;
     return h;
@@ -136,6 +198,7 @@ void CardListView::arrange()
                 spare_.pop_back();
             } else {
                 tile = new BoardCardTile(viewport());
+                tile->installEventFilter(this);
             }
             active_.insert(it.key(), tile);
         }
@@ -144,17 +207,16 @@ void CardListView::arrange()
             tile->setInputs(inputsFor(e.card), actions_);
         }
         tile->setGeometry(0, tops_[size_t(i)] - scroll, width_, int(e.height));
-        tile->show();
+        // The dragged card's tile stays built (it may play) but is not drawn.
+        tile->setVisible(!(hidden_ && *hidden_ == it.key()));
     }
     // Keep a few spares for the next scroll; let the rest go.
     while (spare_.size() > 8) {
         delete spare_.back();
         spare_.pop_back();
     }
-    if (footer_) {
-        const int top = (cards_.empty() ? 0 : tops_.back() + int(cards_.back().height) + spacing) + trailingGap;
-        footer_->setGeometry(0, top - scroll, width_, footer_->sizeHint().height());
-    }
+    if (footer_)
+        footer_->setGeometry(0, cardsBottom_ + trailingGap - scroll, width_, footer_->sizeHint().height());
 }
 
 BoardCardTile* CardListView::tileFor(const QString& cardId) const
@@ -162,10 +224,145 @@ BoardCardTile* CardListView::tileFor(const QString& cardId) const
     return active_.value(cardId);
 }
 
+BoardCardTile* CardListView::tileAt(int index) const
+{
+    return index >= 0 && index < count() ? tileFor(cards_[size_t(index)].card->id) : nullptr;
+}
+
 void CardListView::ensureFooterVisible()
 {
     if (footer_)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+// ---- drag and drop ----
+
+qreal CardListView::gapTarget(int k) const
+{
+    return insertIndex_ == k ? drag::dragCardHeight() + 2 * gapMargin : 0;
+}
+
+qreal CardListView::gapHeight(int k) const
+{
+    return k >= 0 && size_t(k) < gaps_.size() ? gaps_[size_t(k)] : 0;
+}
+
+void CardListView::setInsertIndex(std::optional<int> index, bool animate)
+{
+    if (index && (*index < 0 || *index > count()))
+        index.reset();
+    if (index == insertIndex_ && (animate || gapAnimation_->state() == QAbstractAnimation::Stopped))
+        return;
+    insertIndex_ = index;
+    gapAnimation_->stop();
+    if (animate) {
+        gapsFrom_ = gaps_;
+        gapAnimation_->start();
+        return;
+    }
+    for (size_t k = 0; k < gaps_.size(); ++k)
+        gaps_[k] = gapTarget(int(k));
+    place();
+    arrange();
+    viewport()->update();
+}
+
+void CardListView::setHiddenCard(std::optional<QString> cardId)
+{
+    if (cardId == hidden_)
+        return;
+    hidden_ = std::move(cardId);
+    place();
+    arrange();
+    viewport()->update();
+}
+
+std::optional<int> CardListView::slotAt(QPoint viewportPos) const
+{
+    if (!viewport()->rect().contains(viewportPos))
+        return std::nullopt;
+    const int y = viewportPos.y() + verticalScrollBar()->value();
+    for (size_t i = 0; i < cards_.size(); ++i) {
+        const bool hidden = hidden_ && cards_[i].card->id == *hidden_;
+        const int bottom = tops_[i] + (hidden ? 0 : int(cards_[i].height));
+        if (bottom > gapTops_[i] && y >= gapTops_[i] && y < bottom)
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> CardListView::cardRect(int index) const
+{
+    if (index < 0 || index >= count())
+        return std::nullopt;
+    const Entry& e = cards_[size_t(index)];
+    if (hidden_ && e.card->id == *hidden_)
+        return std::nullopt;
+    return QRect(0, tops_[size_t(index)] - verticalScrollBar()->value(), width_, int(e.height));
+}
+
+void CardListView::setLongPressEnabled(bool enabled)
+{
+    longPress_ = enabled;
+    if (!enabled) {
+        pressTimer_->stop();
+        pressedCard_.reset();
+    }
+}
+
+bool CardListView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* tile = qobject_cast<BoardCardTile*>(watched);
+    if (!tile || tile->parent() != viewport())
+        return QAbstractScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (longPress_ && e->button() == Qt::LeftButton) {
+            pressedCard_ = tile->card()->id;
+            pressOffset_ = e->position().toPoint();
+            pressTimer_->start();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        // Moving before the press is long enough is no pick-up.
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (pressedCard_ && (e->position().toPoint() - pressOffset_).manhattanLength() > 8) {
+            pressTimer_->stop();
+            pressedCard_.reset();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::Hide:
+        pressTimer_->stop();
+        pressedCard_.reset();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void CardListView::paintEvent(QPaintEvent*)
+{
+    // The open (or opening) gaps: a faint tint where the card would land.
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = theme::currentTheme().dark();
+    const QColor tint = dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 15);
+    const int scroll = verticalScrollBar()->value();
+    for (size_t k = 0; k < gaps_.size(); ++k) {
+        if (gaps_[k] <= 2 * gapMargin)
+            continue;
+        const QRectF r(0, gapTops_[k] - scroll + gapMargin, width_, gaps_[k] - 2 * gapMargin);
+        if (r.bottom() < 0 || r.top() > viewport()->height())
+            continue;
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawRoundedRect(r, 10, 10);
+    }
 }
 
 void CardListView::resizeEvent(QResizeEvent* event)
@@ -178,6 +375,7 @@ void CardListView::resizeEvent(QResizeEvent* event)
 void CardListView::scrollContentsBy(int, int)
 {
     arrange();
+    viewport()->update();
 }
 
 bool CardListView::viewportEvent(QEvent* event)

@@ -4,6 +4,7 @@
 #include "framework/log/log.h"
 #include "shared/audio/inline_audio_player.h"
 #include "shared/theme/theme.h"
+#include "shared/widgets/progress_circle.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimerEvent>
 #include <QToolTip>
 
 #include <exception>
@@ -21,11 +21,7 @@ namespace qm::boards {
 
 namespace {
 
-QColor withAlpha(QColor c, qreal a)
-{
-    c.setAlphaF(float(a));
-    return c;
-}
+using theme::withAlpha;
 
 QCoro::Task<void> nothingToDo() { co_return; }
 
@@ -61,13 +57,21 @@ void HoldPlayButton::setOnHold(bool onHold)
 void HoldPlayButton::setBusy(bool busy)
 {
     busy_ = busy;
-    if (busy && !spinTimer_)
-        spinTimer_ = startTimer(16);
-    if (!busy && spinTimer_) {
-        killTimer(spinTimer_);
-        spinTimer_ = 0;
+    if (busy && !spinner_) {
+        spinner_ = new ui::ProgressCircle(kSpinnerSize, 2, QColor(), this);
+        spinner_->move((width() - kSpinnerSize) / 2, (height() - kSpinnerSize) / 2);
+    }
+    if (spinner_) {
+        spinner_->setColor(QColor::fromRgb(onHold_ ? theme::named::green : tile_colors::amberIcon));
+        spinner_->setVisible(busy);
     }
     update();
+}
+
+void HoldPlayButton::resizeEvent(QResizeEvent*)
+{
+    if (spinner_)
+        spinner_->move((width() - kSpinnerSize) / 2, (height() - kSpinnerSize) / 2);
 }
 
 QCoro::Task<void> HoldPlayButton::handlePress()
@@ -90,26 +94,14 @@ QCoro::Task<void> HoldPlayButton::handlePress()
         std::rethrow_exception(failure);
 }
 
-void HoldPlayButton::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == spinTimer_) {
-        angle_ = (angle_ + 8) % 360;
-        update();
-    }
-}
-
 void HoldPlayButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor color = QColor::fromRgb(onHold_ ? theme::named::green : tile_colors::amberIcon);
     const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
-    if (busy_) {
-        const QRectF ring = r.adjusted(2, 2, -2, -2);
-        p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(ring, -angle_ * 16, 270 * 16);
-        return;
-    }
+    if (busy_)
+        return;  // the spinner turns instead
     ui::paintGlyph(p, onHold_ ? ui::Glyph::playCircleOutline : ui::Glyph::pauseCircleOutline, r, color);
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(color, 0.6), 1));

@@ -16,6 +16,10 @@
 
 #include <functional>
 
+namespace qm::ui {
+class ProgressCircle;
+}
+
 namespace qm::boards {
 
 // What a tile does; given by the column.
@@ -44,15 +48,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setBusy(bool busy);
 
+    static constexpr int kSpinnerSize = 16;
     bool onHold_ = false;
     bool busy_ = false;
-    int spinTimer_ = 0;
-    int angle_ = 0;
+    QPointer<ui::ProgressCircle> spinner_;
     std::function<QCoro::Task<void>()> action_;
 };
 

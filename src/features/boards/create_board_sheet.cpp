@@ -3,6 +3,7 @@
 #include "features/boards/failure_text.h"
 #include "shared/colors/hex_color.h"
 #include "shared/theme/theme.h"
+#include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/push_button.h"
@@ -122,12 +123,15 @@ const QStringList& CreateBoardSheet::swatchColors()
     return colors;
 }
 
-CreateBoardSheet::CreateBoardSheet(QWidget* parent, Create create, std::function<void()> afterCreated)
-    : BottomSheetDialog(parent), create_(std::move(create)), afterCreated_(std::move(afterCreated))
+CreateBoardSheet::CreateBoardSheet(Create create, std::function<void()> afterCreated)
+    : create_(std::move(create)), afterCreated_(std::move(afterCreated))
 {
     const theme::AppTheme& t = theme::currentTheme();
-    setWindowTitle(QStringLiteral("Create Board"));
-    QVBoxLayout* layout = contentLayout();
+    setObjectName(QStringLiteral("createBoardSheet"));
+    setAccessibleName(QStringLiteral("Create Board"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::spacing::l);
 
     layout->addWidget(ui::plainText(QStringLiteral("Create Board"), t.font(theme::TextRole::titleLarge), t.colors.onSurface, this));
 
@@ -176,6 +180,20 @@ CreateBoardSheet::CreateBoardSheet(QWidget* parent, Create create, std::function
     name_->setFocus();
 }
 
+CreateBoardSheet* CreateBoardSheet::open(QWidget* anchor, Create create, std::function<void()> afterCreated)
+{
+    auto* sheet = new CreateBoardSheet(std::move(create), std::move(afterCreated));
+    sheet->frame_ = new ui::BottomSheet(anchor, sheet, 1.0);
+    sheet->name_->setFocus();
+    return sheet;
+}
+
+void CreateBoardSheet::close()
+{
+    if (frame_)
+        frame_->finish(false);
+}
+
 void CreateBoardSheet::choose(ColorSwatch* swatch)
 {
     // A chosen colour can be replaced by another, not removed.
@@ -211,10 +229,9 @@ QCoro::Task<void> runCreation(QPointer<CreateBoardSheet> sheet, CreateBoardSheet
         if (afterCreated)
             afterCreated();
         if (sheet) {
-            if (QWidget* host = sheet->parentWidget())
-                showSuccessSnack(host, QStringLiteral("Board created"));
+            showSuccessSnack(sheet->window(), QStringLiteral("Board created"));
             sheet->setBusy(false);
-            sheet->accept();
+            sheet->close();
         }
         co_return;
     }

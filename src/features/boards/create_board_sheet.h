@@ -1,11 +1,11 @@
 #pragma once
 
 // The sheet that creates a board: name, description, one of ten colours and
-// the projects switch.
-
-#include "shared/widgets/bottom_sheet_dialog.h"
+// the projects switch. It is the content of a bottom sheet over its window
+// (see open()).
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 
 namespace qm::ui {
+class BottomSheet;
 class ProgressCircle;
 class PushButton;
 } // namespace qm::ui
@@ -49,7 +50,7 @@ private:
     QString color_;
 };
 
-class CreateBoardSheet : public BottomSheetDialog {
+class CreateBoardSheet : public QWidget {
     Q_OBJECT
 public:
     // The swatches, in their order.
@@ -57,7 +58,13 @@ public:
 
     // `create` sends the new board; `afterCreated` runs once it was created.
     using Create = std::function<QCoro::Task<void>(NewBoard)>;
-    CreateBoardSheet(QWidget* parent, Create create, std::function<void()> afterCreated);
+    CreateBoardSheet(Create create, std::function<void()> afterCreated);
+
+    // Shows a new sheet over `anchor`'s window, allowed its full height; it
+    // goes when the sheet closes (backdrop, Escape, or a created board).
+    static CreateBoardSheet* open(QWidget* anchor, Create create, std::function<void()> afterCreated);
+    // Closes the sheet that holds it.
+    void close();
 
     QLineEdit* nameField() const { return name_; }
     QPlainTextEdit* descriptionField() const { return description_; }
@@ -77,6 +84,7 @@ private:
 
     Create create_;
     std::function<void()> afterCreated_;
+    QPointer<ui::BottomSheet> frame_;
     QLineEdit* name_;
     QLabel* nameError_;
     QPlainTextEdit* description_;

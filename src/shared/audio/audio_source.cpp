@@ -1,7 +1,7 @@
 #include "shared/audio/audio_source.h"
 
-#include "app/server_config.h"
 #include "framework/paths/app_paths.h"
+#include "shared/media/media_headers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +15,6 @@ namespace qm::audio {
 
 namespace {
 
-HeaderList g_headers;
 AudioFetch g_fetch;
 
 bool insideFolder(const QString& canonicalFile, const QString& folder)
@@ -43,10 +42,9 @@ void fetchHop(const QUrl& url, QPointer<QObject> context, std::function<void(QBy
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(30000);
-    if (isServerAddress(url)) {
-        for (const auto& [name, value] : g_headers)
-            request.setRawHeader(name, value);
-    }
+    const MediaHeaderMap headers = mediaHeadersSnapshotFor(url);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     QNetworkReply* reply = mediaManager().get(request);
     QObject::connect(reply, &QNetworkReply::finished, context.data(), [reply, url, context, done, hopsLeft] {
         reply->deleteLater();
@@ -123,20 +121,6 @@ AudioSource resolveAudioSource(const QString& source)
     }
     return out;
 }
-
-bool isServerAddress(const QUrl& url)
-{
-    const QUrl server = serverBaseUrl();
-    if (!server.isValid() || server.host().isEmpty())
-        return false;
-    return url.scheme().compare(server.scheme(), Qt::CaseInsensitive) == 0
-           && url.host().compare(server.host(), Qt::CaseInsensitive) == 0
-           && url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
-                  == server.port(server.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
-void setMediaRequestHeaders(const HeaderList& headers) { g_headers = headers; }
-HeaderList mediaRequestHeaders() { return g_headers; }
 
 void setAudioFetch(AudioFetch fetch) { g_fetch = std::move(fetch); }
 

@@ -7,9 +7,7 @@
 // refused.
 
 #include <QByteArray>
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -28,19 +26,10 @@ struct AudioSource {
 // file lies inside the temporary or support folder of the application.
 AudioSource resolveAudioSource(const QString& source);
 
-// Whether a request to `url` may carry the session's headers: only when it
-// goes to the workspace server's own scheme, host and port.
-bool isServerAddress(const QUrl& url);
-
-// Headers sent with media requests to the server (the session cookie). Set by
-// the session when it knows them; empty at start.
-using HeaderList = QList<QPair<QByteArray, QByteArray>>;
-void setMediaRequestHeaders(const HeaderList& headers);
-HeaderList mediaRequestHeaders();
-
 // Fetches an audio file over the network. `done` is called once, in the
 // context's thread and only while the context lives, with the bytes or an
-// error text. The default sends the media headers to the server's host only.
+// error text. The default sends the session's media headers
+// (mediaHeadersSnapshotFor) to the server's own address only.
 using AudioFetch = std::function<void(const QUrl& url, QObject* context,
                                       std::function<void(QByteArray data, QString error)> done)>;
 void setAudioFetch(AudioFetch fetch);  // empty restores the default

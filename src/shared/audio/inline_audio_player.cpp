@@ -30,11 +30,7 @@ QFont chipFont() { return theme::AppTheme::font(11, 600); }
 int timeWidth() { return QFontMetrics(timeFont()).horizontalAdvance(QStringLiteral("00:00")) + 2; }
 int chipWidth() { return QFontMetrics(chipFont()).horizontalAdvance(speedText(1.5)) + 2 * chipPad; }
 
-QColor withAlpha(QColor c, qreal a)
-{
-    c.setAlphaF(float(a));
-    return c;
-}
+using theme::withAlpha;
 
 } // namespace
 

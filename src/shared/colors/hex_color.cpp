@@ -14,17 +14,26 @@ bool isHexDigit(QChar c)
 
 } // namespace
 
-std::optional<QColor> parseHexColor(const QString& text)
+std::optional<QColor> sixHexDigitsColor(QStringView digits)
 {
-    QString digits = text;
-    if (const auto at = digits.indexOf(QLatin1Char('#')); at >= 0)
-        digits.remove(at, 1);
     if (digits.size() != 6)
         return std::nullopt;
     for (const QChar c : digits)
         if (!isHexDigit(c))
             return std::nullopt;
     return QColor::fromRgb(QRgb(0xFF000000u | digits.toUInt(nullptr, 16)));
+}
+
+QString withoutFirstHash(QString text)
+{
+    if (const auto at = text.indexOf(QLatin1Char('#')); at >= 0)
+        text.remove(at, 1);
+    return text;
+}
+
+std::optional<QColor> parseHexColor(const QString& text)
+{
+    return sixHexDigitsColor(withoutFirstHash(text));
 }
 
 QColor hexColorOr(const std::optional<QString>& text, const QColor& fallback)

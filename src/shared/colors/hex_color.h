@@ -10,6 +10,11 @@
 
 namespace qm {
 
+// Exactly six hexadecimal digits (either case), read as red, green and blue
+// of an opaque colour; anything else (a sign, a blank, another length) is none.
+std::optional<QColor> sixHexDigitsColor(QStringView digits);
+// The text without its first "#", wherever it stands.
+QString withoutFirstHash(QString text);
 // The first "#" of the text is removed, wherever it stands; what remains must
 // be exactly six hexadecimal digits, read as red, green and blue of an opaque
 // colour. Anything else is none.

@@ -17,13 +17,6 @@ MediaHeaderMap& snapshot()
     return headers;
 }
 
-bool sameOrigin(const QUrl& a, const QUrl& b)
-{
-    const auto port = [](const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
-}
-
 } // namespace
 
 MediaHeaderMap MediaHeaders::headers()
@@ -56,9 +49,19 @@ void setMediaHeadersSnapshot(MediaHeaderMap headers)
     snapshot() = std::move(headers);
 }
 
+bool isServerOrigin(const QUrl& url)
+{
+    const QUrl server = serverBaseUrl();
+    if (!server.isValid() || server.host().isEmpty())
+        return false;
+    const auto port = [](const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return url.scheme().compare(server.scheme(), Qt::CaseInsensitive) == 0
+           && url.host().compare(server.host(), Qt::CaseInsensitive) == 0 && port(url) == port(server);
+}
+
 MediaHeaderMap mediaHeadersSnapshotFor(const QUrl& url)
 {
-    return sameOrigin(url, serverBaseUrl()) ? snapshot() : MediaHeaderMap();
+    return isServerOrigin(url) ? snapshot() : MediaHeaderMap();
 }
 
 void primeMediaHeaders(state::Ref& ref)

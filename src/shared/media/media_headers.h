@@ -45,8 +45,14 @@ inline const state::Provider<std::shared_ptr<MediaHeaders>> mediaHeadersProvider
 MediaHeaderMap mediaHeadersSnapshot();
 void setMediaHeadersSnapshot(MediaHeaderMap headers);
 
+// Whether `url` goes to the workspace server's own scheme, host and port
+// (the only address that may see the session's headers).
+bool isServerOrigin(const QUrl& url);
+
 // The snapshot for a request to `url`: the session cookie goes to the
 // server's own scheme, host and port only; any other address gets no header.
+// Every media request made outside the HTTP client (pictures, voice notes)
+// takes its headers from here, hop by hop when it follows redirects.
 MediaHeaderMap mediaHeadersSnapshotFor(const QUrl& url);
 
 // Reads the container's MediaHeaders and stores its headers() in the

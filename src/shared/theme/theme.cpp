@@ -15,12 +15,6 @@ QString css(const QColor& c)
     return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
-QColor withAlpha(QColor c, qreal alpha)
-{
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
 } // namespace
 
 QFont AppTheme::font(qreal pixelSize, int weight)

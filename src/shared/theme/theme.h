@@ -15,6 +15,13 @@ class QWidget;
 
 namespace qm::theme {
 
+// The colour at `alpha` opacity (0 to 1).
+inline QColor withAlpha(QColor c, qreal alpha)
+{
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
 // Colours that do not come from the scheme: fixed marks of the product.
 namespace named {
 inline constexpr QRgb seed = 0xFF0079BF;          // brand blue, also every progress indicator

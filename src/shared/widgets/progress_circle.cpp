@@ -26,11 +26,16 @@ void ProgressCircle::setColor(const QColor& color)
     update();
 }
 
+QColor ProgressCircle::color() const
+{
+    return color_.isValid() ? color_ : palette().color(QPalette::Highlight);
+}
+
 void ProgressCircle::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color_, stroke_, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(color(), stroke_, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     const qreal inset = stroke_ / 2.0;
     const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);

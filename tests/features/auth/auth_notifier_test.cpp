@@ -10,6 +10,7 @@
 #include "features/whatsapp/whatsapp_disk_cache.h"
 #include "framework/log/log.h"
 #include "framework/prefs/preferences.h"
+#include "shared/media/media_headers.h"
 #include "support/demo_server.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_root.h"
@@ -210,6 +211,30 @@ TEST_F(SessionTest, LogOutCleansEveryStepEvenWhenOneFails)
     const AuthValue after = h.settled();
     ASSERT_TRUE(after.hasValue());
     EXPECT_FALSE(after.value().has_value());
+}
+
+TEST_F(SessionTest, MediaHeadersFollowSignInTheSessionCheckAndLogOut)
+{
+    setMediaHeadersSnapshot({});
+    SessionHarness h(server.baseUrl(), quickSettings(probe.url()), std::nullopt);
+    const QUrl media = server.baseUrl().resolved(QUrl(QStringLiteral("/uploads/a.m4a")));
+    signIn(h, kAna);
+    // Primed after the code was accepted, with the new session's cookie.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mediaHeadersSnapshotFor(media).isEmpty(); }, 5000));
+    const QString cookie = mediaHeadersSnapshotFor(media).value(QStringLiteral("Cookie"));
+    EXPECT_TRUE(cookie.contains(QString::fromLatin1(h.jar()->cookies().first().name() + '=')));
+
+    // A new container's check primes it again from the stored cookies.
+    setMediaHeadersSnapshot({});
+    AppContainer::restart();
+    EXPECT_EQ(userEmailOf(h.settled()), kAna);
+    EXPECT_EQ(mediaHeadersSnapshotFor(media).value(QStringLiteral("Cookie")), cookie);
+
+    waitDone(h.auth().logout());
+    EXPECT_TRUE(mediaHeadersSnapshot().isEmpty());
+    // Signed out, the next check finds no cookie and leaves it empty.
+    EXPECT_FALSE(h.settled().value().has_value());
+    EXPECT_TRUE(mediaHeadersSnapshot().isEmpty());
 }
 
 TEST_F(SessionTest, AFrozenServerTimesOutWithADiagnosisAndTheCookiesStay)

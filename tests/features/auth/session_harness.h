@@ -26,7 +26,9 @@ using AuthValue = state::AsyncValue<std::optional<User>>;
 
 class SessionHarness {
 public:
-    SessionHarness(QUrl serverUrl, SessionCheckSettings settings, SessionServices services = defaultSessionServices())
+    // With no `services` the container keeps its own (the real media headers).
+    SessionHarness(QUrl serverUrl, SessionCheckSettings settings,
+                   std::optional<SessionServices> services = defaultSessionServices())
         : settings_(std::move(settings)), services_(std::move(services))
     {
         ApiClientSetup setup;
@@ -43,18 +45,20 @@ public:
                                            }
                                        });
         AppContainer::start([this] {
-            return std::make_unique<state::Container>(std::vector<state::Override>{
+            std::vector<state::Override> overrides{
                 state::overrideWithValue(apiClientProvider, made_.client.get()),
                 state::overrideWithValue(cookieJarProvider, made_.jar.get()),
                 state::overrideWithValue(sessionCheckSettingsProvider, settings_),
-                state::overrideWithValue(sessionServicesProvider, services_),
                 state::overrideWith(connectivityMonitorProvider,
                                     [](state::Ref& ref) {
                                         auto* monitor = new ConnectivityMonitor(ConnectivityMonitor::Source::manual);
                                         ref.onDispose([monitor] { monitor->deleteLater(); });
                                         return monitor;
                                     }),
-            });
+            };
+            if (services_)
+                overrides.push_back(state::overrideWithValue(sessionServicesProvider, *services_));
+            return std::make_unique<state::Container>(std::move(overrides));
         });
         restarts = 0;
     }
@@ -83,7 +87,7 @@ public:
 
 private:
     SessionCheckSettings settings_;
-    SessionServices services_;
+    std::optional<SessionServices> services_;
     ApiClientAndJar made_;
     QMetaObject::Connection connection_;
 };

@@ -14,11 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace qm;
 using namespace qm::boards;
@@ -362,6 +366,206 @@ TEST(AudioNoteUpload, OnePartNamedFileAndTheAnswersUrl)
             std::rethrow_exception(std::get<2>(bad));
         } catch (const std::exception& e) {
             EXPECT_STREQ(e.what(), "Exception: Upload returned no URL");
+        }
+    }
+}
+
+// ---- card drag and drop on the real column ----
+
+namespace {
+
+// A column of cards A, B, C, D whose drops are recorded.
+struct DragColumn {
+    QWidget window;
+    BoardColumnWidget* column = nullptr;
+    QList<std::tuple<QString, int, CardDragData>> drops;
+    QList<CardDragData> started;
+    int ended = 0;
+    std::optional<QPoint> pointer;
+
+    explicit DragColumn(QList<Card> cards = {cardAt("A", 0), cardAt("B", 1), cardAt("C", 2), cardAt("D", 3)},
+                        QSize size = {300, 700})
+    {
+        window.resize(size.width() + 100, size.height() + 40);
+        column = new BoardColumnWidget(&window);
+        column->setGeometry(10, 10, size.width(), size.height());
+        column->setDragHandlers(CardDragHandlers{
+            [this](const CardDragData& p) { started << p; },
+            [this] { ++ended; },
+            {},
+            [this](const QString& target, int position, const CardDragData& p) { drops.append({target, position, p}); },
+            [this] { return pointer; },
+        });
+        column->setInputs(inputsOf(columnOf("c1", cards)), {});
+        window.show();
+    }
+    // A point of card `index`'s tile at `y` below its top, in column coordinates.
+    QPoint onCard(int index, int y) const
+    {
+        const auto rect = column->list()->cardRect(index);
+        return rect ? column->list()->viewport()->mapTo(column, QPoint(20, rect->top() + y)) : QPoint(-1, -1);
+    }
+    int tileHeight(int index) const { return column->list()->cardRect(index)->height(); }
+    void send(QEvent::Type type, const CardDragData& payload, QPoint at)
+    {
+        const auto mime = cardDragMimeData(payload);
+        if (type == QEvent::Drop) {
+            QDropEvent e(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(column, &e);
+        } else {
+            QDragMoveEvent e(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier, type);
+            QApplication::sendEvent(column, &e);
+        }
+    }
+    void dragTo(const CardDragData& payload, QPoint at)
+    {
+        send(QEvent::DragEnter, payload, at);
+        send(QEvent::DragMove, payload, at);
+    }
+};
+
+} // namespace
+
+TEST(BoardColumnDrag, PickingACardUpOpensItsOwnGapSoNothingBelowMoves)
+{
+    DragColumn c;
+    const int bTop = c.column->list()->cardRect(1)->top();
+    c.column->beginDrag(0);
+    ASSERT_EQ(c.started.size(), 1);
+    EXPECT_EQ(c.started[0], (CardDragData{"A", "c1", 0}));
+    EXPECT_EQ(c.column->insertIndex(), 0);
+    EXPECT_FALSE(c.column->list()->cardRect(0));  // the dragged card is not drawn
+    EXPECT_FALSE(c.column->list()->tileAt(0) && c.column->list()->tileAt(0)->isVisible());
+    EXPECT_EQ(c.column->list()->cardRect(1)->top(), bTop);
+    EXPECT_TRUE(c.column->listScrollTimer()->isActive());
+    EXPECT_EQ(c.column->listScrollTimer()->interval(), 50);
+
+    // The drag's end closes the gap and shows the card again.
+    c.column->setDragging(false);
+    EXPECT_EQ(c.column->insertIndex(), std::nullopt);
+    EXPECT_TRUE(c.column->list()->cardRect(0));
+    EXPECT_FALSE(c.column->listScrollTimer()->isActive());
+}
+
+TEST(BoardColumnDrag, GapsFollowTheFloatingCardsTopEdgeAndDropsSendTheShownPosition)
+{
+    const struct {
+        const char* what;
+        int from;      // the card picked up
+        int over;      // the tile under the floating card's top edge
+        bool lowerHalf;
+        int gap;
+        int position;
+    } cases[] = {
+        {"A into the lower half of C", 0, 2, true, 3, 2},
+        {"D into the upper half of B", 3, 1, false, 1, 1},
+        {"B into the upper half of C: its own place", 1, 2, false, 2, 1},
+    };
+    for (const auto& k : cases) {
+        DragColumn c;
+        c.column->beginDrag(k.from);
+        const CardDragData payload = c.started.last();
+        const int h = c.tileHeight(k.over);
+        c.dragTo(payload, c.onCard(k.over, k.lowerHalf ? h / 2 + 3 : h / 2 - 3));
+        EXPECT_EQ(c.column->insertIndex(), k.gap) << k.what;
+        EXPECT_TRUE(c.column->isHovering()) << k.what;
+        c.send(QEvent::Drop, payload, c.onCard(k.over, k.lowerHalf ? h / 2 + 3 : h / 2 - 3));
+        ASSERT_EQ(c.drops.size(), 1) << k.what;
+        EXPECT_EQ(std::get<0>(c.drops[0]), "c1");
+        EXPECT_EQ(std::get<1>(c.drops[0]), k.position) << k.what;
+        EXPECT_EQ(std::get<2>(c.drops[0]), payload);
+        EXPECT_EQ(c.column->insertIndex(), std::nullopt);
+        EXPECT_FALSE(c.column->isHovering());
+    }
+}
+
+TEST(BoardColumnDrag, ADropOffTheCardsSendsTheColumnsEnd)
+{
+    const CardDragData other{"X", "c9", 0};
+    // The header, the space below the cards and the bottom bar: the end (n).
+    for (const int y : {10, 600, 690}) {
+        DragColumn c;
+        c.dragTo(other, QPoint(150, y));
+        EXPECT_EQ(c.column->insertIndex(), 4) << y;
+        c.send(QEvent::Drop, other, QPoint(150, y));
+        ASSERT_EQ(c.drops.size(), 1) << y;
+        EXPECT_EQ(std::get<1>(c.drops[0]), 4) << y;
+    }
+    // An empty column says "Drop here" while a card is dragged and takes it at 0.
+    DragColumn empty(QList<Card>{});
+    empty.column->setDragging(true);
+    EXPECT_EQ(empty.column->placeholderText(), "Drop here");
+    empty.dragTo(other, QPoint(150, 300));
+    empty.send(QEvent::Drop, other, QPoint(150, 300));
+    ASSERT_EQ(empty.drops.size(), 1);
+    EXPECT_EQ(std::get<1>(empty.drops[0]), 0);
+}
+
+TEST(BoardColumnDrag, LeavingTheColumnClearsItsHighlightAndGap)
+{
+    DragColumn c;
+    c.column->setDragging(true);
+    c.dragTo(CardDragData{"X", "c9", 0}, c.onCard(1, 2));
+    EXPECT_EQ(c.column->insertIndex(), 1);
+    EXPECT_TRUE(c.column->isHovering());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(c.column, &leave);
+    EXPECT_EQ(c.column->insertIndex(), std::nullopt);
+    EXPECT_FALSE(c.column->isHovering());
+    // A payload of another kind is not taken.
+    QMimeData text;
+    text.setText("A");
+    QDragEnterEvent enter(QPoint(150, 100), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c.column, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(c.column->isHovering());
+}
+
+TEST(BoardColumnDrag, ListScrollsNearTheColumnsEdgesOnly)
+{
+    QList<Card> cards;
+    for (int i = 0; i < 40; ++i)
+        cards << cardAt(QString::number(i), i);
+    DragColumn c(cards);
+    QScrollBar* bar = c.column->list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(50);
+    const auto at = [&](int x, int y) { c.pointer = c.column->mapToGlobal(QPoint(x, y)); };
+    const struct {
+        int x, y;
+        int offset;
+    } ticks[] = {
+        {150, 100, 36}, {150, 100, 22}, {150, 300, 22}, {150, 600, 36}, {-5, 650, 36}, {305, 20, 36},
+    };
+    for (const auto& t : ticks) {
+        at(t.x, t.y);
+        c.column->autoScrollList();
+        EXPECT_EQ(bar->value(), t.offset) << t.x << "," << t.y;
+    }
+    // Without a pointer (the wide layout) the list stays.
+    c.pointer.reset();
+    c.column->autoScrollList();
+    EXPECT_EQ(bar->value(), 36);
+}
+
+TEST(BoardColumnDrag, EditorsPickCardsUpWithALongPressViewersDoNot)
+{
+    for (const bool editor : {true, false}) {
+        DragColumn c;
+        c.column->setInputs(inputsOf(columnOf("c1", {cardAt("A", 0), cardAt("B", 1)}), editor), {});
+        QWidget* tile = c.column->list()->tileAt(1);
+        ASSERT_TRUE(tile);
+        QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(12, 8));
+        QTest::qWait(int(drag::kLongPress.count()) + 100);
+        QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(12, 8));
+        if (editor) {
+            ASSERT_EQ(c.started.size(), 1);
+            EXPECT_EQ(c.started[0], (CardDragData{"B", "c1", 1}));
+            // The platform drag has ended here (nothing took it): the column is idle again.
+            EXPECT_EQ(c.ended, 1);
+            EXPECT_EQ(c.column->insertIndex(), std::nullopt);
+        } else {
+            EXPECT_TRUE(c.started.isEmpty());
         }
     }
 }

@@ -1,12 +1,19 @@
 #include "features/boards/board_detail_notifier.h"
 #include "features/boards/board_detail_screen.h"
+#include "features/boards/card_list_view.h"
+#include "features/boards/inline_move_sheet.h"
 #include "features/boards/card_filter_provider.h"
 #include "features/boards/move_card_with_rules.h"
+#include "features/auth/auth_notifier.h"
 #include "framework/state/provider_scope.h"
+#include "shared/audio/audio_playback.h"
+#include "shared/audio/inline_audio_player.h"
+#include "shared/media/media_headers.h"
 #include "shared/move_requirement_dialog.h"
 #include "shared/widgets/snack_bar.h"
 
 #include "support/demo_server.h"
+#include "support/settle.h"
 #include "support/signed_in_app.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +21,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -53,16 +62,23 @@ QStringList cardIds(const Board& board, const QString& columnId)
     return {};
 }
 
-// Drops the payload on a column's card area as the platform drag does.
-void dropOn(CardDropList* list, const CardDragData& payload, QPoint at)
+// Drops the payload on a column (at a point of the column) as the platform drag does.
+void dropOn(boards::BoardColumnWidget* column, const CardDragData& payload, QPoint at)
 {
     const auto mime = cardDragMimeData(payload);
     QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &enter);
+    QApplication::sendEvent(column, &enter);
     QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &move);
+    QApplication::sendEvent(column, &move);
     QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &drop);
+    QApplication::sendEvent(column, &drop);
+}
+
+// A point `within` card `index`'s tile, in the column's coordinates.
+QPoint onCard(boards::BoardColumnWidget* column, int index, QPoint within = {20, 5})
+{
+    const auto rect = column->list()->cardRect(index);
+    return rect ? column->list()->viewport()->mapTo(column, rect->topLeft() + within) : QPoint();
 }
 
 class BoardPageTest : public ::testing::Test {
@@ -75,6 +91,7 @@ protected:
         scope->resize(size);
         BoardPageEnvironment env;
         env.go = [this](const QString& location) { locations << location; };
+        env.push = [this](const QString& location) { pushed << location; };
         screen = new BoardDetailScreen(boardId, std::nullopt, env);
         scope->setChild(screen);
         scope->show();
@@ -108,6 +125,7 @@ protected:
     std::unique_ptr<state::ProviderScope> scope;
     QPointer<BoardDetailScreen> screen;
     QStringList locations;
+    QStringList pushed;
 };
 
 } // namespace
@@ -118,14 +136,15 @@ TEST_F(BoardPageTest, DragToAnotherColumnShowsAtOnceAndLandsOnTheServer)
     open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
     BoardDetailView* view = screen->view();
     const QString moved = cardIds(heldBoard(), QStringLiteral("c1")).first();
-    CardDropList* from = view->cardList(QStringLiteral("c1"));
-    CardDropList* to = view->cardList(QStringLiteral("c2"));
+    boards::BoardColumnWidget* from = view->column(QStringLiteral("c1"));
+    boards::BoardColumnWidget* to = view->column(QStringLiteral("c2"));
     ASSERT_TRUE(from && to);
 
     from->beginDrag(0);
     EXPECT_TRUE(view->isDragging());
+    EXPECT_TRUE(to->listScrollTimer()->isActive());
     EXPECT_EQ(to->placeholderText(), QString());
-    dropOn(to, CardDragData{moved, QStringLiteral("c1"), 0}, QPoint(20, 5));
+    dropOn(to, CardDragData{moved, QStringLiteral("c1"), 0}, onCard(to, 0));
     EXPECT_FALSE(view->isDragging());
     // At once, before the server answers: above the first card of the target column.
     EXPECT_EQ(cardIds(heldBoard(), QStringLiteral("c2")).first(), moved);
@@ -138,9 +157,9 @@ TEST_F(BoardPageTest, RequiredValueIsAskedAndTheMoveLands)
     ASSERT_TRUE(server.isRunning());
     open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
     const QString moved = cardIds(heldBoard(), QStringLiteral("c3")).first();
-    CardDropList* to = screen->view()->cardList(QStringLiteral("c4"));
+    boards::BoardColumnWidget* to = screen->view()->column(QStringLiteral("c4"));
     ASSERT_TRUE(to);
-    dropOn(to, CardDragData{moved, QStringLiteral("c3"), 0}, QPoint(20, 5));
+    dropOn(to, CardDragData{moved, QStringLiteral("c3"), 0}, onCard(to, 0));
     MoveRequirementDialog* dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -161,7 +180,7 @@ TEST_F(BoardPageTest, CancellingTheRequiredValueRestoresTheBoard)
     open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
     const Board before = heldBoard();
     const QString moved = cardIds(before, QStringLiteral("c2")).first();
-    dropOn(screen->view()->cardList(QStringLiteral("c5")), CardDragData{moved, QStringLiteral("c2"), 0}, QPoint(20, 5));
+    dropOn(screen->view()->column(QStringLiteral("c5")), CardDragData{moved, QStringLiteral("c2"), 0}, QPoint(20, 5));
     QDialog* dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -181,7 +200,7 @@ TEST_F(BoardPageTest, ReaderCannotDragAndSeesNoEditorEntries)
     ASSERT_TRUE(server.isRunning());
     open(QStringLiteral("diego@demo.test"), QStringLiteral("b1"));
     BoardDetailView* view = screen->view();
-    QWidget* tile = view->cardList(QStringLiteral("c1"))->tileAt(0);
+    QWidget* tile = view->column(QStringLiteral("c1"))->list()->tileAt(0);
     ASSERT_TRUE(tile);
     QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(int(drag::kLongPress.count()) + 100);
@@ -230,6 +249,16 @@ TEST_F(BoardPageTest, WidthChoosesPagesOrStrip)
     EXPECT_EQ(screen->view()->pageCount(), int(screen->view()->shownColumns().size()) + 1);
     scope->resize(768, 700);
     ASSERT_TRUE(waitUntil([&] { return screen->view()->wideLayout(); }));
+    QCoreApplication::processEvents();
+    // The strip's columns stand side by side, each 300 px with its margins.
+    int right = -8;  // the first column's left margin is 8
+    for (const BoardColumn& c : screen->view()->shownColumns()) {
+        const QWidget* w = screen->view()->column(c->id);
+        ASSERT_TRUE(w);
+        EXPECT_GE(w->x(), right + 16) << c->id.toStdString();
+        EXPECT_EQ(w->width(), 284);
+        right = w->geometry().right() + 1;
+    }
 }
 
 TEST_F(BoardPageTest, AddColumnIgnoresBlankNames)
@@ -285,6 +314,8 @@ TEST_F(BoardPageTest, PageAutoScrollFollowsThePointerOnTheNarrowLayout)
     view->performAutoScroll();
     EXPECT_EQ(view->currentPage(), 1);
     EXPECT_TRUE(view->pageScrollLocked());
+    // Every column's dots follow the page.
+    EXPECT_EQ(view->column(view->shownColumns().first()->id)->inputs().pageIndex, 1);
     view->performAutoScroll();  // locked while the pager moves and 300 ms after
     EXPECT_EQ(view->currentPage(), 1);
     // The real 16 ms timer keeps ticking while we wait: park the pointer in
@@ -311,4 +342,115 @@ TEST_F(BoardPageTest, WideLayoutNeverScrollsByItself)
     view->performAutoScroll();
     EXPECT_FALSE(view->pageScrollLocked());
     view->onDragEnd();
+}
+
+TEST_F(BoardPageTest, RealTilesOpenTheirCardAndTheMoveSheetMovesToTheTopOfAnotherColumn)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
+    BoardDetailView* view = screen->view();
+    boards::BoardColumnWidget* column = view->column(QStringLiteral("c1"));
+    ASSERT_TRUE(column);
+    boards::BoardCardTile* tile = column->list()->tileAt(0);
+    ASSERT_TRUE(tile);
+    const QString moved = tile->card()->id;
+    EXPECT_EQ(moved, cardIds(heldBoard(), QStringLiteral("c1")).first());
+    EXPECT_EQ(column->inputs().pageCount, view->pageCount());
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(tile->width() / 2, 6));
+    EXPECT_EQ(pushed, QStringList{"/cards/" + moved});
+
+    QList<std::tuple<QString, int, std::optional<QString>>> moves;
+    QObject::connect(view, &BoardDetailView::moveStarted, view,
+                     [&](const QString& card, int position, const std::optional<QString>& target) {
+                         moves.append({card, position, target});
+                     });
+    ASSERT_TRUE(tile->moveButton());
+    QTest::mouseClick(tile->moveButton(), Qt::LeftButton);
+    auto* sheet = view->window()->findChild<boards::InlineMoveSheet*>();
+    ASSERT_TRUE(sheet);
+    int target = -1;
+    for (int i = 0; i < sheet->list()->count(); ++i)
+        if (sheet->list()->item(i)->text().startsWith(QStringLiteral("Contactado")))
+            target = i;
+    ASSERT_GE(target, 0);
+    sheet->choose(target);
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0], (std::tuple<QString, int, std::optional<QString>>{moved, 0, QStringLiteral("c2")}));
+    EXPECT_EQ(cardIds(heldBoard(), QStringLiteral("c2")).first(), moved);
+    EXPECT_TRUE(waitUntil([&] { return serverColumnOf(QStringLiteral("ana@demo.test"), moved) == "c2"; }));
+}
+
+namespace {
+
+// The sound device: records what it is given to play.
+class RecordingDevice : public audio::AudioPlayback {
+public:
+    static inline QList<QPointer<RecordingDevice>> made;
+    RecordingDevice() { made << this; }
+    void setSourceFile(const QString&) override {}
+    void setSourceData(const QByteArray& bytes, const QUrl&) override { data = bytes; }
+    void play() override
+    {
+        playing = true;
+        emit playingChanged(true);
+    }
+    void pause() override { playing = false; }
+    void seek(qint64) override {}
+    bool setSpeed(double) override { return true; }
+    QByteArray data;
+    bool playing = false;
+};
+
+} // namespace
+
+TEST_F(BoardPageTest, AVoiceNoteOnTheBoardPlaysWithTheSessionCookieUntilLogOut)
+{
+    ASSERT_TRUE(server.isRunning());
+    audio::AudioPlayback::setFactory([] { return std::make_unique<RecordingDevice>(); });
+    RecordingDevice::made.clear();
+    open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
+    // The session check primes the media headers, for the server's address only.
+    const auto user = test::waitSettled(app->container().future(authProvider));
+    ASSERT_EQ(user.index(), 1u);
+    EXPECT_TRUE(mediaHeadersSnapshotFor(server.baseUrl()).contains(QStringLiteral("Cookie")));
+    EXPECT_TRUE(mediaHeadersSnapshotFor(QUrl(QStringLiteral("https://elsewhere.test/a.m4a"))).isEmpty());
+
+    // A voice note on a card of the board.
+    test::DemoClient ana(server.baseUrl());
+    ASSERT_TRUE(ana.signIn(server, QStringLiteral("ana@demo.test")));
+    const QByteArray sound("\x00\x00\x00\x18" "ftypM4A voice", 17);
+    const auto stored = ana.upload(QStringLiteral("/trix_uploads"), sound, QStringLiteral("note.m4a"), "audio/mp4");
+    ASSERT_EQ(stored.status, 200);
+    const QString url = QString::fromStdString(std::string(stored.json().at("url").as_string()));
+    const auto created = test::waitSettled(app->container().notifier(boardDetailProvider(QStringLiteral("b1")))
+                                               .createCard(QStringLiteral("c1"), QStringLiteral("Nota de voz"),
+                                                           "<audio controls src=\"" + url + "\"></audio>"));
+    ASSERT_EQ(created.index(), 1u);
+    boards::BoardColumnWidget* column = screen->view()->column(QStringLiteral("c1"));
+    const auto tileOfNote = [&]() -> boards::BoardCardTile* {
+        column->list()->verticalScrollBar()->setValue(column->list()->verticalScrollBar()->maximum());
+        for (int i = 0; i < column->list()->count(); ++i)
+            if (column->list()->cardAt(i)->title == QStringLiteral("Nota de voz"))
+                return column->list()->tileAt(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return tileOfNote() && tileOfNote()->audioPlayer(); }));
+    audio::InlineAudioPlayer* player = tileOfNote()->audioPlayer();
+    player->togglePlay();
+    ASSERT_TRUE(waitUntil([&] { return player->hasFailed() || (player->isPlaying()); }));
+    EXPECT_FALSE(player->hasFailed());
+    ASSERT_FALSE(RecordingDevice::made.isEmpty());
+    QPointer<RecordingDevice> device;
+    for (const auto& d : RecordingDevice::made)
+        if (d && d->playing)
+            device = d;
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->data, sound);
+
+    // After log-out's reset the same note no longer reaches the server's media.
+    resetMediaHeaders(app->container());
+    audio::InlineAudioPlayer after(url);
+    after.togglePlay();
+    EXPECT_TRUE(waitUntil([&] { return after.hasFailed(); }));
+    audio::AudioPlayback::setFactory({});
 }

@@ -217,7 +217,7 @@ TEST_F(BoardsScreenTest, CreatedBoardAppearsAndOpens)
     QTest::mouseClick(screen->addButton(), Qt::LeftButton);
     CreateBoardSheet* sheet = screen->createSheet();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }));
     EXPECT_TRUE(sheet->nameField()->hasFocus());
     EXPECT_EQ(sheet->swatches().size(), 10u);
 
@@ -285,6 +285,12 @@ TEST_F(BoardsScreenTest, FailedCreationKeepsTheSheetAndItsInput)
     EXPECT_EQ(app.demo.lastBody("POST", QStringLiteral("/boards.json")),
               (json::object{{"board", {{"name", "Ventas"}, {"description", "Otra"}, {"color", nullptr},
                                        {"enable_vexa_projects", true}}}}));
+    // Escape dismisses the sheet; the next one starts empty.
+    QTest::keyClick(sheet->nameField(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->createSheet() == nullptr; }, 5000));
+    screen->openCreateSheet();
+    ASSERT_TRUE(screen->createSheet());
+    EXPECT_TRUE(screen->createSheet()->nameField()->text().isEmpty());
 }
 
 TEST_F(BoardsScreenTest, RefusedListShowsTheErrorAndRetryLoadsIt)

@@ -3,6 +3,7 @@
 #include "features/boards/inline_move_sheet.h"
 #include "shared/audio/inline_audio_player.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/progress_circle.h"
 
 #include "support/settle.h"
 #include "support/temp_root.h"
@@ -302,12 +303,18 @@ TEST(BoardCardTile, HoldPressRunsOneToggleAtATime)
     EXPECT_EQ(hold->toolTip(), "Pause");
     QTest::mouseClick(hold, Qt::LeftButton);
     EXPECT_TRUE(hold->isBusy());
+    // The shared spinner turns in the button, amber while the card is not on hold.
+    auto* spinner = hold->findChild<ui::ProgressCircle*>();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->color(), QColor::fromRgb(tile_colors::amberIcon));
     QTest::mouseClick(hold, Qt::LeftButton);  // busy: ignored
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen, "c1/k9");
     gate.open();
     QTest::qWait(20);
     EXPECT_FALSE(hold->isBusy());
+    EXPECT_FALSE(spinner->isVisible());
 }
 
 TEST(BoardCardTile, AFailedToggleReturnsTheButtonToIdle)

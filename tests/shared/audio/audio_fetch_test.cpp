@@ -1,5 +1,6 @@
 #include "app/server_config.h"
 #include "shared/audio/audio_source.h"
+#include "shared/media/media_headers.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(AudioFetch, SessionHeadersGoToTheServerOnlyAlsoAcrossRedirects)
     RecordingServer redirecting({"HTTP/1.1 302 Found\r\nLocation: " + foreign.toEncoded()
                                  + "\r\nContent-Length: 0\r\n\r\n"});
     setServerBaseUrl(redirecting.url(QStringLiteral("127.0.0.1"), QString()));
-    setMediaRequestHeaders({{"Cookie", "_session=secret"}});
+    setMediaHeadersSnapshot({{"Cookie", "_session=secret"}});
 
     const Fetched got = fetch(redirecting.url(QStringLiteral("127.0.0.1"), QStringLiteral("/media/1")));
     EXPECT_TRUE(got.error.isEmpty()) << got.error.toStdString();
@@ -86,19 +87,19 @@ TEST(AudioFetch, SessionHeadersGoToTheServerOnlyAlsoAcrossRedirects)
     ASSERT_EQ(server.heads.size(), 1);
     EXPECT_FALSE(server.heads[0].contains("secret"));
 
-    setMediaRequestHeaders({});
+    setMediaHeadersSnapshot({});
     setServerBaseUrl({});
 }
 
 TEST(AudioFetch, ServerAddressComparesSchemeHostAndPort)
 {
     setServerBaseUrl(QUrl("https://ws.example.com"));
-    EXPECT_TRUE(isServerAddress(QUrl("https://ws.example.com/rails/a.m4a")));
-    EXPECT_TRUE(isServerAddress(QUrl("https://WS.example.com:443/a")));
-    EXPECT_FALSE(isServerAddress(QUrl("http://ws.example.com/a")));
-    EXPECT_FALSE(isServerAddress(QUrl("https://ws.example.com:8443/a")));
-    EXPECT_FALSE(isServerAddress(QUrl("https://ws.example.com.evil.net/a")));
-    EXPECT_FALSE(isServerAddress(QUrl("https://evil.net/ws.example.com")));
+    EXPECT_TRUE(isServerOrigin(QUrl("https://ws.example.com/rails/a.m4a")));
+    EXPECT_TRUE(isServerOrigin(QUrl("https://WS.example.com:443/a")));
+    EXPECT_FALSE(isServerOrigin(QUrl("http://ws.example.com/a")));
+    EXPECT_FALSE(isServerOrigin(QUrl("https://ws.example.com:8443/a")));
+    EXPECT_FALSE(isServerOrigin(QUrl("https://ws.example.com.evil.net/a")));
+    EXPECT_FALSE(isServerOrigin(QUrl("https://evil.net/ws.example.com")));
     setServerBaseUrl({});
 }
 

@@ -89,8 +89,9 @@ HttpResponse upload(Context& ctx)
     return HttpResponse::json(200, json::object{{"url", js(ctx.baseUrl + QStringLiteral("/uploads/") + *name)}});
 }
 
-// Uploaded files are served by their unguessable generated name alone (the
-// audio player that fetches them sends no cookie).
+// Uploaded files are served by their unguessable generated name to a signed-in
+// session only, as the workspace's media are (the audio player sends the
+// session cookie to the server's own address).
 HttpResponse download(Context& ctx)
 {
     const auto file = ctx.uploads.load(ctx.param(QStringLiteral("name")));
@@ -110,7 +111,7 @@ HttpResponse download(Context& ctx)
 void addUploadEndpoints(Router& router)
 {
     router.add(QStringLiteral("POST"), QStringLiteral("/trix_uploads"), Access::SignedIn, upload);
-    router.add(QStringLiteral("GET"), QStringLiteral("/uploads/:name"), Access::Public, download);
+    router.add(QStringLiteral("GET"), QStringLiteral("/uploads/:name"), Access::SignedIn, download);
 }
 
 } // namespace qm::demo
