@@ -74,6 +74,8 @@ protected:
         host.layout()->setContentsMargins(0, 0, 0, 0);
         host.resize(1280, 800);
         host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     }
     void TearDown() override { quit(); }
 
@@ -140,18 +142,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->isVisible(); }, 5000));
         QTest::qWait(400); // the page's fade-in
         shot(QStringLiteral("10-sign-in"));
-        QTest::keyClicks(field, email);
-        shot(QStringLiteral("10b-typed"));
-        QTest::keyClick(field, Qt::Key_Return);
-        QTest::qWait(300);
-        shot(QStringLiteral("10c-sent"));
-        const QString code = server.codeFor(email);
+        // The address is typed where the focus is, as a user would.
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClicks(QApplication::focusWidget(), email);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The code printed on the server's console; the app's request runs meanwhile.
+        QString code;
+        (void)QTest::qWaitFor([&] { return !(code = server.codeFor(email, 20)).isEmpty(); }, 10000);
         ASSERT_EQ(code.size(), 6);
         auto* codeField = find<QLineEdit>("codeField");
         ASSERT_TRUE(codeField);
         ASSERT_TRUE(QTest::qWaitFor([&] { return codeField->isVisible(); }, 5000));
         shot(QStringLiteral("11-code-step"));
-        QTest::keyClicks(codeField, code);
+        EXPECT_EQ(QApplication::focusWidget(), codeField);
+        QTest::keyClicks(QApplication::focusWidget(), code);
     }
 
     QStringList shownCards(qm::boards::BoardColumnWidget* column) const
@@ -198,6 +202,7 @@ TEST_F(AcceptanceTest, TheLaunchLinkOpensItsBoardAfterSignInAndEachTabKeepsItsPa
     auto* board = page<qm::BoardDetailScreen>();
     ASSERT_TRUE(board);
     ASSERT_TRUE(QTest::qWaitFor([&] { return board->view() != nullptr; }, 10000));
+    QTest::qWait(400); // the page transition
     shot(QStringLiteral("20-launch-link-board"));
 
     // Back to the list with Meta+Enter; the shell's tabs are there.
@@ -221,6 +226,7 @@ TEST_F(AcceptanceTest, TheLaunchLinkOpensItsBoardAfterSignInAndEachTabKeepsItsPa
         const QString before = location();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
         EXPECT_TRUE(QTest::qWaitFor([&] { return location() != before; }, 5000)) << tabs.at(tab).toStdString();
+        QTest::qWait(400); // the branch cross-fade
         shot(QStringLiteral("22-tab-%1").arg(tab));
     }
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
