@@ -301,6 +301,7 @@ TEST_F(AcceptanceTest, OnABoardTheUserAddsACardAndDragsCardsWhileAnotherInstance
         QApplication::sendEvent(column, &enter);
         QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(column, &move);
+        QTest::qWait(250); // the insert gap opens
         shot(QStringLiteral("43-drag-over-%1").arg(column->inputs().column->id));
         QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(column, &drop);
