@@ -2,9 +2,12 @@
 
 #include "app/splash_screens.h"
 #include "features/auth/sign_in_flow.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,7 +141,7 @@ BusyButton::BusyButton(const QString& label, QWidget* parent)
     : QPushButton(label, parent), label_(label), spinner_(new ui::ProgressCircle(20, 2, Qt::white, this))
 {
     setDefault(true);
-    setMinimumHeight(40);
+    theme::styleButton(this, theme::ButtonKind::filled);
     spinner_->hide();
 }
 
@@ -187,7 +190,8 @@ QWidget* AuthScreen::buildEmailStep()
     email_->setObjectName(QStringLiteral("emailField"));
     email_->setPlaceholderText(QStringLiteral("you@company.com"));
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    email_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    email_->addAction(ui::makeIcon(ui::Icon::mailOutline, theme::currentTheme().colors.onSurfaceVariant),
+                      QLineEdit::LeadingPosition);
     email_->setMinimumHeight(40);
     connect(email_, &QLineEdit::returnPressed, this, [this] { sendOtp(); });
     connect(email_, &QLineEdit::textChanged, this, [this] {
@@ -235,7 +239,8 @@ QWidget* AuthScreen::buildCodeStep()
     column->addStretch(1);
     auto* back = new QToolButton(page);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(ui::makeIcon(ui::Icon::arrowBack, theme::currentTheme().colors.onSurface));
+    back->setIconSize(QSize(24, 24));
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { goBackToEmail(); });
@@ -285,7 +290,7 @@ QWidget* AuthScreen::buildCodeStep()
 
     resend_ = new QPushButton(page);
     resend_->setObjectName(QStringLiteral("resendButton"));
-    resend_->setFlat(true);
+    theme::styleButton(resend_, theme::ButtonKind::text);
     connect(resend_, &QPushButton::clicked, this, [this] { resend(); });
     column->addWidget(resend_, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -309,6 +314,16 @@ void AuthScreen::rebuild()
     if (flow.codeStep && !shownCodeStep_)
         code_->setFocus();
     shownCodeStep_ = flow.codeStep;
+}
+
+void AuthScreen::showEvent(QShowEvent* event)
+{
+    ConsumerWidget::showEvent(event);
+    // The page opens ready for typing: the focus goes to the current step's
+    // field unless the user has already put it somewhere on the page.
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        (steps_->currentIndex() == 1 ? code_ : email_)->setFocus();
 }
 
 bool AuthScreen::eventFilter(QObject* watched, QEvent* event)

@@ -46,6 +46,7 @@ public:
 protected:
     void rebuild() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildEmailStep();

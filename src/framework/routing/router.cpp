@@ -107,8 +107,20 @@ void Router::go(const QString& location, const QVariant& extra)
 {
     const RouteMatch m = resolve(location, extra);
     if (!m.ok()) {
-        dropShell();
-        root_ = {errorEntry(m, false)};
+        if (const std::optional<int> b = branchRootOf(m.state.path)) {
+            // A branch whose root page fails stays a tab of the shell: the
+            // error shows as that branch's page, the other branches keep theirs.
+            ensureShell();
+            RouteMatch inBranch = m;
+            inBranch.state.branch = *b;
+            BranchStack& stack = branches_[size_t(*b)];
+            stack.pages = {errorEntry(inBranch, false)};
+            stack.built = true;
+            currentBranch_ = *b;
+        } else {
+            dropShell();
+            root_ = {errorEntry(m, false)};
+        }
     } else if (m.state.branch) {
         ensureShell();
         BranchStack& b = branches_[size_t(*m.state.branch)];
@@ -172,6 +184,16 @@ void Router::goBranch(int index, bool initialLocation)
         return;
     currentBranch_ = index;
     emit changed();
+}
+
+std::optional<int> Router::branchRootOf(const QString& path) const
+{
+    if (!config_.shell || path.isEmpty())
+        return std::nullopt;
+    for (int b = 0; b < branchCount(); ++b)
+        if (QUrl(branchInitialLocation(b)).path() == path)
+            return b;
+    return std::nullopt;
 }
 
 QString Router::branchInitialLocation(int index) const

@@ -38,7 +38,8 @@ public:
     // Replaces the location: the stack becomes the pages of the matched route
     // and its parents (pages already there for the same locations are kept).
     // A location in a shell branch makes that branch current; the other
-    // branches keep their stacks.
+    // branches keep their stacks. A location that fails shows the error page
+    // alone, or as the branch's page when it is a branch's initial location.
     void go(const QString& location, const QVariant& extra = {});
     // Puts the page of the location's route over the current page, with the
     // extra value in its state. Inside the shell it goes on the current branch.
@@ -67,6 +68,8 @@ public:
     const BranchStack& branch(int index) const { return branches_.at(size_t(index)); }
     const PageEntry& topEntry() const;
     QString branchInitialLocation(int index) const;
+    // The branch whose initial location has this path, if any.
+    std::optional<int> branchRootOf(const QString& path) const;
 
     // Resolves a location through the redirect (at most redirectLimit
     // redirects, a loop or one more is an error) and matches it.

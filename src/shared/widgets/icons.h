@@ -29,6 +29,7 @@ enum class Icon {
     dashboard,
     add,
     clear,
+    arrowBack,
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

@@ -21,6 +21,7 @@ RouteConfig shellConfig()
         Branch{{leaf("/boards", {leaf(":id", {leaf("members")})}), leaf("/cards/:id")}, {}},
         Branch{{leaf("/chats", {leaf(":jid")})}, {}},
         Branch{{leaf("/email", {leaf("compose")})}, {}},
+        Branch{{}, "/more"},  // a branch whose root page has no route
     };
     c.shell = std::move(shell);
     return c;
@@ -133,6 +134,23 @@ TEST(Router, AnUnknownLocationShowsTheErrorPage)
     EXPECT_TRUE(r.topEntry().isError());
     EXPECT_TRUE(r.pop());
     EXPECT_EQ(r.location(), "/boards");
+}
+
+TEST(Router, ABranchRootWithoutARouteShowsTheErrorInsideTheShell)
+{
+    Router r(shellConfig());
+    r.go("/boards/12");
+    const quint64 boardId = r.branch(0).pages.back().id;
+    r.switchBranch(3);
+    EXPECT_TRUE(r.shellShown()) << "the tabs stay";
+    EXPECT_EQ(r.currentBranch(), 3);
+    EXPECT_TRUE(r.topEntry().isError());
+    EXPECT_EQ(r.location(), "/more");
+    EXPECT_EQ(r.state().error, "no route for location: /more");
+
+    r.switchBranch(0);
+    EXPECT_EQ(r.location(), "/boards/12");
+    EXPECT_EQ(r.branch(0).pages.back().id, boardId) << "the other branches keep their pages";
 }
 
 TEST(Router, RedirectsAreAppliedInOrderUpToTheLimit)
