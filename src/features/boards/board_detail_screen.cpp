@@ -182,6 +182,9 @@ BoardDetailView::~BoardDetailView()
 
 void BoardDetailView::buildChrome()
 {
+    // The board colour fills the page wherever the columns and bars leave it free.
+    setObjectName(QStringLiteral("boardPage"));
+    setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -258,11 +261,13 @@ void BoardDetailView::buildChrome()
     strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip_->viewport()->setAutoFillBackground(false);
     row_ = new QWidget(strip_);
-    row_->setAutoFillBackground(false);
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 8, 0, 8);
     rowLayout_->setSpacing(0);
     strip_->setWidget(row_);
+    // The scroll area fills its content with the window colour; the row lets
+    // the page's board colour show between and beside the columns.
+    row_->setAutoFillBackground(false);
     bodyLayout->addWidget(strip_);
     layout->addWidget(body_, 1);
 
@@ -308,7 +313,7 @@ void BoardDetailView::refresh()
     QColor soft = foreground_;
     soft.setAlphaF(0.7);
     // The page and its bars in the board colour.
-    const QString sheet = QStringLiteral("BoardDetailView, #boardAppBar, #filterBar { background: %1; }"
+    const QString sheet = QStringLiteral("#boardPage, #boardAppBar, #filterBar { background: %1; }"
                                          "#boardAppBar QLabel, #boardAppBar QToolButton, #filterBar QLabel,"
                                          " #filterBar QPushButton { color: %2; background: transparent; border: none; }")
                               .arg(css(boardColor_), css(foreground_));
