@@ -3,9 +3,8 @@
 #include "features/boards/board_column.h"
 #include "features/boards/card_list_view.h"
 
-#include <benchmark/benchmark.h>
+#include "offscreen_main.h"
 
-#include <QApplication>
 #include <QScrollBar>
 
 namespace {
@@ -65,10 +64,5 @@ BENCHMARK(BM_Column500BuildAndScroll)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

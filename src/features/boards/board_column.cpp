@@ -8,6 +8,7 @@
 #include "shared/colors/hex_color.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/view_helpers.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -235,12 +236,12 @@ void BoardColumnWidget::rebuild()
         empty_->setText(QStringLiteral("Drop here"));
         QFont f = theme::AppTheme::font(14, 500);
         empty_->setFont(f);
-        empty_->setStyleSheet(QStringLiteral("color: %1;").arg(withAlpha(fg, 0.5).name(QColor::HexArgb)));
+        ui::setStyleSheetIfChanged(empty_, QStringLiteral("color: %1;").arg(withAlpha(fg, 0.5).name(QColor::HexArgb)));
         empty_->show();
     } else if (none && !adding_) {
         empty_->setText(QStringLiteral("No cards"));
         empty_->setFont(theme::AppTheme::font(13, 400));
-        empty_->setStyleSheet(QStringLiteral("color: %1;").arg(withAlpha(fg, 0.4).name(QColor::HexArgb)));
+        ui::setStyleSheetIfChanged(empty_, QStringLiteral("color: %1;").arg(withAlpha(fg, 0.4).name(QColor::HexArgb)));
         empty_->show();
     } else {
         empty_->hide();
@@ -288,7 +289,7 @@ void BoardColumnWidget::rebuild()
 
     addButton_->setVisible(inputs_.canEdit && !adding_);
     addButton_->setIcon(plusIcon(fg));
-    addButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; text-align: left; }"
+    ui::setStyleSheetIfChanged(addButton_, QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; text-align: left; }"
                                              "QPushButton:hover { background: %2; border-radius: 6px; }")
                                   .arg(fg.name(QColor::HexArgb), withAlpha(fg, 0.08).name(QColor::HexArgb)));
     resizeEvent(nullptr);

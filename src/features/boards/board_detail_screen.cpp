@@ -11,6 +11,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
 #include "shared/widgets/shimmer.h"
+#include "shared/widgets/view_helpers.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -72,6 +73,22 @@ QWidget* framed(const QString& title, QWidget* body)
     body->setParent(frame);
     layout->addWidget(body, 1);
     return frame;
+}
+
+template <typename Record>
+bool sameRecords(const QList<Record>& a, const QList<Record>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Record& x, const Record& y) { return x.sharesDataWith(y); });
+}
+
+bool sameColumnInputs(const boards::BoardColumnInputs& a, const boards::BoardColumnInputs& b)
+{
+    return a.boardId == b.boardId && a.column.sharesDataWith(b.column) && sameRecords(a.cards, b.cards)
+           && sameRecords(a.columns, b.columns) && a.canEdit == b.canEdit && a.projectsEnabled == b.projectsEnabled
+           && a.pageIndex == b.pageIndex && a.pageCount == b.pageCount && a.isDragging == b.isDragging
+           && a.isDark == b.isDark && a.board.hasBoard == b.board.hasBoard && a.board.boardToday == b.board.boardToday
+           && a.board.salesView == b.board.salesView;
 }
 
 } // namespace
@@ -165,6 +182,9 @@ BoardDetailView::~BoardDetailView()
 
 void BoardDetailView::buildChrome()
 {
+    // The board colour fills the page wherever the columns and bars leave it free.
+    setObjectName(QStringLiteral("boardPage"));
+    setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -241,11 +261,13 @@ void BoardDetailView::buildChrome()
     strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip_->viewport()->setAutoFillBackground(false);
     row_ = new QWidget(strip_);
-    row_->setAutoFillBackground(false);
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 8, 0, 8);
     rowLayout_->setSpacing(0);
     strip_->setWidget(row_);
+    // The scroll area fills its content with the window colour; the row lets
+    // the page's board colour show between and beside the columns.
+    row_->setAutoFillBackground(false);
     bodyLayout->addWidget(strip_);
     layout->addWidget(body_, 1);
 
@@ -290,15 +312,17 @@ void BoardDetailView::refresh()
 
     QColor soft = foreground_;
     soft.setAlphaF(0.7);
-    setStyleSheet(QStringLiteral("BoardDetailView, #boardAppBar, #filterBar { background: %1; }"
-                                 "#boardAppBar QLabel, #boardAppBar QToolButton, #filterBar QLabel,"
-                                 " #filterBar QPushButton { color: %2; background: transparent; border: none; }")
-                      .arg(css(boardColor_), css(foreground_)));
+    // The page and its bars in the board colour.
+    const QString sheet = QStringLiteral("#boardPage, #boardAppBar, #filterBar { background: %1; }"
+                                         "#boardAppBar QLabel, #boardAppBar QToolButton, #filterBar QLabel,"
+                                         " #filterBar QPushButton { color: %2; background: transparent; border: none; }")
+                              .arg(css(boardColor_), css(foreground_));
+    ui::setStyleSheetIfChanged(this, sheet);
     title_->setText(board_->name);
     const auto email = environment_.signedInEmail ? environment_.signedInEmail() : std::nullopt;
     email_->setVisible(email.has_value());
     email_->setText(email.value_or(QString()));
-    email_->setStyleSheet(QStringLiteral("color: %1;").arg(css(soft)));
+    ui::setStyleSheetIfChanged(email_, QStringLiteral("color: %1;").arg(css(soft)));
     settingsButton_->setVisible(admin_);
     rebuildMenu();
 
@@ -473,7 +497,10 @@ void BoardDetailView::relayout()
         in.isDragging = isDragging_;
         in.isDark = dark;
         in.board = boards::BoardDateContext{true, board_->boardToday, board_->enableSalesView};
-        w->setInputs(std::move(in), actions);
+        // A column whose inputs are the same records as before is left as it is:
+        // a card move changes two columns, and only those are built again.
+        if (!sameColumnInputs(w->inputs(), in))
+            w->setInputs(std::move(in), actions);
     }
     if (canEdit_) {
         addSlot_ = new QWidget(row_);

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace qm::boards {
 
 CardListView::CardListView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -75,13 +77,30 @@ void CardListView::setCards(const QList<Card>& cards, const CardTileInputs& base
                           && base.projectsEnabled == base_.projectsEnabled && base.columns.size() == base_.columns.size();
     if (sameLook)
         for (const Entry& e : cards_)
-            known.insert(&e.card.data(), e.height);
+            if (e.measured)
+                known.insert(&e.card.data(), e.height);
+    // Built tiles of unchanged cards keep their layout when only the list of
+    // columns (for the move sheet) is new.
+    const bool sameTiles = sameLook && base.boardId == base_.boardId && base.columnId == base_.columnId
+                           && base.board.hasBoard == base_.board.hasBoard
+                           && base.board.boardToday == base_.board.boardToday
+                           && base.board.salesView == base_.board.salesView;
     base_ = base;
     actions_ = actions;
     cards_.clear();
     cards_.reserve(cards.size());
-    for (const Card& c : cards)
-        cards_.push_back({c, known.value(&c.data(), -1)});
+    measuredSum_ = 0;
+    measuredCount_ = 0;
+    for (const Card& c : cards) {
+        const auto it = known.constFind(&c.data());
+        if (it == known.cend()) {
+            cards_.push_back({c, -1, false});
+            continue;
+        }
+        cards_.push_back({c, it.value(), true});
+        measuredSum_ += it.value();
+        ++measuredCount_;
+    }
     // A new set of cards keeps the open gap only when it still exists.
     if (insertIndex_ && *insertIndex_ > int(cards_.size()))
         insertIndex_.reset();
@@ -90,8 +109,12 @@ void CardListView::setCards(const QList<Card>& cards, const CardTileInputs& base
     for (size_t k = 0; k < gaps_.size(); ++k)
         gaps_[k] = gapTarget(int(k));
     // Every built tile takes its card's new record (or goes spare).
-    for (auto it = active_.begin(); it != active_.end(); ++it)
-        it.value()->setProperty("qm_stale", true);
+    for (auto it = active_.begin(); it != active_.end(); ++it) {
+        if (sameTiles)
+            it.value()->setColumns(base_.columns);
+        else
+            it.value()->setProperty("qm_stale", true);
+    }
     measure();
     arrange();
     viewport()->update();
@@ -118,12 +141,64 @@ void CardListView::measure()
     if (w != width_) {
         width_ = w;
         for (Entry& e : cards_)
-            e.height = -1;
+            e.measured = false;
+        measuredSum_ = 0;
+        measuredCount_ = 0;
     }
+    const qreal estimate = estimatedHeight();
     for (Entry& e : cards_)
-        if (e.height < 0)
-            e.height = layoutCardTile(inputsFor(e.card), width_).height;
+        if (!e.measured)
+            e.height = estimate;
     place();
+}
+
+void CardListView::measureEntry(Entry& e)
+{
+    e.height = layoutCardTile(inputsFor(e.card), width_).height;
+    e.measured = true;
+    measuredSum_ += e.height;
+    ++measuredCount_;
+}
+
+qreal CardListView::estimatedHeight()
+{
+    if (measuredCount_ == 0 && !cards_.empty())
+        measureEntry(cards_.front());
+    return measuredCount_ > 0 ? measuredSum_ / measuredCount_ : 0;
+}
+
+void CardListView::measureNearView()
+{
+    // Scrolling done here (and the range clamping it) is followed by the
+    // caller's arrange; the nested one is skipped.
+    const bool wasAdjusting = std::exchange(adjustingScroll_, true);
+    for (int round = 0; round < 4; ++round) {
+        const int scroll = verticalScrollBar()->value();
+        const int view = viewport()->height();
+        const int from = scroll - view, to = scroll + 2 * view;
+        qsizetype anchor = -1;
+        std::vector<size_t> pending;
+        for (size_t i = 0; i < cards_.size() && tops_[i] < to; ++i) {
+            const int bottom = tops_[i] + int(cards_[i].height);
+            if (anchor < 0 && bottom > scroll)
+                anchor = qsizetype(i);
+            if (bottom >= from && !cards_[i].measured)
+                pending.push_back(i);
+        }
+        if (pending.empty())
+            break;
+        const int anchorTop = anchor >= 0 ? tops_[size_t(anchor)] : 0;
+        for (size_t i : pending)
+            measureEntry(cards_[i]);
+        const qreal estimate = estimatedHeight();
+        for (Entry& e : cards_)
+            if (!e.measured)
+                e.height = estimate;
+        place();
+        if (anchor >= 0 && scroll > 0 && tops_[size_t(anchor)] != anchorTop)
+            verticalScrollBar()->setValue(scroll + tops_[size_t(anchor)] - anchorTop);
+    }
+    adjustingScroll_ = wasAdjusting;
 }
 
 void CardListView::place()
@@ -157,6 +232,7 @@ int CardListView::contentHeight() const
 
 void CardListView::arrange()
 {
+    measureNearView();
     const int scroll = verticalScrollBar()->value();
     const int view = viewport()->height();
     const int from = scroll - view, to = scroll + 2 * view;  // a screen above and below
@@ -231,8 +307,13 @@ BoardCardTile* CardListView::tileAt(int index) const
 
 void CardListView::ensureFooterVisible()
 {
-    if (footer_)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    // Cards measured on the way down may lengthen the list: follow its end.
+    for (int round = 0; footer_ && round < 4; ++round) {
+        const int end = verticalScrollBar()->maximum();
+        verticalScrollBar()->setValue(end);
+        if (verticalScrollBar()->maximum() == end)
+            break;
+    }
 }
 
 // ---- drag and drop ----
@@ -374,6 +455,8 @@ void CardListView::resizeEvent(QResizeEvent* event)
 
 void CardListView::scrollContentsBy(int, int)
 {
+    if (adjustingScroll_)
+        return;
     arrange();
     viewport()->update();
 }

@@ -2,8 +2,11 @@
 
 // A column's card list that builds tile widgets only for the cards in view
 // (plus a screen's height above and below) and hands tiles that scroll out
-// to the cards that scroll in. Each card's height is measured once per width
-// from its layout, without a widget. A tile whose voice note plays is kept.
+// to the cards that scroll in. A card's height is measured from its layout,
+// without a widget, once per width and only when the card comes near the
+// view; until then it counts as the mean of the heights measured so far, and
+// the first card in view keeps its place when the cards above it get their
+// real heights. A tile whose voice note plays is kept.
 // A footer widget (the add-card field) may follow the cards.
 //
 // During a card drag the list holds the insert gaps: gap k lies above card k
@@ -88,9 +91,16 @@ protected:
 private:
     struct Entry {
         Card card;
-        qreal height = -1;   // for width_
+        qreal height = -1;   // measured for width_, else the estimate
+        bool measured = false;
     };
+    // Forgets the heights measured for another width; estimates the others.
     void measure();
+    // Measures the cards within a screen of the view (and those with a
+    // kept tile), keeping the first card in view where it was.
+    void measureNearView();
+    void measureEntry(Entry& e);
+    qreal estimatedHeight();
     void place();
     void arrange();
     CardTileInputs inputsFor(const Card& card) const;
@@ -104,6 +114,9 @@ private:
     std::vector<qreal> gapsFrom_; // heights when the running animation began
     int cardsBottom_ = 0;         // below the trailing gap
     int width_ = -1;
+    qreal measuredSum_ = 0;
+    int measuredCount_ = 0;
+    bool adjustingScroll_ = false;
     CardTileInputs base_;
     CardTileActions actions_;
     QHash<QString, BoardCardTile*> active_;

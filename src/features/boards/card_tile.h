@@ -92,6 +92,9 @@ public:
     ~BoardCardTile() override;
 
     void setInputs(CardTileInputs inputs, CardTileActions actions);
+    // The board's columns changed, not their number: what the move sheet
+    // offers. The tile's look does not depend on them.
+    void setColumns(QList<BoardColumn> columns) { inputs_.columns = std::move(columns); }
     const CardTileInputs& inputs() const { return inputs_; }
     const Card& card() const { return inputs_.card; }
 

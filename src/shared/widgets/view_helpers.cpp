@@ -85,4 +85,10 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(p);
 }
 
+void setStyleSheetIfChanged(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 } // namespace qm::ui

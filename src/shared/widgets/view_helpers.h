@@ -26,6 +26,10 @@ QLabel* centredText(const QString& text, const QFont& font, const QColor& color,
 // Sets a label's text colour through its palette.
 void setTextColor(QWidget* widget, const QColor& color);
 
+// Sets a style sheet unless the widget has it already: a new one polishes the
+// widget and all its children again, which is slow on a large page.
+void setStyleSheetIfChanged(QWidget* widget, const QString& sheet);
+
 // A looping animation from `from` to `to` that runs only while `widget` is
 // shown, calling onValue with each value (painted indicators use it).
 QVariantAnimation* runWhileShown(QWidget* widget, qreal from, qreal to, int durationMs, std::function<void(qreal)> onValue);

@@ -10,6 +10,7 @@
 #include "shared/audio/inline_audio_player.h"
 #include "shared/media/media_headers.h"
 #include "shared/move_requirement_dialog.h"
+#include "shared/theme/theme.h"
 #include "shared/widgets/snack_bar.h"
 
 #include "support/demo_server.h"
@@ -453,4 +454,47 @@ TEST_F(BoardPageTest, AVoiceNoteOnTheBoardPlaysWithTheSessionCookieUntilLogOut)
     after.togglePlay();
     EXPECT_TRUE(waitUntil([&] { return after.hasFailed(); }));
     audio::AudioPlayback::setFactory({});
+}
+
+// The page's own background, where neither a column nor a bar covers it,
+// takes the board's colour (the theme's primary colour without one), on the
+// strip and on the pages.
+TEST(BoardPageBackground, FreeAreasShowTheBoardColour)
+{
+    struct Case {
+        std::optional<QString> color;
+        QColor expected;
+        int width;
+    };
+    const QColor primary = theme::currentTheme().colors.primary;
+    const Case cases[] = {
+        {QStringLiteral("#0079BF"), QColor(0x00, 0x79, 0xBF), 1100},
+        {QStringLiteral("#FFEB3B"), QColor(0xFF, 0xEB, 0x3B), 600},
+        {std::nullopt, primary, 1100},
+    };
+    for (const Case& c : cases) {
+        BoardColumnData column;
+        column.id = QStringLiteral("c1");
+        column.name = QStringLiteral("Nuevos");
+        BoardData data;
+        data.id = QStringLiteral("b-colour");
+        data.name = QStringLiteral("Colour");
+        data.color = c.color;
+        data.userRole = QStringLiteral("editor");
+        data.columns = {BoardColumn(std::move(column))};
+        BoardDetailView view(Board(std::move(data)), std::nullopt, BoardPageEnvironment{});
+        view.resize(c.width, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QImage frame = view.grab().toImage();
+        // On the strip: around the add-column button and right of the strip;
+        // on the pages: the edge left of the first page.
+        const QList<QPoint> free = c.width >= 768 ? QList<QPoint>{{440, 200}, {c.width - 20, 650}}
+                                                  : QList<QPoint>{{4, 350}};
+        for (const QPoint& at : free)
+            EXPECT_EQ(frame.pixelColor(at).rgb(), c.expected.rgb())
+                << c.color.value_or(QStringLiteral("none")).toStdString() << " at " << at.x() << "," << at.y();
+        EXPECT_EQ(view.boardColor().rgb(), c.expected.rgb());
+    }
 }

@@ -1,0 +1,244 @@
+// The board page of a 2,000-card board of 8 columns, offscreen: opening it
+// from the already read board to its first painted frame, and one card drop
+// through the notifier's optimistic change to the repainted page. The read of
+// the same answer runs in this program too, so that the two sit side by side;
+// each page benchmark also reports its time as a multiple of that read.
+#include "board_answer.h"
+#include "offscreen_main.h"
+
+#include "app/api_client.h"
+#include "app/api_providers.h"
+#include "features/boards/board_column.h"
+#include "features/boards/board_detail_notifier.h"
+#include "features/boards/board_detail_screen.h"
+#include "framework/state/provider_scope.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const qm::Board& board2000()
+{
+    static const qm::Board board = qm::Board::fromJson(boost::json::parse(answer2000()).as_object());
+    return board;
+}
+
+// The median time of reading the answer into records, in milliseconds.
+double parseMs()
+{
+    static const double ms = [] {
+        std::vector<double> runs;
+        for (int i = 0; i < 7; ++i) {
+            const auto start = Clock::now();
+            const auto value = boost::json::parse(answer2000());
+            benchmark::DoNotOptimize(qm::Board::fromJson(value.as_object()));
+            runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2];
+    }();
+    return ms;
+}
+
+void paintFrame(QWidget& widget)
+{
+    QImage frame(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Answers every request on a loopback port with 200 and an empty object: a
+// server that accepts every move.
+class AcceptingServer : public QObject {
+public:
+    AcceptingServer()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+    int answered() const { return answered_; }
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        QByteArray& pending = buffers_[socket];
+        pending += socket->readAll();
+        const qsizetype headersEnd = pending.indexOf("\r\n\r\n");
+        if (headersEnd < 0)
+            return;
+        qsizetype length = 0;
+        for (const QByteArray& line : pending.left(headersEnd).split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (pending.size() < headersEnd + 4 + length)
+            return;
+        buffers_.remove(socket);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                      "Connection: close\r\n\r\n{}");
+        socket->disconnectFromHost();
+        ++answered_;
+    }
+
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+    int answered_ = 0;
+};
+
+// The board notifier holding the already read board instead of fetching it.
+class ReadBoardNotifier : public qm::BoardDetailNotifier {
+public:
+    ReadBoardNotifier() : BoardDetailNotifier(board2000()->id) {}
+    QCoro::Task<qm::Board> build() override { co_return board2000(); }
+};
+
+void BM_ParseAndReadBoardReference(benchmark::State& state)
+{
+    BM_ParseAndReadBoard(state);
+}
+BENCHMARK(BM_ParseAndReadBoardReference)->Name("BM_ParseAndReadBoard")->Unit(benchmark::kMillisecond);
+
+// From the read board to the first painted frame; the width picks the strip
+// (1280) or the pages (600).
+void BM_OpenBoardPage(benchmark::State& state)
+{
+    const qm::Board& board = board2000();
+    const int width = int(state.range(0));
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto view = std::make_unique<qm::BoardDetailView>(board, std::nullopt, qm::BoardPageEnvironment{});
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->resize(width, 800);
+        view->show();
+        QCoreApplication::processEvents();
+        paintFrame(*view);
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.PauseTiming();
+        view.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["parse_ms"] = parseMs();
+    state.counters["x_parse"] = total / double(state.iterations()) / parseMs();
+}
+BENCHMARK(BM_OpenBoardPage)->Arg(1280)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// Counts the widgets painted, to show how much of the page a move repaints.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A card picked up (off the clock) and dropped at the top of another column:
+// the notifier's optimistic board, the page's rebuild and the window's
+// repaint of what changed. The card goes back and forth between two
+// columns; each move's request is answered off the clock.
+void BM_DropCardToRepaint(benchmark::State& state)
+{
+    AcceptingServer accepting;
+    qm::ApiClientOptions options;
+    options.baseUrl = accepting.url();
+    qm::ApiClient client(options);
+    const QString boardId = board2000()->id;
+    {
+        qm::state::Container container(
+            {qm::state::overrideWithValue(qm::apiClientProvider, &client),
+             qm::state::overrideWith(qm::boardDetailProvider(boardId),
+                                     [] { return std::make_unique<ReadBoardNotifier>(); })});
+        qm::state::ProviderScope scope(&container);
+        scope.resize(int(state.range(0)), 800);
+        auto* screen = new qm::BoardDetailScreen(boardId, std::nullopt, qm::BoardPageEnvironment{});
+        scope.setChild(screen);
+        scope.show();
+        if (!waitFor([screen] { return screen->view() != nullptr; })) {
+            state.SkipWithError("the board page did not open");
+            return;
+        }
+        waitFor([] { return false; }, 200);  // the first frames are painted
+        qm::BoardDetailView* view = screen->view();
+        const QString columnA = board2000()->columns.at(1)->id;
+        const QString columnB = board2000()->columns.at(5)->id;
+        PaintCounter counter;
+        qApp->installEventFilter(&counter);
+        bool forth = true;
+        double total = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const QString from = forth ? columnA : columnB;
+            const QString to = forth ? columnB : columnA;
+            const int requests = accepting.answered();
+            const qm::Card card = view->column(from)->shownCards().first();
+            view->column(from)->beginDrag(0);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+
+            const auto start = Clock::now();
+            view->column(to)->dropAt(qm::CardDragData{card->id, from, 0}, 0);
+            waitFor([&] { return view->column(to)->shownCards().first()->id == card->id; });
+            // The repaint of the regions the move marked.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+            state.PauseTiming();
+            waitFor([&] { return accepting.answered() > requests; });
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            forth = !forth;
+            state.ResumeTiming();
+        }
+        qApp->removeEventFilter(&counter);
+        state.counters["parse_ms"] = parseMs();
+        state.counters["x_parse"] = total / double(state.iterations()) / parseMs();
+        state.counters["paints_per_move"] = double(counter.paints) / double(state.iterations());
+        scope.setChild(nullptr);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_DropCardToRepaint)->Arg(1280)->Arg(600)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runOffscreenBenchmarks(argc, argv);
+}
