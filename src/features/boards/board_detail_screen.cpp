@@ -216,6 +216,9 @@ void BoardDetailView::buildChrome()
             environment_.openFilterSheet(board_);
     });
     bar->addWidget(filterButton_);
+    // The button opens the filter sheet; without one installed it would do
+    // nothing, so it is not offered.
+    filterButton_->setVisible(bool(environment_.openFilterSheet));
     settingsButton_ = barButton(QStringLiteral("⚙"), QStringLiteral("Board Settings"), appBar_);
     connect(settingsButton_, &QToolButton::clicked, this, [this] {
         if (environment_.go)

@@ -498,3 +498,35 @@ TEST(BoardPageBackground, FreeAreasShowTheBoardColour)
         EXPECT_EQ(view.boardColor().rgb(), c.expected.rgb());
     }
 }
+
+TEST(BoardPageFilterButton, OfferedOnlyWhenASheetOpensIt)
+{
+    const auto filterButton = [](const BoardDetailView& view) -> QToolButton* {
+        for (QToolButton* b : view.findChildren<QToolButton*>())
+            if (b->accessibleName() == QLatin1String("Filter cards"))
+                return b;
+        return nullptr;
+    };
+    const auto board = [] {
+        BoardData data;
+        data.id = QStringLiteral("b-filter");
+        data.name = QStringLiteral("Filter");
+        data.userRole = QStringLiteral("editor");
+        return Board(std::move(data));
+    };
+    int opened = 0;
+    BoardPageEnvironment withSheet;
+    withSheet.openFilterSheet = [&opened](const Board&) { ++opened; };
+    for (const bool sheet : {false, true}) {
+        BoardDetailView view(board(), std::nullopt, sheet ? withSheet : BoardPageEnvironment{});
+        view.resize(1000, 700);
+        view.show();
+        QToolButton* button = filterButton(view);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isVisible(), sheet);
+        if (sheet) {
+            button->click();
+            EXPECT_EQ(opened, 1);
+        }
+    }
+}
