@@ -1,4 +1,5 @@
 #include "app/api_client.h"
+#include "app/server_url.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -217,10 +218,7 @@ ApiClient::~ApiClient()
 
 bool ApiClient::isServerUrl(const QUrl& url) const
 {
-    const QUrl& base = options_.baseUrl;
-    const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : 80;
-    return url.scheme() == base.scheme() && url.host().compare(base.host(), Qt::CaseInsensitive) == 0
-           && url.port(defaultPort) == base.port(defaultPort);
+    return isSameOrigin(url, options_.baseUrl);
 }
 
 QUrl ApiClient::urlFor(const QString& path, const QUrlQuery& query) const

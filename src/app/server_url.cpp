@@ -60,6 +60,15 @@ bool isSecureOrLoopback(const QUrl& url)
     return url.scheme() == QLatin1String("https") || isLoopbackHost(url.host());
 }
 
+bool isSameOrigin(const QUrl& url, const QUrl& server)
+{
+    if (!server.isValid() || server.host().isEmpty())
+        return false;
+    const auto port = [](const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return url.scheme().compare(server.scheme(), Qt::CaseInsensitive) == 0
+           && url.host().compare(server.host(), Qt::CaseInsensitive) == 0 && port(url) == port(server);
+}
+
 ServerUrlResolution checkServerUrl(const QString& text, ServerUrlSource source)
 {
     const QString trimmed = text.trimmed();

@@ -36,6 +36,10 @@ bool isLoopbackHost(const QString& host);
 // loopback host.
 bool isSecureOrLoopback(const QUrl& url);
 
+// Same scheme, host (without case) and port (the scheme's default when none
+// is given): where the session cookies and the tenant header may go.
+bool isSameOrigin(const QUrl& url, const QUrl& server);
+
 // Checks one candidate address: absolute, http or https with a host, no user
 // name or password, and https unless the host is loopback. Returns the
 // address without a trailing "/", or the message that refuses it.

@@ -2,6 +2,7 @@
 
 #include "app/api_providers.h"
 #include "app/server_config.h"
+#include "app/server_url.h"
 
 #include <QNetworkCookie>
 
@@ -51,12 +52,7 @@ void setMediaHeadersSnapshot(MediaHeaderMap headers)
 
 bool isServerOrigin(const QUrl& url)
 {
-    const QUrl server = serverBaseUrl();
-    if (!server.isValid() || server.host().isEmpty())
-        return false;
-    const auto port = [](const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
-    return url.scheme().compare(server.scheme(), Qt::CaseInsensitive) == 0
-           && url.host().compare(server.host(), Qt::CaseInsensitive) == 0 && port(url) == port(server);
+    return isSameOrigin(url, serverBaseUrl());
 }
 
 MediaHeaderMap mediaHeadersSnapshotFor(const QUrl& url)
