@@ -1,14 +1,12 @@
 #include "app/splash_screens.h"
 
 #include "shared/theme/theme.h"
+#include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
+#include "shared/widgets/push_button.h"
 
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -41,33 +39,6 @@ void addCentred(QVBoxLayout* column, QWidget* widget)
 {
     column->addWidget(widget, 0, Qt::AlignHCenter);
 }
-
-// The cloud with a stroke through it: no connection.
-class CloudOffIcon : public QWidget {
-public:
-    CloudOffIcon(int size, QWidget* parent) : QWidget(parent) { setFixedSize(size, size); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = width() / 24.0;
-        p.scale(s, s);
-        QPen pen(palette().color(QPalette::PlaceholderText), 2.0);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        QPainterPath cloud;
-        cloud.moveTo(7, 18);
-        cloud.arcTo(QRectF(2, 10, 8, 8), 270, -180);
-        cloud.arcTo(QRectF(6, 5, 10, 10), 180, -150);
-        cloud.arcTo(QRectF(14, 10, 8, 8), 90, -180);
-        cloud.closeSubpath();
-        p.drawPath(cloud);
-        p.drawLine(QPointF(3, 3), QPointF(21, 21));
-    }
-};
 
 QFont scaled(QFont font, qreal factor)
 {
@@ -138,7 +109,8 @@ SessionUnreachable::SessionUnreachable(QString message, std::optional<QString> d
     setBackgroundRole(QPalette::Window);
 
     auto* column = centredColumn(this, 32);
-    addCentred(column, new CloudOffIcon(48, this));
+    const theme::AppTheme& t = theme::currentTheme();
+    addCentred(column, new ui::IconView(ui::Icon::cloudOff, 48, t.colors.onSurfaceVariant, this));
     column->addSpacing(16);
 
     auto* title = text(QStringLiteral("No se pudo conectar"), this);
@@ -163,9 +135,9 @@ SessionUnreachable::SessionUnreachable(QString message, std::optional<QString> d
     column->addWidget(still);
     column->addSpacing(20);
 
-    retry_ = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Reintentar"), this);
+    retry_ = new ui::PushButton(QStringLiteral("Reintentar"), theme::ButtonKind::filled, this);
+    retry_->setIcon(ui::makeIcon(ui::Icon::refresh, t.colors.onPrimary));
     retry_->setObjectName(QStringLiteral("retry"));
-    retry_->setDefault(true);
     retry_->setCursor(Qt::PointingHandCursor);
     connect(retry_, &QPushButton::clicked, this, [retry = std::move(retry)] {
         if (retry)

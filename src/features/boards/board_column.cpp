@@ -293,7 +293,29 @@ void BoardColumnWidget::rebuild()
                                              "QPushButton:hover { background: %2; border-radius: 6px; }")
                                   .arg(fg.name(QColor::HexArgb), withAlpha(fg, 0.08).name(QColor::HexArgb)));
     resizeEvent(nullptr);
+    revealCreatedCard();
     update();
+}
+
+void BoardColumnWidget::expectCreatedCard(const QString& title)
+{
+    ExpectedCard expected{title, {}};
+    for (const Card& card : shown_)
+        expected.before.insert(card->id);
+    expected_ = std::move(expected);
+}
+
+void BoardColumnWidget::revealCreatedCard()
+{
+    if (!expected_)
+        return;
+    for (int i = 0; i < shown_.size(); ++i) {
+        if (shown_[i]->title == expected_->title && !expected_->before.contains(shown_[i]->id)) {
+            expected_.reset();
+            list_->ensureCardVisible(i);
+            return;
+        }
+    }
 }
 
 void BoardColumnWidget::openAddCard()
@@ -337,12 +359,15 @@ QCoro::Task<void> BoardColumnWidget::submitCard()
     setCreating(true);
     const auto create = actions_.createCard;
     const QString columnId = inputs_.column->id;
+    expectCreatedCard(title);
     try {
         co_await create(columnId, title, std::nullopt);
     } catch (...) {
         // The field keeps its text; the notifier's failure is not shown here.
-        if (self)
+        if (self) {
+            self->expected_.reset();
             self->setCreating(false);
+        }
         co_return;
     }
     if (self)
@@ -372,10 +397,12 @@ QCoro::Task<void> BoardColumnWidget::recordAudioNote()
         title = QStringLiteral("Audio note · ") + formatAudioDuration(result->duration);
     const QString description = QStringLiteral("<audio controls src=\"") + result->url + QStringLiteral("\"></audio>");
     const QString columnId = self->inputs_.column->id;
+    self->expectCreatedCard(title);
     try {
         co_await create(columnId, title, description);
     } catch (const std::exception& e) {
         if (self) {
+            self->expected_.reset();
             self->setCreating(false);
             showErrorSnack(self, QString::fromUtf8(e.what()));
         }

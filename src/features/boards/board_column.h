@@ -18,6 +18,7 @@
 #include "features/boards/card_tile.h"
 
 #include <QColor>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 
@@ -164,6 +165,9 @@ private:
     void setCreating(bool creating);
     // After a creation: the field clears and closes, and `confirmation` shows.
     void createdCard(const QString& confirmation);
+    // Remembers the card asked for, so the list can show it once it arrives.
+    void expectCreatedCard(const QString& title);
+    void revealCreatedCard();
     QRect headerRect() const;
     QRect bottomRect() const;
     int dotsHeight(int width) const;
@@ -173,6 +177,12 @@ private:
     QList<Card> shown_;
     bool adding_ = false;
     bool creating_ = false;
+    // The card being created: its title and the cards shown before it was asked for.
+    struct ExpectedCard {
+        QString title;
+        QSet<QString> before;
+    };
+    std::optional<ExpectedCard> expected_;
     bool hovering_ = false;
     CardDragHandlers handlers_;
     QTimer* listTimer_ = nullptr;

@@ -209,7 +209,10 @@ void BoardsScreen::setQuery(const QString& query)
 {
     query_ = query;
     clearAction_->setVisible(!query.isEmpty());
-    showList();
+    // Until the list has arrived the loading, error or empty state stays; the
+    // query is applied when the list is shown.
+    if (body_->currentWidget() == listPage_)
+        showList();
 }
 
 void BoardsScreen::showList()

@@ -316,6 +316,26 @@ void CardListView::ensureFooterVisible()
     }
 }
 
+void CardListView::ensureCardVisible(int index)
+{
+    // Cards measured on the way may move it: settle on where it ends up.
+    QScrollBar* bar = verticalScrollBar();
+    for (int round = 0; index >= 0 && index < count() && round < 4; ++round) {
+        const int top = tops_[size_t(index)];
+        const int bottom = top + int(cards_[size_t(index)].height) + spacing;
+        const int scroll = bar->value();
+        int target = scroll;
+        if (bottom > scroll + viewport()->height())
+            target = bottom - viewport()->height();
+        target = std::min(target, top);
+        if (target == scroll)
+            break;
+        bar->setValue(target);
+        if (bar->value() == scroll)
+            break;
+    }
+}
+
 // ---- drag and drop ----
 
 qreal CardListView::gapTarget(int k) const

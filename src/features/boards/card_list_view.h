@@ -57,6 +57,9 @@ public:
     int contentHeight() const;
     // Scrolls so that the footer is in view.
     void ensureFooterVisible();
+    // Scrolls as little as needed to show card `index` whole (its top when it
+    // is taller than the view).
+    void ensureCardVisible(int index);
 
     // ---- drag and drop ----
 

@@ -110,6 +110,26 @@ QString AppTheme::styleSheet() const
              .arg(fieldPadding.top())
              .arg(fieldPadding.left())
              .arg(css(c.onSurface), css(c.primary), css(c.surfaceContainerHighest), css(QColor::fromRgba(named::seed)));
+    // Scroll bars: a faint track and a handle in the text colour, so the
+    // handle always stands out from its track (darker on light pages, lighter
+    // on dark ones) over any background, including a board's own colour.
+    // No arrow buttons; the handle keeps a length that can be grabbed.
+    s += QStringLiteral(
+             "QScrollBar { background: %1; border: none; margin: 0; }"
+             "QScrollBar:vertical { width: %3px; }"
+             "QScrollBar:horizontal { height: %3px; }"
+             "QScrollBar::handle { background: %2; border-radius: %4px; margin: 2px; }"
+             "QScrollBar::handle:vertical { min-height: %5px; }"
+             "QScrollBar::handle:horizontal { min-width: %5px; }"
+             "QScrollBar::handle:hover { background: %6; }"
+             "QScrollBar::handle:pressed { background: %7; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+             .arg(css(withAlpha(c.onSurface, 0.06)), css(withAlpha(c.onSurface, 0.38)))
+             .arg(scrollBarThickness)
+             .arg(scrollBarThickness / 2 - 2)
+             .arg(32)
+             .arg(css(withAlpha(c.onSurface, 0.52)), css(withAlpha(c.onSurface, 0.64)));
     return s;
 }
 

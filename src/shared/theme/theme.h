@@ -76,6 +76,7 @@ struct AppTheme {
     // Filled buttons are at least 48 high.
     static constexpr int filledButtonHeight = 48;
     static constexpr int fieldRadius = 4;
+    static constexpr int scrollBarThickness = 10;
     static constexpr QMargins fieldPadding{16, 12, 16, 12};
     static constexpr int cardElevation = 1;
     static constexpr QMargins cardMargins{16, 6, 16, 6};

@@ -152,6 +152,19 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(5, 12), QPointF(19, 12));
         p.drawPolyline(QPolygonF({QPointF(11, 6), QPointF(5, 12), QPointF(11, 18)}));
         break;
+    case Icon::refresh: {
+        // A circle running clockwise from just below three o'clock round to
+        // the upper right, where a head points on along it.
+        const QRectF ring(5, 5, 14, 14);
+        QPainterPath arc;
+        arc.arcMoveTo(ring, -15);
+        arc.arcTo(ring, -15, -300);
+        p.drawPath(arc);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF({QPointF(19.2, 9.3), QPointF(13.8, 8.5), QPointF(18.4, 3.9)}));
+        break;
+    }
     }
 }
 

@@ -30,6 +30,7 @@ enum class Icon {
     add,
     clear,
     arrowBack,
+    refresh,
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

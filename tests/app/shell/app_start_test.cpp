@@ -14,6 +14,8 @@
 #include "framework/log/log.h"
 #include "framework/routing/router_view.h"
 #include "framework/prefs/preferences.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/icons.h"
 #include "support/demo_server.h"
 #include "support/settle.h"
 #include "support/temp_root.h"
@@ -232,6 +234,11 @@ TEST(SplashViews, TheUnreachableScreenSaysWhatFailedAndRetries)
             expected << *c.detail;
         EXPECT_EQ(texts, expected);
         ASSERT_EQ(screen.retryButton()->text(), QStringLiteral("Reintentar"));
+        // A filled button with the app's own refresh icon, in the colour of its label.
+        EXPECT_EQ(screen.retryButton()->property("qmButton").toString(), QStringLiteral("filled"));
+        const QColor onPrimary = qm::theme::currentTheme().colors.onPrimary;
+        EXPECT_EQ(screen.retryButton()->icon().pixmap(18).toImage(),
+                  qm::ui::makeIcon(qm::ui::Icon::refresh, onPrimary).pixmap(18).toImage());
         QTest::mouseClick(screen.retryButton(), Qt::LeftButton);
         EXPECT_EQ(retries, 1);
     }

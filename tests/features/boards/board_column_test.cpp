@@ -278,11 +278,26 @@ protected:
 
 TEST_F(BoardColumnDemoTest, TheAddCardFieldCreatesACardThatTheColumnShowsAfterTheRefetch)
 {
+    // A short column: its cards do not all fit, and the new one comes last.
+    column->resize(300, 300);
+    CardListView* list = column->list();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    list->verticalScrollBar()->setValue(0);
     column->openAddCard();
     column->titleField()->setText("Llamar a Marta");
     QTest::mouseClick(column->submitButton(), Qt::LeftButton);
     EXPECT_TRUE(columnShows("Llamar a Marta"));
     EXPECT_FALSE(column->isAdding());
+
+    // The list has scrolled to show the new card whole.
+    const int last = list->count() - 1;
+    ASSERT_EQ(list->cardAt(last)->title, "Llamar a Marta");
+    ASSERT_TRUE(list->tileAt(last));
+    const std::optional<QRect> shown = list->cardRect(last);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(list->viewport()->rect().contains(*shown))
+        << shown->y() << "+" << shown->height() << " in " << list->viewport()->height();
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
 }
 
 namespace {

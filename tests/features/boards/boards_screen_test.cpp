@@ -188,6 +188,24 @@ TEST_F(BoardsScreenTest, SearchNarrowsAsYouTypeAndTheClearButtonBringsAllBack)
     EXPECT_TRUE(screen->listView()->isVisible());
 }
 
+TEST_F(BoardsScreenTest, TextTypedWhileTheListLoadsKeepsTheLoadingStateAndFiltersTheListWhenItArrives)
+{
+    app.server.pause();
+    openScreen();
+    ASSERT_TRUE(loading());
+    QTest::keyClicks(screen->searchField(), QStringLiteral("ven"));
+    EXPECT_EQ(screen->query(), QStringLiteral("ven"));
+    EXPECT_EQ(screen->currentBody(), static_cast<QWidget*>(screen->loadingView()));
+    EXPECT_FALSE(screen->noMatchLabel()->isVisible());
+
+    app.server.resume();
+    ASSERT_TRUE(waitForList());
+    EXPECT_EQ(screen->currentBody(), screen->searchField()->parentWidget());
+    EXPECT_EQ(screen->searchField()->text(), QStringLiteral("ven"));
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Ventas")});
+    EXPECT_TRUE(screen->listView()->isVisible());
+}
+
 TEST_F(BoardsScreenTest, KeyboardMovesThroughTheListAndEnterOpensTheCurrentBoard)
 {
     openScreen();

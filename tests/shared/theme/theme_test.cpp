@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -74,6 +75,45 @@ TEST(ThemeController, FollowsTheModeAndTheDesktopAndFadesTheChange)
     controller.setMode(AppThemeMode::light);
     EXPECT_FALSE(controller.dark());
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), appTheme().colors.surface);
+}
+
+TEST(AppTheme, AScrollBarsHandleStandsOutFromItsTrackInBothSchemesAndOrientations)
+{
+    auto contrast = [](const QColor& a, const QColor& b) {
+        const double la = relativeLuminance(a) + 0.05, lb = relativeLuminance(b) + 0.05;
+        return std::max(la, lb) / std::min(la, lb);
+    };
+    for (const AppTheme* t : {&appTheme(), &appDarkTheme()}) {
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            SCOPED_TRACE(std::string(t->dark() ? "dark " : "light ") + (orientation == Qt::Horizontal ? "horizontal" : "vertical"));
+            QWidget page;
+            page.setPalette(t->palette());
+            page.setAutoFillBackground(true);
+            page.setStyleSheet(t->styleSheet());
+            page.resize(240, 240);
+            auto* bar = new QScrollBar(orientation, &page);
+            bar->setRange(0, 300);
+            bar->setPageStep(100);
+            bar->setValue(0);
+            const int thickness = AppTheme::scrollBarThickness;
+            bar->setGeometry(orientation == Qt::Horizontal ? QRect(0, 0, 200, thickness) : QRect(0, 0, thickness, 200));
+            // Scrolled to the start: the handle fills the first quarter, the rest is track.
+            const auto along = [&](int at) {
+                const QPoint p = orientation == Qt::Horizontal ? QPoint(at, thickness / 2) : QPoint(thickness / 2, at);
+                return page.grab().toImage().pixelColor(p);
+            };
+            const QColor handle = along(20), track = along(180);
+            EXPECT_GE(contrast(handle, track), 1.7) << handle.name().toStdString() << " on " << track.name().toStdString();
+            if (t->dark())
+                EXPECT_GT(relativeLuminance(handle), relativeLuminance(track));
+            else
+                EXPECT_LT(relativeLuminance(handle), relativeLuminance(track));
+            // Scrolled to the end, the handle is drawn there instead.
+            bar->setValue(bar->maximum());
+            EXPECT_EQ(along(180), handle);
+            EXPECT_EQ(along(20), track);
+        }
+    }
 }
 
 TEST(BackShortcut, OnlyMetaEnterPressedGoesBack)
