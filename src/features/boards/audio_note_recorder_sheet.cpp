@@ -9,7 +9,7 @@
 #include "shared/audio/inline_audio_player.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/bottom_sheet.h"
-#include "shared/widgets/glyphs.h"
+#include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
 
 #include <QCoreApplication>
@@ -125,7 +125,7 @@ private:
     const std::array<double, AudioNoteRecorderSheet::levelCount>* levels_;
 };
 
-QPushButton* roundButton(ui::Glyph glyph, const QColor& fill, int size, const QString& tip, QWidget* parent)
+QPushButton* roundButton(ui::Icon glyph, const QColor& fill, int size, const QString& tip, QWidget* parent)
 {
     auto* b = new QPushButton(parent);
     b->setFixedSize(size, size);
@@ -136,7 +136,7 @@ QPushButton* roundButton(ui::Glyph glyph, const QColor& fill, int size, const QS
     pm.fill(Qt::transparent);
     {
         QPainter p(&pm);
-        ui::paintGlyph(p, glyph, QRectF(size * 0.55, size * 0.55, size * 0.9, size * 0.9), Qt::white);
+        ui::paintIcon(p, glyph, QRectF(size * 0.55, size * 0.55, size * 0.9, size * 0.9), Qt::white);
     }
     pm.setDevicePixelRatio(2);
     b->setIcon(QIcon(pm));
@@ -212,7 +212,7 @@ AudioNoteRecorderSheet::AudioNoteRecorderSheet(ApiClient* api, QWidget* parent)
         QPixmap pm(48, 48);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        ui::paintGlyph(p, ui::Glyph::refresh, QRectF(0, 0, 48, 48), t.colors.primary);
+        ui::paintIcon(p, ui::Icon::refresh, QRectF(0, 0, 48, 48), t.colors.primary);
         p.end();
         pm.setDevicePixelRatio(2);
         tryAgain_->setIcon(QIcon(pm));
@@ -246,7 +246,7 @@ AudioNoteRecorderSheet::AudioNoteRecorderSheet(ApiClient* api, QWidget* parent)
     auto* cancelRec = new QPushButton(QStringLiteral("Cancel"), rec);
     theme::styleButton(cancelRec, theme::ButtonKind::text);
     connect(cancelRec, &QPushButton::clicked, this, [this] { cancel(); });
-    stopButton_ = roundButton(ui::Glyph::stop, t.colors.error, 64, QStringLiteral("Stop"), rec);
+    stopButton_ = roundButton(ui::Icon::stop, t.colors.error, 64, QStringLiteral("Stop"), rec);
     connect(stopButton_, &QPushButton::clicked, this, [this] { stop(); });
     recButtons->addWidget(cancelRec);
     recButtons->addStretch();
@@ -265,7 +265,7 @@ AudioNoteRecorderSheet::AudioNoteRecorderSheet(ApiClient* api, QWidget* parent)
     auto* slotLayout = new QHBoxLayout(playerSlot_);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     playRow->addWidget(playerSlot_, 1);
-    sendButton_ = roundButton(ui::Glyph::send, QColor::fromRgb(theme::named::green), 48, QStringLiteral("Send"), preview);
+    sendButton_ = roundButton(ui::Icon::send, QColor::fromRgb(theme::named::green), 48, QStringLiteral("Send"), preview);
     connect(sendButton_, &QPushButton::clicked, this, [this] { send(); });
     playRow->addWidget(sendButton_);
     previewLayout->addLayout(playRow);

@@ -44,7 +44,7 @@ QIcon plusIcon(const QColor& color)
         QPixmap pm(size, size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        ui::paintGlyph(p, ui::Glyph::add, QRectF(0, 0, size, size), color);
+        ui::paintIcon(p, ui::Icon::add, QRectF(0, 0, size, size), color);
         p.end();
         icon.addPixmap(pm);
     }
@@ -144,9 +144,9 @@ BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
     titleField_->setFrame(false);
     titleField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     row->addWidget(titleField_, 1);
-    micButton_ = new GlyphButton(ui::Glyph::mic, QStringLiteral("Record audio note"), field_);
-    submitButton_ = new GlyphButton(ui::Glyph::check, QStringLiteral("Add"), field_);
-    closeButton_ = new GlyphButton(ui::Glyph::close, QStringLiteral("Cancel"), field_);
+    micButton_ = new GlyphButton(ui::Icon::mic, QStringLiteral("Record audio note"), field_);
+    submitButton_ = new GlyphButton(ui::Icon::check, QStringLiteral("Add"), field_);
+    closeButton_ = new GlyphButton(ui::Icon::close, QStringLiteral("Cancel"), field_);
     for (GlyphButton* b : {micButton_, submitButton_, closeButton_}) {
         b->setFixedSize(32, 32);
         row->addWidget(b);
@@ -160,7 +160,7 @@ BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
     connect(closeButton_, &GlyphButton::clicked, this, &BoardColumnWidget::closeAddCard);
     field_->hide();
 
-    menuButton_ = new GlyphButton(ui::Glyph::moreHoriz, QStringLiteral("Column menu"), this);
+    menuButton_ = new GlyphButton(ui::Icon::moreHoriz, QStringLiteral("Column menu"), this);
     menuButton_->setFixedSize(28, 28);
     connect(menuButton_, &GlyphButton::clicked, this,
             [this] { emit menuRequested(menuButton_->mapToGlobal(menuButton_->rect().bottomLeft())); });
@@ -472,7 +472,7 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     qreal x = pad + 2;
     const qreal mid = headerHeight / 2.0;
     if (showsClosingMark()) {
-        ui::paintGlyph(p, ui::Glyph::checkCircle, QRectF(x, mid - 8, 16, 16), colors.primary);
+        ui::paintIcon(p, ui::Icon::checkCircle, QRectF(x, mid - 8, 16, 16), colors.primary);
         x += 16 + 6;
     }
     // What follows the name, measured first so the name takes the rest.
@@ -493,7 +493,7 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     p.drawText(QRectF(x, 0, nameW, headerHeight), Qt::AlignVCenter | Qt::AlignLeft, name);
     x += drawnName + 6;
     if (lockTooltip()) {
-        ui::paintGlyph(p, ui::Glyph::lock, QRectF(x, mid - 7, 14, 14), withAlpha(fg, 0.7 * fg.alphaF()));
+        ui::paintIcon(p, ui::Icon::lock, QRectF(x, mid - 7, 14, 14), withAlpha(fg, 0.7 * fg.alphaF()));
         x += lockW;
     }
     const QColor chip = withAlpha(fg, 0.08);
@@ -508,7 +508,7 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         p.setBrush(chip);
         p.drawRoundedRect(QRectF(x, mid - 10, estW, 20), 10, 10);
-        ui::paintGlyph(p, ui::Glyph::hourglass, QRectF(x + 5, mid - 6, 12, 12), fg);
+        ui::paintIcon(p, ui::Icon::hourglass, QRectF(x + 5, mid - 6, 12, 12), fg);
         p.setPen(fg);
         p.drawText(QRectF(x + 18, mid - 10, estW - 22, 20), Qt::AlignVCenter | Qt::AlignLeft, *est);
     }

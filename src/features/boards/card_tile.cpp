@@ -102,7 +102,7 @@ void HoldPlayButton::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
     if (busy_)
         return;  // the spinner turns instead
-    ui::paintGlyph(p, onHold_ ? ui::Glyph::playCircleOutline : ui::Glyph::pauseCircleOutline, r, color);
+    ui::paintIcon(p, onHold_ ? ui::Icon::playCircleOutline : ui::Icon::pauseCircleOutline, r, color);
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(color, 0.6), 1));
         p.setBrush(Qt::NoBrush);
@@ -145,7 +145,7 @@ void HoldPlayButton::keyPressEvent(QKeyEvent* event)
 
 // ---- GlyphButton ----
 
-GlyphButton::GlyphButton(ui::Glyph glyph, QString tooltip, QWidget* parent) : QWidget(parent), glyph_(glyph)
+GlyphButton::GlyphButton(ui::Icon glyph, QString tooltip, QWidget* parent) : QWidget(parent), glyph_(glyph)
 {
     setToolTip(tooltip);
     setAccessibleName(tooltip);
@@ -169,7 +169,7 @@ void GlyphButton::paintEvent(QPaintEvent*)
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
     const qreal s = std::min(width(), height()) * 0.62;
-    ui::paintGlyph(p, glyph_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), color_);
+    ui::paintIcon(p, glyph_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), color_);
 }
 
 void GlyphButton::mouseReleaseEvent(QMouseEvent* event)
@@ -247,7 +247,7 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
             break;
         }
         case Kind::glyph:
-            ui::paintGlyph(p, item.glyph, r, item.color);
+            ui::paintIcon(p, item.glyph, r, item.color);
             break;
         case Kind::chip:
             p.setPen(Qt::NoPen);
@@ -262,7 +262,7 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
             p.setBrush(item.fill);
             p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
             const QRectF icon(r.left() + 7, r.center().y() - 6, 12, 12);
-            ui::paintGlyph(p, item.glyph, icon, item.color);
+            ui::paintIcon(p, item.glyph, icon, item.color);
             p.setPen(item.color);
             p.setFont(item.font);
             p.drawText(r.adjusted(7 + 12 + 4, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text);
@@ -317,7 +317,7 @@ void BoardCardTile::setInputs(CardTileInputs inputs, CardTileActions actions)
     }
     if (layout_.moveButton) {
         if (!move_) {
-            move_ = new GlyphButton(ui::Glyph::moveToColumn, QStringLiteral("Move to column"), this);
+            move_ = new GlyphButton(ui::Icon::moveToColumn, QStringLiteral("Move to column"), this);
             connect(move_, &GlyphButton::clicked, this, &BoardCardTile::showMoveSheet);
         }
         move_->setColor(secondaryTextColor(inputs_.isDark));
@@ -400,7 +400,7 @@ void BoardCardTile::paintEvent(QPaintEvent*)
     if (layout_.holdButton && !layout_.holdIsButton) {
         const QRectF r = layout_.holdButton->adjusted(6, 6, -6, -6);
         p.setOpacity(0.6);
-        ui::paintGlyph(p, ui::Glyph::pause, r, QColor::fromRgb(tile_colors::amberIcon));
+        ui::paintIcon(p, ui::Icon::pause, r, QColor::fromRgb(tile_colors::amberIcon));
     }
 }
 

@@ -65,7 +65,7 @@ class GlyphButton : public QWidget {
     Q_OBJECT
 
 public:
-    GlyphButton(ui::Glyph glyph, QString tooltip, QWidget* parent = nullptr);
+    GlyphButton(ui::Icon glyph, QString tooltip, QWidget* parent = nullptr);
     void setColor(const QColor& color);
 
 signals:
@@ -79,7 +79,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    ui::Glyph glyph_;
+    ui::Icon glyph_;
     QColor color_;
     bool hover_ = false;
 };

@@ -13,7 +13,7 @@ namespace qm::boards {
 namespace {
 
 using Kind = TileItem::Kind;
-using ui::Glyph;
+using ui::Icon;
 namespace tm = tile_metrics;
 
 constexpr qreal glyphSize = 14;
@@ -117,7 +117,7 @@ public:
         return std::min(maxWidth, glyphSize + glyphGap + textW + 1);
     }
 
-    void chunk(const QString& role, Glyph glyph, const QString& text, const QFont& font, const QColor& color,
+    void chunk(const QString& role, Icon glyph, const QString& text, const QFont& font, const QColor& color,
                const QPointF& at, qreal w, qreal h)
     {
         const qreal gy = at.y() + (h - glyphSize) / 2;
@@ -130,7 +130,7 @@ public:
     }
 
     // One full-width line: a glyph and an elided text.
-    void line(const QString& role, Glyph glyph, const QString& text, const QColor& color)
+    void line(const QString& role, Icon glyph, const QString& text, const QColor& color)
     {
         const QFont font = smallFont();
         const qreal h = std::max(glyphSize, QFontMetricsF(font).height());
@@ -144,7 +144,7 @@ public:
     {
         const qreal h = QFontMetricsF(font).height();
         for (const Line& l : lines) {
-            out_.items.append({Kind::text, role, QRectF(x, y, width, h), l.text, color, {}, font, Glyph::check, {},
+            out_.items.append({Kind::text, role, QRectF(x, y, width, h), l.text, color, {}, font, Icon::check, {},
                                l.boldChars});
             y += h;
         }
@@ -153,7 +153,7 @@ public:
     // A row of glyph-and-text chunks that wraps.
     struct Chunk {
         QString role;
-        Glyph glyph;
+        Icon glyph;
         QString text;
         QColor color;
         QFont font = smallFont();
@@ -211,7 +211,7 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
 
     // 1. Parent.
     if (card.parentCardTitle && !card.parentCardTitle->isEmpty())
-        b.line(QStringLiteral("parent"), Glyph::subItemArrow, *card.parentCardTitle, secondary);
+        b.line(QStringLiteral("parent"), Icon::subItemArrow, *card.parentCardTitle, secondary);
 
     // 2. Agent state.
     if (card.agentState) {
@@ -219,9 +219,9 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
             const QFont font = chipFont();
             const qreal w = std::min(inner, 8 + 12 + 4 + QFontMetricsF(font).horizontalAdvance(look->text) + 8);
             const QRectF pill(left, b.y, w, chipHeight);
-            const Glyph glyph = look->tone == AgentTone::red     ? Glyph::raisedHand
-                                : look->tone == AgentTone::green ? Glyph::checkCircle
-                                                                 : Glyph::robot;
+            const Icon glyph = look->tone == AgentTone::red     ? Icon::raisedHand
+                                : look->tone == AgentTone::green ? Icon::checkCircle
+                                                                 : Icon::robot;
             out.items.append({Kind::pill, QStringLiteral("agent"), pill, look->text, agentInk(look->tone),
                               agentFill(look->tone), font, glyph, look->tooltip, 0});
             b.y += chipHeight + tm::rowGap;
@@ -277,7 +277,7 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
         const qreal h = QFontMetricsF(f).height();
         out.items.append({Kind::glyph, QStringLiteral("nextStep-icon"),
                           QRectF(left, top + (h - glyphSize) / 2, glyphSize, glyphSize), {}, color, {}, {},
-                          Glyph::arrowCircleRight, {}, 0});
+                          Icon::arrowCircleRight, {}, 0});
         b.text(QStringLiteral("nextStep"), wrap(*card.nextStep, f, inner - glyphSize - glyphGap, 2), f, color,
                textLeft, inner - glyphSize - glyphGap);
         b.y += tm::rowGap;
@@ -294,7 +294,7 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
             const QPointF at = flow.place(w, chipHeight);
             out.items.append({Kind::chip, QStringLiteral("label"), QRectF(at, QSizeF(w, chipHeight)),
                               fm.elidedText(label.name, Qt::ElideRight, w - 2 * chipInset), textColorOnFill(fill),
-                              fill, f, Glyph::check, label.name, 0});
+                              fill, f, Icon::check, label.name, 0});
         }
         b.y = flow.bottom() + tm::rowGap;
     }
@@ -309,7 +309,7 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
             const QString name = u.name.isEmpty() ? u.email : u.name;
             out.items.append({Kind::avatar, QStringLiteral("assignee"), QRectF(x, b.y, tm::avatarSize, tm::avatarSize),
                               UserAvatar::initials(name), Qt::white, UserAvatar::paletteColor(u.email.isEmpty() ? name : u.email), f,
-                              Glyph::check, name, 0});
+                              Icon::check, name, 0});
             x += tm::avatarSize + 4;
         }
         if (card.assignedUsers.size() > 3) {
@@ -317,14 +317,14 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
             out.items.append({Kind::counter, QStringLiteral("moreAssignees"),
                               QRectF(x, b.y, tm::avatarSize, tm::avatarSize),
                               QStringLiteral("+%1").arg(card.assignedUsers.size() - 3), primaryText, fill,
-                              theme::AppTheme::font(10, 600), Glyph::check, {}, 0});
+                              theme::AppTheme::font(10, 600), Icon::check, {}, 0});
         }
         b.y += tm::avatarSize + tm::rowGap;
     }
 
     // 8. Creator.
     if (card.creatorUserName && !card.creatorUserName->isEmpty())
-        b.line(QStringLiteral("creator"), Glyph::person, *card.creatorUserName, secondary);
+        b.line(QStringLiteral("creator"), Icon::person, *card.creatorUserName, secondary);
 
     // 9. Last WhatsApp message, with how long ago at the right.
     if (card.lastWhatsappText && !card.lastWhatsappText->trimmed().isEmpty()) {
@@ -337,12 +337,12 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
             agoWidth = fm.horizontalAdvance(ago) + 1;
         }
         const qreal h = std::max(glyphSize, fm.height());
-        const Glyph glyph = card.lastWhatsappFromMe.value_or(false) ? Glyph::reply : Glyph::person;
+        const Icon glyph = card.lastWhatsappFromMe.value_or(false) ? Icon::reply : Icon::person;
         b.chunk(QStringLiteral("lastMessage"), glyph, card.lastWhatsappText->trimmed(), f, secondary,
                 QPointF(left, b.y), inner - (agoWidth > 0 ? agoWidth + 6 : 0), h);
         if (!ago.isEmpty())
             out.items.append({Kind::text, QStringLiteral("lastMessageAgo"),
-                              QRectF(left + inner - agoWidth, b.y, agoWidth, h), ago, secondary, {}, f, Glyph::check,
+                              QRectF(left + inner - agoWidth, b.y, agoWidth, h), ago, secondary, {}, f, Icon::check,
                               {}, 0});
         b.y += h + tm::rowGap;
     }
@@ -351,9 +351,9 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     {
         QList<Builder::Chunk> row;
         if (card.workingHours.value_or(0) > 0)
-            row.append({QStringLiteral("workingHours"), Glyph::work, formatHoursAmount(*card.workingHours), secondary});
+            row.append({QStringLiteral("workingHours"), Icon::work, formatHoursAmount(*card.workingHours), secondary});
         if (card.calendarHours.value_or(0) > 0)
-            row.append({QStringLiteral("calendarHours"), Glyph::clock, formatHoursAmount(*card.calendarHours),
+            row.append({QStringLiteral("calendarHours"), Icon::clock, formatHoursAmount(*card.calendarHours),
                         secondary});
         b.chunks(row);
     }
@@ -362,10 +362,10 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     {
         QList<Builder::Chunk> row;
         if (card.estimation.value_or(0) > 0)
-            row.append({QStringLiteral("estimation"), Glyph::hourglass,
+            row.append({QStringLiteral("estimation"), Icon::hourglass,
                         QStringLiteral("Est: ") + formatHoursAmount(*card.estimation), secondary});
         if (card.subtaskTotal.value_or(0) > 0)
-            row.append({QStringLiteral("subtasks"), Glyph::tree, subtaskText(in.card),
+            row.append({QStringLiteral("subtasks"), Icon::tree, subtaskText(in.card),
                         subtasksDone(in.card) ? QColor::fromRgb(theme::named::green) : secondary});
         b.chunks(row);
     }
@@ -375,14 +375,14 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
         QList<Builder::Chunk> row;
         if (card.dueDate) {
             const DueDateLook look = dueDateLook(*card.dueDate, in.board, now);
-            row.append({QStringLiteral("due"), Glyph::calendar, look.text, dueToneColor(look.tone, in.isDark)});
+            row.append({QStringLiteral("due"), Icon::calendar, look.text, dueToneColor(look.tone, in.isDark)});
         }
         if (card.stageSlaStatus) {
             const SlaLook look = slaLook(*card.stageSlaStatus, card.daysInStage);
             QFont f = smallFont();
             if (look.semiBold)
                 f.setWeight(QFont::DemiBold);
-            row.append({QStringLiteral("sla"), Glyph::timer, look.text, look.color, f});
+            row.append({QStringLiteral("sla"), Icon::timer, look.text, look.color, f});
         }
         b.chunks(row);
     }
@@ -399,7 +399,7 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
             const QPointF at = flow.place(w, chipHeight);
             out.items.append({Kind::pill, QStringLiteral("project"), QRectF(at, QSizeF(w, chipHeight)),
                               fm.elidedText(project.name, Qt::ElideRight, w - 2 * chipInset - 16), ink, fill, f,
-                              Glyph::business, project.name, 0});
+                              Icon::business, project.name, 0});
         }
         b.y = flow.bottom() + tm::rowGap;
     }

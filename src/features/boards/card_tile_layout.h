@@ -7,7 +7,7 @@
 
 #include "app/models/board.h"
 #include "features/boards/card_tile_texts.h"
-#include "shared/widgets/glyphs.h"
+#include "shared/widgets/icons.h"
 
 #include <QColor>
 #include <QFont>
@@ -42,7 +42,7 @@ struct TileItem {
     QColor color;        // text or glyph colour
     QColor fill;         // chips, avatars, pills
     QFont font;
-    ui::Glyph glyph = ui::Glyph::check;
+    ui::Icon glyph = ui::Icon::check;
     QString tooltip;
     // For text runs with a semi-bold lead ("Dato: ", the label of an outcome).
     int boldPrefix = 0;

@@ -2,7 +2,7 @@
 
 #include "shared/theme/theme.h"
 #include "shared/widgets/bottom_sheet.h"
-#include "shared/widgets/glyphs.h"
+#include "shared/widgets/icons.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -16,14 +16,14 @@ namespace qm::boards {
 
 namespace {
 
-QIcon glyphIcon(ui::Glyph glyph, const QColor& color)
+QIcon glyphIcon(ui::Icon glyph, const QColor& color)
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48}) {
         QPixmap pm(size, size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        ui::paintGlyph(p, glyph, QRectF(0, 0, size, size), color);
+        ui::paintIcon(p, glyph, QRectF(0, 0, size, size), color);
         p.end();
         icon.addPixmap(pm);
     }
@@ -70,7 +70,7 @@ InlineMoveSheet::InlineMoveSheet(const QString& cardTitle, const QList<BoardColu
     list_->setObjectName(QStringLiteral("moveSheetColumns"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
-    const QIcon done = glyphIcon(ui::Glyph::checkCircle, t.colors.primary);
+    const QIcon done = glyphIcon(ui::Icon::checkCircle, t.colors.primary);
     for (const BoardColumn& column : columns_) {
         auto* item = new QListWidgetItem(column->name + QStringLiteral(" (%1)").arg(column->cards.size()), list_);
         if (column->closure)

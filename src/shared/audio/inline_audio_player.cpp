@@ -4,7 +4,7 @@
 #include "shared/audio/audio_playback.h"
 #include "shared/audio/inline_audio_model.h"
 #include "shared/theme/theme.h"
-#include "shared/widgets/glyphs.h"
+#include "shared/widgets/icons.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -224,9 +224,9 @@ void InlineAudioPlayer::paintEvent(QPaintEvent*)
     const QRect b = buttonRect();
     const QRectF icon(b.center().x() - iconSize / 2.0 + 0.5, b.center().y() - iconSize / 2.0 + 0.5, iconSize, iconSize);
     if (failed_)
-        ui::paintGlyph(p, ui::Glyph::errorOutline, icon, c.error);
+        ui::paintIcon(p, ui::Icon::errorOutline, icon, c.error);
     else
-        ui::paintGlyph(p, playing_ ? ui::Glyph::pauseCircle : ui::Glyph::playCircle, icon, c.primary);
+        ui::paintIcon(p, playing_ ? ui::Icon::pauseCircle : ui::Icon::playCircle, icon, c.primary);
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(c.primary, 0.5), 1.5));
         p.setBrush(Qt::NoBrush);

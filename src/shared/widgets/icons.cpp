@@ -11,6 +11,67 @@ namespace qm::ui {
 
 namespace {
 
+QPainterPath circle(qreal cx, qreal cy, qreal r)
+{
+    QPainterPath p;
+    p.addEllipse(QPointF(cx, cy), r, r);
+    return p;
+}
+
+QPainterPath polygon(std::initializer_list<QPointF> points)
+{
+    QPainterPath p;
+    p.addPolygon(QPolygonF(QList<QPointF>(points)));
+    p.closeSubpath();
+    return p;
+}
+
+QPainterPath rect(qreal x, qreal y, qreal w, qreal h, qreal r = 0)
+{
+    QPainterPath p;
+    if (r > 0)
+        p.addRoundedRect(QRectF(x, y, w, h), r, r);
+    else
+        p.addRect(QRectF(x, y, w, h));
+    return p;
+}
+
+void fill(QPainter& p, const QPainterPath& path, const QColor& c)
+{
+    p.fillPath(path, c);
+}
+
+void stroke(QPainter& p, const QPainterPath& path, const QColor& c, qreal width = 2)
+{
+    QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.strokePath(path, pen);
+}
+
+QPainterPath line(std::initializer_list<QPointF> points)
+{
+    QPainterPath p;
+    bool first = true;
+    for (const QPointF& pt : points) {
+        if (first)
+            p.moveTo(pt);
+        else
+            p.lineTo(pt);
+        first = false;
+    }
+    return p;
+}
+
+// The outline of a round-capped stroke along `path`, for cutting it out of a
+// filled shape.
+QPainterPath cutStroke(const QPainterPath& path, qreal width)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(path);
+}
+
 // Drawing happens on a 24-unit grid scaled into the rect.
 void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
 {
@@ -26,16 +87,16 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.drawEllipse(QPointF(12, 16.5), 1.25, 1.25);
         break;
     case Icon::calendar:
-        p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
-        p.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
-        p.drawLine(QPointF(8, 3), QPointF(8, 7));
-        p.drawLine(QPointF(16, 3), QPointF(16, 7));
+        stroke(p, rect(4, 5, 16, 15, 2), color);
+        fill(p, rect(4, 5, 16, 4, 1), color);
+        stroke(p, line({{8, 3}, {8, 6}}), color);
+        stroke(p, line({{16, 3}, {16, 6}}), color);
+        fill(p, rect(7, 12, 3, 3), color);
         break;
     case Icon::timer:
-        p.drawEllipse(QPointF(12, 13.5), 7.5, 7.5);
-        p.drawLine(QPointF(12, 13.5), QPointF(12, 9));
-        p.drawLine(QPointF(9.5, 3), QPointF(14.5, 3));
-        p.drawLine(QPointF(18, 7), QPointF(19.5, 5.5));
+        stroke(p, circle(12, 13.5, 7.5), color);
+        stroke(p, line({{9.5, 3}, {14.5, 3}}), color);
+        stroke(p, line({{12, 13.5}, {12, 9}}), color);
         break;
     case Icon::check: {
         QPen thick = pen;
@@ -54,15 +115,7 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
             i == 0 ? seal.moveTo(pt) : seal.lineTo(pt);
         }
         seal.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawPath(seal);
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        QPen cut(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(cut);
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({QPointF(7.8, 12.2), QPointF(10.8, 15.2), QPointF(16.5, 9.2)}));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        fill(p, seal.subtracted(cutStroke(line({{7.8, 12.2}, {10.8, 15.2}, {16.5, 9.2}}), 2.2)), color);
         break;
     }
     case Icon::cloudOff: {
@@ -100,18 +153,13 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         break;
     }
     case Icon::mailOutline:
-    case Icon::mailFilled:
-        if (icon == Icon::mailFilled) {
-            p.setBrush(color);
-            p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
-            p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(Qt::NoBrush);
-            p.setCompositionMode(QPainter::CompositionMode_Clear);
-        } else {
-            p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
-        }
+        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
         p.drawPolyline(QPolygonF({QPointF(4, 7), QPointF(12, 12.5), QPointF(20, 7)}));
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
+    case Icon::mailFilled:
+        // The envelope of the outline icon, filled out to the outer edge of
+        // its 2-unit outline, with the flap cut out of it.
+        fill(p, rect(2, 4.5, 20, 15, 3).subtracted(cutStroke(line({{4, 7}, {12, 12.5}, {20, 7}}), 1.8)), color);
         break;
     case Icon::bell: {
         QPainterPath bell;
@@ -165,6 +213,154 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.drawPolygon(QPolygonF({QPointF(19.2, 9.3), QPointF(13.8, 8.5), QPointF(18.4, 3.9)}));
         break;
     }
+    case Icon::playCircle:
+        fill(p, circle(12, 12, 10).subtracted(polygon({{10, 7.5}, {16, 12}, {10, 16.5}})), color);
+        break;
+    case Icon::pauseCircle:
+        fill(p, circle(12, 12, 10).subtracted(rect(8.5, 7.5, 2.5, 9)).subtracted(rect(13, 7.5, 2.5, 9)), color);
+        break;
+    case Icon::playCircleOutline:
+        stroke(p, circle(12, 12, 9), color);
+        fill(p, polygon({{10, 8}, {15.5, 12}, {10, 16}}), color);
+        break;
+    case Icon::pauseCircleOutline:
+        stroke(p, circle(12, 12, 9), color);
+        fill(p, rect(9, 8, 2, 8), color);
+        fill(p, rect(13, 8, 2, 8), color);
+        break;
+    case Icon::pause:
+        fill(p, rect(6, 5, 4, 14), color);
+        fill(p, rect(14, 5, 4, 14), color);
+        break;
+    case Icon::play:
+        fill(p, polygon({{8, 5}, {19, 12}, {8, 19}}), color);
+        break;
+    case Icon::stop:
+        fill(p, rect(6, 6, 12, 12, 1.5), color);
+        break;
+    case Icon::subItemArrow:
+        stroke(p, line({{6, 4}, {6, 14}, {18, 14}}), color);
+        stroke(p, line({{14, 10}, {18, 14}, {14, 18}}), color);
+        break;
+    case Icon::moveToColumn:
+        stroke(p, line({{14, 5}, {5, 5}, {5, 19}, {14, 19}}), color);
+        stroke(p, line({{10, 12}, {20, 12}}), color);
+        stroke(p, line({{16.5, 8.5}, {20, 12}, {16.5, 15.5}}), color);
+        break;
+    case Icon::reply: {
+        QPainterPath path;
+        path.moveTo(20, 18);
+        path.cubicTo(19, 12, 15, 10, 9, 10);
+        stroke(p, path, color);
+        stroke(p, line({{13, 5.5}, {8.5, 10}, {13, 14.5}}), color);
+        break;
+    }
+    case Icon::person: {
+        fill(p, circle(12, 8, 4), color);
+        QPainterPath body;
+        body.moveTo(4, 20);
+        body.cubicTo(4, 14, 20, 14, 20, 20);
+        body.closeSubpath();
+        fill(p, body, color);
+        break;
+    }
+    case Icon::work:
+        fill(p, rect(3, 7, 18, 13, 2).subtracted(rect(3, 12, 18, 1.5)), color);
+        stroke(p, line({{9, 7}, {9, 4.5}, {15, 4.5}, {15, 7}}), color, 1.8);
+        break;
+    case Icon::clock:
+        stroke(p, circle(12, 12, 9), color);
+        stroke(p, line({{12, 7}, {12, 12}, {15.5, 14}}), color);
+        break;
+    case Icon::hourglass:
+        stroke(p, line({{6, 3}, {18, 3}}), color);
+        stroke(p, line({{6, 21}, {18, 21}}), color);
+        stroke(p, line({{7, 3}, {7, 7}, {12, 12}, {7, 17}, {7, 21}}), color, 1.8);
+        stroke(p, line({{17, 3}, {17, 7}, {12, 12}, {17, 17}, {17, 21}}), color, 1.8);
+        fill(p, polygon({{9, 19}, {12, 15.5}, {15, 19}}), color);
+        break;
+    case Icon::tree:
+        fill(p, rect(2, 3, 7, 6, 1), color);
+        fill(p, rect(15, 3, 7, 6, 1), color);
+        fill(p, rect(15, 15, 7, 6, 1), color);
+        stroke(p, line({{9, 6}, {15, 6}}), color, 1.8);
+        stroke(p, line({{12, 6}, {12, 18}, {15, 18}}), color, 1.8);
+        break;
+    case Icon::business:
+        fill(p, rect(3, 4, 10, 17).subtracted(rect(5.5, 7, 2, 2)).subtracted(rect(8.5, 7, 2, 2))
+                    .subtracted(rect(5.5, 11, 2, 2)).subtracted(rect(8.5, 11, 2, 2))
+                    .subtracted(rect(6.5, 16, 3, 5)), color);
+        fill(p, rect(13, 9, 8, 12).subtracted(rect(15.5, 12, 3, 2)).subtracted(rect(15.5, 16, 3, 2)), color);
+        break;
+    case Icon::raisedHand: {
+        QPainterPath hand;
+        hand.addRoundedRect(QRectF(7, 10, 11, 11), 4, 4);
+        for (qreal x : {7.0, 10.0, 13.0})
+            hand.addRoundedRect(QRectF(x, 3.5 + (x == 10.0 ? -1 : 0), 2.6, 10), 1.3, 1.3);
+        hand.addRoundedRect(QRectF(15.5, 5, 2.6, 9), 1.3, 1.3);
+        hand.addRoundedRect(QRectF(3.5, 11, 6, 2.6), 1.3, 1.3);
+        fill(p, hand.simplified(), color);
+        break;
+    }
+    case Icon::checkCircle:
+        fill(p, circle(12, 12, 10).subtracted(cutStroke(line({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}}), 2.2)), color);
+        break;
+    case Icon::robot:
+        fill(p, rect(5, 8, 14, 11, 3).subtracted(circle(9.5, 13, 1.6)).subtracted(circle(14.5, 13, 1.6)), color);
+        stroke(p, line({{12, 8}, {12, 4.5}}), color, 1.6);
+        fill(p, circle(12, 4, 1.5), color);
+        fill(p, rect(2.5, 11.5, 2, 4, 1), color);
+        fill(p, rect(19.5, 11.5, 2, 4, 1), color);
+        break;
+    case Icon::arrowCircleRight:
+        fill(p, circle(12, 12, 10).subtracted(polygon({{12, 7}, {17, 12}, {12, 17}, {12, 13.5}, {7, 13.5},
+                                                       {7, 10.5}, {12, 10.5}})),
+             color);
+        break;
+    case Icon::lock:
+        fill(p, rect(5, 10, 14, 11, 2).subtracted(circle(12, 15.5, 1.6)), color);
+        stroke(p, line({{8, 10}, {8, 7}}), color);
+        stroke(p, line({{16, 10}, {16, 7}}), color);
+        {
+            QPainterPath arc;
+            arc.moveTo(8, 7);
+            arc.cubicTo(8, 1.7, 16, 1.7, 16, 7);
+            stroke(p, arc, color);
+        }
+        break;
+    case Icon::moreHoriz:
+        for (qreal x : {6.0, 12.0, 18.0})
+            fill(p, circle(x, 12, 2), color);
+        break;
+    case Icon::mic: {
+        fill(p, rect(9, 3, 6, 11, 3), color);
+        QPainterPath cup;
+        cup.moveTo(6, 11);
+        cup.cubicTo(6, 19, 18, 19, 18, 11);
+        stroke(p, cup, color, 1.8);
+        stroke(p, line({{12, 17}, {12, 21}}), color, 1.8);
+        break;
+    }
+    case Icon::close:
+        stroke(p, line({{6, 6}, {18, 18}}), color, 2.2);
+        stroke(p, line({{18, 6}, {6, 18}}), color, 2.2);
+        break;
+    case Icon::shuffle:
+        stroke(p, line({{4, 17}, {9, 17}, {15, 7}, {20, 7}}), color, 1.8);
+        stroke(p, line({{4, 7}, {9, 7}, {11, 10.5}}), color, 1.8);
+        stroke(p, line({{13, 13.5}, {15, 17}, {20, 17}}), color, 1.8);
+        stroke(p, line({{17.5, 4.5}, {20, 7}, {17.5, 9.5}}), color, 1.8);
+        stroke(p, line({{17.5, 14.5}, {20, 17}, {17.5, 19.5}}), color, 1.8);
+        break;
+    case Icon::repeat:
+        stroke(p, line({{5, 12}, {5, 8}, {19, 8}}), color, 1.8);
+        stroke(p, line({{16, 5}, {19, 8}, {16, 11}}), color, 1.8);
+        stroke(p, line({{19, 12}, {19, 16}, {5, 16}}), color, 1.8);
+        stroke(p, line({{8, 13}, {5, 16}, {8, 19}}), color, 1.8);
+        break;
+    case Icon::send:
+        fill(p, polygon({{3, 20}, {21, 12}, {3, 4}, {3, 10}, {15, 12}, {3, 14}}), color);
+        break;
     }
 }
 
@@ -203,20 +399,13 @@ private:
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color)
 {
+    // Painted as vectors straight onto the device, so they stay sharp at any
+    // device pixel ratio and under any transform.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // Drawn into its own layer so the seal's cut-out clears only the icon.
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage layer((rect.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
-        lp.setRenderHint(QPainter::Antialiasing);
-        lp.scale(rect.width() / 24.0, rect.height() / 24.0);
-        paintOnGrid(lp, icon, color);
-    }
-    painter.drawImage(rect, layer);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / 24.0, rect.height() / 24.0);
+    paintOnGrid(painter, icon, color);
     painter.restore();
 }
 

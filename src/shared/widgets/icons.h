@@ -9,8 +9,9 @@ class QPainter;
 
 namespace qm::ui {
 
-// The application's own icons, drawn as vectors so they stay sharp at any
-// scale. Each fills the given square.
+// The application's own icons, painted as vectors straight onto the device so
+// they stay sharp at any scale and device pixel ratio. Each fills the given
+// square.
 enum class Icon {
     errorOutline,
     calendar,
@@ -31,6 +32,33 @@ enum class Icon {
     clear,
     arrowBack,
     refresh,
+    playCircle,        // filled circle with a play triangle cut out
+    pauseCircle,       // filled circle with two bars cut out
+    playCircleOutline,
+    pauseCircleOutline,
+    pause,             // two bars
+    play,              // triangle
+    stop,              // square
+    subItemArrow,      // an arrow turning down and right
+    moveToColumn,      // an arrow leaving a box
+    reply,
+    person,
+    work,              // briefcase
+    clock,
+    hourglass,
+    tree,              // three linked nodes
+    business,          // a building
+    raisedHand,
+    checkCircle,
+    robot,
+    arrowCircleRight,
+    lock,
+    moreHoriz,
+    mic,
+    close,
+    shuffle,
+    repeat,
+    send,
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

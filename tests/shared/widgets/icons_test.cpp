@@ -1,0 +1,46 @@
+#include "shared/widgets/icons.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+using qm::ui::Icon;
+
+// Paints `icon` into a 16 px square in the middle of a 32 px image and returns
+// the image.
+QImage painted(Icon icon, qreal dpr)
+{
+    QImage img(QSize(32, 32) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    qm::ui::paintIcon(p, icon, QRectF(8, 8, 16, 16), Qt::black);
+    return img;
+}
+
+// Every icon draws something, and only inside its square, at plain and
+// doubled device pixel ratios.
+TEST(Icons, EveryIconPaintsInsideItsSquare)
+{
+    for (qreal dpr : {1.0, 2.0}) {
+        for (int i = 0; i <= int(Icon::send); ++i) {
+            const QImage img = painted(Icon(i), dpr);
+            int inside = 0;
+            int outside = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    if (qAlpha(img.pixel(x, y)) == 0)
+                        continue;
+                    const bool in = x >= 8 * dpr && x < 24 * dpr && y >= 8 * dpr && y < 24 * dpr;
+                    ++(in ? inside : outside);
+                }
+            EXPECT_GT(inside, 0) << "icon " << i << " at dpr " << dpr;
+            EXPECT_EQ(outside, 0) << "icon " << i << " at dpr " << dpr;
+        }
+    }
+}
+
+} // namespace
