@@ -1,4 +1,4 @@
-#include "features/email/email_addresses_provider.h"
+#include "features/email/state/email_addresses_provider.h"
 
 #include "app/api_providers.h"
 #include "app/models/json_reader.h"
