@@ -3,8 +3,8 @@
 #include "app/router/pending_deep_link_provider.h"
 #include "app/router/router_provider.h"
 #include "features/auth/auth_screen.h"
-#include "features/boards/board_page_route.h"
-#include "features/boards/boards_screen.h"
+#include "features/boards/screens/board_page_route.h"
+#include "features/boards/screens/boards_screen.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
