@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail_state.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -141,6 +143,7 @@ public:
     std::vector<CardRec> cards;
     std::vector<WhatsappSessionRec> whatsappSessions;
     std::vector<NotificationRec> notifications; // newest first
+    MailState mail;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

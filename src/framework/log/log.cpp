@@ -16,10 +16,12 @@ struct Sinks {
     int next = 1;
 };
 
+// The registries below are never destroyed: objects that end during the
+// program's exit (after main returns, in any order) may still log.
 Sinks& sinks()
 {
-    static Sinks s;
-    return s;
+    static Sinks* s = new Sinks;
+    return *s;
 }
 
 void dispatch(const QString& line)
@@ -49,12 +51,17 @@ void debug(const QString& tag, const QString& text)
 
 const QLoggingCategory& category(const char* name)
 {
-    // Categories live for the whole process; names are string literals or
-    // interned here so the category keeps a valid pointer.
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<std::string>> names;
-    static std::map<std::string, std::unique_ptr<QLoggingCategory>> categories;
-    std::lock_guard lock(mutex);
+    // Categories live for the whole process, exit included (never
+    // destroyed); names are interned here so the category keeps a valid pointer.
+    struct Registry {
+        std::mutex mutex;
+        std::map<std::string, std::unique_ptr<std::string>> names;
+        std::map<std::string, std::unique_ptr<QLoggingCategory>> categories;
+    };
+    static Registry* registry = new Registry;
+    auto& names = registry->names;
+    auto& categories = registry->categories;
+    std::lock_guard lock(registry->mutex);
     auto it = categories.find(name);
     if (it != categories.end())
         return *it->second;
