@@ -1,5 +1,7 @@
 #pragma once
 
+#include "whatsapp_state.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -141,6 +143,7 @@ public:
     std::vector<CardRec> cards;
     std::vector<WhatsappSessionRec> whatsappSessions;
     std::vector<NotificationRec> notifications; // newest first
+    WhatsappData whatsapp;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

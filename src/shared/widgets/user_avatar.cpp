@@ -1,5 +1,6 @@
 #include "shared/widgets/user_avatar.h"
 
+#include "shared/media/media_fetch.h"
 #include "shared/theme/theme.h"
 
 #include <QPainter>
@@ -11,9 +12,25 @@ namespace qm {
 
 namespace {
 
+// Pictures of web addresses, fetched with the session's media headers only
+// when they go to the server itself.
+void fetchPicture(const QUrl& url, QObject* context, std::function<void(QPixmap)> done)
+{
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
+        done({});
+        return;
+    }
+    fetchMedia(url, context, [done](QByteArray data, QString) {
+        QPixmap picture;
+        if (!data.isEmpty())
+            picture.loadFromData(data);
+        done(picture);
+    });
+}
+
 UserAvatar::ImageLoader& loader()
 {
-    static UserAvatar::ImageLoader instance;
+    static UserAvatar::ImageLoader instance = &fetchPicture;
     return instance;
 }
 

@@ -26,9 +26,10 @@ public:
     // One of eight colours, by the sum of the seed's UTF-16 code units.
     static QColor paletteColor(const QString& seed);
 
-    // How pictures are fetched (the app hands in its HTTP client's media
-    // loader): given the address and a context that may die, it calls back
-    // once with the picture, or a null picture on failure.
+    // How pictures are fetched: given the address and a context that may
+    // die, it calls back once with the picture, or a null picture on failure.
+    // By default web addresses are fetched with fetchMedia (the session's
+    // headers only to the server's own address).
     using ImageLoader = std::function<void(const QUrl& url, QObject* context, std::function<void(QPixmap)> done)>;
     static void setImageLoader(ImageLoader loader);
 
