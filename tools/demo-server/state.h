@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail_state.h"
 #include "whatsapp_state.h"
 
 #include <QDate>
@@ -143,6 +144,7 @@ public:
     std::vector<CardRec> cards;
     std::vector<WhatsappSessionRec> whatsappSessions;
     std::vector<NotificationRec> notifications; // newest first
+    MailState mail;
     WhatsappData whatsapp;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.

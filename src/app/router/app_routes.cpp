@@ -3,8 +3,10 @@
 #include "app/router/pending_deep_link_provider.h"
 #include "app/router/router_provider.h"
 #include "features/auth/auth_screen.h"
-#include "features/boards/board_page_route.h"
-#include "features/boards/boards_screen.h"
+#include "features/boards/screens/board_page_route.h"
+#include "features/boards/screens/boards_screen.h"
+#include "features/more/more_routes.h"
+#include "features/notifications/notifications_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -60,7 +62,9 @@ std::vector<Branch> shellBranches()
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
     branches[branch::email].initialLocation = QStringLiteral("/email");
+    branches[branch::notifications].routes = notificationsRoutes();
     branches[branch::notifications].initialLocation = QStringLiteral("/notifications");
+    branches[branch::more].routes = moreRoutes();
     branches[branch::more].initialLocation = QStringLiteral("/more");
     return branches;
 }

@@ -275,8 +275,8 @@ TEST_F(WhatsappChatsTest, PushTogglesShowAtOnceAndRefusalsRestore)
 
     QCoro::Task<void> subscribing = push.toggleSubscribe(QStringLiteral("wa4"));
     EXPECT_TRUE(container().read(whatsappPushProvider).value().isSubscribed(QStringLiteral("wa4")));
-    EXPECT_EQ(failureOf(waitSettled(std::move(subscribing))), QString());
-    EXPECT_EQ(failureOf(waitSettled(push.toggleMute(QStringLiteral("wa4"), QStringLiteral("1@s.whatsapp.net")))),
+    EXPECT_EQ(failureText(waitSettled(std::move(subscribing))), QString());
+    EXPECT_EQ(failureText(waitSettled(push.toggleMute(QStringLiteral("wa4"), QStringLiteral("1@s.whatsapp.net")))),
               QString());
     container().invalidate(whatsappPushProvider);
     EXPECT_TRUE(valueOf(whatsappPushProvider).isMuted(QStringLiteral("wa4"), QStringLiteral("1@s.whatsapp.net")));
@@ -284,12 +284,12 @@ TEST_F(WhatsappChatsTest, PushTogglesShowAtOnceAndRefusalsRestore)
     // A refusal restores the state from before the toggle and is reported.
     ASSERT_TRUE(server.forceAnswer("DELETE", QStringLiteral("/whatsapp/sessions/wa4/push_subscription"), 403, 1,
                                    boost::json::object{{"error", "No permitido"}}));
-    EXPECT_EQ(failureOf(waitSettled(push.toggleSubscribe(QStringLiteral("wa4")))), QStringLiteral("Exception: No permitido"));
+    EXPECT_EQ(failureText(waitSettled(push.toggleSubscribe(QStringLiteral("wa4")))), QStringLiteral("Exception: No permitido"));
     EXPECT_TRUE(container().read(whatsappPushProvider).value().isSubscribed(QStringLiteral("wa4")));
 
     // A server error reads the settings again.
     ASSERT_TRUE(server.forceAnswer("POST", QStringLiteral("/whatsapp/sessions/wa2/push_subscription"), 500));
-    EXPECT_NE(failureOf(waitSettled(push.toggleSubscribe(QStringLiteral("wa2")))), QString());
+    EXPECT_NE(failureText(waitSettled(push.toggleSubscribe(QStringLiteral("wa2")))), QString());
     EXPECT_FALSE(valueOf(whatsappPushProvider).isSubscribed(QStringLiteral("wa2")));
 
     ASSERT_TRUE(server.forceAnswer("GET", QStringLiteral("/whatsapp/push_subscriptions.json"), 403));

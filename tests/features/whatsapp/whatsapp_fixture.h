@@ -78,17 +78,4 @@ protected:
     std::vector<state::Subscription> watches;
 };
 
-// The failure's text of a settled task; empty when it succeeded.
-template <typename T>
-QString failureOf(const Settled<T>& settled)
-{
-    if (settled.index() != 2)
-        return {};
-    try {
-        std::rethrow_exception(std::get<2>(settled));
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-}
-
 } // namespace qm::test

@@ -18,6 +18,7 @@ void addCardEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);
+void addMailEndpoints(Router& router);
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
 void addWhatsappTestControls(Router& router);

@@ -2,7 +2,7 @@
 
 #include "app/api_path.h"
 #include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "app/models/record_list.h"
 #include "app/models/json_writer.h"
 #include "features/whatsapp/state/whatsapp_answers.h"
 
@@ -20,19 +20,7 @@ QList<T> recordsOf(const ApiResponse& response, const QString& failure, const ch
     const auto* list = response.json.if_array();
     if (response.status != 200 || !list)
         throw AppException(failure);
-    QList<T> out;
-    out.reserve(qsizetype(list->size()));
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const auto* map = (*list)[i].if_object();
-        if (!map)
-            throw RecordParseError(std::string(record) + "[" + std::to_string(i) + "]: expected a map");
-        try {
-            out.append(T::fromJson(*map));
-        } catch (const RecordParseError& e) {
-            throw e.within(std::string(record) + "[" + std::to_string(i) + "]");
-        }
-    }
-    return out;
+    return parseRecordList<T>(*list, record);
 }
 
 } // namespace

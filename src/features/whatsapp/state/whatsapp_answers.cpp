@@ -1,6 +1,6 @@
 #include "features/whatsapp/state/whatsapp_answers.h"
 
-#include "app/models/json_reader.h"
+#include "app/models/record_list.h"
 
 #include <boost/json/array.hpp>
 
@@ -29,19 +29,7 @@ bool whatsappChangeSucceeded(const ApiResponse& response)
 
 QList<WhatsappChat> parseChatRows(const boost::json::array& list)
 {
-    QList<WhatsappChat> rows;
-    rows.reserve(qsizetype(list.size()));
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto* map = list[i].if_object();
-        if (!map)
-            throw RecordParseError("chats[" + std::to_string(i) + "]: expected a map");
-        try {
-            rows.append(WhatsappChat::fromJson(*map));
-        } catch (const RecordParseError& e) {
-            throw e.within("chats[" + std::to_string(i) + "]");
-        }
-    }
-    return rows;
+    return parseRecordList<WhatsappChat>(list, "chats");
 }
 
 QList<WhatsappChat> chatRowsOf(const ApiResponse& response)
