@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail_state.h"
+#include "whatsapp_state.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -144,6 +145,7 @@ public:
     std::vector<WhatsappSessionRec> whatsappSessions;
     std::vector<NotificationRec> notifications; // newest first
     MailState mail;
+    WhatsappData whatsapp;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

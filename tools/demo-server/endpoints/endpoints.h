@@ -12,6 +12,7 @@ void addBoardEndpoints(Router& router);
 void addMemberEndpoints(Router& router);
 void addLabelEndpoints(Router& router);
 void addWhatsappEndpoints(Router& router);
+void addWhatsappChatEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
@@ -20,5 +21,6 @@ void addUploadEndpoints(Router& router);
 void addMailEndpoints(Router& router);
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
+void addWhatsappTestControls(Router& router);
 
 } // namespace qm::demo
