@@ -17,6 +17,7 @@ void addCardEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);
+void addSettingsEndpoints(Router& router);
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
 
