@@ -7,6 +7,7 @@
 #include "features/boards/screens/boards_screen.h"
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
+#include "features/settings/settings_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -58,6 +59,7 @@ std::vector<Branch> shellBranches()
     boards.routes = {
         Route{QStringLiteral(":id"), &boardDetailPage, {}, {}},
     };
+    boards.routes[0].routes.push_back(boardLabelsRoute());
     branches[branch::boards].routes = {boards};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");

@@ -19,6 +19,7 @@ void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);
 void addMailEndpoints(Router& router);
+void addSettingsEndpoints(Router& router);
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
 void addWhatsappTestControls(Router& router);
