@@ -398,11 +398,16 @@ QCoro::Task<ApiResponse> ApiClient::sendJson(QByteArray method, QString path, QU
 
 QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, QList<ApiMultipartPart> parts)
 {
+    return sendMultipart(QByteArrayLiteral("POST"), std::move(path), std::move(parts));
+}
+
+QCoro::Task<ApiResponse> ApiClient::sendMultipart(QByteArray method, QString path, QList<ApiMultipartPart> parts)
+{
     const QByteArray boundary = QByteArrayLiteral("----quelmar-")
                                 + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
                                 + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
     ApiRequest request;
-    request.method = QByteArrayLiteral("POST");
+    request.method = std::move(method);
     request.url = urlFor(path);
     for (const auto& part : parts) {
         request.body += "--" + boundary + "\r\n";

@@ -148,6 +148,8 @@ public:
     QCoro::Task<ApiResponse> del(QString path);
     QCoro::Task<ApiResponse> del(QString path, boost::json::value body);
     QCoro::Task<ApiResponse> postMultipart(QString path, QList<ApiMultipartPart> parts);
+    // A multipart form sent with another method ("PATCH", "PUT").
+    QCoro::Task<ApiResponse> sendMultipart(QByteArray method, QString path, QList<ApiMultipartPart> parts);
 
     // Sends a prepared request through the chain (method, full url, headers
     // and body already set; the default headers are added when missing).

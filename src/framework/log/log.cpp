@@ -35,7 +35,10 @@ void dispatch(const QString& line)
         sink(line);
 }
 
-Q_LOGGING_CATEGORY(debugPrint, "quelmar.debug")
+// Both logs are for developers: off on the console unless a logging rule
+// switches them on (QT_LOGGING_RULES="quelmar.debug=true;ActionCable.debug=true").
+// Installed sinks get every line whatever the rules say.
+Q_LOGGING_CATEGORY(debugPrint, "quelmar", QtInfoMsg)
 
 } // namespace
 
@@ -64,7 +67,7 @@ const QLoggingCategory& category(const char* name)
         return *it->second;
     auto& stored = names[name];
     stored = std::make_unique<std::string>(name);
-    auto cat = std::make_unique<QLoggingCategory>(stored->c_str());
+    auto cat = std::make_unique<QLoggingCategory>(stored->c_str(), QtInfoMsg);
     auto& ref = *cat;
     categories.emplace(name, std::move(cat));
     return ref;

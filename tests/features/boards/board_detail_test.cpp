@@ -1,5 +1,5 @@
 #include "app/action_cable_provider.h"
-#include "features/boards/board_detail_notifier.h"
+#include "features/boards/state/board_detail_notifier.h"
 #include "framework/log/log.h"
 #include "shared/move_requirement_dialog.h"
 #include "support/demo_app.h"
