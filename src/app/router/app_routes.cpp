@@ -5,6 +5,7 @@
 #include "features/auth/auth_screen.h"
 #include "features/boards/screens/board_page_route.h"
 #include "features/boards/screens/boards_screen.h"
+#include "features/email/screens/email_thread_screen.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -59,6 +60,7 @@ std::vector<Branch> shellBranches()
     branches[branch::boards].routes = {boards};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
+    branches[branch::email].routes = {emailRoute()};
     branches[branch::email].initialLocation = QStringLiteral("/email");
     branches[branch::notifications].initialLocation = QStringLiteral("/notifications");
     branches[branch::more].initialLocation = QStringLiteral("/more");
