@@ -1,7 +1,7 @@
 // Builds a column of 500 cards offscreen and scrolls it from end to end:
 // the time per full scroll, and how many tile widgets are alive meanwhile.
-#include "features/boards/board_column.h"
-#include "features/boards/card_list_view.h"
+#include "features/boards/widgets/board_column.h"
+#include "features/boards/widgets/card_list_view.h"
 
 #include "offscreen_main.h"
 

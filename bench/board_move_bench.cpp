@@ -1,4 +1,4 @@
-#include "features/boards/board_moves.h"
+#include "features/boards/state/board_moves.h"
 
 #include <benchmark/benchmark.h>
 

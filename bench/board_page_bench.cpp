@@ -8,9 +8,9 @@
 
 #include "app/api_client.h"
 #include "app/api_providers.h"
-#include "features/boards/board_column.h"
-#include "features/boards/board_detail_notifier.h"
-#include "features/boards/board_detail_screen.h"
+#include "features/boards/widgets/board_column.h"
+#include "features/boards/state/board_detail_notifier.h"
+#include "features/boards/screens/board_detail_screen.h"
 #include "framework/state/provider_scope.h"
 
 #include <QApplication>

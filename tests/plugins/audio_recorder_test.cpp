@@ -2,7 +2,7 @@
 // voice-note sheet on top of it. Build machines have no microphone: there the
 // plugin says so and the sheet shows its failure state.
 #include "app/plugin_bridge.h"
-#include "features/boards/audio_note_recorder_sheet.h"
+#include "features/boards/screens/audio_note_recorder_sheet.h"
 #include "framework/log/log.h"
 #include "plugins/audio_recorder/audio_recorder_service.h"
 #include "runner/generated_plugin_registrant.h"

@@ -58,6 +58,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);
     addSettingsEndpoints(router_);
+    addMailEndpoints(router_);
     if (options_.testControls)
         addTestControlEndpoints(router_);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail_state.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -155,6 +157,7 @@ public:
     std::vector<NotificationRec> notifications; // newest first
     std::vector<WhatsappAccountRec> whatsappAccounts;
     std::vector<ApiTokenRec> apiTokens;
+    MailState mail;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

@@ -11,7 +11,7 @@
 #include "features/auth/reachability.h"
 #include "features/auth/session_services.h"
 #include "features/auth/session_unavailable.h"
-#include "features/whatsapp/whatsapp_disk_cache.h"
+#include "features/whatsapp/state/whatsapp_disk_cache.h"
 #include "framework/async/time_limit.h"
 #include "framework/log/log.h"
 

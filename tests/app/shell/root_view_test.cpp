@@ -7,7 +7,7 @@
 #include "app/router/deep_link_intake.h"
 #include "app/telmis_app.h"
 #include "features/auth/auth_screen.h"
-#include "features/boards/board_detail_screen.h"
+#include "features/boards/screens/board_detail_screen.h"
 #include "framework/log/log.h"
 #include "framework/paths/app_paths.h"
 #include "framework/routing/router_view.h"

@@ -7,7 +7,7 @@
 #include "app/tenant_slug.h"
 #include "features/auth/reachability.h"
 #include "features/auth/session_unavailable.h"
-#include "features/whatsapp/whatsapp_disk_cache.h"
+#include "features/whatsapp/state/whatsapp_disk_cache.h"
 #include "framework/log/log.h"
 #include "framework/prefs/preferences.h"
 #include "shared/media/media_headers.h"

@@ -1,7 +1,7 @@
-#include "features/boards/board_whatsapp_sessions_provider.h"
-#include "features/boards/boards_provider.h"
-#include "features/boards/members_provider.h"
-#include "features/boards/rotation_provider.h"
+#include "features/boards/state/board_whatsapp_sessions_provider.h"
+#include "features/boards/state/boards_provider.h"
+#include "features/boards/state/members_provider.h"
+#include "features/boards/state/rotation_provider.h"
 
 #include "signed_in_client.h"
 

@@ -1,7 +1,7 @@
-#include "features/boards/audio_note_recorder_sheet.h"
-#include "features/boards/board_column.h"
-#include "features/boards/board_detail_notifier.h"
-#include "features/boards/card_list_view.h"
+#include "features/boards/screens/audio_note_recorder_sheet.h"
+#include "features/boards/widgets/board_column.h"
+#include "features/boards/state/board_detail_notifier.h"
+#include "features/boards/widgets/card_list_view.h"
 #include "framework/state/providers.h"
 #include "shared/widgets/snack_bar.h"
 

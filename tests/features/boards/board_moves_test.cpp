@@ -1,5 +1,5 @@
-#include "features/boards/board_detail_notifier.h"
-#include "features/boards/board_moves.h"
+#include "features/boards/state/board_detail_notifier.h"
+#include "features/boards/state/board_moves.h"
 
 #include <gtest/gtest.h>
 

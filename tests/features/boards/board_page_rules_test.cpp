@@ -1,4 +1,4 @@
-#include "features/boards/board_page_rules.h"
+#include "features/boards/state/board_page_rules.h"
 #include "shared/theme/color_scheme.h"
 
 #include <gtest/gtest.h>

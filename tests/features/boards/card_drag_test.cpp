@@ -1,4 +1,4 @@
-#include "features/boards/card_drag.h"
+#include "features/boards/widgets/card_drag.h"
 
 #include <gtest/gtest.h>
 

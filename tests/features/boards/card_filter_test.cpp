@@ -1,6 +1,6 @@
-#include "features/boards/card_filter.h"
-#include "features/boards/card_filter_provider.h"
-#include "features/boards/month_keys.h"
+#include "features/boards/state/card_filter.h"
+#include "features/boards/state/card_filter_provider.h"
+#include "features/boards/state/month_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/boards/move_card_with_rules.h"
+#include "features/boards/state/move_card_with_rules.h"
 
 #include "app/api_error.h"
 #include "shared/move_requirement_dialog.h"

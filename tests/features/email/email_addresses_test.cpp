@@ -1,5 +1,5 @@
 #include "app/api_error.h"
-#include "features/email/email_addresses_provider.h"
+#include "features/email/state/email_addresses_provider.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "app/app_container.h"
 #include "app/tenant_slug.h"
 #include "features/auth/auth_notifier.h"
-#include "features/boards/boards_provider.h"
+#include "features/boards/state/boards_provider.h"
 #include "features/more/screens/more_screen.h"
 #include "features/more/state/workspace_switch.h"
 #include "features/more/widgets/menu_row.h"

@@ -1,4 +1,4 @@
-#include "features/email/email_addresses_provider.h"
+#include "features/email/state/email_addresses_provider.h"
 #include "features/notifications/state/unread_count_provider.h"
 #include "framework/routing/router_view.h"
 #include "framework/state/provider_scope.h"

@@ -18,6 +18,7 @@ void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);
 void addSettingsEndpoints(Router& router);
+void addMailEndpoints(Router& router);
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
 

@@ -3,7 +3,7 @@
 #include "app/app_container.h"
 #include "app/forget_account.h"
 #include "app/tenant_slug.h"
-#include "features/whatsapp/whatsapp_disk_cache.h"
+#include "features/whatsapp/state/whatsapp_disk_cache.h"
 
 namespace qm {
 

@@ -4,7 +4,7 @@
 #include "app/api_path.h"
 #include "app/api_providers.h"
 #include "app/models/json_reader.h"
-#include "features/boards/server_answers.h"
+#include "features/boards/api/server_answers.h"
 #include "features/notifications/state/unread_count_provider.h"
 #include "framework/log/log.h"
 

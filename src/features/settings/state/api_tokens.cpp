@@ -5,7 +5,7 @@
 #include "app/api_providers.h"
 #include "app/models/json_reader.h"
 #include "app/models/json_writer.h"
-#include "features/boards/server_answers.h"
+#include "features/boards/api/server_answers.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include "app/api_path.h"
 #include "app/api_providers.h"
 #include "app/models/json_writer.h"
-#include "features/boards/server_answers.h"
+#include "features/boards/api/server_answers.h"
 
 #include <QUrlQuery>
 

@@ -1,0 +1,707 @@
+#include "features/boards/screens/board_detail_screen.h"
+
+#include "app/api_path.h"
+#include "features/boards/state/board_detail_notifier.h"
+#include "features/boards/state/board_page_rules.h"
+#include "features/boards/state/card_filter_lookups.h"
+#include "features/boards/state/card_filter_provider.h"
+#include "features/boards/state/move_card_with_rules.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/empty_state.h"
+#include "shared/widgets/error_retry.h"
+#include "shared/widgets/shimmer.h"
+#include "shared/widgets/view_helpers.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+constexpr double kViewportFraction = 0.92;
+constexpr int kWideColumnWidth = 300;
+constexpr int kWideAddSlotWidth = 280;
+constexpr int kPageMargin = 8;
+
+QString css(const QColor& c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+QToolButton* barButton(const QString& glyph, const QString& tip, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(glyph);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setAutoRaise(true);
+    b->setFont(theme::AppTheme::font(18, QFont::Normal));
+    return b;
+}
+
+// A plain app bar over a body, for the loading and error frames.
+QWidget* framed(const QString& title, QWidget* body)
+{
+    auto* frame = new QWidget;
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QLabel(title, frame);
+    bar->setObjectName(QStringLiteral("frameTitle"));
+    bar->setFont(theme::AppTheme::font(20, QFont::Normal));
+    bar->setContentsMargins(16, 14, 16, 14);
+    layout->addWidget(bar);
+    body->setParent(frame);
+    layout->addWidget(body, 1);
+    return frame;
+}
+
+template <typename Record>
+bool sameRecords(const QList<Record>& a, const QList<Record>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Record& x, const Record& y) { return x.sharesDataWith(y); });
+}
+
+bool sameColumnInputs(const boards::BoardColumnInputs& a, const boards::BoardColumnInputs& b)
+{
+    return a.boardId == b.boardId && a.column.sharesDataWith(b.column) && sameRecords(a.cards, b.cards)
+           && sameRecords(a.columns, b.columns) && a.canEdit == b.canEdit && a.projectsEnabled == b.projectsEnabled
+           && a.pageIndex == b.pageIndex && a.pageCount == b.pageCount && a.isDragging == b.isDragging
+           && a.isDark == b.isDark && a.board.hasBoard == b.board.hasBoard && a.board.boardToday == b.board.boardToday
+           && a.board.salesView == b.board.salesView;
+}
+
+} // namespace
+
+// ---- BoardDetailScreen ----
+
+BoardDetailScreen::BoardDetailScreen(QString id, std::optional<QString> column, BoardPageEnvironment environment,
+                                     QWidget* parent)
+    : ConsumerWidget(parent), id_(std::move(id)), column_(std::move(column)), environment_(std::move(environment))
+{
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+}
+
+QString BoardDetailScreen::frameTitle() const
+{
+    return view_ ? view_->board()->name : frameTitle_;
+}
+
+void BoardDetailScreen::showFrame(const QString& title, QWidget* body)
+{
+    if (view_) {
+        view_->deleteLater();
+        view_ = nullptr;
+    }
+    if (frame_)
+        frame_->deleteLater();
+    frameTitle_ = title;
+    frame_ = framed(title, body);
+    stack_->addWidget(frame_);
+    stack_->setCurrentWidget(frame_);
+}
+
+void BoardDetailScreen::rebuild()
+{
+    const auto board = watch(boardDetailProvider(id_));
+    const CardFilter filter = watch(cardFilterProvider);
+    // Watched only while in use, so that their arrival rebuilds the page.
+    if (filter.month && filter.monthIsManaged())
+        watch(managedCardIdsProvider(BoardMonth{id_, *filter.month}));
+
+    if (board.hasValue()) {
+        if (frame_) {
+            frame_->deleteLater();
+            frame_ = nullptr;
+        }
+        if (!view_) {
+            view_ = new BoardDetailView(board.value(), column_, environment_, this);
+            stack_->addWidget(view_);
+        }
+        view_->setState(board.value(), filter);
+        stack_->setCurrentWidget(view_);
+        return;
+    }
+    if (board.hasError()) {
+        if (frameTitle_ == QLatin1String("Error") && frame_ && !view_)
+            return;
+        const QPointer<BoardDetailScreen> self(this);
+        auto* retry = new ErrorRetry(board.errorMessage(), [self] {
+            if (self && self->container())
+                self->container()->invalidate(boardDetailProvider(self->id_));
+        });
+        showFrame(QStringLiteral("Error"), retry);
+        return;
+    }
+    if (!frame_ || frameTitle_ != QLatin1String("Loading..."))
+        showFrame(QStringLiteral("Loading..."), new ShimmerBoardDetail);
+}
+
+// ---- BoardDetailView ----
+
+BoardDetailView::BoardDetailView(Board board, std::optional<QString> initialColumnId, BoardPageEnvironment environment,
+                                 QWidget* parent)
+    : QWidget(parent), board_(std::move(board)), environment_(std::move(environment))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    autoScrollTimer_ = new QTimer(this);
+    autoScrollTimer_->setInterval(int(drag::kPageTick.count()));
+    connect(autoScrollTimer_, &QTimer::timeout, this, &BoardDetailView::performAutoScroll);
+    buildChrome();
+    refresh();
+    // The first page is chosen once, from the route's column.
+    currentPage_ = firstPageFor(shown_, initialColumnId);
+    relayout();
+}
+
+BoardDetailView::~BoardDetailView()
+{
+    autoScrollTimer_->stop();
+}
+
+void BoardDetailView::buildChrome()
+{
+    // The board colour fills the page wherever the columns and bars leave it free.
+    setObjectName(QStringLiteral("boardPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    appBar_ = new QWidget(this);
+    appBar_->setObjectName(QStringLiteral("boardAppBar"));
+    appBar_->setAttribute(Qt::WA_StyledBackground);
+    auto* bar = new QHBoxLayout(appBar_);
+    bar->setContentsMargins(4, 6, 4, 6);
+    closeButton_ = barButton(QStringLiteral("✕"), QStringLiteral("Close"), appBar_);
+    connect(closeButton_, &QToolButton::clicked, this, [this] {
+        if (environment_.go)
+            environment_.go(QStringLiteral("/boards"));
+    });
+    bar->addWidget(closeButton_);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    title_ = new QLabel(appBar_);
+    title_->setFont(theme::AppTheme::font(16, QFont::Bold));
+    email_ = new QLabel(appBar_);
+    email_->setObjectName(QStringLiteral("signedInEmail"));
+    email_->setFont(theme::AppTheme::font(11, QFont::Normal));
+    titles->addWidget(title_);
+    titles->addWidget(email_);
+    bar->addLayout(titles, 1);
+    filterButton_ = barButton(QStringLiteral("☰"), QStringLiteral("Filter cards"), appBar_);
+    connect(filterButton_, &QToolButton::clicked, this, [this] {
+        if (environment_.openFilterSheet)
+            environment_.openFilterSheet(board_);
+    });
+    bar->addWidget(filterButton_);
+    // The button opens the filter sheet; without one installed it would do
+    // nothing, so it is not offered.
+    filterButton_->setVisible(bool(environment_.openFilterSheet));
+    settingsButton_ = barButton(QStringLiteral("⚙"), QStringLiteral("Board Settings"), appBar_);
+    connect(settingsButton_, &QToolButton::clicked, this, [this] {
+        if (environment_.go)
+            environment_.go(boardSubRoute(boardId(), QStringLiteral("edit")));
+    });
+    bar->addWidget(settingsButton_);
+    menuButton_ = barButton(QStringLiteral("⋮"), QStringLiteral("Board menu"), appBar_);
+    menu_ = new QMenu(menuButton_);
+    menuButton_->setMenu(menu_);
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(menuButton_);
+    layout->addWidget(appBar_);
+
+    filterBar_ = new QWidget(this);
+    filterBar_->setObjectName(QStringLiteral("filterBar"));
+    filterBar_->setAttribute(Qt::WA_StyledBackground);
+    filterBar_->setFixedHeight(40);
+    auto* fb = new QHBoxLayout(filterBar_);
+    fb->setContentsMargins(12, 0, 4, 0);
+    auto* icon = new QLabel(QStringLiteral("☰"), filterBar_);
+    icon->setFont(theme::AppTheme::font(16, QFont::Normal));
+    fb->addWidget(icon);
+    filterCount_ = new QLabel(filterBar_);
+    filterCount_->setFont(theme::AppTheme::font(12, QFont::Normal));
+    fb->addWidget(filterCount_, 1);
+    auto* clear = new QPushButton(QStringLiteral("Clear"), filterBar_);
+    clear->setObjectName(QStringLiteral("clearFilter"));
+    clear->setFlat(true);
+    clear->setFont(theme::AppTheme::font(12, QFont::Medium));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (auto* c = state::ProviderScope::containerOf(this))
+            c->notifier(cardFilterProvider).clear();
+    });
+    fb->addWidget(clear);
+    layout->addWidget(filterBar_);
+
+    body_ = new QWidget(this);
+    auto* bodyLayout = new QVBoxLayout(body_);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    strip_ = new QScrollArea(body_);
+    strip_->setFrameShape(QFrame::NoFrame);
+    strip_->setWidgetResizable(false);
+    strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_->viewport()->setAutoFillBackground(false);
+    row_ = new QWidget(strip_);
+    rowLayout_ = new QHBoxLayout(row_);
+    rowLayout_->setContentsMargins(0, 8, 0, 8);
+    rowLayout_->setSpacing(0);
+    strip_->setWidget(row_);
+    // The scroll area fills its content with the window colour; the row lets
+    // the page's board colour show between and beside the columns.
+    row_->setAutoFillBackground(false);
+    bodyLayout->addWidget(strip_);
+    layout->addWidget(body_, 1);
+
+    pageAnimation_ = new QPropertyAnimation(strip_->horizontalScrollBar(), "value", this);
+    pageAnimation_->setDuration(int(drag::kPageAnimation.count()));
+    pageAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+    // A page the user scrolled to by hand settles on the nearest page.
+    connect(strip_->horizontalScrollBar(), &QScrollBar::sliderReleased, this, &BoardDetailView::settlePage);
+}
+
+void BoardDetailView::setState(Board board, CardFilter filter)
+{
+    board_ = std::move(board);
+    filter_ = std::move(filter);
+    refresh();
+    relayout();
+}
+
+QList<Card> BoardDetailView::filtered(const BoardColumn& column) const
+{
+    return environment_.filterCards ? environment_.filterCards(column->cards, filter_) : column->cards;
+}
+
+void BoardDetailView::refresh()
+{
+    boardColor_ = qm::boardColor(board_->color, theme::currentTheme().colors.primary);
+    foreground_ = foregroundOn(boardColor_);
+    canEdit_ = canEditBoard(board_);
+    admin_ = isBoardAdmin(board_);
+
+    const bool filtering = filter_.hasActiveFilters();
+    shown_.clear();
+    int passing = 0;
+    int all = 0;
+    for (const BoardColumn& column : sortedColumns(board_)) {
+        all += int(column->cards.size());
+        const int n = int(filtered(column).size());
+        passing += n;
+        if (!filtering || n > 0)
+            shown_.append(column);
+    }
+
+    QColor soft = foreground_;
+    soft.setAlphaF(0.7);
+    // The page and its bars in the board colour.
+    const QString sheet = QStringLiteral("#boardPage, #boardAppBar, #filterBar { background: %1; }"
+                                         "#boardAppBar QLabel, #boardAppBar QToolButton, #filterBar QLabel,"
+                                         " #filterBar QPushButton { color: %2; background: transparent; border: none; }")
+                              .arg(css(boardColor_), css(foreground_));
+    ui::setStyleSheetIfChanged(this, sheet);
+    title_->setText(board_->name);
+    const auto email = environment_.signedInEmail ? environment_.signedInEmail() : std::nullopt;
+    email_->setVisible(email.has_value());
+    email_->setText(email.value_or(QString()));
+    ui::setStyleSheetIfChanged(email_, QStringLiteral("color: %1;").arg(css(soft)));
+    settingsButton_->setVisible(admin_);
+    rebuildMenu();
+
+    filterBar_->setVisible(filtering);
+    filterCount_->setText(QStringLiteral("Mostrando %1 de %2").arg(passing).arg(all));
+}
+
+void BoardDetailView::rebuildMenu()
+{
+    menu_->clear();
+    for (const BoardMenuEntry& entry : boardMenuEntries(board_)) {
+        if (entry.isDivider()) {
+            menu_->addSeparator();
+            continue;
+        }
+        QAction* action = menu_->addAction(entry.text);
+        action->setData(entry.value);
+        const QString location = boardSubRoute(boardId(), entry.subRoute);
+        connect(action, &QAction::triggered, this, [this, location] {
+            if (environment_.go)
+                environment_.go(location);
+        });
+    }
+}
+
+QString BoardDetailView::filterCountText() const
+{
+    return filterCount_->text();
+}
+
+int BoardDetailView::pageCount() const
+{
+    return int(shown_.size()) + (canEdit_ ? 1 : 0);
+}
+
+int BoardDetailView::pageStride() const
+{
+    return std::max(1, int(std::lround(strip_->viewport()->width() * kViewportFraction)));
+}
+
+boards::BoardColumnActions BoardDetailView::columnActions()
+{
+    if (columnActions_)
+        return *columnActions_;
+    boards::BoardColumnActions actions;
+    if (auto* container = state::ProviderScope::containerOf(this))
+        actions = boards::boardColumnActions(*container, boardId());
+    const QPointer<BoardDetailView> self(this);
+    actions.openCard = [self](const Card& card) {
+        if (self && self->environment_.push)
+            self->environment_.push(apiPath("/cards/", card->id));
+    };
+    // The move sheet's choice goes the way of a drop on that column.
+    actions.moveCard = [self](const Card& card, QString sourceColumnId, int index, QString targetColumnId,
+                              int position) {
+        if (self)
+            self->onCardDropped(targetColumnId, position, CardDragData{card->id, sourceColumnId, index});
+    };
+    if (state::ProviderScope::containerOf(this))
+        columnActions_ = actions;
+    return actions;
+}
+
+boards::BoardColumnWidget* BoardDetailView::columnWidget(const BoardColumn& column)
+{
+    auto it = columns_.find(column->id);
+    if (it != columns_.end() && it->second)
+        return it->second;
+    auto* widget = new boards::BoardColumnWidget(row_);
+    const QPointer<BoardDetailView> self(this);
+    widget->setDragHandlers(CardDragHandlers{
+        [self](const CardDragData& p) { if (self) self->onDragStarted(p); },
+        [self] { if (self) self->onDragEnd(); },
+        [self](QPoint g) { if (self) self->onDragUpdate(g); },
+        [self](const QString& target, int position, const CardDragData& p) {
+            if (self)
+                self->onCardDropped(target, position, p);
+        },
+        [self]() -> std::optional<QPoint> {
+            // The lists follow the pointer on the narrow layout only.
+            if (!self || self->wide_ || !self->dragPointer_)
+                return std::nullopt;
+            return self->window()->mapToGlobal(*self->dragPointer_);
+        },
+    });
+    columns_[column->id] = widget;
+    return widget;
+}
+
+boards::BoardColumnWidget* BoardDetailView::column(const QString& columnId) const
+{
+    const auto it = columns_.find(columnId);
+    return it == columns_.end() ? nullptr : it->second.data();
+}
+
+QWidget* BoardDetailView::addColumnButton() const
+{
+    return addSlot_ ? addSlot_->findChild<QPushButton*>(QStringLiteral("addColumn")) : nullptr;
+}
+
+void BoardDetailView::relayout()
+{
+    wide_ = usesWideLayout(body_->width());
+
+    // Take everything out of the row; columns that stay are put back.
+    while (QLayoutItem* item = rowLayout_->takeAt(0))
+        delete item;
+    if (addSlot_) {
+        addSlot_->deleteLater();
+        addSlot_ = nullptr;
+    }
+    if (empty_) {
+        empty_->deleteLater();
+        empty_ = nullptr;
+    }
+    QSet<QString> kept;
+    for (const BoardColumn& column : std::as_const(shown_))
+        kept.insert(column->id);
+    for (auto it = columns_.begin(); it != columns_.end();) {
+        if (!kept.contains(it->first)) {
+            if (it->second)
+                it->second->deleteLater();
+            it = columns_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    if (shown_.isEmpty()) {
+        strip_->hide();
+        const QPointer<BoardDetailView> self(this);
+        std::optional<QString> label;
+        std::function<void()> action;
+        if (canEdit_) {
+            label = QStringLiteral("Add Column");
+            action = [self] {
+                if (self)
+                    self->showAddColumn();
+            };
+        }
+        empty_ = new EmptyState(ui::Icon::inbox, QStringLiteral("No columns yet"), std::nullopt, label, action, body_);
+        body_->layout()->addWidget(empty_);
+        return;
+    }
+    strip_->show();
+
+    const int viewportWidth = std::max(1, strip_->viewport()->width());
+    const int height = std::max(200, strip_->viewport()->height());
+    const int stride = pageStride();
+    const int side = wide_ ? 0 : (viewportWidth - stride) / 2;
+    currentPage_ = std::clamp(currentPage_, 0, std::max(0, pageCount() - 1));
+    rowLayout_->addSpacing(side);
+    const boards::BoardColumnActions actions = columnActions();
+    const bool dark = theme::currentTheme().dark();
+    for (qsizetype i = 0; i < shown_.size(); ++i) {
+        const BoardColumn& column = shown_.at(i);
+        boards::BoardColumnWidget* w = columnWidget(column);
+        const int width = wide_ ? kWideColumnWidth : stride;
+        w->setFixedWidth(width - 2 * kPageMargin);
+        rowLayout_->addSpacing(kPageMargin);
+        rowLayout_->addWidget(w);
+        rowLayout_->addSpacing(kPageMargin);
+        boards::BoardColumnInputs in;
+        in.boardId = boardId();
+        in.column = column;
+        in.cards = filtered(column);
+        in.columns = shown_;
+        in.canEdit = canEdit_;
+        in.projectsEnabled = board_->enableVexaProjects;
+        in.pageIndex = wide_ ? int(i) : currentPage_;
+        in.pageCount = pageCount();
+        in.isDragging = isDragging_;
+        in.isDark = dark;
+        in.board = boards::BoardDateContext{true, board_->boardToday, board_->enableSalesView};
+        // A column whose inputs are the same records as before is left as it is:
+        // a card move changes two columns, and only those are built again.
+        if (!sameColumnInputs(w->inputs(), in))
+            w->setInputs(std::move(in), actions);
+    }
+    if (canEdit_) {
+        addSlot_ = new QWidget(row_);
+        addSlot_->setFixedWidth(wide_ ? kWideAddSlotWidth : stride);
+        auto* slotLayout = new QVBoxLayout(addSlot_);
+        auto* button = new QPushButton(QStringLiteral("＋  Add Column"), addSlot_);
+        button->setObjectName(QStringLiteral("addColumn"));
+        QColor translucent(255, 255, 255, 77);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                             " border-radius: 20px; padding: 10px 20px; }")
+                                  .arg(css(translucent), css(foreground_)));
+        connect(button, &QPushButton::clicked, this, &BoardDetailView::showAddColumn);
+        slotLayout->addStretch(1);
+        slotLayout->addWidget(button, 0, Qt::AlignCenter);
+        slotLayout->addStretch(1);
+        rowLayout_->addWidget(addSlot_);
+    }
+    rowLayout_->addSpacing(side);
+    row_->setFixedHeight(height);
+    // The row's width from its parts: the layout's own hint may still be the
+    // one of the previous pass, which squeezed the columns over each other.
+    const int columnStride = wide_ ? kWideColumnWidth : stride;
+    const int addWidth = canEdit_ ? (wide_ ? kWideAddSlotWidth : stride) : 0;
+    row_->resize(2 * side + int(shown_.size()) * columnStride + addWidth, height);
+    rowLayout_->activate();
+
+    if (!wide_ && pageAnimation_->state() != QAbstractAnimation::Running)
+        strip_->horizontalScrollBar()->setValue(currentPage_ * stride);
+}
+
+void BoardDetailView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The layout is chosen again for the new width.
+    QTimer::singleShot(0, this, [this] { relayout(); });
+}
+
+void BoardDetailView::keyPressEvent(QKeyEvent* event)
+{
+    if (!wide_ && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)) {
+        goToPage(currentPage_ + (event->key() == Qt::Key_Right ? 1 : -1));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BoardDetailView::goToPage(int page)
+{
+    page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    pageAnimation_->stop();
+    pageAnimation_->setStartValue(strip_->horizontalScrollBar()->value());
+    pageAnimation_->setEndValue(page * pageStride());
+    currentPage_ = page;
+    pageAnimation_->start();
+    showPageDots();
+}
+
+void BoardDetailView::showPageDots()
+{
+    // The narrow layout's dots follow the page; the wide strip's show each column's own place.
+    if (wide_)
+        return;
+    for (auto& [id, column] : columns_)
+        if (column)
+            column->setPageIndex(currentPage_);
+}
+
+void BoardDetailView::settlePage()
+{
+    if (wide_)
+        return;
+    const int page = int(std::lround(double(strip_->horizontalScrollBar()->value()) / pageStride()));
+    goToPage(page);
+}
+
+void BoardDetailView::showAddColumn()
+{
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("addColumnDialog"));
+    dialog->setWindowTitle(QStringLiteral("Add Column"));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(QStringLiteral("Add Column"), dialog);
+    heading->setFont(theme::AppTheme::font(20, QFont::Normal));
+    layout->addWidget(heading);
+    auto* field = new QLineEdit(dialog);
+    field->setPlaceholderText(QStringLiteral("Column name"));
+    field->setAccessibleName(QStringLiteral("Column name"));
+    layout->addWidget(field);
+    auto* buttons = new QDialogButtonBox(dialog);
+    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    auto* add = buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole);
+    add->setDefault(true);
+    Q_UNUSED(cancel);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    const QPointer<BoardDetailView> self(this);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, [self, dialog, field] {
+        const QString name = field->text().trimmed();
+        if (name.isEmpty() || !self)
+            return;  // the dialog stays
+        if (auto* c = state::ProviderScope::containerOf(self)) {
+            // Not waited for: the column shows once the board is fetched again.
+            c->notifier(boardDetailProvider(self->boardId())).createColumn(name);
+        }
+        QWidget* host = self->window();
+        dialog->accept();
+        SnackBar::show(host, QStringLiteral("Column created"), SnackKind::success);
+    });
+    dialog->open();
+    field->setFocus();
+}
+
+void BoardDetailView::onDragStarted(const CardDragData&)
+{
+    isDragging_ = true;
+    // A light haptic tick here; desktops have none.
+    autoScrollTimer_->start();
+    for (auto& [id, column] : columns_)
+        if (column)
+            column->setDragging(true);
+}
+
+void BoardDetailView::onDragUpdate(QPoint globalPointer)
+{
+    // Stored on the narrow layout only: the wide strip never scrolls by itself.
+    if (!wide_)
+        dragPointer_ = window()->mapFromGlobal(globalPointer);
+}
+
+void BoardDetailView::onDragEnd()
+{
+    autoScrollTimer_->stop();
+    dragPointer_.reset();
+    pageScrollLocked_ = false;
+    if (!isDragging_)
+        return;
+    isDragging_ = false;
+    for (auto& [id, column] : columns_)
+        if (column)
+            column->setDragging(false);
+}
+
+void BoardDetailView::onCardDropped(const QString& targetColumnId, int position, const CardDragData& payload)
+{
+    onDragEnd();
+    if (drag::isOwnPlace(payload, targetColumnId, position))
+        return;
+    // The position counts the shown cards; the board counts all of them.
+    QList<QString> all;
+    QList<QString> shown;
+    for (const BoardColumn& column : board_->columns) {
+        if (column->id != targetColumnId)
+            continue;
+        QList<Card> cards = column->cards;
+        std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+        for (const Card& c : std::as_const(cards))
+            if (c->id != payload.cardId)
+                all.append(c->id);
+        QList<Card> passing = filtered(column);
+        std::stable_sort(passing.begin(), passing.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+        for (const Card& c : std::as_const(passing))
+            if (c->id != payload.cardId)
+                shown.append(c->id);
+    }
+    const int columnPosition = drag::columnPosition(all, shown, position);
+    const std::optional<QString> target
+        = targetColumnId != payload.fromColumnId ? std::optional<QString>(targetColumnId) : std::nullopt;
+    emit moveStarted(payload.cardId, columnPosition, target);
+    moveCardWithRules(this, state::ProviderScope::containerOf(this), boardId(), payload.cardId, payload.fromColumnId,
+                      columnPosition, target);
+    // A medium haptic tick here; desktops have none.
+}
+
+void BoardDetailView::performAutoScroll()
+{
+    if (!dragPointer_ || !isDragging_ || pageScrollLocked_ || wide_)
+        return;
+    const int stride = pageStride();
+    const int current = pageAnimation_->state() == QAbstractAnimation::Running
+                            ? currentPage_
+                            : int(std::lround(double(strip_->horizontalScrollBar()->value()) / stride));
+    const auto target
+        = drag::pageAutoScrollTarget(dragPointer_->x(), window()->width(), current, int(board_->columns.size()));
+    if (!target)
+        return;
+    pageScrollLocked_ = true;
+    goToPage(*target);
+    const QPointer<BoardDetailView> self(this);
+    QObject::connect(
+        pageAnimation_, &QAbstractAnimation::finished, this,
+        [self] {
+            QTimer::singleShot(drag::kPageLock, self, [self] {
+                if (self)
+                    self->pageScrollLocked_ = false;
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace qm

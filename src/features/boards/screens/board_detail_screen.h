@@ -1,0 +1,181 @@
+#pragma once
+
+// The board page: one kanban board with its app bar and menu, the filter bar
+// while the application's card filter is active, and the columns, paged one
+// at a time in a narrow window and side by side in a wide one.
+
+#include "app/models/board.h"
+#include "features/boards/widgets/board_column.h"
+#include "features/boards/widgets/card_drag.h"
+#include "features/boards/state/card_filter.h"
+#include "framework/state/consumer_widget.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QPropertyAnimation;
+class QScrollArea;
+class QStackedLayout;
+class QTimer;
+class QToolButton;
+
+namespace qm {
+
+class BoardDetailView;
+
+// What the page needs from the application around it.
+struct BoardPageEnvironment {
+    // Replaces the location (router's go).
+    std::function<void(const QString& location)> go;
+    // Pushes a location (router's push): a tapped card opens its page.
+    std::function<void(const QString& location)> push;
+    // Opens the card filter sheet for the board.
+    std::function<void(const Board& board)> openFilterSheet;
+    // The cards of a column that pass the filter (identity when not given).
+    std::function<QList<Card>(const QList<Card>& cards, const CardFilter& filter)> filterCards;
+    // The signed-in user's e-mail, shown under the board's name.
+    std::function<std::optional<QString>()> signedInEmail;
+};
+
+// The routed page of "/boards/:id" with the optional "column" to open first.
+class BoardDetailScreen : public state::ConsumerWidget {
+    Q_OBJECT
+public:
+    BoardDetailScreen(QString id, std::optional<QString> column, BoardPageEnvironment environment,
+                      QWidget* parent = nullptr);
+
+    const QString& id() const { return id_; }
+    // The board view once the board has loaded.
+    BoardDetailView* view() const { return view_; }
+    // "Loading...", "Error" or the board's name.
+    QString frameTitle() const;
+
+protected:
+    void rebuild() override;
+
+private:
+    void showFrame(const QString& title, QWidget* body);
+
+    QString id_;
+    std::optional<QString> column_;
+    BoardPageEnvironment environment_;
+    QStackedLayout* stack_ = nullptr;
+    QPointer<QWidget> frame_;
+    QPointer<BoardDetailView> view_;
+    QString frameTitle_;
+};
+
+// The board once it has loaded. It keeps its page, drag and scroll state
+// across every new board and filter it is given.
+class BoardDetailView : public QWidget {
+    Q_OBJECT
+public:
+    BoardDetailView(Board board, std::optional<QString> initialColumnId, BoardPageEnvironment environment,
+                    QWidget* parent = nullptr);
+    ~BoardDetailView() override;
+
+    void setState(Board board, CardFilter filter);
+
+    const Board& board() const { return board_; }
+    QList<BoardColumn> shownColumns() const { return shown_; }
+    bool wideLayout() const { return wide_; }
+    int currentPage() const { return currentPage_; }
+    int pageCount() const;
+    bool isDragging() const { return isDragging_; }
+    QColor boardColor() const { return boardColor_; }
+    QColor foregroundColor() const { return foreground_; }
+
+    // Parts of the page, for the keyboard and for tests.
+    QToolButton* settingsButton() const { return settingsButton_; }
+    QToolButton* filterButton() const { return filterButton_; }
+    QToolButton* menuButton() const { return menuButton_; }
+    QMenu* boardMenu() const { return menu_; }
+    QWidget* filterBar() const { return filterBar_; }
+    QString filterCountText() const;
+    QWidget* emptyState() const { return empty_; }
+    QWidget* addColumnButton() const;
+    // The column widget of a shown column.
+    boards::BoardColumnWidget* column(const QString& columnId) const;
+    QTimer* autoScrollTimer() const { return autoScrollTimer_; }
+
+    // Animates the pager to `page` (narrow layout).
+    void goToPage(int page);
+    // The add-column dialog.
+    void showAddColumn();
+
+    // The drag handlers given to every column.
+    void onDragStarted(const CardDragData& payload);
+    void onDragUpdate(QPoint globalPointer);
+    void onDragEnd();
+    void onCardDropped(const QString& targetColumnId, int position, const CardDragData& payload);
+    // One tick of the page auto-scroll.
+    void performAutoScroll();
+    std::optional<QPoint> dragPointer() const { return dragPointer_; }
+    bool pageScrollLocked() const { return pageScrollLocked_; }
+
+signals:
+    // A card move was handed to the board (after the drop).
+    void moveStarted(const QString& cardId, int position, const std::optional<QString>& targetColumnId);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildChrome();
+    void refresh();
+    void relayout();
+    void rebuildMenu();
+    boards::BoardColumnWidget* columnWidget(const BoardColumn& column);
+    boards::BoardColumnActions columnActions();
+    void showPageDots();
+    QList<Card> filtered(const BoardColumn& column) const;
+    int pageStride() const;
+    void settlePage();
+    QString boardId() const { return board_->id; }
+
+    Board board_;
+    CardFilter filter_;
+    BoardPageEnvironment environment_;
+    QList<BoardColumn> shown_;
+    QColor boardColor_;
+    QColor foreground_;
+    bool wide_ = false;
+    bool canEdit_ = false;
+    bool admin_ = false;
+
+    int currentPage_ = 0;
+    bool isDragging_ = false;
+    QTimer* autoScrollTimer_ = nullptr;
+    std::optional<QPoint> dragPointer_;
+    bool pageScrollLocked_ = false;
+
+    QWidget* appBar_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* email_ = nullptr;
+    QToolButton* closeButton_ = nullptr;
+    QToolButton* filterButton_ = nullptr;
+    QToolButton* settingsButton_ = nullptr;
+    QToolButton* menuButton_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QWidget* filterBar_ = nullptr;
+    QLabel* filterCount_ = nullptr;
+    QWidget* body_ = nullptr;
+    QScrollArea* strip_ = nullptr;
+    QWidget* row_ = nullptr;
+    QHBoxLayout* rowLayout_ = nullptr;
+    QWidget* empty_ = nullptr;
+    QWidget* addSlot_ = nullptr;
+    QPropertyAnimation* pageAnimation_ = nullptr;
+    std::map<QString, QPointer<boards::BoardColumnWidget>> columns_;
+    std::optional<boards::BoardColumnActions> columnActions_;
+};
+
+} // namespace qm

@@ -1,0 +1,50 @@
+#include "features/boards/screens/board_page_route.h"
+
+#include "app/router/router_provider.h"
+#include "features/auth/auth_notifier.h"
+#include "framework/routing/router.h"
+#include "framework/state/provider_scope.h"
+
+namespace qm {
+
+namespace {
+
+state::Container* containerOf(const std::shared_ptr<QPointer<QWidget>>& page)
+{
+    return *page ? state::ProviderScope::containerOf(*page) : nullptr;
+}
+
+} // namespace
+
+BoardPageEnvironment appBoardPageEnvironment(std::shared_ptr<QPointer<QWidget>> page)
+{
+    BoardPageEnvironment environment;
+    environment.go = [page](const QString& location) {
+        state::Container* c = containerOf(page);
+        if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
+            router->go(location);
+    };
+    environment.signedInEmail = [page]() -> std::optional<QString> {
+        state::Container* c = containerOf(page);
+        if (!c)
+            return std::nullopt;
+        const auto session = c->read(authProvider);
+        if (!session.hasValue() || !session.value())
+            return std::nullopt;
+        return session.value()->email;
+    };
+    return environment;
+}
+
+QWidget* boardDetailPage(const routing::RouterState& state)
+{
+    std::optional<QString> column = state.query(QStringLiteral("column"));
+    if (column && column->isEmpty())
+        column.reset();
+    auto page = std::make_shared<QPointer<QWidget>>();
+    auto* screen = new BoardDetailScreen(state.pathParam(QStringLiteral("id")), column, appBoardPageEnvironment(page));
+    *page = screen;
+    return screen;
+}
+
+} // namespace qm

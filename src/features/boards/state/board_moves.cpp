@@ -1,0 +1,122 @@
+#include "features/boards/state/board_moves.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+qsizetype columnIndex(const Board& board, const QString& columnId)
+{
+    const auto& columns = board->columns;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i]->id == columnId)
+            return i;
+    return -1;
+}
+
+qsizetype indexIn(const QList<Card>& cards, const QString& cardId)
+{
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        if (cards[i]->id == cardId)
+            return i;
+    return -1;
+}
+
+// Gives every card its index as position; a card already there is kept as
+// it is, so a column whose order did not change shares all its cards.
+QList<Card> renumbered(QList<Card> cards)
+{
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        if (cards.at(i)->position != i)
+            cards[i] = cards.at(i).withPosition(i);
+    return cards;
+}
+
+bool numberedInOrder(const QList<Card>& cards)
+{
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        if (cards.at(i)->position != i)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<qsizetype> cardIndex(const Board& board, const QString& columnId, const QString& cardId)
+{
+    const qsizetype column = columnIndex(board, columnId);
+    if (column < 0)
+        return std::nullopt;
+    const qsizetype at = indexIn(board->columns.at(column)->cards, cardId);
+    return at < 0 ? std::nullopt : std::optional<qsizetype>(at);
+}
+
+std::optional<Board> withCardMoved(const Board& board, const QString& sourceColumnId, const QString& cardId,
+                                   qint64 position, const std::optional<QString>& targetColumnId)
+{
+    const qsizetype source = columnIndex(board, sourceColumnId);
+    if (source < 0)
+        return std::nullopt;
+    const qsizetype target = targetColumnId ? columnIndex(board, *targetColumnId) : source;
+    if (target < 0)
+        return std::nullopt;
+    QList<Card> sourceCards = board->columns.at(source)->cards;
+    const qsizetype from = indexIn(sourceCards, cardId);
+    if (from < 0)
+        return std::nullopt;
+    Card moving = sourceCards.takeAt(from);
+
+    QList<Card> targetCards = target == source ? sourceCards : board->columns.at(target)->cards;
+    const QString& targetId = board->columns.at(target)->id;
+    if (moving->columnId != targetId)
+        moving = moving.withColumnId(targetId);
+    const qint64 at = std::clamp<qint64>(position, 0, targetCards.size());
+    targetCards.insert(at, moving);
+
+    QList<BoardColumn> columns = board->columns;
+    columns[source] = columns.at(source).withCards(renumbered(std::move(sourceCards)));
+    if (target != source)
+        columns[target] = columns.at(target).withCards(renumbered(std::move(targetCards)));
+    else
+        columns[source] = columns.at(source).withCards(renumbered(std::move(targetCards)));
+    // Every other column as well: each card's position is its index.
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (i != source && i != target && !numberedInOrder(columns.at(i)->cards))
+            columns[i] = columns.at(i).withCards(renumbered(columns.at(i)->cards));
+    return board.withColumns(std::move(columns));
+}
+
+std::optional<Board> withColumnMoved(const Board& board, const QString& columnId, qint64 position)
+{
+    QList<BoardColumn> columns = board->columns;
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const BoardColumn& a, const BoardColumn& b) { return a->position < b->position; });
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns.at(i)->id == columnId)
+            from = i;
+    if (from < 0)
+        return std::nullopt;
+    BoardColumn moving = columns.takeAt(from);
+    columns.insert(std::clamp<qint64>(position, 0, columns.size()), moving);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns.at(i)->position != i)
+            columns[i] = columns.at(i).withPosition(i);
+    return board.withColumns(std::move(columns));
+}
+
+std::optional<Board> withHoldToggled(const Board& board, const QString& columnId, const QString& cardId)
+{
+    const qsizetype column = columnIndex(board, columnId);
+    if (column < 0)
+        return std::nullopt;
+    QList<Card> cards = board->columns.at(column)->cards;
+    const qsizetype at = indexIn(cards, cardId);
+    if (at < 0)
+        return std::nullopt;
+    cards[at] = cards.at(at).withIsOnHold(!cards.at(at)->isOnHold);
+    return board.withColumn(column, board->columns.at(column).withCards(std::move(cards)));
+}
+
+} // namespace qm
