@@ -59,6 +59,28 @@ enum class Icon {
     shuffle,
     repeat,
     send,
+    atSign,
+    personAdd,
+    phone,
+    phoneSettings,     // a handset with a gear
+    campaign,          // a loudspeaker
+    people,
+    calendarMonth,
+    adminPanel,        // a shield with a person
+    adsClick,          // a pointer clicking in rings
+    key,
+    keyOff,            // a key struck through
+    eventAvailable,    // a calendar with a check
+    workspaces,        // three circles
+    logout,
+    chevronRight,
+    circleOutline,
+    label,
+    edit,              // a pencil
+    deleteOutline,     // a bin
+    brightnessAuto,    // a half-filled sun
+    lightMode,         // a sun
+    darkMode,          // a moon
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
