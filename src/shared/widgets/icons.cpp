@@ -361,6 +361,19 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
     case Icon::send:
         fill(p, polygon({{3, 20}, {21, 12}, {3, 4}, {3, 10}, {15, 12}, {3, 14}}), color);
         break;
+    case Icon::filterList:
+        fill(p, rect(3, 6, 18, 2, 1), color);
+        fill(p, rect(6, 11, 12, 2, 1), color);
+        fill(p, rect(10, 16, 4, 2, 1), color);
+        break;
+    case Icon::edit:
+        fill(p, polygon({{3, 17.25}, {3, 21}, {6.75, 21}, {17.8, 9.95}, {14.05, 6.2}}), color);
+        fill(p, polygon({{15.2, 5.05}, {18.95, 8.8}, {20.7, 7.05}, {20.7, 5.65}, {18.35, 3.3}, {16.95, 3.3}}), color);
+        break;
+    case Icon::storefront:
+        fill(p, polygon({{3, 9}, {4.5, 4}, {19.5, 4}, {21, 9}}), color);
+        fill(p, rect(4, 11, 16, 10, 1).subtracted(rect(6, 13, 5, 8)).subtracted(rect(13, 13, 5, 4)), color);
+        break;
     }
 }
 

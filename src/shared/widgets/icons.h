@@ -59,6 +59,9 @@ enum class Icon {
     shuffle,
     repeat,
     send,
+    filterList,        // three bars, each shorter than the one above
+    edit,              // a pencil
+    storefront,        // a shop with an awning
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
