@@ -57,6 +57,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addFilterEndpoints(router_);
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);
+    addSalesEndpoints(router_);
     if (options_.testControls)
         addTestControlEndpoints(router_);
 
