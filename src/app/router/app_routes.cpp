@@ -5,6 +5,7 @@
 #include "features/auth/auth_screen.h"
 #include "features/boards/screens/board_page_route.h"
 #include "features/boards/screens/boards_screen.h"
+#include "features/boards/screens/sales_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -56,6 +57,7 @@ std::vector<Branch> shellBranches()
     boards.routes = {
         Route{QStringLiteral(":id"), &boardDetailPage, {}, {}},
     };
+    boards::addSalesRoutes(boards.routes.front());
     branches[branch::boards].routes = {boards};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
