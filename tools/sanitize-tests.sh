@@ -2,9 +2,9 @@
 # Builds tests with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer in a build folder of its own and runs them. Lean
 # on purpose: -O1 with line tables only, no benchmarks, and by default only the
-# test binaries that drive the network clients, the session and the program's
-# exit against misbehaving servers (QM_SANITIZE_TESTS="all" builds and runs
-# every test). Any finding stops the program that made it, so its test fails.
+# test binaries that drive the network clients, the session, the engine and
+# the program's start and exit against misbehaving servers
+# (QM_SANITIZE_TESTS="all" builds and runs every test). Any finding stops the program that made it, so its test fails.
 # Extra arguments go to ctest.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,7 +14,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g1" \
     -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF -DQM_WERROR="${QM_WERROR:-OFF}" ${QM_CMAKE_ARGS:-}
 fi
-tests="${QM_SANITIZE_TESTS:-test_app_http test_app_cable test_features_auth test_app_exit}"
+tests="${QM_SANITIZE_TESTS:-test_app_http test_app_cable test_features_auth test_app_exit test_engine test_runner}"
 if [[ "$tests" == all ]]; then
   cmake --build "$build" --parallel "$jobs"
   selection=()
