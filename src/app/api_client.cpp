@@ -1,15 +1,18 @@
 #include "app/api_client.h"
 #include "app/server_url.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <coroutine>
+
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace qm {
 
@@ -148,6 +151,9 @@ public:
     bool tooLarge = false;
     std::optional<QString> writeFailure;
     bool cancelled = false;
+    // The end of the wait for this reply (see ReplyEnd), so that closing the
+    // client also resumes a waiter whose resume was only queued.
+    std::weak_ptr<void> end;
 
 private:
     bool toDownload() const
@@ -204,6 +210,62 @@ private:
     QByteArray received_;
     qint64 count_ = 0;
     qint64 reported_ = -1;
+};
+
+// Waits for the end of a reply. A reply that ends by an abort (the client
+// closing, a cancel, a limit) or that is destroyed resumes its waiter right in
+// that signal: an abort may be the last thing that happens (a client closed at
+// exit, with no event-loop turn to come), and a waiter resumed only later
+// would be left behind with its whole chain of frames. A reply that finishes
+// normally resumes its waiter on the next turn, as the coroutine library does.
+struct ReplyEnd {
+    struct Links {
+        QMetaObject::Connection finished;
+        QMetaObject::Connection destroyed;
+        // A resume queued for the next turn, not yet run.
+        std::coroutine_handle<> queued;
+        bool gone = false;
+
+        // Runs the queued resume now, if there is one.
+        void resumeQueued(bool replyGone)
+        {
+            if (auto h = std::exchange(queued, nullptr)) {
+                gone = replyGone;
+                h.resume();
+            }
+        }
+    };
+    QNetworkReply* reply;
+    std::shared_ptr<Links> links = std::make_shared<Links>();
+
+    // True when the reply was destroyed before its waiter resumed: it must not be touched.
+    bool gone() const { return links->gone; }
+
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        const std::shared_ptr<Links> l = links;
+        const QPointer<QNetworkReply> watched(reply);
+        // Either signal resumes, once: both are cut first.
+        l->finished = QObject::connect(reply, &QNetworkReply::finished, [waiting, l, watched] {
+            QObject::disconnect(l->finished);
+            QObject::disconnect(l->destroyed);
+            if (watched && watched->error() == QNetworkReply::OperationCanceledError) {
+                waiting.resume();
+                return;
+            }
+            l->queued = waiting;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [l, watched] { l->resumeQueued(!watched); }, Qt::QueuedConnection);
+        });
+        l->destroyed = QObject::connect(reply, &QObject::destroyed, [waiting, l] {
+            QObject::disconnect(l->finished);
+            QObject::disconnect(l->destroyed);
+            l->gone = true;
+            waiting.resume();
+        });
+    }
+    void await_resume() const noexcept {}
 };
 
 } // namespace detail
@@ -455,13 +517,17 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
     inFlight_.insert(reply, watch);
     const std::shared_ptr<bool> alive = alive_;
 
-    // A named task, not a temporary awaiter: the failures thrown below would
+    // A named awaiter, not a temporary: the failures thrown below would
     // otherwise destroy the temporary twice (GCC 12).
-    // The wrapper outlives the wait: the task refers to it.
-    auto watched = qCoro(reply);
-    QCoro::Task<bool> finished = watched.waitForFinished();
-    co_await finished;
+    detail::ReplyEnd end{reply};
+    watch->end = end.links;
+    co_await end;
 
+    if (end.gone()) {
+        if (*alive)
+            inFlight_.remove(reply);
+        throw ApiFailure(Kind::Cancelled, QStringLiteral("the request was dropped"));
+    }
     if (!*alive) {
         reply->deleteLater();
         throw ApiFailure(Kind::Cancelled, QStringLiteral("the HTTP client was closed"));
@@ -527,7 +593,12 @@ void ApiClient::abortAll()
     inFlight_.clear();
     for (auto it = replies.begin(); it != replies.end(); ++it) {
         it.value()->cancelled = true;
+        const std::shared_ptr<void> end = it.value()->end.lock();
         it.key()->abort();
+        // A reply that had already finished: its waiter's resume was queued
+        // for a turn that may not come (the client closing at exit).
+        if (end)
+            static_cast<detail::ReplyEnd::Links*>(end.get())->resumeQueued(false);
     }
 }
 

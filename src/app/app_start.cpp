@@ -46,10 +46,13 @@ Process& process()
 void stopAtExit()
 {
     stopApplication();
-    // What the stop released with deleteLater (sockets, replies, clients)
-    // goes now: no event loop turns again.
-    for (int round = 0; round < 3; ++round)
+    // No event loop turns again: what the stop left queued runs now (work
+    // resumed later, then what it released with deleteLater: sockets,
+    // replies, clients), so nothing is left half done.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Puts `view` in the frame in place of what it showed.

@@ -73,13 +73,28 @@ struct QmMessenger {
     QPointer<QObject> impl;
 };
 
+namespace {
+
+// What the engine keeps for the whole life of the process (messenger handles,
+// the loaded application library) is held here, in a registry that is never
+// destroyed: kept on purpose, not lost.
+template <typename T>
+T* keptForTheProcess(T* object)
+{
+    static auto* kept = new std::vector<std::unique_ptr<T>>;
+    kept->emplace_back(object);
+    return object;
+}
+
+} // namespace
+
 namespace qm::engine {
 namespace {
 
 class Messenger : public QObject {
 public:
     Messenger()
-        : handle_(new QmMessenger)
+        : handle_(keptForTheProcess(new QmMessenger))
     {
         handle_->impl = this;
     }
@@ -355,15 +370,16 @@ QmEngineRef QmEngineCreate(const QmEngineProperties* properties)
         qm::engine::fail(QStringLiteral("application library not found: %1").arg(engine->appLibraryPath));
         return nullptr;
     }
-    auto* library = new QLibrary(engine->appLibraryPath); // kept loaded, see ~QmEngine
+    auto library = std::make_unique<QLibrary>(engine->appLibraryPath);
     if (!library->load()) {
         qm::engine::fail(QStringLiteral("cannot load the application library: %1").arg(library->errorString()));
-        delete library;
         return nullptr;
     }
+    // Kept loaded for the life of the process, see ~QmEngine.
+    QLibrary* kept = keptForTheProcess(library.release());
     const QByteArray symbol = properties->entrypoint && *properties->entrypoint ? QByteArray(properties->entrypoint)
                                                                                 : QByteArray(QM_APP_ENTRY_SYMBOL);
-    engine->entry = reinterpret_cast<QmAppEntry>(library->resolve(symbol.constData()));
+    engine->entry = reinterpret_cast<QmAppEntry>(kept->resolve(symbol.constData()));
     if (!engine->entry) {
         qm::engine::fail(QStringLiteral("entry %1 missing in %2").arg(QString::fromLatin1(symbol), engine->appLibraryPath));
         return nullptr;

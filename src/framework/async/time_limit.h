@@ -22,8 +22,10 @@ namespace qm::async {
 namespace detail {
 
 // The shared end of a race between a task (or worker) and a timer. Whoever
-// comes first settles it and resumes the waiting coroutine on the next turn
-// of the event loop; the later one finds it settled and does nothing.
+// comes first settles it and resumes the waiting coroutine at once (not on a
+// later turn of the event loop, which may never come when the program ends:
+// the waiting frame would be left behind); the later one finds it settled
+// and does nothing.
 template <typename T>
 struct Race {
     std::optional<T> value;
@@ -36,8 +38,7 @@ struct Race {
     {
         settled = true;
         if (auto handle = std::exchange(waiter, nullptr))
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+            handle.resume();
     }
 };
 

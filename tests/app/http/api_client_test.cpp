@@ -3,10 +3,12 @@
 #include "app/api_interceptors.h"
 #include "app/api_path.h"
 #include "app/tenant_slug.h"
+#include "framework/async/time_limit.h"
 #include "framework/state/container.h"
 
 #include <QBuffer>
 #include <QNetworkCookie>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -231,6 +233,39 @@ TEST_F(ApiClientTest, ADownloadGoesToItsDeviceBeyondTheLimitAndMayTakeItsTime)
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.json.as_object().at("error").as_string(), "gone");
     EXPECT_TRUE(third.data().isEmpty());
+}
+
+// Awaits a request under a time limit, as the session check does, and tells
+// how it ended.
+QCoro::Task<> awaitWithinLimit(QCoro::Task<ApiResponse> request, bool* ended, std::optional<ApiFailure::Kind>* kind)
+{
+    try {
+        auto limited = qm::async::withinTimeLimit(std::move(request), std::chrono::milliseconds(60000));
+        co_await limited;
+    } catch (const ApiFailure& f) {
+        *kind = f.kind();
+    }
+    *ended = true;
+}
+
+TEST_F(ApiClientTest, ClosingTheClientEndsTheCoroutinesWaitingForItsRequestsAtOnce)
+{
+    // A request that the server never answers, awaited under a time limit.
+    auto own = makeClient(server.url());
+    LoopbackHttpServer::Answer hang;
+    hang.hang = true;
+    server.enqueue(hang);
+    bool ended = false;
+    std::optional<ApiFailure::Kind> kind;
+    QCoro::Task<> waiting = awaitWithinLimit(own.client->get(QStringLiteral("/boards.json")), &ended, &kind);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+
+    // At exit no event loop turns again: whoever waits must be resumed by
+    // the close itself, or its frame is left behind.
+    own.client.reset();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(kind, ApiFailure::Kind::Cancelled);
+    EXPECT_TRUE(waiting.isReady());
 }
 
 TEST_F(ApiClientTest, SendsAcceptJsonAndMapBodiesAsJsonInTheirKeyOrder)
