@@ -70,6 +70,7 @@ struct ColumnRec {
     QString backgroundColor; // empty: the default colour
     std::optional<QString> requiredPropertyKey;
     std::optional<double> maxDaysInStage;
+    QString slaClock = QStringLiteral("stay"); // "stay" or "gestion"
     bool archived = false;
     std::optional<QDateTime> archivedAt;
 };
@@ -135,6 +136,18 @@ struct NotificationRec {
     QDateTime createdAt;
 };
 
+// The settings pages' records: the workspace's WhatsApp service account and
+// the users' API tokens.
+struct WhatsappAccountRec {
+    QString workspaceId;
+    std::optional<QString> baseUrl, email, webhookCallbackUrl;
+    QString password;
+};
+struct ApiTokenRec {
+    QString id, userId, workspaceId, name, digest; // the token text is never kept, only its digest
+    std::optional<QDateTime> lastUsedAt, revokedAt;
+};
+
 class State {
 public:
     std::vector<UserRec> users;
@@ -146,6 +159,8 @@ public:
     std::vector<NotificationRec> notifications; // newest first
     MailState mail;
     WhatsappData whatsapp;
+    std::vector<WhatsappAccountRec> whatsappAccounts;
+    std::vector<ApiTokenRec> apiTokens;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

@@ -20,11 +20,6 @@ bool insideFolder(const QString& canonicalFile, const QString& folder)
     return canonicalFile.startsWith(root + QLatin1Char('/'));
 }
 
-void defaultFetch(const QUrl& url, QObject* context, std::function<void(QByteArray, QString)> done)
-{
-    fetchMedia(url, context, std::move(done));
-}
-
 } // namespace
 
 AudioSource resolveAudioSource(const QString& source)
@@ -72,7 +67,7 @@ void fetchAudio(const QUrl& url, QObject* context, std::function<void(QByteArray
     if (g_fetch)
         g_fetch(url, context, std::move(done));
     else
-        defaultFetch(url, context, std::move(done));
+        fetchMedia(url, context, std::move(done));
 }
 
 } // namespace qm::audio

@@ -1,8 +1,8 @@
 #pragma once
 
-// Fetches media (pictures, voice notes) outside the HTTP client: the session's
-// media headers go to the server's own address only, redirects are followed
-// hop by hop under the same rule, and an https address never leads to plain http.
+// Downloads of media (pictures, voice notes) outside the HTTP client: the
+// session's media headers go to the workspace server's own address only,
+// judged hop by hop as redirects are followed, and https never leads to http.
 
 #include <QByteArray>
 #include <QObject>
@@ -13,8 +13,9 @@
 
 namespace qm {
 
-// Calls `done` once, in the context's thread and only while the context
-// lives, with the bytes or an error text. The request ends with the context.
+// Fetches `url`. `done` is called once, in the context's thread and only
+// while the context lives, with the bytes or an error text; the download
+// ends with its context.
 void fetchMedia(const QUrl& url, QObject* context, std::function<void(QByteArray data, QString error)> done);
 
 } // namespace qm

@@ -1,7 +1,7 @@
 #include "shared/widgets/user_avatar.h"
 
-#include "shared/media/media_fetch.h"
 #include "shared/theme/theme.h"
+#include "shared/widgets/avatar_pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,25 +12,9 @@ namespace qm {
 
 namespace {
 
-// Pictures of web addresses, fetched with the session's media headers only
-// when they go to the server itself.
-void fetchPicture(const QUrl& url, QObject* context, std::function<void(QPixmap)> done)
-{
-    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
-        done({});
-        return;
-    }
-    fetchMedia(url, context, [done](QByteArray data, QString) {
-        QPixmap picture;
-        if (!data.isEmpty())
-            picture.loadFromData(data);
-        done(picture);
-    });
-}
-
 UserAvatar::ImageLoader& loader()
 {
-    static UserAvatar::ImageLoader instance = &fetchPicture;
+    static UserAvatar::ImageLoader instance;
     return instance;
 }
 
@@ -54,12 +38,16 @@ UserAvatar::UserAvatar(const QString& displayName, const std::optional<QString>&
 {
     setFixedSize(size, size);
     setToolTip(displayName);
-    if (pictureUrl && pictureUrl->isValid() && !pictureUrl->isEmpty() && loader()) {
+    if (pictureUrl && pictureUrl->isValid() && !pictureUrl->isEmpty()) {
         QPointer<UserAvatar> self(this);
-        loader()(*pictureUrl, this, [self](QPixmap picture) {
+        const auto show = [self](QPixmap picture) {
             if (self && !picture.isNull())
                 self->setPicture(picture);
-        });
+        };
+        if (loader())
+            loader()(*pictureUrl, this, show);
+        else
+            loadAvatarPicture(*pictureUrl, this, show);
     }
 }
 
