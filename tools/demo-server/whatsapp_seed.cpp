@@ -1,5 +1,7 @@
 #include "whatsapp_seed.h"
 
+#include "whatsapp_messages.h"
+
 namespace qm::demo {
 
 namespace {
@@ -90,6 +92,7 @@ void seedWhatsapp(State& s, const QDateTime& now)
                     LineMemberRec{s.newId(QStringLiteral("lm")), line.id, m.userId,
                                   m.role == QLatin1String("admin") ? QStringLiteral("admin") : QStringLiteral("viewer")});
     }
+    seedWhatsappThreads(s, now);
     if (!s.whatsappSessions.empty() && !s.users.empty())
         s.whatsapp.push.push_back(PushSubscriptionRec{s.users.front().id, s.whatsappSessions.front().id, {}});
 }

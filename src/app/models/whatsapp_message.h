@@ -83,6 +83,7 @@ struct WhatsappMessage {
     // empty one) only takes it back.
     WhatsappMessage withLocalReaction(const QString& emoji) const;
     bool hasReactions() const { return !reactions.isEmpty(); }
+    bool operator==(const WhatsappMessage&) const = default;
 
     // Replaces each mention ("@" and the number of a mentioned jid) by "@" and
     // the jid's name in `names`; `names` may map a jid to another jid (a

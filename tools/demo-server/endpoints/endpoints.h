@@ -13,6 +13,7 @@ void addMemberEndpoints(Router& router);
 void addLabelEndpoints(Router& router);
 void addWhatsappEndpoints(Router& router);
 void addWhatsappChatEndpoints(Router& router);
+void addWhatsappThreadEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
 void addFilterEndpoints(Router& router);

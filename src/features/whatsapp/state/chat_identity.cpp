@@ -28,7 +28,7 @@ QCoro::Task<std::optional<QString>> fetchProfilePicture(state::Ref ref, ProfileP
     try {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("session_id"), key.sessionId);
-        query.addQueryItem(QStringLiteral("contact_id"), key.jid);
+        query.addQueryItem(QStringLiteral("contact_id"), key.chatId);
         ApiClient* api = ref.read(apiClientProvider);
         const ApiResponse response = co_await api->get(QStringLiteral("/whatsapp/chats/profile-picture"), query);
         const auto* body = response.json.if_object();

@@ -3,6 +3,7 @@
 // Who a chat is: its jid as readable phone text, and its WhatsApp profile
 // picture.
 
+#include "features/whatsapp/state/thread_key.h"
 #include "framework/state/providers.h"
 
 #include <QString>
@@ -15,19 +16,8 @@ namespace qm {
 // "+CC AAA BBB-CCCC" (the country code takes what is left); anything else unchanged.
 QString formatJid(const QString& jid);
 
-struct ProfilePictureKey {
-    QString jid;
-    QString sessionId;
-
-    bool operator==(const ProfilePictureKey&) const = default;
-    // The member's name in the family.
-    operator QString() const { return sessionId + QLatin1Char('|') + jid; }
-};
-
-inline size_t qHash(const ProfilePictureKey& key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.jid, key.sessionId);
-}
+// A chat of a line: the picture belongs to the chat's jid on that line.
+using ProfilePictureKey = ThreadKey;
 
 // The chat's picture address, fetched once per container; none when the line
 // has none or anything fails.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -120,6 +121,15 @@ QCoro::Task<bool> removeFolder(QString path)
     co_return co_await OnFileWorker{&job};
 }
 
+size_t threadRowHash(const json::object& row)
+{
+    return WhatsappDiskCache::combine({row.if_contains("messageId"), row.if_contains("status"), row.if_contains("mediaUrl")});
+}
+
+// Set by the first thread write of the process.
+bool g_pruned = false;
+constexpr qsizetype kThreadFilesKept = 40;
+
 size_t chatRowHash(const json::object& row)
 {
     return WhatsappDiskCache::combine({row.if_contains("jid"), row.if_contains("conversationTimestamp"),
@@ -232,6 +242,33 @@ QCoro::Task<> WhatsappDiskCache::write(QString fileName, json::array rows)
         after.pending.reset();
     }
     queues().remove(fileName);
+}
+
+std::optional<json::array> WhatsappDiskCache::readThread(const QString& sessionId, const QString& jid)
+{
+    return read(threadFileName(sessionId, jid));
+}
+
+QCoro::Task<> WhatsappDiskCache::writeThread(QString sessionId, QString jid, json::array page)
+{
+    const QString fileName = threadFileName(sessionId, jid);
+    if (!changed(fileName, page, &threadRowHash))
+        co_return;
+    co_await write(fileName, std::move(page));
+    if (g_pruned)
+        co_return;
+    g_pruned = true;
+    pruneThreads();
+}
+
+void WhatsappDiskCache::pruneThreads()
+{
+    QDir dir(folder());
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("thread-*")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
+    for (qsizetype i = kThreadFilesKept; i < files.size(); ++i)
+        if (!QFile::remove(files[i].absoluteFilePath()))
+            return;
 }
 
 QCoro::Task<> WhatsappDiskCache::clear()

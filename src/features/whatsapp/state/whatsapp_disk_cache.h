@@ -55,6 +55,14 @@ public:
     // Replaces the file atomically, after any earlier write to it. Never fails.
     static QCoro::Task<> write(QString fileName, boost::json::array rows);
 
+    // A thread's newest page as the server sent it; none when there is no copy.
+    static std::optional<boost::json::array> readThread(const QString& sessionId, const QString& jid);
+    // Writes the page when its messages' ids, statuses or media addresses
+    // changed; the first thread write of a process then prunes the thread files.
+    static QCoro::Task<> writeThread(QString sessionId, QString jid, boost::json::array page);
+    // Keeps the 40 most recently written thread files; chat-list files are never touched.
+    static void pruneThreads();
+
     // Deletes the folder with everything in it and forgets what was last
     // written; writes still queued are dropped. Never fails.
     static QCoro::Task<> clear();
