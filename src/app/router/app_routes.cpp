@@ -9,6 +9,7 @@
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
 #include "features/settings/settings_routes.h"
+#include "features/boards/screens/sales_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -61,6 +62,7 @@ std::vector<Branch> shellBranches()
         Route{QStringLiteral(":id"), &boardDetailPage, {}, {}},
     };
     boards.routes[0].routes.push_back(boardLabelsRoute());
+    boards::addSalesRoutes(boards.routes.front());
     branches[branch::boards].routes = {boards};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
