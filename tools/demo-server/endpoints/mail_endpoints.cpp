@@ -125,6 +125,9 @@ QString plainOf(const MailMessageRec& m)
     if (!m.bodyText.isEmpty())
         return m.bodyText;
     QString t = m.bodyHtml;
+    static const QRegularExpression styles(QStringLiteral("<(style|script)[^>]*>.*?</\\1>"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    t.replace(styles, QStringLiteral(" "));
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     t.replace(tags, QStringLiteral(" "));
     return t.simplified();

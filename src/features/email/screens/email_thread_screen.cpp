@@ -5,6 +5,8 @@
 #include "app/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
 #include "features/email/api/email_actions.h"
+#include "features/email/screens/email_screen_support.h"
+#include "features/email/screens/email_inbox_screen.h"
 #include "features/email/screens/label_sheet.h"
 #include "features/email/state/email_providers.h"
 #include "features/email/state/thread_reader.h"
@@ -80,23 +82,7 @@ routing::Router* routerOf(const state::ConsumerWidget* w)
     return c ? c->read(routerProvider) : nullptr;
 }
 
-std::shared_ptr<const EmailActions> actionsOf(const QPointer<EmailThreadScreen>& self)
-{
-    state::Container* c = self ? self->container() : nullptr;
-    return c ? c->read(emailActionsProvider) : nullptr;
-}
 
-// The text of any failure: an EmailError's message, else `fallback`.
-QString failureText(std::exception_ptr e, const QString& fallback)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const EmailError& err) {
-        return err.message();
-    } catch (...) {
-    }
-    return fallback;
-}
 
 QCoro::Task<void> undoArchive(std::shared_ptr<const EmailActions> actions, QPointer<QWidget> messenger, QString id,
                               bool archived)
@@ -105,7 +91,7 @@ QCoro::Task<void> undoArchive(std::shared_ptr<const EmailActions> actions, QPoin
         co_await actions->setArchived(id, archived);
     } catch (...) {
         if (messenger)
-            SnackBar::show(messenger, failureText(std::current_exception(), QStringLiteral("No se pudo deshacer.")),
+            SnackBar::show(messenger, emailFailureText(std::current_exception(), QStringLiteral("No se pudo deshacer.")),
                            SnackKind::error);
     }
 }
@@ -536,7 +522,7 @@ void EmailThreadScreen::archive()
 QCoro::Task<void> EmailThreadScreen::archiveStep(QPointer<EmailThreadScreen> self, QPointer<QWidget> messenger, QString id,
                                                  bool archive, EmailThread before)
 {
-    const auto actions = actionsOf(self);
+    const auto actions = emailActionsOf(self.data());
     if (!actions)
         co_return;
     SnackBar* bar = SnackBar::show(messenger, archive ? QStringLiteral("Conversación archivada")
@@ -558,7 +544,7 @@ QCoro::Task<void> EmailThreadScreen::archiveStep(QPointer<EmailThreadScreen> sel
     // connection), and the thread is shown as it was.
     if (messenger) {
         SnackBar::hideCurrent(messenger);
-        SnackBar::show(messenger, failureText(failure, archive ? QStringLiteral("No se pudo archivar.")
+        SnackBar::show(messenger, emailFailureText(failure, archive ? QStringLiteral("No se pudo archivar.")
                                                                : QStringLiteral("No se pudo mover a Recibidos.")),
                        SnackKind::error);
     }
@@ -579,7 +565,7 @@ void EmailThreadScreen::star()
 
 QCoro::Task<void> EmailThreadScreen::starStep(QPointer<EmailThreadScreen> self, QString id, bool value, bool old)
 {
-    const auto actions = actionsOf(self);
+    const auto actions = emailActionsOf(self.data());
     if (!actions)
         co_return;
     std::exception_ptr failure;
@@ -594,7 +580,7 @@ QCoro::Task<void> EmailThreadScreen::starStep(QPointer<EmailThreadScreen> self, 
     self->starOverride_ = old;
     if (self->shown_)
         self->build(*self->shown_);
-    self->snack(failureText(failure, QStringLiteral("No se pudo cambiar la estrella.")));
+    self->snack(emailFailureText(failure, QStringLiteral("No se pudo cambiar la estrella.")));
 }
 
 void EmailThreadScreen::markUnread()
@@ -607,7 +593,7 @@ void EmailThreadScreen::markUnread()
 
 QCoro::Task<void> EmailThreadScreen::unreadStep(QPointer<EmailThreadScreen> self, QPointer<QWidget> messenger, QString id)
 {
-    const auto actions = actionsOf(self);
+    const auto actions = emailActionsOf(self.data());
     if (!actions)
         co_return;
     SnackBar::show(messenger, QStringLiteral("Conversación marcada como no leída"), SnackKind::plain, 4000);
@@ -616,7 +602,7 @@ QCoro::Task<void> EmailThreadScreen::unreadStep(QPointer<EmailThreadScreen> self
     } catch (...) {
         if (messenger) {
             SnackBar::hideCurrent(messenger);
-            SnackBar::show(messenger, failureText(std::current_exception(), QStringLiteral("No se pudo marcar como no leído.")),
+            SnackBar::show(messenger, emailFailureText(std::current_exception(), QStringLiteral("No se pudo marcar como no leído.")),
                            SnackKind::error);
         }
     }
@@ -642,14 +628,14 @@ void EmailThreadScreen::applyLabels(const QStringList& chosen)
 
 QCoro::Task<void> EmailThreadScreen::labelsStep(QPointer<EmailThreadScreen> self, QString id, QStringList ids)
 {
-    const auto actions = actionsOf(self);
+    const auto actions = emailActionsOf(self.data());
     if (!actions)
         co_return;
     try {
         co_await actions->setLabels(id, ids);
     } catch (...) {
         if (self)
-            self->snack(failureText(std::current_exception(), QStringLiteral("No se pudieron cambiar las etiquetas.")));
+            self->snack(emailFailureText(std::current_exception(), QStringLiteral("No se pudieron cambiar las etiquetas.")));
     }
 }
 
@@ -665,7 +651,7 @@ void EmailThreadScreen::discardDraft(const EmailServerDraft& d)
 
 QCoro::Task<void> EmailThreadScreen::draftStep(QPointer<EmailThreadScreen> self, EmailServerDraft draft, bool deliver)
 {
-    const auto actions = actionsOf(self);
+    const auto actions = emailActionsOf(self.data());
     if (!actions)
         co_return;
     try {
@@ -677,7 +663,7 @@ QCoro::Task<void> EmailThreadScreen::draftStep(QPointer<EmailThreadScreen> self,
             self->snack(deliver ? QStringLiteral("Mensaje enviado") : QStringLiteral("Borrador descartado"));
     } catch (...) {
         if (self)
-            self->snack(failureText(std::current_exception(), deliver ? QStringLiteral("No se pudo enviar el borrador.")
+            self->snack(emailFailureText(std::current_exception(), deliver ? QStringLiteral("No se pudo enviar el borrador.")
                                                                       : QStringLiteral("No se pudo descartar el borrador.")));
     }
 }
@@ -689,7 +675,7 @@ void EmailThreadScreen::unblock(const QString& address)
 
 QCoro::Task<void> EmailThreadScreen::unblockStep(QPointer<EmailThreadScreen> self, QString id, QString address)
 {
-    const auto actions = actionsOf(self);
+    const auto actions = emailActionsOf(self.data());
     if (!actions)
         co_return;
     try {
@@ -698,7 +684,7 @@ QCoro::Task<void> EmailThreadScreen::unblockStep(QPointer<EmailThreadScreen> sel
             self->snack(text);
     } catch (...) {
         if (self)
-            self->snack(failureText(std::current_exception(),
+            self->snack(emailFailureText(std::current_exception(),
                                     QStringLiteral("No se pudo quitar el bloqueo de ") + address + QStringLiteral(".")));
     }
 }
@@ -787,10 +773,7 @@ routing::Route emailRoute()
     };
     routing::Route root;
     root.path = QStringLiteral("/email");
-    // The inbox takes this place; until then the branch's root is an empty page.
-    root.builder = [](const routing::RouterState&) -> QWidget* {
-        return new mail::MailView(new mail::EmptyFolder(ui::Icon::mailOutline, QStringLiteral("Recibidos")));
-    };
+    root.builder = [](const routing::RouterState&) -> QWidget* { return new mail::MailView(new EmailInboxScreen); };
     root.routes = {threads};
     return root;
 }

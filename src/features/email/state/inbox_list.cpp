@@ -1,0 +1,101 @@
+#include "features/email/state/inbox_list.h"
+
+namespace qm {
+
+QList<EmailThreadSummary> inboxLoadedRows(const InboxListState& s, const EmailListQuery& query)
+{
+    QList<EmailThreadSummary> rows;
+    if (s.firstPage)
+        rows = s.firstPage->threads;
+    if (s.extraQuery && *s.extraQuery == query)
+        rows += s.extraRows;
+    return rows;
+}
+
+QList<EmailThreadSummary> inboxVisibleRows(const InboxListState& s, const EmailListQuery& query)
+{
+    QList<EmailThreadSummary> out;
+    for (const auto& row : inboxLoadedRows(s, query)) {
+        if (s.hidden.contains(row.id))
+            continue;
+        out << s.overrides.value(row.id, row);
+    }
+    return out;
+}
+
+bool inboxHasMore(const InboxListState& s, const EmailListQuery& query)
+{
+    if (s.extraQuery && *s.extraQuery == query)
+        return s.extraHasMore.value_or(false);
+    return s.firstPage && s.firstPage->hasMore;
+}
+
+void inboxAddPage(InboxListState& s, const EmailListQuery& query, const EmailInbox& page)
+{
+    const QList<EmailThreadSummary> loaded = inboxLoadedRows(s, query);
+    QSet<QString> seen;
+    for (const auto& r : loaded)
+        seen.insert(r.id);
+    if (!s.extraQuery || *s.extraQuery != query) {
+        s.extraRows.clear();
+        s.extraQuery = query;
+    }
+    int added = 0;
+    for (const auto& t : page.threads)
+        if (!seen.contains(t.id)) {
+            seen.insert(t.id);
+            s.extraRows << t;
+            ++added;
+        }
+    s.extraHasMore = page.hasMore && added > 0;
+}
+
+QString inboxTitle(const EmailInbox& first, const EmailListQuery& q)
+{
+    if (!q.search.isEmpty())
+        return QStringLiteral("Resultados");
+    if (q.labelId) {
+        const auto labels = first.labelsById();
+        return labels.contains(*q.labelId) ? labels.value(*q.labelId).name : QStringLiteral("Etiqueta");
+    }
+    std::optional<QString> mailbox;
+    if (q.addressId && *q.addressId == QLatin1String(kSystemMailboxes))
+        mailbox = QStringLiteral("Sistema");
+    else if (q.addressId)
+        if (const auto a = first.addressById(*q.addressId))
+            mailbox = a->name();
+    if (mailbox)
+        return q.folder == EmailFolder::inbox ? *mailbox : emailFolderLabel(q.folder) + QStringLiteral(" · ") + *mailbox;
+    if (q.folder == EmailFolder::inbox && first.addresses.size() > 1)
+        return QStringLiteral("Todas las bandejas de entrada");
+    return emailFolderLabel(q.folder);
+}
+
+QString inboxBulkText(const QString& word, int n, bool allArchived)
+{
+    const QString count = QString::number(n);
+    if (word == QLatin1String("archive")) {
+        if (allArchived)
+            return n == 1 ? QStringLiteral("Conversación movida a Recibidos")
+                          : count + QStringLiteral(" conversaciones movidas a Recibidos");
+        return n == 1 ? QStringLiteral("Conversación archivada") : count + QStringLiteral(" conversaciones archivadas");
+    }
+    if (word == QLatin1String("unread"))
+        return n == 1 ? QStringLiteral("Conversación marcada como no leída")
+                      : count + QStringLiteral(" conversaciones marcadas como no leídas");
+    if (word == QLatin1String("read"))
+        return n == 1 ? QStringLiteral("Conversación marcada como leída")
+                      : count + QStringLiteral(" conversaciones marcadas como leídas");
+    if (word == QLatin1String("star"))
+        return n == 1 ? QStringLiteral("Conversación destacada") : count + QStringLiteral(" conversaciones destacadas");
+    if (word == QLatin1String("unstar"))
+        return n == 1 ? QStringLiteral("Se quitó la estrella") : QStringLiteral("Se quitaron ") + count + QStringLiteral(" estrellas");
+    return {};
+}
+
+QString inboxBulkFailureText(const QString& reason, int done, int n)
+{
+    return reason + QStringLiteral(" Se completaron %1 de %2.").arg(done).arg(n);
+}
+
+} // namespace qm

@@ -1,0 +1,48 @@
+#pragma once
+
+// The inbox's list rules that need no screen: the visible rows (first page,
+// then the pages added for the same query, without hidden rows, with
+// overrides), the heading, and what paging adds.
+
+#include "app/models/email_records.h"
+#include "app/models/email_values.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+struct InboxListState {
+    std::optional<EmailInbox> firstPage;
+    QList<EmailThreadSummary> extraRows;
+    std::optional<EmailListQuery> extraQuery;
+    std::optional<bool> extraHasMore;
+    QSet<QString> hidden;
+    QHash<QString, EmailThreadSummary> overrides;
+};
+
+// The rows shown for `query`.
+QList<EmailThreadSummary> inboxVisibleRows(const InboxListState& s, const EmailListQuery& query);
+// The rows paging counts from (hidden rows and overrides do not matter).
+QList<EmailThreadSummary> inboxLoadedRows(const InboxListState& s, const EmailListQuery& query);
+// Whether the server has rows beyond those loaded for `query`.
+bool inboxHasMore(const InboxListState& s, const EmailListQuery& query);
+// Adds a page's answer for `query`: rows already loaded are dropped; more
+// pages exist only when the server says so and the page brought something new.
+void inboxAddPage(InboxListState& s, const EmailListQuery& query, const EmailInbox& page);
+// The heading: "Resultados", the label's name, the mailbox's name (with the
+// folder's label outside the inbox), "Todas las bandejas de entrada", or the
+// folder's label.
+QString inboxTitle(const EmailInbox& firstPage, const EmailListQuery& query);
+
+// The confirmation of a bulk action ("archive", "unread", "read", "star",
+// "unstar") over n rows; `allArchived` when every row was archived before.
+QString inboxBulkText(const QString& word, int n, bool allArchived);
+// A bulk action that stopped: why, and how many rows were done.
+QString inboxBulkFailureText(const QString& reason, int done, int n);
+
+} // namespace qm

@@ -1,0 +1,237 @@
+#include "features/email/widgets/thread_list.h"
+
+#include "app/models/email_text.h"
+#include "features/email/widgets/mail_palette.h"
+#include "shared/widgets/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace qm {
+
+void ThreadListModel::setRows(QList<EmailThreadSummary> rows, bool footer)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    footer_ = footer;
+    endResetModel();
+}
+
+const EmailThreadSummary* ThreadListModel::rowAt(int row) const
+{
+    return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr;
+}
+
+QStringList ThreadListModel::ids() const
+{
+    QStringList out;
+    for (const auto& r : rows_)
+        out << r.id;
+    return out;
+}
+
+void ThreadListModel::setContext(QString myName, QString myAddress, bool sentFolder, QHash<QString, EmailLabel> labels)
+{
+    myName_ = std::move(myName);
+    myAddress_ = std::move(myAddress);
+    sent_ = sentFolder;
+    labels_ = std::move(labels);
+}
+
+void ThreadListModel::setChosen(QSet<QString> ids)
+{
+    chosen_ = std::move(ids);
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0), index(int(rows_.size()) - 1));
+}
+
+int ThreadListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size()) + (footer_ ? 1 : 0);
+}
+
+QVariant ThreadListModel::data(const QModelIndex& index, int role) const
+{
+    const EmailThreadSummary* t = rowAt(index.row());
+    if (role == FooterRole)
+        return t == nullptr;
+    if (!t)
+        return {};
+    switch (role) {
+    case ThreadIdRole: return t->id;
+    case Qt::DisplayRole: return t->senderLine() + QStringLiteral(" — ") + t->subject;
+    case Qt::ToolTipRole: return t->subject;
+    default: return {};
+    }
+}
+
+QSize ThreadRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    Q_UNUSED(option);
+    // As wide as the view gives (no horizontal scrolling), of a fixed height.
+    return {1, index.data(ThreadListModel::FooterRole).toBool() ? footerHeight : rowHeight};
+}
+
+QRect ThreadRowDelegate::avatarRect(const QRect& row)
+{
+    return QRect(row.left() + 16, row.top() + 14, 40, 40);
+}
+
+QRect ThreadRowDelegate::starRect(const QRect& row)
+{
+    return QRect(row.right() - 48, row.top() + 44, 40, 28);
+}
+
+void ThreadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = static_cast<const ThreadListModel*>(index.model());
+    const QRect r = option.rect;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const EmailThreadSummary* t = model->rowAt(index.row());
+    const bool chosen = t && model->chosen(t->id);
+    p->fillRect(r, chosen ? mail::selectedFill() : mail::surface());
+    if (option.state & QStyle::State_HasFocus)
+        p->fillRect(QRect(r.left(), r.top(), 3, r.height()), mail::blue());
+    if (!t) {
+        p->setPen(mail::muted());
+        p->drawText(r, Qt::AlignCenter, QStringLiteral("Cargando…"));
+        p->restore();
+        return;
+    }
+    // Who the avatar shows.
+    QString name, address;
+    if (model->sentFolder() && t->toLine() && !t->sentTo.isEmpty()) {
+        name = displayNameOf(t->sentTo.front());
+        address = emailOf(t->sentTo.front());
+    } else if (t->onlyMe()) {
+        name = model->myName();
+        address = model->myAddress();
+    } else {
+        name = t->fromName.value_or(t->fromEmail.value_or(t->senderLine()));
+        address = t->fromEmail.value_or(name);
+    }
+    const QRectF avatar(avatarRect(r));
+    p->setPen(Qt::NoPen);
+    p->setBrush(chosen ? mail::blue() : QColor::fromRgba(avatarColor(address)));
+    p->drawEllipse(avatar);
+    if (chosen) {
+        ui::paintIcon(*p, ui::Icon::check, avatar.adjusted(9, 9, -9, -9), Qt::white);
+    } else {
+        QFont f = option.font;
+        f.setPixelSize(18);
+        f.setWeight(QFont::Medium);
+        p->setFont(f);
+        p->setPen(Qt::white);
+        p->drawText(avatar, Qt::AlignCenter, avatarInitial(name));
+    }
+
+    const int x = r.left() + 72;
+    const int right = r.right() - 12;
+    const bool bold = t->unread;
+    // First line and time.
+    QFont timeFont = option.font;
+    timeFont.setPixelSize(12);
+    timeFont.setBold(bold);
+    const QString time = mailListTime(t->lastMessageAt);
+    const int timeWidth = QFontMetrics(timeFont).horizontalAdvance(time);
+    QFont first = option.font;
+    first.setPixelSize(16);
+    first.setBold(bold);
+    QString who = model->sentFolder() && t->toLine() ? *t->toLine() : t->senderLine();
+    QString count = t->messageCount > 1 ? QStringLiteral("  %1").arg(t->messageCount) : QString();
+    const int firstWidth = right - timeWidth - 8 - x;
+    p->setFont(first);
+    p->setPen(mail::ink());
+    const QFontMetrics fm(first);
+    const QString whoShown = fm.elidedText(who, Qt::ElideRight, qMax(20, firstWidth - fm.horizontalAdvance(count)));
+    p->drawText(QRect(x, r.top() + 10, firstWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, whoShown);
+    if (!count.isEmpty()) {
+        QFont cf = first;
+        cf.setBold(false);
+        p->setFont(cf);
+        p->setPen(mail::muted());
+        p->drawText(QRect(x + fm.horizontalAdvance(whoShown), r.top() + 10, firstWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, count);
+    }
+    p->setFont(timeFont);
+    p->setPen(bold ? mail::ink() : mail::muted());
+    p->drawText(QRect(right - timeWidth, r.top() + 10, timeWidth, 22), Qt::AlignRight | Qt::AlignVCenter, time);
+
+    // Subject line with its marks.
+    QFont subj = option.font;
+    subj.setPixelSize(14);
+    subj.setBold(bold);
+    QStringList marks;
+    for (int i = 0, shown = 0; i < t->labelIds.size() && shown < 2; ++i)
+        if (model->labels().contains(t->labelIds[i])) {
+            marks << model->labels().value(t->labelIds[i]).name;
+            ++shown;
+        }
+    int sx = x;
+    const int subjectRight = right - 48;
+    QFont chipFont = option.font;
+    chipFont.setPixelSize(11);
+    int chipsWidth = 0;
+    for (const QString& m : marks)
+        chipsWidth += QFontMetrics(chipFont).horizontalAdvance(m) + 16;
+    if (t->hasDraft)
+        chipsWidth += QFontMetrics(chipFont).horizontalAdvance(QStringLiteral("Borrador")) + 10;
+    if (t->undelivered)
+        chipsWidth += QFontMetrics(chipFont).horizontalAdvance(QStringLiteral("No entregado")) + 16;
+    p->setFont(subj);
+    p->setPen(bold ? mail::ink() : mail::ink2());
+    const QFontMetrics sm(subj);
+    const QString subject = sm.elidedText(t->subject, Qt::ElideRight, qMax(40, subjectRight - x - chipsWidth));
+    p->drawText(QRect(sx, r.top() + 34, subjectRight - sx, 20), Qt::AlignLeft | Qt::AlignVCenter, subject);
+    sx += sm.horizontalAdvance(subject) + 8;
+    p->setFont(chipFont);
+    const auto chip = [&](const QString& text, const QColor& ink, const QColor& fill) {
+        const int w = QFontMetrics(chipFont).horizontalAdvance(text) + 12;
+        if (sx + w > subjectRight)
+            return;
+        const QRectF cr(sx, r.top() + 36, w, 16);
+        p->setPen(Qt::NoPen);
+        p->setBrush(fill);
+        p->drawRoundedRect(cr, 4, 4);
+        p->setPen(ink);
+        p->drawText(cr, Qt::AlignCenter, text);
+        sx += w + 4;
+    };
+    for (int i = 0, shown = 0; i < t->labelIds.size() && shown < 2; ++i) {
+        if (!model->labels().contains(t->labelIds[i]))
+            continue;
+        const EmailLabel l = model->labels().value(t->labelIds[i]);
+        QColor fill = QColor::fromRgba(l.swatch());
+        fill.setAlphaF(0.14f);
+        chip(l.name, QColor::fromRgba(l.swatch()), fill);
+        ++shown;
+    }
+    if (t->hasDraft) {
+        p->setPen(mail::draft());
+        p->drawText(QRect(sx, r.top() + 34, subjectRight - sx, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Borrador"));
+        sx += QFontMetrics(chipFont).horizontalAdvance(QStringLiteral("Borrador")) + 8;
+    }
+    if (t->undelivered)
+        chip(QStringLiteral("No entregado"), mail::red(), mail::redFill());
+
+    // Snippet, attachment mark and star.
+    QFont snip = option.font;
+    snip.setPixelSize(14);
+    p->setFont(snip);
+    p->setPen(mail::muted());
+    QString snippet = t->snippet.simplified();
+    if (t->attachmentCount > 0)
+        snippet = QStringLiteral("📎 ") + (t->attachments.isEmpty() ? QString() : t->attachments.front() + QStringLiteral(" · ")) + snippet;
+    p->drawText(QRect(x, r.top() + 56, subjectRight - x, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(snip).elidedText(snippet, Qt::ElideRight, subjectRight - x));
+    QFont starFont = option.font;
+    starFont.setPixelSize(22);
+    p->setFont(starFont);
+    p->setPen(t->starred ? mail::star() : mail::muted());
+    p->drawText(starRect(r), Qt::AlignCenter, t->starred ? QStringLiteral("★") : QStringLiteral("☆"));
+    p->setPen(QPen(mail::divider(), 1));
+    p->drawLine(QPoint(x, r.bottom()), QPoint(r.right(), r.bottom()));
+    p->restore();
+}
+
+} // namespace qm

@@ -1,0 +1,66 @@
+#pragma once
+
+// The inbox list as model/view: a model of the visible rows and a delegate
+// that paints each row (avatar, sender line, time, subject with chips,
+// snippet, star), so thousands of threads cost no widgets.
+
+#include "app/models/email_records.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+namespace qm {
+
+class ThreadListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { ThreadIdRole = Qt::UserRole + 1, FooterRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRows(QList<EmailThreadSummary> rows, bool footer);
+    const QList<EmailThreadSummary>& rows() const { return rows_; }
+    const EmailThreadSummary* rowAt(int row) const;
+    bool footer() const { return footer_; }
+    QStringList ids() const;
+
+    // What the delegate paints with.
+    void setContext(QString myName, QString myAddress, bool sentFolder, QHash<QString, EmailLabel> labels);
+    const QString& myName() const { return myName_; }
+    const QString& myAddress() const { return myAddress_; }
+    bool sentFolder() const { return sent_; }
+    const QHash<QString, EmailLabel>& labels() const { return labels_; }
+    // The rows chosen for bulk actions (painted with the selection fill and a check).
+    void setChosen(QSet<QString> ids);
+    bool chosen(const QString& id) const { return chosen_.contains(id); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<EmailThreadSummary> rows_;
+    bool footer_ = false;
+    QString myName_, myAddress_;
+    bool sent_ = false;
+    QHash<QString, EmailLabel> labels_;
+    QSet<QString> chosen_;
+};
+
+class ThreadRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 84;
+    static constexpr int footerHeight = 48;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The star's box and the avatar's box inside a row's rectangle.
+    static QRect starRect(const QRect& row);
+    static QRect avatarRect(const QRect& row);
+};
+
+} // namespace qm
