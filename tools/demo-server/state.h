@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail_state.h"
+#include "whatsapp_state.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -155,9 +156,10 @@ public:
     std::vector<CardRec> cards;
     std::vector<WhatsappSessionRec> whatsappSessions;
     std::vector<NotificationRec> notifications; // newest first
+    MailState mail;
+    WhatsappData whatsapp;
     std::vector<WhatsappAccountRec> whatsappAccounts;
     std::vector<ApiTokenRec> apiTokens;
-    MailState mail;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

@@ -12,14 +12,16 @@ void addBoardEndpoints(Router& router);
 void addMemberEndpoints(Router& router);
 void addLabelEndpoints(Router& router);
 void addWhatsappEndpoints(Router& router);
+void addWhatsappChatEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);
-void addSettingsEndpoints(Router& router);
 void addMailEndpoints(Router& router);
+void addSettingsEndpoints(Router& router);
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
+void addWhatsappTestControls(Router& router);
 
 } // namespace qm::demo
