@@ -14,6 +14,7 @@
 #include "support/demo_server.h"
 #include "support/settle.h"
 #include "support/fixed_session.h"
+#include "support/shots.h"
 #include "support/temp_root.h"
 
 #include <QDir>
@@ -110,6 +111,7 @@ TEST_F(MoreScreenTest, AnAdminSeesEveryEntryTheSwitchAndLogOut)
                                      "Calendario de demos", "Admin Users", "Meta Ads", "Google Ads", "Profile",
                                      "Tokens de API", "Google Calendar", "Cambiar workspace", "Logout"}));
     EXPECT_EQ(screen->sectionTitles(), (QStringList{"WHATSAPP", "EQUIPO Y PROYECTOS", "PUBLICIDAD", "CUENTA"}));
+    qm::test::saveShot(scope.get(), QStringLiteral("more"));
     EXPECT_EQ(screen->avatarLabel()->text(), QStringLiteral("A"));
     EXPECT_EQ(screen->row(QStringLiteral("Cambiar workspace"))->subtitle(), QStringLiteral("Acme Ventas"));
     EXPECT_FALSE(screen->row(QStringLiteral("Cambiar workspace"))->hasChevron());
@@ -147,6 +149,7 @@ TEST_F(MoreScreenTest, TheSheetMarksTheActiveWorkspaceAndAChoiceSwitches)
     EXPECT_FALSE(rows[0]->property("active").toBool());
     EXPECT_TRUE(rows[1]->property("active").toBool());
     EXPECT_EQ(rows[1]->icon(), ui::Icon::checkCircle);
+    qm::test::saveShot(scope->window(), QStringLiteral("more-workspace-sheet"));
 
     // Dismissed: nothing changes.
     screen->workspaceSheet()->finish(true);

@@ -12,6 +12,7 @@
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 #include "support/settle.h"
+#include "support/shots.h"
 
 #include <QTest>
 
@@ -258,6 +259,7 @@ TEST_F(NotificationsScreenTest, RowsOpenTheirCardAndMarkUnreadOnesRead)
     EXPECT_EQ(screen->frame()->currentBody(), screen->listView());
     EXPECT_EQ(screen->listModel()->rowCount(), 3);
     EXPECT_TRUE(screen->markAllButton()->isVisible());
+    qm::test::saveShot(scope.get(), QStringLiteral("notifications"));
 
     // An unread row with a card: marked read and its card opened.
     screen->openRow(0);

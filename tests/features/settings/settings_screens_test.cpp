@@ -17,6 +17,7 @@
 #include "shared/widgets/snack_bar.h"
 
 #include "settings_support.h"
+#include "support/shots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,6 +111,7 @@ TEST_F(SettingsScreenTest, TheUsersPageSearchesOnEveryKeystroke)
     auto* page = show<UsersScreen>();
     ASSERT_TRUE(waitFor([&] { return page->frame()->currentBody() == page->listView(); }));
     EXPECT_EQ(page->listModel()->rowCount(), 5);
+    qm::test::saveShot(scope.get(), QStringLiteral("users"));
     QTest::keyClicks(page->searchField(), QStringLiteral("bru"));
     ASSERT_TRUE(waitFor([&] { return page->listModel()->rowCount() == 1 && !container->read(usersProvider).isLoading(); }));
     const QStringList queries = addresses->queriesOf("GET", QStringLiteral("/users.json"));
@@ -123,6 +125,7 @@ TEST_F(SettingsScreenTest, TheAdminPageChangesARoleAfterConfirmation)
 {
     auto* page = show<AdminUsersScreen>();
     ASSERT_TRUE(waitFor([&] { return page->frame()->currentBody() == page->listView(); }));
+    qm::test::saveShot(scope.get(), QStringLiteral("admin-users"));
     // Choosing the role the user has already asks nothing.
     page->chooseRole(0, QStringLiteral("admin"));
     QTest::qWait(50);
@@ -175,6 +178,7 @@ TEST_F(SettingsScreenTest, TheProfileSavesATrimmedNameAndSwitchesTheThemeAtOnce)
     auto* page = show<ProfileScreen>();
     ASSERT_TRUE(waitFor([&] { return page->currentBody() == page->form(); }));
     EXPECT_EQ(page->nameField()->text(), QStringLiteral("Ana Torres"));
+    qm::test::saveShot(scope.get(), QStringLiteral("profile"));
     page->nameField()->setText(QStringLiteral("   "));
     page->saveButton()->click();
     ASSERT_TRUE(waitFor([&] { return !page->nameError()->isHidden(); }));
@@ -210,6 +214,7 @@ TEST_F(SettingsScreenTest, LabelsAreCreatedInTheSheetAndDeletedAtOnce)
     auto* page = show<LabelsScreen>(QStringLiteral("b1"));
     ASSERT_TRUE(waitFor([&] { return page->frame()->currentBody() == page->listView(); }));
     const int before = page->listModel()->rowCount();
+    qm::test::saveShot(scope.get(), QStringLiteral("labels"));
 
     page->showLabelSheet();
     LabelFormSheet* sheet = page->sheet();
@@ -221,6 +226,7 @@ TEST_F(SettingsScreenTest, LabelsAreCreatedInTheSheetAndDeletedAtOnce)
     QTest::keyClicks(sheet->nameField(), QStringLiteral("  Demo "));
     sheet->selectColor(QStringLiteral("#0079BF"));
     ASSERT_NE(sheet->preview(), nullptr);
+    qm::test::saveShot(scope->window(), QStringLiteral("label-sheet"));
     sheet->saveButton()->click();
     ASSERT_TRUE(waitFor([&] { return snack() == QStringLiteral("Label created"); }));
     ASSERT_TRUE(waitFor([&] { return page->sheet() == nullptr && page->listModel()->rowCount() == before + 1; }));
@@ -269,6 +275,7 @@ TEST_F(SettingsScreenTest, TheWhatsappAccountFormFillsOnceAndSaves)
     ASSERT_TRUE(waitFor([&] { return page->frame()->currentBody() == page->frame()->content(); }));
     EXPECT_FALSE(page->baseUrlField()->text().isEmpty());
     EXPECT_TRUE(page->passwordField()->text().isEmpty());
+    qm::test::saveShot(scope.get(), QStringLiteral("whatsapp-account"));
     page->saveButton()->click();
     ASSERT_TRUE(waitFor([&] { return page->fieldError(2) == QStringLiteral("Password is required"); }));
     EXPECT_EQ(demo.requestsTo("PATCH", QStringLiteral("/whatsapp/account.json")), 0);
@@ -311,6 +318,7 @@ TEST_F(SettingsScreenTest, ATokenIsShownOnceCopiedOnRequestAndRevoked)
     const QString secret = shown->tokenView()->toPlainText();
     EXPECT_TRUE(secret.startsWith(QStringLiteral("qm_")));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    qm::test::saveShot(shown, QStringLiteral("token-created"));
     shown->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), secret);
     ASSERT_TRUE(waitFor([&] { return !page->busy() && page->listModel()->rowCount() == 1; }));
@@ -338,6 +346,7 @@ TEST_F(SettingsScreenTest, ATokenIsShownOnceCopiedOnRequestAndRevoked)
     confirm->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { return page->listModel()->index(0).data(ApiTokenListModel::RevokedRole).toBool(); }));
     EXPECT_EQ(page->listModel()->index(0).data(ApiTokenListModel::SubtitleRole).toString(), QStringLiteral("Revocado"));
+    qm::test::saveShot(scope.get(), QStringLiteral("api-tokens"));
 
     sink = nullptr;
     qInstallMessageHandler(previous);

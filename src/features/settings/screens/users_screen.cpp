@@ -153,8 +153,12 @@ void PersonRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setPen(t.colors.onSurface);
         painter->drawText(menu.adjusted(8, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           roleTitle(role.isNull() ? QStringLiteral("user") : role.toString()));
-        ui::paintIcon(*painter, ui::Icon::chevronRight, QRectF(menu.right() - 20, menu.center().y() - 8, 16, 16),
-                      t.colors.onSurfaceVariant);
+        // The drop-down's arrow: the chevron turned to point down.
+        painter->save();
+        painter->translate(menu.right() - 12, menu.center().y());
+        painter->rotate(90);
+        ui::paintIcon(*painter, ui::Icon::chevronRight, QRectF(-8, -8, 16, 16), t.colors.onSurfaceVariant);
+        painter->restore();
     } else if (!role.isNull()) {
         const QString text = role.toString();
         const int w = QFontMetrics(roleFont()).horizontalAdvance(text);
