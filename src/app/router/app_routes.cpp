@@ -3,6 +3,7 @@
 #include "app/router/pending_deep_link_provider.h"
 #include "app/router/router_provider.h"
 #include "features/auth/auth_screen.h"
+#include "features/boards/screens/board_admin_routes.h"
 #include "features/boards/screens/board_page_route.h"
 #include "features/boards/screens/boards_screen.h"
 #include "features/email/screens/email_thread_screen.h"
@@ -62,6 +63,7 @@ std::vector<Branch> shellBranches()
         Route{QStringLiteral(":id"), &boardDetailPage, {}, {}},
     };
     boards.routes[0].routes.push_back(boardLabelsRoute());
+    for (auto& route : boards::boardAdminRoutes()) boards.routes[0].routes.push_back(std::move(route));
     boards::addSalesRoutes(boards.routes.front());
     branches[branch::boards].routes = {boards};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");

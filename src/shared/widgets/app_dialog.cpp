@@ -77,8 +77,14 @@ AppDialog::~AppDialog()
 PushButton* AppDialog::addAction(const QString& text, theme::ButtonKind kind)
 {
     auto* button = new PushButton(text, kind, this);
-    actions_->addWidget(button);
+    addActionButton(button);
     return button;
+}
+
+void AppDialog::addActionButton(PushButton* button)
+{
+    button->setParent(this);
+    actions_->addWidget(button);
 }
 
 void AppDialog::showEvent(QShowEvent* event)

@@ -32,6 +32,8 @@ public:
     QVBoxLayout* contentLayout() const { return content_; }
     // Appends an action to the row.
     PushButton* addAction(const QString& text, theme::ButtonKind kind);
+    // Appends a button made elsewhere (a MutationButton) to the row.
+    void addActionButton(PushButton* button);
     // The dimming over the parent's window while the dialog is open.
     QWidget* scrim() const { return scrim_; }
 

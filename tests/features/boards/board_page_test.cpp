@@ -1,5 +1,7 @@
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/screens/board_detail_screen.h"
+#include "features/boards/widgets/archive_drop_zone.h"
+#include "features/boards/widgets/archived_matches_section.h"
 #include "features/boards/widgets/card_list_view.h"
 #include "features/boards/screens/inline_move_sheet.h"
 #include "features/boards/state/card_filter_provider.h"
@@ -329,6 +331,66 @@ TEST_F(BoardPageTest, NarrowPagerSettlesOnTheNearestPageAndKeepsIt)
     scope->resize(600, 700);
     ASSERT_TRUE(waitUntil([&] { return !view->wideLayout(); }));
     EXPECT_TRUE(restsOn(shownFirst)) << bar->value();
+}
+
+TEST_F(BoardPageTest, ACardDroppedOnTheArchiveStripGoesToTheTopOfTheClosingColumn)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b2"));
+    BoardDetailView* view = screen->view();
+    const QString moved = cardIds(heldBoard("b2"), QStringLiteral("c7")).at(1);
+    EXPECT_FALSE(view->archiveDropZone()->isVisible());
+    view->column(QStringLiteral("c7"))->beginDrag(1);
+    ASSERT_TRUE(view->archiveDropZone()->isVisible());
+    EXPECT_EQ(view->archiveDropZone()->text(), "Drop here to archive");
+
+    const auto mime = cardDragMimeData(CardDragData{moved, QStringLiteral("c7"), 1});
+    QDragEnterEvent enter(QPoint(20, 10), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->archiveDropZone(), &enter);
+    EXPECT_EQ(view->archiveDropZone()->text(), "Release to archive");
+    QDropEvent drop(QPointF(20, 10), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->archiveDropZone(), &drop);
+
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_FALSE(view->archiveDropZone()->isVisible());
+    EXPECT_EQ(SnackBar::currentText(screen), "Card moved to Hecho");
+    EXPECT_EQ(cardIds(heldBoard("b2"), QStringLiteral("c10")).first(), moved);
+    test::DemoClient other(server.baseUrl());
+    ASSERT_TRUE(other.signIn(server, QStringLiteral("ana@demo.test")));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto board = other.get(QStringLiteral("/boards/b2.json")).json();
+        for (const auto& column : board.at("columns").as_array())
+            if (column.at("id").as_string() == "c10")
+                for (const auto& card : column.at("cards").as_array())
+                    if (card.at("id").as_string() == moved.toStdString())
+                        return card.at("position").as_int64() == 0;
+        return false;
+    }));
+}
+
+TEST_F(BoardPageTest, ArchivedCardsMatchingTheFilterAreListedAndOpen)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"));
+    BoardDetailView* view = screen->view();
+    EXPECT_EQ(view->archivedMatches(), nullptr);
+    app->container().notifier(cardFilterProvider).set(CardFilter{}.copyWith({.titleQuery = QStringLiteral("ricardo")}));
+    ASSERT_TRUE(waitUntil([&] { return view->archivedMatches() && view->archivedMatches()->phase() == "matches"; }));
+    boards::ArchivedMatchesSection* section = view->archivedMatches();
+    EXPECT_TRUE(section->isVisible());
+    EXPECT_TRUE(section->headerText().startsWith("Archived matches (1)"));
+    EXPECT_EQ(section->matchTitles(), QStringList{QString::fromUtf8("Ricardo Vélez (archivado)")});
+    section->setExpanded(false);
+    EXPECT_FALSE(section->isExpanded());
+    section->openMatch(0);
+    EXPECT_EQ(pushed, QStringList{"/cards/k90"});
+
+    // A filter nothing archived matches shows nothing; clearing removes the section.
+    app->container().notifier(cardFilterProvider).set(CardFilter{}.copyWith({.titleQuery = QStringLiteral("zzzz")}));
+    ASSERT_TRUE(waitUntil([&] { return view->archivedMatches() && view->archivedMatches()->phase() == "empty"; }));
+    EXPECT_FALSE(view->archivedMatches()->isVisible());
+    app->container().notifier(cardFilterProvider).clear();
+    ASSERT_TRUE(waitUntil([&] { return view->archivedMatches() == nullptr; }));
 }
 
 TEST_F(BoardPageTest, AddColumnIgnoresBlankNames)

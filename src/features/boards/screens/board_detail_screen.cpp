@@ -1,11 +1,15 @@
 #include "features/boards/screens/board_detail_screen.h"
 
 #include "app/api_path.h"
+#include "features/boards/screens/column_actions.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/board_page_rules.h"
 #include "features/boards/state/card_filter_lookups.h"
 #include "features/boards/state/card_filter_provider.h"
+#include "features/boards/state/card_filtering.h"
 #include "features/boards/state/move_card_with_rules.h"
+#include "features/boards/widgets/archive_drop_zone.h"
+#include "features/boards/widgets/archived_matches_section.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/push_button.h"
 #include "shared/widgets/snack_bar.h"
@@ -247,6 +251,15 @@ void BoardDetailView::buildChrome()
     bar->addWidget(menuButton_);
     layout->addWidget(appBar_);
 
+    // While a card is dragged: the strip that archives the card dropped on it.
+    const QPointer<BoardDetailView> self(this);
+    archiveZone_ = new boards::ArchiveDropZone(boardColor_, foreground_, [self](const CardDragData& payload) {
+        if (self)
+            self->dropOnArchive(payload);
+    }, this);
+    archiveZone_->hide();
+    layout->addWidget(archiveZone_);
+
     filterBar_ = new QWidget(this);
     filterBar_->setObjectName(QStringLiteral("filterBar"));
     filterBar_->setAttribute(Qt::WA_StyledBackground);
@@ -333,13 +346,29 @@ void BoardDetailView::setState(Board board, CardFilter filter)
 {
     board_ = std::move(board);
     filter_ = std::move(filter);
+    readManagedIds();
     refresh();
     relayout();
 }
 
 QList<Card> BoardDetailView::filtered(const BoardColumn& column) const
 {
-    return environment_.filterCards ? environment_.filterCards(column->cards, filter_) : column->cards;
+    if (environment_.filterCards)
+        return environment_.filterCards(column->cards, filter_);
+    return filterCards(column->cards, filter_, board_, managed_, boardTodayOf(board_));
+}
+
+void BoardDetailView::readManagedIds()
+{
+    // Read without subscribing: the screen watches them while they are in use.
+    managed_.reset();
+    if (!filter_.month || !filter_.monthIsManaged())
+        return;
+    if (auto* c = state::ProviderScope::containerOf(this)) {
+        const auto ids = c->read(managedCardIdsProvider(BoardMonth{boardId(), *filter_.month}));
+        if (ids.hasValue())
+            managed_ = ids.value();
+    }
 }
 
 void BoardDetailView::refresh()
@@ -379,6 +408,32 @@ void BoardDetailView::refresh()
 
     filterBar_->setVisible(filtering);
     filterCount_->setText(QStringLiteral("Mostrando %1 de %2").arg(passing).arg(all));
+    showArchivedMatches(filtering);
+}
+
+void BoardDetailView::showArchivedMatches(bool filtering)
+{
+    // Made when the filter becomes active (expanded), gone when it ends.
+    if (!filtering) {
+        if (archived_)
+            archived_->deleteLater();
+        archived_ = nullptr;
+        return;
+    }
+    if (!archived_) {
+        std::function<void(const QString&)> open;
+        if (environment_.push) {
+            const QPointer<BoardDetailView> self(this);
+            open = [self](const QString& cardId) {
+                if (self && self->environment_.push)
+                    self->environment_.push(apiPath("/cards/", cardId));
+            };
+        }
+        archived_ = new boards::ArchivedMatchesSection(boardId(), open, this);
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        column->insertWidget(column->indexOf(filterBar_) + 1, archived_);
+    }
+    archived_->setColors(boardColor_, foreground_);
 }
 
 void BoardDetailView::rebuildMenu()
@@ -430,6 +485,11 @@ boards::BoardColumnActions BoardDetailView::columnActions()
                 self->environment_.push(apiPath("/cards/", card->id));
         };
     }
+    // The column menu, for editors (the column shows its button only then).
+    actions.openColumnMenu = [self](const BoardColumn& column, QPoint at) {
+        if (self)
+            boards::ColumnActions(self, self->boardId(), column).showMenu(at);
+    };
     // The move sheet's choice goes the way of a drop on that column.
     actions.moveCard = [self](const Card& card, QString sourceColumnId, int index, QString targetColumnId,
                               int position) {
@@ -688,9 +748,23 @@ void BoardDetailView::showAddColumn()
     field->setFocus();
 }
 
+void BoardDetailView::dropOnArchive(const CardDragData& payload)
+{
+    onDragEnd();
+    // The first shown closing column, in position order.
+    const auto closing = std::find_if(shown_.cbegin(), shown_.cend(), [](const BoardColumn& c) { return c->closure; });
+    if (closing == shown_.cend())
+        return;
+    const BoardColumn column = *closing;
+    onCardDropped(column->id, 0, payload);
+    SnackBar::show(window(), QStringLiteral("Card moved to ") + column->name, SnackKind::success);
+}
+
 void BoardDetailView::onDragStarted(const CardDragData&)
 {
     isDragging_ = true;
+    archiveZone_->setColors(boardColor_, foreground_);
+    archiveZone_->show();
     // A light haptic tick here; desktops have none.
     autoScrollTimer_->start();
     for (auto& [id, column] : columns_)
@@ -713,6 +787,7 @@ void BoardDetailView::onDragEnd()
     if (!isDragging_)
         return;
     isDragging_ = false;
+    archiveZone_->hide();
     for (auto& [id, column] : columns_)
         if (column)
             column->setDragging(false);

@@ -5,9 +5,11 @@
 // at a time in a narrow window and side by side in a wide one.
 
 #include "app/models/board.h"
+#include "features/boards/widgets/archived_matches_section.h"
 #include "features/boards/widgets/board_column.h"
 #include "features/boards/widgets/card_drag.h"
 #include "features/boards/state/card_filter.h"
+#include "features/boards/state/card_filter_lookups.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QPointer>
@@ -28,6 +30,10 @@ class QToolButton;
 
 namespace qm {
 
+namespace boards {
+class ArchiveDropZone;
+}
+
 class BoardDetailView;
 
 // What the page needs from the application around it.
@@ -38,7 +44,7 @@ struct BoardPageEnvironment {
     std::function<void(const QString& location)> push;
     // Opens the card filter sheet for the board.
     std::function<void(const Board& board)> openFilterSheet;
-    // The cards of a column that pass the filter (identity when not given).
+    // The cards of a column that pass the filter (the board's own filtering when not given).
     std::function<QList<Card>(const QList<Card>& cards, const CardFilter& filter)> filterCards;
     // The signed-in user's e-mail, shown under the board's name.
     std::function<std::optional<QString>()> signedInEmail;
@@ -98,12 +104,19 @@ public:
     QToolButton* menuButton() const { return menuButton_; }
     QMenu* boardMenu() const { return menu_; }
     QWidget* filterBar() const { return filterBar_; }
+    // While the filter is active.
+    boards::ArchivedMatchesSection* archivedMatches() const { return archived_; }
     QString filterCountText() const;
     QWidget* emptyState() const { return empty_; }
     QWidget* addColumnButton() const;
     // The column widget of a shown column.
     boards::BoardColumnWidget* column(const QString& columnId) const;
     QTimer* autoScrollTimer() const { return autoScrollTimer_; }
+    // Shown while a card is dragged.
+    boards::ArchiveDropZone* archiveDropZone() const { return archiveZone_; }
+    // A card dropped on the archive strip: to the top of the first shown
+    // closing column, with "Card moved to <column>" at once.
+    void dropOnArchive(const CardDragData& payload);
     // The pages (narrow layout) or the strip (wide layout).
     QScrollArea* pager() const { return strip_; }
 
@@ -135,6 +148,7 @@ private:
     void refresh();
     void relayout();
     void rebuildMenu();
+    void showArchivedMatches(bool filtering);
     boards::BoardColumnWidget* columnWidget(const BoardColumn& column);
     boards::BoardColumnActions columnActions();
     void showPageDots(std::optional<int> page = std::nullopt);
@@ -142,12 +156,14 @@ private:
     int nearestPage() const;
     void placePager(int value);
     QList<Card> filtered(const BoardColumn& column) const;
+    void readManagedIds();
     int pageStride() const;
     void settlePage();
     QString boardId() const { return board_->id; }
 
     Board board_;
     CardFilter filter_;
+    ManagedCardIds managed_;
     BoardPageEnvironment environment_;
     QList<BoardColumn> shown_;
     QColor boardColor_;
@@ -173,6 +189,8 @@ private:
     QToolButton* settingsButton_ = nullptr;
     QToolButton* menuButton_ = nullptr;
     QMenu* menu_ = nullptr;
+    boards::ArchiveDropZone* archiveZone_ = nullptr;
+    QPointer<boards::ArchivedMatchesSection> archived_;
     QWidget* filterBar_ = nullptr;
     QLabel* filterCount_ = nullptr;
     QWidget* body_ = nullptr;

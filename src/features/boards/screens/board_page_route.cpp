@@ -2,6 +2,7 @@
 
 #include "app/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
+#include "features/boards/screens/card_filter_sheet.h"
 #include "framework/routing/router.h"
 #include "framework/state/provider_scope.h"
 
@@ -23,6 +24,10 @@ BoardPageEnvironment appBoardPageEnvironment(std::shared_ptr<QPointer<QWidget>> 
         state::Container* c = containerOf(page);
         if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
             router->go(location);
+    };
+    environment.openFilterSheet = [page](const Board& board) {
+        if (state::Container* c = containerOf(page))
+            boards::showCardFilterSheet(*page, *c, board);
     };
     environment.signedInEmail = [page]() -> std::optional<QString> {
         state::Container* c = containerOf(page);

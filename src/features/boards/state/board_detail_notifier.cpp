@@ -286,13 +286,30 @@ void BoardDetailNotifier::afterRefusedMove(const std::optional<Board>& held, con
 
 QCoro::Task<void> BoardDetailNotifier::moveColumn(QString columnId, qint64 position)
 {
-    if (const Board* held = state().valueOrNull())
-        if (auto moved = withColumnMoved(*held, columnId, position))
-            setValue(*moved);
+    const auto guard = this->guard();
+    std::optional<Board> held;
+    std::optional<Board> optimistic;
+    if (const Board* current = state().valueOrNull()) {
+        held = *current;
+        optimistic = withColumnMoved(*held, columnId, position);
+        if (optimistic)
+            setValue(*optimistic);
+    }
     ApiClient* api = ref().read(apiClientProvider);
     boost::json::object body;
     body["position"] = position;
-    co_await api->patch(apiPath("/boards/", boardId_, "/columns/", columnId, "/move"), std::move(body));
+    const ApiResponse response
+        = co_await api->patch(apiPath("/boards/", boardId_, "/columns/", columnId, "/move"), std::move(body));
+    if (response.status < 300)
+        co_return;
+    // Refused: the old order comes back, unless a fetch has replaced the
+    // moved board meanwhile (then the server's board is already the truth).
+    if (guard && held && optimistic) {
+        const Board* now = state().valueOrNull();
+        if (now && now->sharesDataWith(*optimistic))
+            setValue(*held);
+    }
+    throw AppException(QStringLiteral("Failed to move column"));
 }
 
 } // namespace qm

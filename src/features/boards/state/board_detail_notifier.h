@@ -67,6 +67,8 @@ public:
     QCoro::Task<void> moveCard(QString sourceColumnId, QString cardId, qint64 position,
                                std::optional<boost::json::object> requirement = {},
                                std::optional<QString> targetColumnId = {});
+    // Shows the new order at once; a refusal brings the old order back and
+    // fails with "Failed to move column".
     QCoro::Task<void> moveColumn(QString columnId, qint64 position);
 
     // Whether a refetch is waiting for the quiet time to end.

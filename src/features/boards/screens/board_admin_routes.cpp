@@ -1,0 +1,43 @@
+#include "features/boards/screens/board_admin_routes.h"
+
+#include "app/router/router_provider.h"
+#include "features/boards/screens/archived_columns_screen.h"
+#include "features/boards/screens/board_duplicate_screen.h"
+#include "features/boards/screens/board_members_screen.h"
+#include "framework/routing/router.h"
+#include "framework/state/provider_scope.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace qm::boards {
+
+std::vector<routing::Route> boardAdminRoutes()
+{
+    routing::Route archived;
+    archived.path = QStringLiteral("archived-columns");
+    archived.builder = [](const routing::RouterState& state) -> QWidget* {
+        return new ArchivedColumnsScreen(state.pathParam(QStringLiteral("id")));
+    };
+    routing::Route duplicate;
+    duplicate.path = QStringLiteral("duplicate");
+    duplicate.builder = [](const routing::RouterState& state) -> QWidget* {
+        auto page = std::make_shared<QPointer<QWidget>>();
+        auto* screen = new BoardDuplicateScreen(state.pathParam(QStringLiteral("id")), [page](const QString& location) {
+            state::Container* c = *page ? state::ProviderScope::containerOf(*page) : nullptr;
+            if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
+                router->go(location);
+        });
+        *page = screen;
+        return screen;
+    };
+    routing::Route members;
+    members.path = QStringLiteral("members");
+    members.builder = [](const routing::RouterState& state) -> QWidget* {
+        return new BoardMembersScreen(state.pathParam(QStringLiteral("id")));
+    };
+    return {archived, duplicate, members};
+}
+
+} // namespace qm::boards

@@ -1,0 +1,25 @@
+#include "features/boards/state/archived_columns_provider.h"
+
+#include "app/api_client.h"
+#include "app/api_path.h"
+#include "app/api_providers.h"
+#include "app/models/record_list.h"
+
+namespace qm {
+
+QList<ArchivedColumn> archivedColumnsFrom(const ApiResponse& response)
+{
+    const auto* list = response.json.if_array();
+    if (response.status != 200 || !list)
+        throw AppException(QStringLiteral("Failed to load archived columns"));
+    return parseRecordList<ArchivedColumn>(*list, "archived columns");
+}
+
+QCoro::Task<QList<ArchivedColumn>> fetchArchivedColumns(state::Ref ref, QString boardId)
+{
+    ApiClient* api = ref.read(apiClientProvider);
+    const ApiResponse response = co_await api->get(apiPath("/boards/", boardId, "/archived_columns.json"));
+    co_return archivedColumnsFrom(response);
+}
+
+} // namespace qm
