@@ -54,6 +54,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addWhatsappEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
+    addCardPageEndpoints(router_);
     addFilterEndpoints(router_);
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);

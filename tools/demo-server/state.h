@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <boost/json/object.hpp>
+
 #include <map>
 #include <optional>
 #include <vector>
@@ -101,6 +103,9 @@ struct CardRec {
     std::optional<bool> lastWhatsappFromMe;
     std::optional<QDateTime> lastWhatsappAt;
     std::optional<QString> nextStep;
+    // What the card page reads beyond the board's fields, kept as the
+    // server's JSON ("agent_state", "whatsapp_threads", "ticket", "demos" ...).
+    boost::json::object page;
     bool archived = false;
     QDateTime createdAt, updatedAt;
 };
@@ -134,6 +139,13 @@ struct NotificationRec {
     QDateTime createdAt;
 };
 
+// A broadcast list and the cards whose chats it holds.
+struct ChatListRec {
+    QString id, workspaceId, name, kind = QStringLiteral("static");
+    QStringList cardIds;
+    qint64 runsCount = 0;
+};
+
 class State {
 public:
     std::vector<UserRec> users;
@@ -144,6 +156,7 @@ public:
     std::vector<WhatsappSessionRec> whatsappSessions;
     std::vector<NotificationRec> notifications; // newest first
     MailState mail;
+    std::vector<ChatListRec> chatLists;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

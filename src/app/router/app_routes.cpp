@@ -7,6 +7,7 @@
 #include "features/boards/screens/boards_screen.h"
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
+#include "features/cards/screens/card_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -59,6 +60,8 @@ std::vector<Branch> shellBranches()
         Route{QStringLiteral(":id"), &boardDetailPage, {}, {}},
     };
     branches[branch::boards].routes = {boards};
+    for (auto& route : cards::cardRoutes())
+        branches[branch::boards].routes.push_back(std::move(route));
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
     branches[branch::email].initialLocation = QStringLiteral("/email");

@@ -81,6 +81,10 @@ enum class Icon {
     brightnessAuto,    // a half-filled sun
     lightMode,         // a sun
     darkMode,          // a moon
+    arrowUpward,
+    viewColumn,        // three columns side by side
+    groups,            // two people
+    history,           // a clock with an arrow running back round it
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

@@ -14,6 +14,7 @@ void addLabelEndpoints(Router& router);
 void addWhatsappEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
+void addCardPageEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);

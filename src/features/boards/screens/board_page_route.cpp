@@ -24,6 +24,11 @@ BoardPageEnvironment appBoardPageEnvironment(std::shared_ptr<QPointer<QWidget>> 
         if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
             router->go(location);
     };
+    environment.push = [page](const QString& location) {
+        state::Container* c = containerOf(page);
+        if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
+            router->push(location);
+    };
     environment.signedInEmail = [page]() -> std::optional<QString> {
         state::Container* c = containerOf(page);
         if (!c)
