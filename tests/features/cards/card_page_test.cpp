@@ -10,6 +10,7 @@
 #include "shared/widgets/push_button.h"
 #include "shared/widgets/snack_bar.h"
 
+#include "features/cards/shown_widget.h"
 #include "support/demo_server.h"
 #include "support/signed_in_app.h"
 
@@ -31,25 +32,6 @@ using namespace qm;
 using namespace qm::cards;
 
 namespace {
-
-template <typename T>
-T* openDialog()
-{
-    T* found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<T*>(w); d && d->isVisible())
-                found = d;
-        if (!found) {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                for (auto* d : w->findChildren<T*>())
-                    if (d->isVisible())
-                        found = d;
-        }
-        return found != nullptr;
-    }, 5000);
-    return found;
-}
 
 class CardPageTest : public ::testing::Test {
 protected:
@@ -195,7 +177,7 @@ TEST_F(CardPageTest, EditingTheTitleAndTheHoldShowsAtOnceAndTheBoardFollows)
     open(QStringLiteral("ana@demo.test"), QStringLiteral("k1"));
     const auto boardWatch = app->container().listen(boardDetailProvider(QStringLiteral("b1")), [](const auto&, const auto&) {});
     editTitle(CardEditorScope{screen.data(), &app->container(), app->container().context(), QStringLiteral("k1"), {}}, view()->card());
-    auto* dialog = openDialog<TitleDialog>();
+    auto* dialog = test::shownWidget<TitleDialog>();
     ASSERT_TRUE(dialog);
     dialog->field()->setText(QStringLiteral("  Laura Pérez Gil "));
     dialog->saveButton()->click();
@@ -225,7 +207,7 @@ TEST_F(CardPageTest, ARefusedTitleIsShownAndTheTruthComesBack)
     ASSERT_TRUE(server.forceAnswer("PATCH", QStringLiteral("/columns/c1/cards/k1.json"), 422, 1,
                                    boost::json::parse(R"({"errors":["Title is too long"]})")));
     editTitle(CardEditorScope{screen.data(), &app->container(), app->container().context(), QStringLiteral("k1"), {}}, view()->card());
-    auto* dialog = openDialog<TitleDialog>();
+    auto* dialog = test::shownWidget<TitleDialog>();
     ASSERT_TRUE(dialog);
     dialog->field()->setText(QStringLiteral("Nuevo"));
     dialog->saveButton()->click();
@@ -240,7 +222,7 @@ TEST_F(CardPageTest, EstimationAndDueDateAreSaved)
     open(QStringLiteral("ana@demo.test"), QStringLiteral("k100"));
     const CardEditorScope scope{screen.data(), &app->container(), app->container().context(), QStringLiteral("k100"), {}};
     editEstimation(scope, view()->card());
-    auto* dialog = openDialog<EstimationDialog>();
+    auto* dialog = test::shownWidget<EstimationDialog>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->unit(), QStringLiteral("hours")) << "0.5 hours";
     dialog->unitBox()->setCurrentIndex(0);
@@ -249,14 +231,14 @@ TEST_F(CardPageTest, EstimationAndDueDateAreSaved)
     ASSERT_TRUE(QTest::qWaitFor([this] { return view() && view()->card()->estimation == 14.0; }));
 
     editEstimation(scope, view()->card());
-    dialog = openDialog<EstimationDialog>();
+    dialog = test::shownWidget<EstimationDialog>();
     ASSERT_TRUE(dialog && dialog->clearButton());
     dialog->clearButton()->click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return snack() == QStringLiteral("Estimation cleared"); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([this] { return view() && !view()->card()->estimation; }));
 
     pickDueDate(scope, view()->card());
-    auto* picker = openDialog<DueDateDialog>();
+    auto* picker = test::shownWidget<DueDateDialog>();
     ASSERT_TRUE(picker);
     picker->calendar()->setSelectedDate(QDate(2027, 6, 15));
     picker->accept();
@@ -272,7 +254,7 @@ TEST_F(CardPageTest, AColumnMoveAsksForTheRequiredValue)
     ASSERT_GE(won, 0);
     box->setCurrentIndex(won);
     emit box->activated(won);
-    auto* dialog = openDialog<MoveRequirementDialog>();
+    auto* dialog = test::shownWidget<MoveRequirementDialog>();
     ASSERT_TRUE(dialog);
     dialog->reject();
     ASSERT_TRUE(QTest::qWaitFor([this] { return snack() == QStringLiteral("La tarjeta no se movió."); }));
@@ -281,7 +263,7 @@ TEST_F(CardPageTest, AColumnMoveAsksForTheRequiredValue)
     box = view()->columnBox();
     box->setCurrentIndex(won);
     emit box->activated(won);
-    dialog = openDialog<MoveRequirementDialog>();
+    dialog = test::shownWidget<MoveRequirementDialog>();
     ASSERT_TRUE(dialog);
     if (dialog->valueField())
         dialog->valueField()->setText(QStringLiteral("1500"));
@@ -294,7 +276,7 @@ TEST_F(CardPageTest, AColumnMoveAsksForTheRequiredValue)
     box = view()->columnBox();
     emit box->activated(box->findData(QStringLiteral("c4")));
     QTest::qWait(100);
-    EXPECT_EQ(openDialog<MoveRequirementDialog>(), nullptr);
+    EXPECT_EQ(test::shownWidget<MoveRequirementDialog>(), nullptr);
 }
 
 TEST_F(CardPageTest, DeleteLeavesThePageAndTheBoardDropsTheCard)
@@ -304,14 +286,14 @@ TEST_F(CardPageTest, DeleteLeavesThePageAndTheBoardDropsTheCard)
     ASSERT_TRUE(server.forceAnswer("DELETE", QStringLiteral("/columns/c1/cards/k3.json"), 403, 1));
     deleteCardFromDetail(CardEditorScope{screen.data(), &app->container(), app->container().context(), QStringLiteral("k3"), [this] { ++backs; }},
                          view()->card());
-    auto* confirm = openDialog<ConfirmDialog>();
+    auto* confirm = test::shownWidget<ConfirmDialog>();
     ASSERT_TRUE(confirm);
     confirm->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return snack() == QStringLiteral("Failed to delete card"); }));
     EXPECT_EQ(backs, 0);
 
     screen->menu()->actions().first()->trigger();
-    confirm = openDialog<ConfirmDialog>();
+    confirm = test::shownWidget<ConfirmDialog>();
     ASSERT_TRUE(confirm);
     confirm->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return backs == 1; }));
