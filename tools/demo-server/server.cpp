@@ -52,6 +52,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addMemberEndpoints(router_);
     addLabelEndpoints(router_);
     addWhatsappEndpoints(router_);
+    addWhatsappChatEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
     addCardPageEndpoints(router_);
@@ -59,6 +60,8 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);
     addMailEndpoints(router_);
+    addSettingsEndpoints(router_);
+    addSalesEndpoints(router_);
     if (options_.testControls)
         addTestControlEndpoints(router_);
 
@@ -178,6 +181,8 @@ void DemoServer::applyEffects(const Context& ctx)
         cable_->broadcastBoard(boardId, json::object{{"type", "board_changed"}, {"board_id", js(boardId)}});
     for (const NotificationRec& n : ctx.newNotifications)
         cable_->broadcastNotification(n.userId, notificationJson(n));
+    for (const auto& [sessionId, message] : ctx.whatsappNotices)
+        cable_->broadcastWhatsapp(sessionId, message);
 }
 
 } // namespace qm::demo

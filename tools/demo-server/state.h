@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail_state.h"
+#include "whatsapp_state.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -71,6 +72,7 @@ struct ColumnRec {
     QString backgroundColor; // empty: the default colour
     std::optional<QString> requiredPropertyKey;
     std::optional<double> maxDaysInStage;
+    QString slaClock = QStringLiteral("stay"); // "stay" or "gestion"
     bool archived = false;
     std::optional<QDateTime> archivedAt;
 };
@@ -146,6 +148,18 @@ struct ChatListRec {
     qint64 runsCount = 0;
 };
 
+// The settings pages' records: the workspace's WhatsApp service account and
+// the users' API tokens.
+struct WhatsappAccountRec {
+    QString workspaceId;
+    std::optional<QString> baseUrl, email, webhookCallbackUrl;
+    QString password;
+};
+struct ApiTokenRec {
+    QString id, userId, workspaceId, name, digest; // the token text is never kept, only its digest
+    std::optional<QDateTime> lastUsedAt, revokedAt;
+};
+
 class State {
 public:
     std::vector<UserRec> users;
@@ -157,6 +171,9 @@ public:
     std::vector<NotificationRec> notifications; // newest first
     MailState mail;
     std::vector<ChatListRec> chatLists;
+    WhatsappData whatsapp;
+    std::vector<WhatsappAccountRec> whatsappAccounts;
+    std::vector<ApiTokenRec> apiTokens;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

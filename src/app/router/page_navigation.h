@@ -41,4 +41,14 @@ routing::Route pushingRoute(QString path)
     return route;
 }
 
+// A route at `path` whose page is a `Screen` made with no arguments.
+template <class Screen>
+routing::Route screenRoute(QString path)
+{
+    routing::Route route;
+    route.path = std::move(path);
+    route.builder = [](const routing::RouterState&) -> QWidget* { return new Screen; };
+    return route;
+}
+
 } // namespace qm

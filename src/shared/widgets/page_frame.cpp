@@ -58,6 +58,12 @@ void PageFrame::addAction(QWidget* action)
     actions_->addWidget(action);
 }
 
+void PageFrame::setSubheader(QWidget* subheader)
+{
+    subheader->setParent(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, subheader);
+}
+
 void PageFrame::setEmptyView(QWidget* empty)
 {
     empty_ = empty;
@@ -97,6 +103,16 @@ void PageFrame::showContent()
 {
     if (content_)
         body_->setCurrentWidget(content_);
+}
+
+void PageFrame::addBody(QWidget* body)
+{
+    body_->addWidget(body);
+}
+
+void PageFrame::showBody(QWidget* body)
+{
+    body_->setCurrentWidget(body);
 }
 
 QWidget* PageFrame::currentBody() const

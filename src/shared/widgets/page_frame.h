@@ -35,6 +35,8 @@ public:
     QToolButton* backButton() const { return back_; }
     // Puts a widget at the end of the app bar, after the ones added before.
     void addAction(QWidget* action);
+    // Puts a widget between the app bar and the body (a search field).
+    void setSubheader(QWidget* subheader);
 
     // The body's states. The empty and content widgets are given once by
     // the page; the error view is made anew for each failure.
@@ -44,6 +46,9 @@ public:
     void showError(const QString& message, std::function<void()> retry);
     void showEmpty();
     void showContent();
+    // Any other body the page needs (a notice in place of the list).
+    void addBody(QWidget* body);
+    void showBody(QWidget* body);
 
     QWidget* currentBody() const;
     LoadingIndicator* loadingView() const { return loading_; }

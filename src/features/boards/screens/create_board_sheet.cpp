@@ -9,6 +9,7 @@
 #include "shared/widgets/push_button.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/view_helpers.h"
+#include "shared/widgets/wrap_layout.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,60 +25,6 @@ namespace qm::boards {
 namespace {
 
 constexpr int kSwatchGap = 12;
-
-// Lays its items out in rows, left to right, starting a new row when the
-// next item would not fit; `gap` apart in both directions.
-class WrapLayout : public QLayout {
-public:
-    WrapLayout(QWidget* parent, int gap) : QLayout(parent), gap_(gap) { setContentsMargins(0, 0, 0, 0); }
-    ~WrapLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int i) const override { return items_.value(i); }
-    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize s;
-        for (const QLayoutItem* item : items_)
-            s = s.expandedTo(item->minimumSize());
-        return s;
-    }
-
-private:
-    int arrange(const QRect& rect, bool apply) const
-    {
-        int x = rect.x(), y = rect.y(), rowHeight = 0;
-        for (QLayoutItem* item : items_) {
-            const QSize size = item->sizeHint();
-            if (x > rect.x() && x + size.width() > rect.right() + 1) {
-                x = rect.x();
-                y += rowHeight + gap_;
-                rowHeight = 0;
-            }
-            if (apply)
-                item->setGeometry(QRect(QPoint(x, y), size));
-            x += size.width() + gap_;
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        return y + rowHeight - rect.y();
-    }
-
-    QList<QLayoutItem*> items_;
-    int gap_;
-};
 
 } // namespace
 
@@ -146,6 +93,11 @@ CreateBoardSheet::CreateBoardSheet(Create create, std::function<void()> afterCre
     nameBox->addWidget(nameError_);
     layout->addLayout(nameBox);
     connect(name_, &QLineEdit::returnPressed, this, &CreateBoardSheet::submit);
+    // The check's text goes once a name is typed.
+    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.trimmed().isEmpty())
+            nameError_->hide();
+    });
 
     description_ = new QPlainTextEdit(this);
     description_->setPlaceholderText(QStringLiteral("Description"));
@@ -157,7 +109,7 @@ CreateBoardSheet::CreateBoardSheet(Create create, std::function<void()> afterCre
 
     layout->addWidget(ui::plainText(QStringLiteral("Color"), t.font(theme::TextRole::titleSmall), t.colors.onSurface, this));
     auto* swatchRow = new QWidget(this);
-    auto* wrap = new WrapLayout(swatchRow, kSwatchGap);
+    auto* wrap = new ui::WrapLayout(swatchRow, kSwatchGap);
     for (const QString& color : swatchColors()) {
         auto* swatch = new ColorSwatch(color, swatchRow);
         wrap->addWidget(swatch);

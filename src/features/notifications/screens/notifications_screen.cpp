@@ -6,6 +6,7 @@
 #include "features/notifications/state/unread_count_provider.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/empty_state.h"
+#include "shared/widgets/failure_snack.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/page_frame.h"
 #include "shared/widgets/row_list_view.h"
@@ -100,22 +101,8 @@ QStringList messageLines(const QString& message, const QFont& font, int width)
 
 void NotificationListModel::setNotifications(QList<Notification> list, QDateTime now)
 {
-    beginResetModel();
-    list_ = std::move(list);
     now_ = std::move(now);
-    endResetModel();
-}
-
-const Notification* NotificationListModel::at(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= list_.size())
-        return nullptr;
-    return &list_[index.row()];
-}
-
-int NotificationListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(list_.size());
+    setRecords(std::move(list));
 }
 
 QVariant NotificationListModel::data(const QModelIndex& index, int role) const
@@ -201,15 +188,9 @@ void NotificationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
 namespace {
 
-QCoro::Task<void> reportFailure(QCoro::Task<void> operation, QPointer<QWidget> page)
+QString humanizeFailure(std::exception_ptr failure)
 {
-    try {
-        co_await std::move(operation);
-    } catch (...) {
-        const QString text = humanizeError(std::current_exception());
-        if (page)
-            showErrorSnack(page, text);
-    }
+    return humanizeError(failure);
 }
 
 } // namespace
@@ -237,9 +218,7 @@ NotificationsScreen::NotificationsScreen(std::function<void(const QString&)> ope
     connect(list_, &ui::RowListView::rowActivated, this, [this](const QModelIndex& index) { openRow(index.row()); });
     frame_->setContent(list_);
 
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QShortcut::activated, this, &NotificationsScreen::refresh);
+    ui::addRefreshShortcut(this, [this] { refresh(); });
 }
 
 void NotificationsScreen::rebuild()
@@ -274,7 +253,7 @@ void NotificationsScreen::openRow(int row)
         return;
     const Notification tapped = *n;
     if (!tapped.readAt)
-        reportFailure(c->notifier(notificationsProvider).markRead(tapped.id), this);
+        ui::snackOnFailure(c->notifier(notificationsProvider).markRead(tapped.id), this, humanizeFailure);
     if (const auto cardId = tapped.cardId(); cardId && !cardId->isEmpty() && openLocation_)
         openLocation_(apiPath("/cards/", *cardId));
 }
@@ -282,7 +261,7 @@ void NotificationsScreen::openRow(int row)
 void NotificationsScreen::markAll()
 {
     if (state::Container* c = container())
-        reportFailure(c->notifier(notificationsProvider).markAllRead(), this);
+        ui::snackOnFailure(c->notifier(notificationsProvider).markAllRead(), this, humanizeFailure);
 }
 
 void NotificationsScreen::refresh()

@@ -6,7 +6,8 @@
 #include "app/models/notification.h"
 #include "framework/state/consumer_widget.h"
 
-#include <QAbstractListModel>
+#include "shared/widgets/record_list_model.h"
+
 #include <QDateTime>
 #include <QStyledItemDelegate>
 
@@ -19,20 +20,17 @@ class RowListView;
 
 namespace qm {
 
-class NotificationListModel : public QAbstractListModel {
+class NotificationListModel : public ui::RecordListModel<Notification> {
     Q_OBJECT
 public:
     enum Role { IdRole = Qt::UserRole + 1, UnreadRole, TimeAgoRole, KindRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordListModel::RecordListModel;
+    // The list, with the moment its relative times are counted from.
     void setNotifications(QList<Notification> list, QDateTime now);
-    const Notification* at(const QModelIndex& index) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<Notification> list_;
     QDateTime now_;
 };
 
