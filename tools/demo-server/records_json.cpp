@@ -1,6 +1,8 @@
 #include "records_json.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace qm::demo {
 
@@ -182,10 +184,17 @@ json::object cardJson(State& state, const CardRec& card)
 
     json::array history;
     double workingTotal = 0;
-    for (const auto& stay : card.stays) {
+    std::vector<std::pair<QString, std::array<double, 2>>> perColumn; // in order of first stay
+    for (auto it = card.stays.rbegin(); it != card.stays.rend(); ++it) { // newest first
+        const StayRec& stay = *it;
         const double calendar = hoursBetween(stay.enteredAt, stay.exitedAt.value_or(now));
         const double working = calendar / 3.0; // about eight working hours a day
         workingTotal += working;
+        auto entry = std::find_if(perColumn.begin(), perColumn.end(), [&](const auto& e) { return e.first == stay.columnName; });
+        if (entry == perColumn.end())
+            entry = perColumn.insert(perColumn.end(), {stay.columnName, {0.0, 0.0}});
+        entry->second[0] += working;
+        entry->second[1] += calendar;
         history.push_back(json::object{{"id", js(stay.id)},
                                        {"column_name", js(stay.columnName)},
                                        {"entered_at", js(isoTime(stay.enteredAt))},
@@ -259,7 +268,19 @@ json::object cardJson(State& state, const CardRec& card)
     o["projects"] = json::array{};
     o["child_cards"] = std::move(children);
     o["movement_history"] = std::move(history);
-    o["movement_history_summary"] = json::array{};
+    json::array summary;
+    for (auto it = perColumn.rbegin(); it != perColumn.rend(); ++it) {
+        const ColumnRec* c = nullptr;
+        for (ColumnRec* candidate : state.boardColumns(card.boardId))
+            if (candidate->name == it->first)
+                c = candidate;
+        summary.push_back(json::object{{"column_id", c ? json::value(js(c->id)) : json::value(nullptr)},
+                                       {"column_name", js(it->first)},
+                                       {"working", it->second[0]},
+                                       {"calendar", it->second[1]},
+                                       {"hold", 0.0}});
+    }
+    o["movement_history_summary"] = std::move(summary);
     o["comments"] = std::move(comments);
     o["whatsapp_jid"] = jsOrNull(card.whatsappJid);
     o["whatsapp_session_id"] = jsOrNull(card.whatsappSessionId);
@@ -293,6 +314,14 @@ json::object cardJson(State& state, const CardRec& card)
     o["archived"] = card.archived;
     o["created_at"] = js(isoTime(card.createdAt));
     o["updated_at"] = js(isoTime(card.updatedAt));
+    json::array lists;
+    for (const auto& list : state.chatLists)
+        if (list.cardIds.contains(card.id))
+            lists.push_back(js(list.id));
+    o["chat_list_ids"] = std::move(lists);
+    // The card page's own parts, as the seed and the card's actions keep them.
+    for (const auto& [key, value] : card.page)
+        o[key] = value;
     return o;
 }
 

@@ -1,6 +1,7 @@
 #include "seed.h"
 #include "whatsapp_seed.h"
 
+#include "card_page_seed.h"
 #include "json_util.h"
 
 #include <QFile>
@@ -237,7 +238,10 @@ std::optional<State> builtInSeed(QString* error)
             *error = QStringLiteral("the built-in seed is missing");
         return std::nullopt;
     }
-    return loadSeed(file.readAll(), error);
+    auto state = loadSeed(file.readAll(), error);
+    if (state)
+        applyCardPageSeed(*state);
+    return state;
 }
 
 void addLargeBoard(State& s, int cards)

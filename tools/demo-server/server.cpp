@@ -56,6 +56,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addWhatsappThreadEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
+    addCardPageEndpoints(router_);
     addFilterEndpoints(router_);
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <boost/json/object.hpp>
+
 #include <map>
 #include <optional>
 #include <vector>
@@ -103,6 +105,9 @@ struct CardRec {
     std::optional<bool> lastWhatsappFromMe;
     std::optional<QDateTime> lastWhatsappAt;
     std::optional<QString> nextStep;
+    // What the card page reads beyond the board's fields, kept as the
+    // server's JSON ("agent_state", "whatsapp_threads", "ticket", "demos" ...).
+    boost::json::object page;
     bool archived = false;
     QDateTime createdAt, updatedAt;
 };
@@ -136,6 +141,13 @@ struct NotificationRec {
     QDateTime createdAt;
 };
 
+// A broadcast list and the cards whose chats it holds.
+struct ChatListRec {
+    QString id, workspaceId, name, kind = QStringLiteral("static");
+    QStringList cardIds;
+    qint64 runsCount = 0;
+};
+
 // The settings pages' records: the workspace's WhatsApp service account and
 // the users' API tokens.
 struct WhatsappAccountRec {
@@ -158,6 +170,7 @@ public:
     std::vector<WhatsappSessionRec> whatsappSessions;
     std::vector<NotificationRec> notifications; // newest first
     MailState mail;
+    std::vector<ChatListRec> chatLists;
     WhatsappData whatsapp;
     std::vector<WhatsappAccountRec> whatsappAccounts;
     std::vector<ApiTokenRec> apiTokens;

@@ -9,6 +9,7 @@
 #include "features/email/screens/email_thread_screen.h"
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
+#include "features/cards/screens/card_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/boards/screens/sales_routes.h"
 #include "framework/state/provider_scope.h"
@@ -66,6 +67,8 @@ std::vector<Branch> shellBranches()
     for (auto& route : boards::boardAdminRoutes()) boards.routes[0].routes.push_back(std::move(route));
     boards::addSalesRoutes(boards.routes.front());
     branches[branch::boards].routes = {boards};
+    for (auto& route : cards::cardRoutes())
+        branches[branch::boards].routes.push_back(std::move(route));
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
     branches[branch::email].routes = {emailRoute()};

@@ -532,6 +532,29 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         fill(p, polygon({{3, 9}, {4.5, 4}, {19.5, 4}, {21, 9}}), color);
         fill(p, rect(4, 11, 16, 10, 1).subtracted(rect(6, 13, 5, 8)).subtracted(rect(13, 13, 5, 4)), color);
         break;
+    case Icon::arrowUpward:
+        p.drawLine(QPointF(12, 19), QPointF(12, 5));
+        p.drawPolyline(QPolygonF({QPointF(6, 11), QPointF(12, 5), QPointF(18, 11)}));
+        break;
+    case Icon::viewColumn:
+        for (qreal x : {3.5, 9.5, 15.5})
+            p.drawRoundedRect(QRectF(x, 5, 5, 14), 1, 1);
+        break;
+    case Icon::groups:
+        fill(p, circle(9, 8, 3.2), color);
+        fill(p, circle(16.5, 9, 2.6), color);
+        fill(p, rect(3, 13.5, 12, 6, 3), color);
+        fill(p, rect(14, 14, 7, 5, 2.5), color);
+        break;
+    case Icon::history: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(4, 3, 17, 17), 200);
+        arc.arcTo(QRectF(4, 3, 17, 17), 200, -320);
+        p.drawPath(arc);
+        p.drawPolyline(QPolygonF({QPointF(2.5, 9), QPointF(4.6, 13), QPointF(8, 10.5)}));
+        stroke(p, line({{12.5, 7.5}, {12.5, 11.5}, {15.5, 13.5}}), color);
+        break;
+    }
     }
 }
 

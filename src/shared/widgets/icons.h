@@ -83,6 +83,10 @@ enum class Icon {
     darkMode,          // a moon
     filterList,        // three bars, each shorter than the one above
     storefront,        // a shop with an awning
+    arrowUpward,
+    viewColumn,        // three columns side by side
+    groups,            // two people
+    history,           // a clock with an arrow running back round it
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

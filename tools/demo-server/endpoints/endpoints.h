@@ -16,6 +16,7 @@ void addWhatsappChatEndpoints(Router& router);
 void addWhatsappThreadEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
+void addCardPageEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);

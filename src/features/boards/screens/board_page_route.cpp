@@ -29,6 +29,11 @@ BoardPageEnvironment appBoardPageEnvironment(std::shared_ptr<QPointer<QWidget>> 
         if (state::Container* c = containerOf(page))
             boards::showCardFilterSheet(*page, *c, board);
     };
+    environment.push = [page](const QString& location) {
+        state::Container* c = containerOf(page);
+        if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
+            router->push(location);
+    };
     environment.signedInEmail = [page]() -> std::optional<QString> {
         state::Container* c = containerOf(page);
         if (!c)

@@ -61,7 +61,8 @@ QCoro::Task<void> moveCardWithRules(QWidget* context, state::Container* containe
     co_await settleCardMove(context, std::move(attempt), std::move(refetch));
 }
 
-QCoro::Task<void> settleCardMove(QWidget* context, MoveAttempt attempt, std::function<void()> refetch)
+QCoro::Task<void> settleCardMove(QWidget* context, MoveAttempt attempt, std::function<void()> refetch,
+                                 QString failedText)
 {
     // The window that shows the messages, taken before anything can close the page.
     const QPointer<QWidget> host = context ? context->window() : nullptr;
@@ -78,7 +79,7 @@ QCoro::Task<void> settleCardMove(QWidget* context, MoveAttempt attempt, std::fun
     case Outcome::Failed:
         if (refetch)
             refetch();
-        SnackBar::show(host, kCardMoveFailedText, SnackKind::error);
+        SnackBar::show(host, failedText, SnackKind::error);
         break;
     }
 }

@@ -29,7 +29,8 @@ QCoro::Task<void> moveCardWithRules(QWidget* context, state::Container* containe
                                     QString fromColumnId, int position, std::optional<QString> targetColumnId);
 
 // The same outcome handling around any move attempt; `refetch` runs after a
-// failure that is not a refusal.
-QCoro::Task<void> settleCardMove(QWidget* context, MoveAttempt attempt, std::function<void()> refetch);
+// failure that is not a refusal, which is told with `failedText`.
+QCoro::Task<void> settleCardMove(QWidget* context, MoveAttempt attempt, std::function<void()> refetch,
+                                 QString failedText = kCardMoveFailedText);
 
 } // namespace qm

@@ -7,6 +7,7 @@
 #include "features/boards/api/server_answers.h"
 #include "features/notifications/state/unread_count_provider.h"
 #include "framework/log/log.h"
+#include "shared/relative_age.h"
 
 namespace qm {
 
@@ -65,18 +66,8 @@ int unreadIn(const QList<Notification>& list)
 
 QString notificationTimeAgo(const QDateTime& createdAt, const QDateTime& now)
 {
-    const qint64 seconds = createdAt.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("just now");
-    const qint64 minutes = seconds / 60;
-    if (minutes < 60)
-        return QString::number(minutes) + QLatin1Char('m');
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return QString::number(hours) + QLatin1Char('h');
-    const qint64 days = hours / 24;
-    if (days < 7)
-        return QString::number(days) + QLatin1Char('d');
+    if (const auto age = shortRelativeAge(createdAt.secsTo(now)))
+        return *age;
     const QDate date = createdAt.date();
     return QString::number(date.month()) + QLatin1Char('/') + QString::number(date.day());
 }
