@@ -7,6 +7,7 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QWebSocket>
 
 #include <boost/json/parse.hpp>
@@ -58,7 +59,55 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a signed stream name starts in a text: after its key, quoted as JSON
+// or as JSON inside JSON ("signed_stream_name":" or \"signed_stream_name\":\").
+const QRegularExpression& signedStreamValue()
+{
+    static const QRegularExpression re(QStringLiteral(R"((signed_stream_name\\*"\s*:\s*\\*")([^"\\]*))"));
+    return re;
+}
+
 } // namespace
+
+QString cableLogExcerpt(const QString& text, qsizetype limit)
+{
+    QString masked = text.left(limit * 4);
+    masked.replace(signedStreamValue(), QStringLiteral("\\1•••"));
+    QString out;
+    out.reserve(std::min(masked.size(), limit) + 16);
+    qsizetype shown = 0;
+    for (qsizetype i = 0; i < masked.size() && shown < limit; ++i, ++shown) {
+        const QChar c = masked.at(i);
+        if (c.isHighSurrogate() && i + 1 < masked.size() && masked.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += masked.at(++i);
+        } else if (c == QChar::ReplacementCharacter || c.isSurrogate() || c.category() == QChar::Other_Control
+                   || c.category() == QChar::Other_Format) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    if (text.size() > limit * 4 || masked.size() > shown)
+        out += QStringLiteral("… (%1 characters)").arg(text.size());
+    return out;
+}
+
+QString cableLogExcerpt(const QByteArray& bytes, qsizetype limit)
+{
+    QString out;
+    const qsizetype shown = std::min(bytes.size(), limit);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if (b >= 0x20 && b < 0x7f)
+            out += QLatin1Char(char(b));
+        else
+            out += QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+    }
+    if (bytes.size() > shown)
+        out += QStringLiteral("… (%1 bytes)").arg(bytes.size());
+    return cableLogExcerpt(out, out.size());
+}
 
 QUrl cableUrlFor(const QUrl& serverBase)
 {
@@ -97,8 +146,19 @@ ActionCableClient::ActionCableClient(const QUrl& serverBase, QNetworkCookieJar* 
       options_(std::move(options))
 {
     reconnectTimer_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the pause is a promise.
+    reconnectTimer_.setTimerType(Qt::PreciseTimer);
     reconnectTimer_.setInterval(options_.reconnectDelay);
     connect(&reconnectTimer_, &QTimer::timeout, this, [this] { open(lastUrl_); });
+    handshakeTimer_.setSingleShot(true);
+    handshakeTimer_.setInterval(options_.handshakeTimeout);
+    connect(&handshakeTimer_, &QTimer::timeout, this, [this] {
+        if (disposed_ || !socket_)
+            return;
+        logLine(QStringLiteral("handshake timed out after %1 ms").arg(options_.handshakeTimeout.count()));
+        retireCurrentSocket();
+        scheduleReconnect();
+    });
 }
 
 ActionCableClient::~ActionCableClient()
@@ -147,8 +207,11 @@ void ActionCableClient::startConnection(const QUrl& url)
                                                     | QUrl::RemoveQuery | QUrl::RemoveFragment)
                                    .toString();
         auto* socket = new QWebSocket(origin, QWebSocketProtocol::VersionLatest, this);
+        socket->setMaxAllowedIncomingFrameSize(quint64(options_.maxFrameBytes));
+        socket->setMaxAllowedIncomingMessageSize(quint64(options_.maxMessageBytes));
         socket_ = socket;
         attachSocket(socket);
+        handshakeTimer_.start();
         socket->open(request);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("connect threw: ") + QString::fromUtf8(e.what()));
@@ -188,7 +251,11 @@ void ActionCableClient::attachSocket(QWebSocket* socket)
     // Qt reports the normal code when no close frame came (refused, reset):
     // a socket that never opened, or failed before it ended, gave no code.
     auto gaveNoCode = std::make_shared<bool>(true);
-    connect(socket, &QWebSocket::connected, this, [gaveNoCode] { *gaveNoCode = false; });
+    connect(socket, &QWebSocket::connected, this, [this, socket, gaveNoCode] {
+        *gaveNoCode = false;
+        if (socket == socket_)
+            handshakeTimer_.stop();
+    });
     connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& raw) {
         if (socket == socket_)
             handleText(raw);
@@ -196,12 +263,12 @@ void ActionCableClient::attachSocket(QWebSocket* socket)
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray& raw) {
         if (socket != socket_ || disposed_)
             return;
-        logLine(QStringLiteral("parse error: binary data raw=") + QString::fromUtf8(raw));
+        logLine(QStringLiteral("parse error: binary data raw=") + cableLogExcerpt(raw));
     });
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             [this, socket, gaveNoCode](QAbstractSocket::SocketError) {
                 *gaveNoCode = true;
-                logLine(QStringLiteral("socket error: ") + socket->errorString());
+                logLine(QStringLiteral("socket error: ") + cableLogExcerpt(socket->errorString()));
                 if (socket == socket_)
                     scheduleReconnect();
             });
@@ -209,7 +276,7 @@ void ActionCableClient::attachSocket(QWebSocket* socket)
         const QString reason = socket->closeReason();
         logLine(QStringLiteral("socket closed (code=%1 reason=%2)")
                     .arg(*gaveNoCode ? QStringLiteral("null") : QString::number(int(socket->closeCode())),
-                         reason.isEmpty() ? QStringLiteral("null") : reason));
+                         reason.isEmpty() ? QStringLiteral("null") : cableLogExcerpt(reason)));
         if (socket == socket_)
             scheduleReconnect();
     });
@@ -217,6 +284,7 @@ void ActionCableClient::attachSocket(QWebSocket* socket)
 
 void ActionCableClient::retireCurrentSocket()
 {
+    handshakeTimer_.stop();
     QWebSocket* old = socket_;
     socket_ = nullptr;
     if (!old)
@@ -249,7 +317,7 @@ void ActionCableClient::handleText(const QString& raw)
     try {
         handleFrame(raw);
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("parse error: %1 raw=%2").arg(QString::fromUtf8(e.what()), raw));
+        logLine(QStringLiteral("parse error: %1 raw=%2").arg(QString::fromUtf8(e.what()), cableLogExcerpt(raw)));
     }
 }
 
@@ -281,7 +349,7 @@ void ActionCableClient::handleFrame(const QString& raw)
         return;
     }
 
-    logLine(QStringLiteral("<- ") + raw);
+    logLine(QStringLiteral("<- ") + cableLogExcerpt(raw));
 
     if (type == QStringLiteral("welcome")) {
         welcomed_ = true;
@@ -298,7 +366,7 @@ void ActionCableClient::handleFrame(const QString& raw)
         return;
 
     QString identifier;
-    if (const auto* id = frame.if_contains("identifier"); id && !id->is_null()) {
+    if (const auto* id = frame.if_contains("identifier")) {
         if (!id->is_string())
             throw FrameError("\"identifier\" is not text");
         identifier = toQString(id->get_string());
@@ -316,7 +384,7 @@ void ActionCableClient::handleFrame(const QString& raw)
 void ActionCableClient::sendFrame(const boost::json::object& frame)
 {
     const QString text = QString::fromStdString(boost::json::serialize(frame));
-    logLine(QStringLiteral("-> ") + text);
+    logLine(QStringLiteral("-> ") + cableLogExcerpt(text));
     if (!socket_) {
         logLine(QStringLiteral("   (no channel; message dropped)"));
         return;
@@ -335,7 +403,7 @@ void ActionCableClient::sendSubscribe(const QString& identifier)
 void ActionCableClient::subscribe(const QString& channel, const boost::json::object& params)
 {
     const QString identifier = actionCableIdentifier(channel, params);
-    logLine(QStringLiteral("subscribe ") + identifier);
+    logLine(QStringLiteral("subscribe ") + cableLogExcerpt(identifier));
     if (identifierSet_.contains(identifier))
         return;
     identifierSet_.insert(identifier);

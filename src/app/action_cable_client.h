@@ -40,20 +40,36 @@ QUrl cableUrlFor(const QUrl& serverBase);
 // first key is "channel", followed by the parameters in their order.
 QString actionCableIdentifier(const QString& channel, const boost::json::object& params = {});
 
+// A realtime text as the log shows it: signed stream names masked (they let
+// anyone who holds them follow the stream), control and unreadable
+// characters escaped, and at most `limit` characters with the full length
+// noted after a cut.
+QString cableLogExcerpt(const QString& text, qsizetype limit = 300);
+QString cableLogExcerpt(const QByteArray& bytes, qsizetype limit = 300);
+
 // The one realtime client of a root container. It keeps a websocket speaking
 // the ActionCable protocol to the server, subscribes channels for the
 // features, subscribes them all again after every "welcome", and republishes
 // every channel message on `messageReceived`. It only ever sends subscribe
 // commands. A lost socket is reopened after a fixed delay, without limit,
 // until the client is disposed. Every line goes to the developer log
-// "ActionCable"; cookie values are never logged.
+// "ActionCable": frames as a short escaped excerpt, signed stream names
+// masked, cookie values never.
 class ActionCableClient : public QObject {
     Q_OBJECT
 
 public:
     struct Options {
-        // The fixed pause before a lost socket is reopened.
+        // The fixed pause before a lost socket is reopened (a precise timer:
+        // never early).
         std::chrono::milliseconds reconnectDelay{3000};
+        // How long the server may take to complete the websocket handshake
+        // before the attempt counts as lost (and is retried after the pause).
+        std::chrono::milliseconds handshakeTimeout{10000};
+        // The largest frame and the largest message the socket accepts; a
+        // bigger one closes the socket (and a reconnection follows).
+        qint64 maxFrameBytes = qint64(1) * 1024 * 1024;
+        qint64 maxMessageBytes = qint64(4) * 1024 * 1024;
         // Milliseconds since the epoch; used for the time between pings.
         std::function<qint64()> now;
     };
@@ -119,6 +135,7 @@ private:
     Options options_;
     QWebSocket* socket_ = nullptr;
     QTimer reconnectTimer_;
+    QTimer handshakeTimer_;
     QUrl lastUrl_;
     QStringList identifiers_;
     QSet<QString> identifierSet_;

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <qcoro/qcoronetworkreply.h>
@@ -43,17 +44,40 @@ using Kind = ApiFailure::Kind;
 
 namespace detail {
 
-// Follows one reply through its phases and aborts it when a phase overruns;
-// `expired` then tells which limit it was. Lives as a child of the reply.
+// The length the body will have once received, -1 when the answer does not
+// say (or says it of a compressed body, which arrives decompressed).
+qint64 expectedLength(QNetworkReply* reply)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || reply->hasRawHeader(QByteArrayLiteral("Content-Encoding")))
+        return -1;
+    return length.toLongLong();
+}
+
+// Follows one reply through its phases and reads its body as each chunk
+// arrives, into memory up to the limit or, for a download's 2xx answer, into
+// its file. It aborts the reply when a phase overruns, when the whole answer
+// takes too long, when the body outgrows the limit or when the file cannot
+// be written; the fields below tell which. Lives as a child of the reply.
 class ReplyWatch : public QObject {
 public:
-    ReplyWatch(QNetworkReply* reply, const ApiTimeouts& limits, bool hasBody)
-        : QObject(reply), reply_(reply), limits_(limits), hasBody_(hasBody)
+    ReplyWatch(QNetworkReply* reply, const ApiTimeouts& limits, qint64 bodyLimit, bool hasBody,
+               QIODevice* download, ApiProgress onReceive)
+        : QObject(reply), reply_(reply), limits_(limits), bodyLimit_(bodyLimit), hasBody_(hasBody),
+          download_(download), report_(std::move(onReceive))
     {
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] {
             expired = phase_;
-            reply_->abort();
+            expiredAfter = limitOf(phase_);
+            stop();
+        });
+        answerTimer_.setSingleShot(true);
+        connect(&answerTimer_, &QTimer::timeout, this, [this] {
+            expired = Kind::ReceiveTimeout;
+            expiredAfter = limits_.answer;
+            wholeAnswerExpired = true;
+            stop();
         });
         enter(Kind::ConnectionTimeout);
         connect(reply, &QNetworkReply::encrypted, this, [this] {
@@ -66,33 +90,127 @@ public:
             enter(sent < total ? Kind::SendTimeout : Kind::ReceiveTimeout);
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] { enter(Kind::ReceiveTimeout); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Kind::ReceiveTimeout); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            enter(Kind::ReceiveTimeout);
+            const qint64 announced = expectedLength(reply_);
+            if (!toDownload() && announced > bodyLimit_) {
+                tooLarge = true;
+                stop();
+            }
+        });
         connect(reply, &QNetworkReply::downloadProgress, this, [this] { enter(Kind::ReceiveTimeout); });
+        connect(reply, &QNetworkReply::readyRead, this, [this] { read(); });
     }
 
+    // Takes what has arrived: into the file or into memory, within the limit.
+    void read()
+    {
+        if (stopped_ || !reply_->isOpen())
+            return;
+        const QByteArray chunk = reply_->readAll();
+        if (chunk.isEmpty())
+            return;
+        count_ += chunk.size();
+        if (toDownload()) {
+            if (download_->write(chunk) != chunk.size()) {
+                writeFailure = download_->errorString();
+                stop();
+                return;
+            }
+        } else {
+            if (received_.size() + chunk.size() > bodyLimit_) {
+                tooLarge = true;
+                stop();
+                return;
+            }
+            received_ += chunk;
+        }
+        tell(expectedLength(reply_));
+    }
+
+    // The body kept in memory (none for a download's 2xx answer).
+    QByteArray takeBody() { return std::exchange(received_, QByteArray()); }
+
+    // Reports the count once more, with the whole length (for the chunk that
+    // came with the end of the reply).
+    void tell(qint64 total)
+    {
+        if (!report_ || count_ == reported_)
+            return;
+        reported_ = count_;
+        report_(count_, total);
+    }
+    qint64 count() const { return count_; }
+
     std::optional<Kind> expired;
+    std::chrono::milliseconds expiredAfter{0};
+    bool wholeAnswerExpired = false;
+    bool tooLarge = false;
+    std::optional<QString> writeFailure;
     bool cancelled = false;
 
 private:
+    bool toDownload() const
+    {
+        if (!download_)
+            return false;
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status < 300;
+    }
+
+    std::chrono::milliseconds limitOf(Kind phase) const
+    {
+        return phase == Kind::ConnectionTimeout ? limits_.connect
+               : phase == Kind::SendTimeout     ? limits_.send
+                                                : limits_.receive;
+    }
+
     void enter(Kind phase)
     {
+        if (stopped_)
+            return;
         phase_ = phase;
-        const auto limit = phase == Kind::ConnectionTimeout ? limits_.connect
-                           : phase == Kind::SendTimeout     ? limits_.send
-                                                            : limits_.receive;
-        timer_.start(limit);
+        timer_.start(limitOf(phase));
+        // The whole answer is timed from the end of sending (downloads aside).
+        if (phase == Kind::ReceiveTimeout && !download_ && !answerTimer_.isActive() && !answerStarted_) {
+            answerStarted_ = true;
+            answerTimer_.start(limits_.answer);
+        }
+    }
+
+    // Ends the reply for one of the reasons above; what was read goes at once.
+    void stop()
+    {
+        if (stopped_)
+            return;
+        stopped_ = true;
+        timer_.stop();
+        answerTimer_.stop();
+        received_ = QByteArray();
+        reply_->abort();
     }
 
     QNetworkReply* reply_;
     ApiTimeouts limits_;
+    qint64 bodyLimit_;
     bool hasBody_;
+    QIODevice* download_;
+    ApiProgress report_;
     Kind phase_ = Kind::ConnectionTimeout;
     QTimer timer_;
+    QTimer answerTimer_;
+    bool answerStarted_ = false;
+    bool stopped_ = false;
+    QByteArray received_;
+    qint64 count_ = 0;
+    qint64 reported_ = -1;
 };
 
 } // namespace detail
 
 namespace {
+
+constexpr qint64 kReadAhead = qint64(2) * 1024 * 1024;
 
 QString phaseText(Kind kind)
 {
@@ -139,57 +257,35 @@ Kind transportKind(QNetworkReply::NetworkError error)
     }
 }
 
-// The answer of a finished reply; `early` is the part of the body already
-// read while it arrived.
-ApiResponse readResponse(QNetworkReply* reply, QByteArray early = {})
+// A JSON body parsed into one arena that lives as long as the value (and its
+// copies); null when the body is empty or not JSON. Returned, never assigned:
+// assigning into a value of another memory resource copies every element.
+boost::json::value parseBody(const QByteArray& body, bool* parsedOk)
 {
-    ApiResponse r;
+    *parsedOk = false;
+    if (body.isEmpty())
+        return nullptr;
+    boost::system::error_code ec;
+    boost::json::value parsed =
+        boost::json::parse(std::string_view(body.constData(), static_cast<size_t>(body.size())), ec,
+                           boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    if (ec)
+        return nullptr;
+    *parsedOk = true;
+    return parsed;
+}
+
+// The answer of a finished reply with the body read from it. A JSON body is
+// kept as its parsed value only, not as bytes too.
+ApiResponse readResponse(QNetworkReply* reply, QByteArray body)
+{
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    r.status = status.isValid() ? status.toInt() : 0;
-    r.headers = reply->rawHeaderPairs();
-    r.body = std::move(early);
-    if (reply->isOpen())
-        r.body += reply->readAll();
-    if (!r.body.isEmpty()) {
-        boost::system::error_code ec;
-        auto parsed = boost::json::parse(std::string_view(r.body.constData(), static_cast<size_t>(r.body.size())), ec);
-        if (!ec)
-            r.json = std::move(parsed);
-    }
-    return r;
+    bool parsed = false;
+    boost::json::value json = parseBody(body, &parsed);
+    if (parsed)
+        body = QByteArray();
+    return ApiResponse{status.isValid() ? status.toInt() : 0, std::move(body), std::move(json), reply->rawHeaderPairs()};
 }
-
-// The length the body will have once received, -1 when the answer does not
-// say (or says it of a compressed body, which arrives decompressed).
-qint64 expectedLength(QNetworkReply* reply)
-{
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!length.isValid() || reply->hasRawHeader(QByteArrayLiteral("Content-Encoding")))
-        return -1;
-    return length.toLongLong();
-}
-
-// Reads the body out of the reply as each chunk arrives and reports the
-// count. The network manager's own progress signal is held back to one
-// report in 100 ms, which a fast connection finishes within.
-struct BodyProgress {
-    ApiProgress report;
-    QByteArray received;
-    qint64 reported = -1;
-
-    void arrived(QNetworkReply* reply)
-    {
-        received += reply->readAll();
-        tell(received.size(), expectedLength(reply));
-    }
-    void tell(qint64 count, qint64 total)
-    {
-        if (count == reported)
-            return;
-        reported = count;
-        report(count, total);
-    }
-};
 
 QByteArray quotedFormValue(const QString& text)
 {
@@ -302,11 +398,16 @@ QCoro::Task<ApiResponse> ApiClient::sendJson(QByteArray method, QString path, QU
 
 QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, QList<ApiMultipartPart> parts)
 {
+    return sendMultipart(QByteArrayLiteral("POST"), std::move(path), std::move(parts));
+}
+
+QCoro::Task<ApiResponse> ApiClient::sendMultipart(QByteArray method, QString path, QList<ApiMultipartPart> parts)
+{
     const QByteArray boundary = QByteArrayLiteral("----quelmar-")
                                 + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
                                 + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
     ApiRequest request;
-    request.method = QByteArrayLiteral("POST");
+    request.method = std::move(method);
     request.url = urlFor(path);
     for (const auto& part : parts) {
         request.body += "--" + boundary + "\r\n";
@@ -326,7 +427,7 @@ QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, QList<ApiMultipa
     return send(std::move(request));
 }
 
-QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onReceive)
+QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onReceive, QIODevice* download)
 {
     for (const auto& [name, value] : options_.defaultHeaders)
         if (!request.hasHeader(name))
@@ -346,14 +447,12 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
     // network manager does not report the request as sent.
     QNetworkReply* reply = request.body.isEmpty() ? network_->sendCustomRequest(wire, request.method)
                                                   : network_->sendCustomRequest(wire, request.method, request.body);
-    auto* watch = new detail::ReplyWatch(reply, options_.timeouts, !request.body.isEmpty());
+    // Back-pressure: the network thread reads no further ahead than this
+    // while the user-interface thread is busy.
+    reply->setReadBufferSize(kReadAhead);
+    auto* watch = new detail::ReplyWatch(reply, options_.timeouts, options_.limits.bodyBytes, !request.body.isEmpty(),
+                                         download, std::move(onReceive));
     inFlight_.insert(reply, watch);
-    std::shared_ptr<BodyProgress> progress;
-    if (onReceive) {
-        progress = std::make_shared<BodyProgress>(BodyProgress{std::move(onReceive), {}, -1});
-        // The watch is the context: no report once the reply is done with.
-        connect(reply, &QNetworkReply::readyRead, watch, [reply, progress] { progress->arrived(reply); });
-    }
     const std::shared_ptr<bool> alive = alive_;
 
     // A named task, not a temporary awaiter: the failures thrown below would
@@ -370,16 +469,30 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
     inFlight_.remove(reply);
     reply->deleteLater();
 
+    // The last chunk may have come with the end of the reply.
+    watch->read();
     const auto error = reply->error();
-    ApiResponse response = readResponse(reply, progress ? std::move(progress->received) : QByteArray());
+    ApiResponse response = readResponse(reply, watch->takeBody());
+    const auto statusOnly = [&]() -> std::optional<ApiResponse> {
+        if (response.status <= 0)
+            return std::nullopt;
+        return ApiResponse{response.status, {}, nullptr, response.headers};
+    };
     if (watch->expired)
         throw ApiFailure(*watch->expired,
-                         QStringLiteral("%1 after %2 ms").arg(phaseText(*watch->expired)).arg(
-                             (*watch->expired == Kind::ConnectionTimeout ? options_.timeouts.connect
-                              : *watch->expired == Kind::SendTimeout     ? options_.timeouts.send
-                                                                         : options_.timeouts.receive)
-                                 .count()),
-                         response.status > 0 ? std::optional<ApiResponse>(response) : std::nullopt);
+                         QStringLiteral("%1 after %2 ms")
+                             .arg(watch->wholeAnswerExpired ? QStringLiteral("answer not complete")
+                                                            : phaseText(*watch->expired))
+                             .arg(watch->expiredAfter.count()),
+                         statusOnly());
+    if (watch->tooLarge)
+        throw ApiFailure(Kind::BadResponse,
+                         QStringLiteral("the answer is larger than the %1 bytes an answer may hold")
+                             .arg(options_.limits.bodyBytes),
+                         statusOnly());
+    if (watch->writeFailure)
+        throw ApiFailure(Kind::Unknown, QStringLiteral("the download could not be written: ") + *watch->writeFailure,
+                         statusOnly());
     if (watch->cancelled)
         throw ApiFailure(Kind::Cancelled, QStringLiteral("request cancelled"));
     // The network manager reports every 4xx and 5xx status as an error code
@@ -402,9 +515,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
         throw ApiFailure(Kind::BadResponse, QStringLiteral("the server answered with status %1").arg(response.status),
                          response);
 
-    // The last chunk may have come with the end of the reply.
-    if (progress)
-        progress->tell(response.body.size(), expectedLength(reply));
+    watch->tell(detail::expectedLength(reply));
     for (const auto& i : interceptors_)
         i->onResponse(request, response);
     co_return response;

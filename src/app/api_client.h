@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
 class QNetworkReply;
 
 namespace qm {
@@ -65,16 +66,29 @@ public:
 //   connect: from the start until the connection is open (TLS included);
 //   send:    while the body is being sent, between two chunks;
 //   receive: from the end of sending until the answer is complete, between
-//            two chunks of it.
+//            two chunks of it;
+//   answer:  from the end of sending until the answer is complete, in all,
+//            so that an answer sent a byte at a time still ends. Downloads
+//            to a file are exempt: they show progress and can be cancelled.
 struct ApiTimeouts {
     std::chrono::milliseconds connect{30000};
     std::chrono::milliseconds receive{30000};
     std::chrono::milliseconds send{60000};
+    std::chrono::milliseconds answer{120000};
+};
+
+// How much of an answer is held in memory: every body except the 2xx body
+// of a download, which goes to its file as it arrives. An answer that
+// announces or sends more fails (ApiFailure BadResponse) and what was read
+// of it is released.
+struct ApiLimits {
+    qint64 bodyBytes = qint64(64) * 1024 * 1024;
 };
 
 struct ApiClientOptions {
     QUrl baseUrl;
     ApiTimeouts timeouts;
+    ApiLimits limits;
     HeaderList defaultHeaders{{QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
 };
 
@@ -106,6 +120,7 @@ public:
 
     const QUrl& baseUrl() const { return options_.baseUrl; }
     const ApiTimeouts& timeouts() const { return options_.timeouts; }
+    const ApiLimits& limits() const { return options_.limits; }
 
     // Same scheme, host and port as the base address: the only place the
     // session cookies and the tenant header may go.
@@ -133,11 +148,17 @@ public:
     QCoro::Task<ApiResponse> del(QString path);
     QCoro::Task<ApiResponse> del(QString path, boost::json::value body);
     QCoro::Task<ApiResponse> postMultipart(QString path, QList<ApiMultipartPart> parts);
+    // A multipart form sent with another method ("PATCH", "PUT").
+    QCoro::Task<ApiResponse> sendMultipart(QByteArray method, QString path, QList<ApiMultipartPart> parts);
 
     // Sends a prepared request through the chain (method, full url, headers
     // and body already set; the default headers are added when missing).
     // `onReceive`, when given, follows the answer's body while it arrives.
-    QCoro::Task<ApiResponse> send(ApiRequest request, ApiProgress onReceive = {});
+    // With a `download` device (open for writing) the request is a download:
+    // the body of a 2xx answer is written to it as it arrives (the response
+    // then holds no body) and the whole-answer time limit does not apply; a
+    // failed write fails the request.
+    QCoro::Task<ApiResponse> send(ApiRequest request, ApiProgress onReceive = {}, QIODevice* download = nullptr);
 
     // Aborts every request in flight; each raises ApiFailure Cancelled.
     void abortAll();

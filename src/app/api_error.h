@@ -17,8 +17,12 @@ namespace qm {
 // every answer with a status below 500 arrives as one of these, 4xx included.
 struct ApiResponse {
     int status = 0;
-    QByteArray body;            // raw bytes as received
-    boost::json::value json;    // the body parsed as JSON; null when empty or not JSON
+    // The raw bytes as received when they are not JSON; empty once they were
+    // read into `json` (the answer is kept once, not twice).
+    QByteArray body;
+    // The body parsed as JSON; null when empty or not JSON. Its values live
+    // in one arena of this answer, released with the last copy of it.
+    boost::json::value json;
     QList<QPair<QByteArray, QByteArray>> headers;
 
     bool ok() const { return status >= 200 && status < 300; }

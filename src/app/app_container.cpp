@@ -15,10 +15,13 @@ struct Holder {
     QPointer<QWidget> frameWidget;
 };
 
+// Never destroyed: the containers (Qt objects) are disposed by shutdown(),
+// which runs before the application object goes; a static destructor after
+// main would run when Qt and the log are already gone.
 Holder& holder()
 {
-    static Holder h;
-    return h;
+    static Holder* h = new Holder;
+    return *h;
 }
 
 void dispose(state::Container* container)
@@ -44,8 +47,8 @@ void RootContainerNotifier::setValue(state::Container* container)
 
 RootContainerNotifier& AppContainer::notifier()
 {
-    static RootContainerNotifier n;
-    return n;
+    static RootContainerNotifier* n = new RootContainerNotifier;
+    return *n;
 }
 
 state::Container* AppContainer::start(Factory factory)

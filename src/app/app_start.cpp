@@ -26,13 +26,30 @@ struct Process {
     bool ownWindow = false;
     ApiClientAndJar client;
     QMetaObject::Connection quitHook;
+    bool exitHook = false;
     QPointer<DeepLinkSource> links;
 };
 
+// Never destroyed: what it holds (the client, the jar) goes in
+// stopApplication(), before the application object; nothing of Qt may be
+// destroyed by a static destructor after main.
 Process& process()
 {
-    static Process p;
-    return p;
+    static Process* p = new Process;
+    return *p;
+}
+
+// The last chance to end the application while Qt still runs: the
+// application object's destructor calls this first. The program's message
+// loop is not Qt's, so "about to quit" may never come; a window closed by the
+// user or a stop signal ends here.
+void stopAtExit()
+{
+    stopApplication();
+    // What the stop released with deleteLater (sockets, replies, clients)
+    // goes now: no event loop turns again.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Puts `view` in the frame in place of what it showed.
@@ -151,6 +168,10 @@ QCoro::Task<> startApplication(StartOptions options)
         p.frame->show();
     if (!p.quitHook)
         p.quitHook = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { stopApplication(); });
+    if (!p.exitHook) {
+        p.exitHook = true;
+        qAddPostRoutine(stopAtExit);
+    }
 
     ApiClientSetup setup = std::move(options.client);
     if (setup.baseUrl.isEmpty()) {

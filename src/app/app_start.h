@@ -71,7 +71,10 @@ void followCurrentContainer(ApiClient& client);
 QCoro::Task<> initPush(state::Container* container);
 
 // Ends the application: the view, then every root container, then the HTTP
-// client and its jar. Called when the event loop is about to end (and between tests).
+// client and its jar. Called when Qt's event loop is about to end, else at the
+// latest first thing in the application object's destructor (the program runs
+// a message loop of its own), so that everything goes while Qt still runs; and
+// between tests.
 void stopApplication();
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureInterface>
+#include <QHostAddress>
 #include <QNetworkCookie>
 #include <QSaveFile>
 #include <QTimer>
@@ -181,6 +182,27 @@ bool PersistentCookieJar::setCookiesFromUrl(const QList<QNetworkCookie>& cookieL
     // Also saves when a cookie was only removed (an expiry in the past).
     save();
     return changed;
+}
+
+bool PersistentCookieJar::validateCookie(const QNetworkCookie& cookie, const QUrl& url) const
+{
+    if (!QNetworkCookieJar::validateCookie(cookie, url))
+        return false;
+    const QString host = url.host().toLower();
+    const QString domain = cookie.domain().toLower();
+    if (host.isEmpty())
+        return false;
+    // Without a leading dot the cookie is host-only: it must be this host's.
+    if (!domain.startsWith(QLatin1Char('.')))
+        return domain == host;
+    // A domain cookie: never for an address, and only for this host or a
+    // parent of it (the toolkit also accepts children and address suffixes).
+    if (!QHostAddress(host).isNull())
+        return false;
+    const QString parent = domain.mid(1);
+    if (parent.isEmpty() || !QHostAddress(parent).isNull())
+        return false;
+    return host == parent || host.endsWith(domain);
 }
 
 bool PersistentCookieJar::savedIf(bool changed)

@@ -16,6 +16,11 @@ namespace qm {
 // written at once to "cookies.json" in it, atomically and readable by the
 // user alone; session cookies (no expiry) are kept across launches, expired
 // ones are dropped. Without a folder it lives in memory only.
+//
+// A cookie is kept only for the host that set it unless its Domain is that
+// host or a true parent domain of it; a host given as an IP address only ever
+// gets host-only cookies (a Domain such as ".0.0.1" would hand the session to
+// every address ending the same way).
 class PersistentCookieJar : public QNetworkCookieJar {
     Q_OBJECT
 public:
@@ -36,6 +41,9 @@ public:
     bool deleteCookie(const QNetworkCookie& cookie) override;
     // Removes every cookie (and empties the file).
     void clear();
+
+protected:
+    bool validateCookie(const QNetworkCookie& cookie, const QUrl& url) const override;
 
 private:
     explicit PersistentCookieJar(QString filePath);

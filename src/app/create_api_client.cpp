@@ -20,6 +20,7 @@ QCoro::Task<ApiClientAndJar> createApiClient(ApiClientSetup setup)
     // Records make relative media addresses absolute against the same address.
     setServerBaseUrl(options.baseUrl);
     options.timeouts = setup.timeouts;
+    options.limits = setup.limits;
     made.client = std::make_shared<ApiClient>(std::move(options));
 
     ApiClient* client = made.client.get();

@@ -17,6 +17,7 @@ struct ApiClientAndJar {
 struct ApiClientSetup {
     QUrl baseUrl; // empty: serverBaseUrl(), else the built-in default
     ApiTimeouts timeouts;
+    ApiLimits limits;
     QList<CookieFolderCandidate> cookieFolders = defaultCookieFolderCandidates();
     std::chrono::milliseconds cookieFolderLookupLimit = kCookieFolderLookupLimit;
 };

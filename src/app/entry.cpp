@@ -11,5 +11,6 @@ extern "C" Q_DECL_EXPORT int quelmar_app_main(const QmAppHost* host, int argc, c
     for (int i = 0; i < argc; ++i)
         args << QString::fromUtf8(argv[i]);
     qm::connectPluginChannels(host);
+    qm::connectPluginEvents(host);
     return qm::appMain(args, host);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/message_codec.h"
 #include "engine/plugin_channel_names.h"
+#include "framework/channels/event_channel.h"
 #include "framework/channels/platform_exception.h"
 
 #include <QJsonValue>
@@ -69,7 +70,37 @@ QCoro::Task<QVariant> forward(QmAppHost host, std::string channel, QString metho
                                       QStringLiteral("the plugin's answer cannot be read"));
 }
 
+// The host the plugins' events arrive through: they are answered (with
+// nothing) so that the messenger can forget them.
+QmAppHost& eventHost()
+{
+    static QmAppHost host{};
+    return host;
+}
+
+void onPluginEvent(QmMessengerRef messenger, const QmMessage* message, void*)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(message->message),
+                           static_cast<qsizetype>(message->message_size));
+    const QString channel = QString::fromUtf8(message->channel);
+    if (eventHost().respond)
+        eventHost().respond(messenger, message->response_handle, nullptr, 0);
+    const auto object = engine::codec::decodeObject(bytes);
+    if (!object || !object->contains(QStringLiteral("event")))
+        return;  // not an event: dropped
+    channels::EventRegistry::instance().deliver(channel, object->value(QStringLiteral("event")).toVariant());
+}
+
 } // namespace
+
+void connectPluginEvents(const QmAppHost* host)
+{
+    if (!host || !host->set_handler || !host->messenger)
+        return;
+    eventHost() = *host;
+    for (const std::string_view name : engine::channel::kPluginEvents)
+        host->set_handler(host->messenger, std::string(name).c_str(), &onPluginEvent, nullptr);
+}
 
 void connectPluginChannels(const QmAppHost* host, channels::ChannelRegistry& registry)
 {

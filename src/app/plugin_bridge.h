@@ -18,4 +18,9 @@ namespace qm {
 void connectPluginChannels(const QmAppHost* host,
                            channels::ChannelRegistry& registry = channels::ChannelRegistry::instance());
 
+// Receives the plugins' events (engine/plugin_channel_names.h) through the
+// host and hands each to channels::EventRegistry; a message that is not an
+// event is dropped. Without a host nothing is received.
+void connectPluginEvents(const QmAppHost* host);
+
 } // namespace qm

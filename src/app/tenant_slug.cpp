@@ -27,12 +27,16 @@ QCoro::Task<> loadActiveTenantSlug()
 
 QCoro::Task<> setActiveTenantSlug(std::optional<QString> slug)
 {
+    const std::optional<QString> previous = slugValue();
     slugValue() = slug;
     Preferences& store = Preferences::instance();
     const QString key = QString::fromLatin1(kActiveTenantSlugKey);
     const bool written = slug ? store.setValue(key, *slug) : store.remove(key);
-    if (!written)
+    if (!written) {
+        // The stored slug is still the old one: so is the one requests carry.
+        slugValue() = previous;
         throw AppException(QStringLiteral("No se pudo guardar el espacio de trabajo: %1").arg(store.lastError()));
+    }
     co_return;
 }
 

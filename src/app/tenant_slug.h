@@ -20,7 +20,8 @@ QCoro::Task<> loadActiveTenantSlug();
 
 // Sets the active slug at once, before anything is awaited, so the next
 // request already carries it; then stores it, or removes the key for none.
-// A store that cannot be written raises AppException.
+// A store that cannot be written puts the previous slug back (memory and
+// store agree again) and raises AppException.
 QCoro::Task<> setActiveTenantSlug(std::optional<QString> slug);
 
 } // namespace qm

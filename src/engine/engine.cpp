@@ -23,6 +23,7 @@
 #endif
 
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -421,6 +422,13 @@ bool QmEngineHandleTopLevelWindowMessage(QmEngineRef engine, void* window, unsig
 {
     if (!engine)
         return false;
+    // WM_SETTINGCHANGE for "ImmersiveColorSet": the desktop's light or dark
+    // choice changed. The application hears it as the toolkit's theme change,
+    // as it does where the platform reports it itself.
+    constexpr unsigned kSettingChange = 0x001A;
+    if (message == kSettingChange && lparam && engine->view &&
+        std::wcscmp(reinterpret_cast<const wchar_t*>(lparam), L"ImmersiveColorSet") == 0)
+        QCoreApplication::postEvent(engine->view, new QEvent(QEvent::ThemeChange));
     for (const auto& d : engine->delegates) {
         intptr_t r = 0;
         if (d.fn(window, message, wparam, lparam, d.user, &r)) {

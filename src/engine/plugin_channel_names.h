@@ -18,8 +18,12 @@ inline constexpr std::string_view kShare = "quelmar/share";
 inline constexpr std::string_view kUrlLauncher = "quelmar/url_launcher";
 // Events of the connectivity plugin: the kinds of network, on every change.
 inline constexpr std::string_view kConnectivityStatus = "quelmar/connectivity/status";
+// Events of the deep-links plugin: each link handed over by a later start.
+inline constexpr std::string_view kDeepLinksArrived = "quelmar/deep_links/links";
 
 inline constexpr std::array<std::string_view, 8> kPlugins{
     kDeepLinks, kConnectivity, kFileSelection, kFirebaseCore, kClipboardImage, kAudioRecorder, kShare, kUrlLauncher};
+// The plugins' event channels, which the application listens to.
+inline constexpr std::array<std::string_view, 2> kPluginEvents{kConnectivityStatus, kDeepLinksArrived};
 
 } // namespace qm::engine::channel

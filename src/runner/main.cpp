@@ -1,9 +1,12 @@
 #include "engine/engine_project.h"
+#include "plugins/deep_links/deep_links_plugin.h"
 #include "runner/engine_window.h"
 #include "runner/os/win_api.h"
 #include "runner/utils.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE previous, wchar_t* command_line, int show_command)
 {
@@ -22,6 +25,18 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE previous, wchar_t* command_l
 
     qm::engine::EngineProject project(L"data");
     project.entrypointArguments = qm::runner::CollectEntrypointArguments();
+
+    // One program per user: a later start hands its link to the running
+    // program, which raises its window and follows it, and ends here.
+    {
+        std::vector<const char*> words;
+        for (const std::string& word : project.entrypointArguments)
+            words.push_back(word.c_str());
+        if (DeepLinksHandOverToRunningInstance(static_cast<int>(words.size()), words.data())) {
+            ::CoUninitialize();
+            return EXIT_SUCCESS;
+        }
+    }
 
     qm::runner::EngineWindow window(project);
     const qm::runner::Win32Window::Point origin{10, 10};

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QJsonValue>
 #include <QLabel>
@@ -235,6 +236,37 @@ TEST(Engine, TopLevelWindowHookAsksTheDelegatesInOrder)
     EXPECT_EQ(result, 42);
     EXPECT_FALSE(QmEngineHandleTopLevelWindowMessage(fixture.engine(), nullptr, 0x0402, 0, 0, &result));
     EXPECT_EQ(QmEngineGetPluginRegistrar(fixture.engine(), "Test"), registrar) << "one registrar per name";
+}
+
+// Windows tells the program's window of a change of the light or dark app
+// setting with WM_SETTINGCHANGE "ImmersiveColorSet": the application hears it
+// as the toolkit's theme change.
+TEST(Engine, TheDesktopsColourSettingChangeReachesTheApplicationAsAThemeChange)
+{
+    qm::test::FixtureEngine fixture;
+    ASSERT_NE(fixture.controller(), nullptr);
+    struct Counter : QObject {
+        int themeChanges = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::ThemeChange)
+                ++themeChanges;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    intptr_t result = 0;
+    EXPECT_FALSE(QmEngineHandleTopLevelWindowMessage(fixture.engine(), nullptr, 0x001A, 0,
+                                                     reinterpret_cast<intptr_t>(L"ImmersiveColorSet"), &result));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.themeChanges > 0; }, 2000));
+    const int seen = counter.themeChanges;
+    // Another setting, or none, is no theme change.
+    QmEngineHandleTopLevelWindowMessage(fixture.engine(), nullptr, 0x001A, 0, reinterpret_cast<intptr_t>(L"Policy"),
+                                        &result);
+    QmEngineHandleTopLevelWindowMessage(fixture.engine(), nullptr, 0x001A, 0, 0, &result);
+    QTest::qWait(50);
+    EXPECT_EQ(counter.themeChanges, seen);
+    qApp->removeEventFilter(&counter);
 }
 
 TEST(Engine, DestructionHandlersRunInReverseOrderWhenTheEngineEnds)

@@ -4,6 +4,7 @@
 #include "app/plugin_bridge.h"
 #include "features/boards/screens/audio_note_recorder_sheet.h"
 #include "framework/log/log.h"
+#include "framework/paths/app_paths.h"
 #include "plugins/audio_recorder/audio_recorder_service.h"
 #include "runner/generated_plugin_registrant.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -27,8 +29,7 @@ protected:
     {
         ASSERT_NE(fixture_.controller(), nullptr) << QmEngineLastError();
         qm::runner::RegisterAllPlugins(fixture_.engine());
-        host_ = QmAppHost{sizeof(QmAppHost), nullptr, fixture_.messenger(), QmMessengerSend, QmMessengerSendResponse,
-                          QmMessengerSetCallback};
+        host_ = fixture_.appHost();
     }
     Reply call(const char* method, const QJsonValue& args = QJsonValue())
     {
@@ -79,8 +80,6 @@ TEST_F(AudioRecorderPluginTest, WithoutAMicrophoneTheSheetShowsItsFailureStateAn
     window.resize(800, 600);
     window.show();
 
-    bool completed = false;
-    std::optional<qm::boards::AudioNoteResult> result;
     auto task = qm::boards::showAudioNoteRecorderSheet(&window, nullptr);
     auto* sheet = window.findChild<qm::boards::AudioNoteRecorderSheet*>();
     ASSERT_TRUE(sheet);
@@ -99,11 +98,15 @@ TEST_F(AudioRecorderPluginTest, WithoutAMicrophoneTheSheetShowsItsFailureStateAn
     sheet->tryAgainButton()->click();
     QTest::qWait(50);
     EXPECT_EQ(sheet->stage(), qm::boards::AudioNoteRecorderSheet::Stage::idle);
-    QTest::keyClick(window.findChild<qm::ui::BottomSheet*>(), Qt::Key_Escape);
+    QPointer<qm::ui::BottomSheet> frame = window.findChild<qm::ui::BottomSheet*>();
+    ASSERT_TRUE(frame);
+    QTest::keyClick(frame, Qt::Key_Escape);
     auto settled = qm::test::waitSettled(std::move(task));
     ASSERT_EQ(settled.index(), 1u);
     EXPECT_FALSE(std::get<1>(settled).has_value());
-    completed = true;
-    EXPECT_TRUE(completed);
+    // The sheet is gone, and no start left a file behind.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame; }, 2000));
+    const QStringList left = QDir(qm::paths::temporary()).entryList({QStringLiteral("audio_note_*")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
     qm::channels::ChannelRegistry::instance().removeHandler("quelmar/audio_recorder");
 }

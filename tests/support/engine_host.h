@@ -38,6 +38,13 @@ public:
     QmEngineRef engine() const { return QmViewControllerGetEngine(controller_); }
     QmMessengerRef messenger() const { return QmEngineGetMessenger(engine()); }
 
+    // What the engine hands the application library: its messenger and calls.
+    QmAppHost appHost() const
+    {
+        return QmAppHost{sizeof(QmAppHost), nullptr, messenger(), QmMessengerSend, QmMessengerSendResponse,
+                         QmMessengerSetCallback};
+    }
+
 private:
     QmViewControllerRef controller_ = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "support/loopback_http_server.h"
 
+#include <QCryptographicHash>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace qm::test {
 
@@ -100,6 +103,15 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
         socket->disconnectFromHost();
         return;
     }
+    if (a.upgrade) {
+        const QByteArray accept = QCryptographicHash::hash(request.header("Sec-WebSocket-Key")
+                                                               + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                                           QCryptographicHash::Sha1)
+                                      .toBase64();
+        written_ += socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                  "Sec-WebSocket-Accept: " + accept + "\r\n\r\n" + a.body);
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " Status\r\n";
     bool hasType = false;
     for (const auto& [k, v] : a.headers) {
@@ -108,10 +120,75 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     }
     if (!hasType)
         out += "Content-Type: application/json\r\n";
-    out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n"
-           + (a.truncated ? a.body.left(a.body.size() / 2) : a.body);
-    socket->write(out);
+    if (a.endless) {
+        out += "Connection: close\r\n\r\n[";
+        written_ += socket->write(out);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { writeEndless(socket); });
+        writeEndless(socket);
+        return;
+    }
+    const qint64 length = a.announcedLength >= 0 ? a.announcedLength : a.body.size();
+    out += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+    const QByteArray body = a.truncated ? a.body.left(a.body.size() / 2) : a.body;
+    if (a.dripMs > 0) {
+        written_ += socket->write(out);
+        drip(socket, body, a.dripMs);
+        return;
+    }
+    written_ += socket->write(out + body);
     socket->disconnectFromHost();
+}
+
+QByteArray LoopbackHttpServer::websocketFrame(quint8 opcode, const QByteArray& payload)
+{
+    QByteArray frame;
+    frame += char(0x80 | (opcode & 0x0f));
+    const qsizetype n = payload.size();
+    if (n < 126) {
+        frame += char(n);
+    } else if (n < 65536) {
+        frame += char(126);
+        frame += char((n >> 8) & 0xff);
+        frame += char(n & 0xff);
+    } else {
+        frame += char(127);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame += char((quint64(n) >> shift) & 0xff);
+    }
+    return frame + payload;
+}
+
+void LoopbackHttpServer::writeEndless(QTcpSocket* socket)
+{
+    // Keeps a little ahead of the client: it gets more as soon as it reads.
+    static const QByteArray chunk = [] {
+        QByteArray c;
+        while (c.size() < 64 * 1024)
+            c += "\"endless answer\",";
+        return c;
+    }();
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+        written_ += socket->write(chunk);
+}
+
+void LoopbackHttpServer::drip(QTcpSocket* socket, QByteArray rest, int intervalMs)
+{
+    auto* timer = new QTimer(socket);
+    QPointer<QTcpSocket> guard(socket);
+    connect(timer, &QTimer::timeout, socket, [this, guard, timer, rest]() mutable {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        if (rest.isEmpty()) {
+            timer->stop();
+            guard->disconnectFromHost();
+            return;
+        }
+        written_ += guard->write(rest.left(1));
+        rest.remove(0, 1);
+    });
+    timer->start(intervalMs);
 }
 
 } // namespace qm::test

@@ -42,6 +42,17 @@ public:
         bool closeSilently = false;
         // Announce the whole body, send only its first half and close.
         bool truncated = false;
+        // Announce this length instead of the body's (-1: the body's own).
+        qint64 announcedLength = -1;
+        // After the head, a JSON list that never ends, written as fast as the
+        // client reads it (no length announced), until it hangs up.
+        bool endless = false;
+        // Write the body one byte each interval (0: all at once).
+        int dripMs = 0;
+        // Accept a websocket upgrade (101 with the key's answer), then write
+        // the body as it is (raw frames, see websocketFrame) and keep the
+        // connection open.
+        bool upgrade = false;
 
         static Answer json(int status, QByteArray body = "{}")
         {
@@ -56,6 +67,10 @@ public:
             return *this;
         }
     };
+
+    // One unmasked websocket frame as a server sends it (opcode 1: text,
+    // 2: binary, 8: close), with any payload bytes, valid or not.
+    static QByteArray websocketFrame(quint8 opcode, const QByteArray& payload);
 
     // Listens on 127.0.0.1 (or ::1) on a free port.
     explicit LoopbackHttpServer(const QHostAddress& address = QHostAddress::LocalHost, QObject* parent = nullptr);
@@ -74,10 +89,15 @@ public:
     // Accepts connections but never reads them: a TLS handshake against it hangs.
     void setSilent(bool silent) { silent_ = silent; }
 
+    // Bytes of answers written so far (heads included).
+    qint64 bytesWritten() const { return written_; }
+
 private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
+    void writeEndless(QTcpSocket* socket);
+    void drip(QTcpSocket* socket, QByteArray rest, int intervalMs);
 
     QTcpServer server_;
     QHostAddress address_;
@@ -86,6 +106,7 @@ private:
     QList<Request> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     bool silent_ = false;
+    qint64 written_ = 0;
 };
 
 } // namespace qm::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
@@ -33,6 +34,22 @@ template <typename T>
 Settled<T> waitSettled(QCoro::Task<T> task)
 {
     return QCoro::waitFor(settle<T>(std::move(task)));
+}
+
+// The failure's text of a settled task ("Exception: ..." for an
+// AppException); empty when the task succeeded.
+template <typename T>
+QString failureText(const Settled<T>& settled)
+{
+    if (settled.index() != 2)
+        return {};
+    try {
+        std::rethrow_exception(std::get<2>(settled));
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("(not a std::exception)");
+    }
 }
 
 // The same for a task without a value: index 1 when it completed.

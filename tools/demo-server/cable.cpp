@@ -194,6 +194,13 @@ void CableHub::broadcastNotification(const QString& userId, const json::object& 
     }, notification);
 }
 
+void CableHub::broadcastWhatsapp(const QString& sessionId, const json::object& message)
+{
+    sendToSubscribers([&](const Connection&, const Subscription& s) {
+        return s.channel == Channel::WhatsappChats && s.key == sessionId;
+    }, message);
+}
+
 void CableHub::ping()
 {
     const json::object frame{{"type", "ping"}, {"message", QDateTime::currentSecsSinceEpoch()}};

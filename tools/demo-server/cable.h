@@ -34,6 +34,7 @@ public:
 
     void broadcastBoard(const QString& boardId, const json::object& message);
     void broadcastNotification(const QString& userId, const json::object& notification);
+    void broadcastWhatsapp(const QString& sessionId, const json::object& message);
     // Tells every client that the server goes away and closes the sockets;
     // allClosed() follows once every socket has finished closing.
     void shutdown();

@@ -57,6 +57,8 @@ public:
 
     QSet<QString> changedBoards;
     std::vector<NotificationRec> newNotifications;
+    // Notices for a WhatsApp line's chats channel: the line's session id and the message.
+    std::vector<std::pair<QString, json::object>> whatsappNotices;
 
 private:
     std::optional<json::value> body_;

@@ -97,6 +97,8 @@ int main(int argc, char** argv)
         state = loadSeed(file.readAll(), &error);
     } else {
         state = builtInSeed(&error);
+        if (state)
+            addDemoMail(*state);
     }
     if (!state)
         return fail(QStringLiteral("bad seed: %1").arg(error));

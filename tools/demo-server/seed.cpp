@@ -1,4 +1,5 @@
 #include "seed.h"
+#include "whatsapp_seed.h"
 
 #include "json_util.h"
 
@@ -219,6 +220,7 @@ std::optional<State> loadSeed(const QByteArray& document, QString* error)
         }
         s.notifications.push_back(n);
     }
+    seedWhatsapp(s, now);
     if (s.users.empty() || s.workspaces.empty()) {
         if (error)
             *error = QStringLiteral("the seed needs at least one user and one workspace");

@@ -52,11 +52,14 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addMemberEndpoints(router_);
     addLabelEndpoints(router_);
     addWhatsappEndpoints(router_);
+    addWhatsappChatEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
     addFilterEndpoints(router_);
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);
+    addMailEndpoints(router_);
+    addSettingsEndpoints(router_);
     addSalesEndpoints(router_);
     if (options_.testControls)
         addTestControlEndpoints(router_);
@@ -177,6 +180,8 @@ void DemoServer::applyEffects(const Context& ctx)
         cable_->broadcastBoard(boardId, json::object{{"type", "board_changed"}, {"board_id", js(boardId)}});
     for (const NotificationRec& n : ctx.newNotifications)
         cable_->broadcastNotification(n.userId, notificationJson(n));
+    for (const auto& [sessionId, message] : ctx.whatsappNotices)
+        cable_->broadcastWhatsapp(sessionId, message);
 }
 
 } // namespace qm::demo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "mail_state.h"
+#include "whatsapp_state.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -133,6 +136,18 @@ struct NotificationRec {
     QDateTime createdAt;
 };
 
+// The settings pages' records: the workspace's WhatsApp service account and
+// the users' API tokens.
+struct WhatsappAccountRec {
+    QString workspaceId;
+    std::optional<QString> baseUrl, email, webhookCallbackUrl;
+    QString password;
+};
+struct ApiTokenRec {
+    QString id, userId, workspaceId, name, digest; // the token text is never kept, only its digest
+    std::optional<QDateTime> lastUsedAt, revokedAt;
+};
+
 class State {
 public:
     std::vector<UserRec> users;
@@ -142,6 +157,10 @@ public:
     std::vector<CardRec> cards;
     std::vector<WhatsappSessionRec> whatsappSessions;
     std::vector<NotificationRec> notifications; // newest first
+    MailState mail;
+    WhatsappData whatsapp;
+    std::vector<WhatsappAccountRec> whatsappAccounts;
+    std::vector<ApiTokenRec> apiTokens;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

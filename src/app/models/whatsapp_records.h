@@ -26,6 +26,7 @@ struct WhatsappSession {
     static WhatsappSession fromJson(const boost::json::object& map);
     boost::json::object toJson() const;    // {"session_id"}
     bool isOfficial() const { return provider == QLatin1String("kapso"); }
+    bool operator==(const WhatsappSession&) const = default;
 };
 
 // Keys are read in camelCase first and, for some fields, in snake_case when
@@ -44,6 +45,7 @@ struct WhatsappChat {
     boost::json::object toJson() const;    // {"jid", "displayName", "isGroup"}
     // sessionId (empty when none), "|", jid.
     QString rowKey() const { return sessionId.value_or(QString()) + QLatin1Char('|') + jid; }
+    bool operator==(const WhatsappChat&) const = default;
 };
 
 } // namespace qm

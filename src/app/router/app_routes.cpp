@@ -6,6 +6,9 @@
 #include "features/boards/screens/board_page_route.h"
 #include "features/boards/screens/boards_screen.h"
 #include "features/boards/screens/sales_routes.h"
+#include "features/more/more_routes.h"
+#include "features/notifications/notifications_routes.h"
+#include "features/settings/settings_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -57,12 +60,15 @@ std::vector<Branch> shellBranches()
     boards.routes = {
         Route{QStringLiteral(":id"), &boardDetailPage, {}, {}},
     };
+    boards.routes[0].routes.push_back(boardLabelsRoute());
     boards::addSalesRoutes(boards.routes.front());
     branches[branch::boards].routes = {boards};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
     branches[branch::email].initialLocation = QStringLiteral("/email");
+    branches[branch::notifications].routes = notificationsRoutes();
     branches[branch::notifications].initialLocation = QStringLiteral("/notifications");
+    branches[branch::more].routes = moreRoutes();
     branches[branch::more].initialLocation = QStringLiteral("/more");
     return branches;
 }

@@ -1,5 +1,6 @@
 #include "app/router/deep_link_source.h"
 
+#include "framework/channels/event_channel.h"
 #include "framework/channels/method_channel.h"
 
 namespace qm {
@@ -36,6 +37,12 @@ DeepLinkSource::DeepLinkSource(QStringList launchArguments, QObject* parent)
     : QObject(parent)
     , arguments_(std::move(launchArguments))
 {
+    // Links that later starts of the program handed to this one.
+    channels::EventRegistry::instance().listen(QString::fromLatin1(linksEventChannel), this, [this](const QVariant& event) {
+        const QString link = event.toString();
+        if (!link.isEmpty())
+            deliver(link);
+    });
 }
 
 QCoro::Task<std::optional<QString>> DeepLinkSource::initialLink() const

@@ -13,11 +13,14 @@ namespace qm {
 // that arrive while it runs. The launching link is the deep-link plugin's
 // answer on its channel; where no plugin answers, the first launch argument
 // that looks like an address and is not an option or the value of "--server".
+// Arriving links are the plugin's events: each later start of the program
+// hands its link to the running one.
 class DeepLinkSource : public QObject {
     Q_OBJECT
 
 public:
     static constexpr auto channelName = "quelmar/deep_links";
+    static constexpr auto linksEventChannel = "quelmar/deep_links/links";
 
     explicit DeepLinkSource(QStringList launchArguments = {}, QObject* parent = nullptr);
 

@@ -1,6 +1,6 @@
 // The router in the root view: the pages are a RouterView on the container's
 // router, given the new router on every rebuild (the router is made anew on
-// every change of the session value); the deep-link intake starts with the
+// every change of the session value) once the session is known; the deep-link intake starts with the
 // root view and ends with it; a sign-in is logged with the link that waits.
 #include "app/app_parts.h"
 #include "app/app_start.h"
@@ -21,6 +21,13 @@ namespace {
 void showRouter(TelmisApp& app)
 {
     routing::Router* router = app.watch(routerProvider);
+    // No page is built while the session is being checked or cannot be
+    // reached (the session gate covers the window then): a page built then
+    // would fetch without a session, and its provider would keep that 401
+    // for the signed-in pages that follow.
+    const SessionPhase phase = sessionPhaseOf(app.watch(authProvider));
+    if (phase == SessionPhase::loading || phase == SessionPhase::unavailable)
+        router = nullptr;
     auto* view = qobject_cast<routing::RouterView*>(app.pages());
     if (view && view->router() != router)
         view->setRouter(router);

@@ -16,10 +16,12 @@ struct Sinks {
     int next = 1;
 };
 
+// The registries below are never destroyed: objects that end during the
+// program's exit (after main returns, in any order) may still log.
 Sinks& sinks()
 {
-    static Sinks s;
-    return s;
+    static Sinks* s = new Sinks;
+    return *s;
 }
 
 void dispatch(const QString& line)
@@ -33,7 +35,10 @@ void dispatch(const QString& line)
         sink(line);
 }
 
-Q_LOGGING_CATEGORY(debugPrint, "quelmar.debug")
+// Both logs are for developers: off on the console unless a logging rule
+// switches them on (QT_LOGGING_RULES="quelmar.debug=true;ActionCable.debug=true").
+// Installed sinks get every line whatever the rules say.
+Q_LOGGING_CATEGORY(debugPrint, "quelmar", QtInfoMsg)
 
 } // namespace
 
@@ -46,18 +51,23 @@ void debug(const QString& tag, const QString& text)
 
 const QLoggingCategory& category(const char* name)
 {
-    // Categories live for the whole process; names are string literals or
-    // interned here so the category keeps a valid pointer.
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<std::string>> names;
-    static std::map<std::string, std::unique_ptr<QLoggingCategory>> categories;
-    std::lock_guard lock(mutex);
+    // Categories live for the whole process, exit included (never
+    // destroyed); names are interned here so the category keeps a valid pointer.
+    struct Registry {
+        std::mutex mutex;
+        std::map<std::string, std::unique_ptr<std::string>> names;
+        std::map<std::string, std::unique_ptr<QLoggingCategory>> categories;
+    };
+    static Registry* registry = new Registry;
+    auto& names = registry->names;
+    auto& categories = registry->categories;
+    std::lock_guard lock(registry->mutex);
     auto it = categories.find(name);
     if (it != categories.end())
         return *it->second;
     auto& stored = names[name];
     stored = std::make_unique<std::string>(name);
-    auto cat = std::make_unique<QLoggingCategory>(stored->c_str());
+    auto cat = std::make_unique<QLoggingCategory>(stored->c_str(), QtInfoMsg);
     auto& ref = *cat;
     categories.emplace(name, std::move(cat));
     return ref;

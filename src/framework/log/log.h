@@ -7,11 +7,16 @@
 
 namespace qm::log {
 
-// The tagged debug print: one line "[tag] text" on the debug output.
+// Both logs stay off the console by default, so that a user's terminal shows
+// what matters to them; a developer switches them on with a logging rule, for
+// example QT_LOGGING_RULES="quelmar.debug=true;ActionCable.debug=true".
+
+// The tagged debug print: one line "[tag] text" on the debug output
+// (category "quelmar", rule "quelmar.debug=true").
 void debug(const QString& tag, const QString& text);
 
 // The named developer log (e.g. "ActionCable"): a logging category per name,
-// so a developer can switch each one on or off with QT_LOGGING_RULES.
+// each switched on by its own rule ("ActionCable.debug=true").
 void developer(const char* name, const QString& text);
 const QLoggingCategory& category(const char* name);
 

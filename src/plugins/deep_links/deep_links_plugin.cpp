@@ -1,8 +1,14 @@
 #include "plugins/deep_links/deep_links_plugin.h"
 
 #include "plugins/common/plugin_channel.h"
+#include "plugins/deep_links/link_handover.h"
 
 #include <QUrl>
+#include <QWidget>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -19,30 +25,80 @@ bool isLink(const QString& word)
     return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !url.host().isEmpty();
 }
 
+// The first link among launch words. "--server URL" names the server the
+// application talks to: its address is no link to open.
+QString firstLink(const QStringList& words)
+{
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        if (word == QLatin1String("--server")) {
+            ++i;
+            continue;
+        }
+        if (isLink(word))
+            return word;
+    }
+    return {};
+}
+
+QStringList wordsOf(int argc, const char* const* argv)
+{
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << QString::fromUtf8(argv[i]);
+    return words;
+}
+
 class DeepLinksPlugin {
 public:
     explicit DeepLinksPlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, qm::engine::channel::kDeepLinks,
+        : registrar_(registrar)
+        , channel_(registrar, qm::engine::channel::kDeepLinks,
                    [this](const auto& call, const auto& result) { handle(call, result); })
     {
         const char* const* argv = nullptr;
         const int argc = QmPluginRegistrarGetArguments(registrar, &argv);
-        for (int i = 0; i < argc; ++i) {
-            const QString word = QString::fromUtf8(argv[i]);
-            // "--server URL" names the server the application talks to: its
-            // address is no link to open.
-            if (word == QLatin1String("--server")) {
-                ++i;
-                continue;
-            }
-            if (isLink(word)) {
-                initial_ = word;
-                break;
-            }
-        }
+        initial_ = firstLink(wordsOf(argc, argv));
+        // Later starts of the program hand their links to this one.
+        QObject::connect(&server_, &qm::plugins::links::LinkServer::arrived, &server_,
+                         [this](const QStringList& words) { arrived(words); });
+        server_.listen();
     }
 
 private:
+    // A later start: this window comes to the front and its link, if any, is
+    // the application's to follow.
+    void arrived(const QStringList& words)
+    {
+        raiseWindow();
+        const QString link = firstLink(words);
+        if (!link.isEmpty())
+            channel_.sendEvent(qm::engine::channel::kDeepLinksArrived, link);
+    }
+
+    void raiseWindow()
+    {
+#if defined(_WIN32)
+        QmViewRef view = QmPluginRegistrarGetView(registrar_);
+        if (!view)
+            return;
+        HWND window = ::GetAncestor(static_cast<HWND>(QmViewGetNativeWindow(view)), GA_ROOT);
+        if (!window)
+            return;
+        if (::IsIconic(window))
+            ::ShowWindow(window, SW_RESTORE);
+        ::SetForegroundWindow(window);
+#else
+        QWidget* window = channel_.window();
+        if (!window)
+            return;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+#endif
+    }
+
     void handle(const qm::engine::codec::MethodCall& call, const qm::plugins::MethodResult& result)
     {
         if (call.method == QLatin1String("getInitialLink")) {
@@ -52,11 +108,22 @@ private:
         result.notImplemented();
     }
 
+    QmPluginRegistrarRef registrar_;
     qm::plugins::PluginChannel channel_;
     QString initial_;
+    qm::plugins::links::LinkServer server_;
 };
 
 } // namespace
+
+bool DeepLinksHandOverToRunningInstance(int argc, const char* const* argv)
+{
+#if defined(_WIN32)
+    // Lets the running program bring its window to the front.
+    ::AllowSetForegroundWindow(ASFW_ANY);
+#endif
+    return qm::plugins::links::handOver(wordsOf(argc, argv));
+}
 
 void DeepLinksPluginRegister(QmPluginRegistrarRef registrar)
 {

@@ -1,5 +1,7 @@
 #include "shared/audio/audio_playback.h"
 
+#include "shared/audio/playback_backend.h"
+
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QMediaPlayer>
@@ -70,6 +72,8 @@ std::unique_ptr<AudioPlayback> AudioPlayback::create()
 {
     if (g_factory)
         return g_factory();
+    if (playbackUnavailable())
+        return nullptr;
     return std::make_unique<QtAudioPlayback>();
 }
 

@@ -2,7 +2,8 @@
 
 // The platform audio player behind the inline players: one source, play,
 // pause, seek and speed, with reports of its state. The application uses the
-// QtMultimedia one; a factory lets a test stand in for the device.
+// QtMultimedia one; a factory lets a test stand in for the device. Each one
+// holds a media pipeline, so players make it only when it is first needed.
 
 #include <QByteArray>
 #include <QObject>
@@ -31,8 +32,10 @@ public:
     virtual bool setSpeed(double speed) = 0;
 
     using Factory = std::function<std::unique_ptr<AudioPlayback>()>;
+    // Null when this machine cannot play (playbackUnavailable()).
     static std::unique_ptr<AudioPlayback> create();
-    // An empty factory restores the QtMultimedia player.
+    // An empty factory restores the QtMultimedia player; a factory may
+    // return null to stand for a machine that cannot play.
     static void setFactory(Factory factory);
 
 signals:

@@ -35,13 +35,32 @@ using theme::withAlpha;
 } // namespace
 
 InlineAudioPlayer::InlineAudioPlayer(QString source, QWidget* parent)
-    : QWidget(parent), source_(std::move(source)), player_(AudioPlayback::create())
+    : QWidget(parent), source_(std::move(source))
 {
     setFixedHeight(rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Audio"));
+    restoreSpeed();
+}
 
+InlineAudioPlayer::~InlineAudioPlayer()
+{
+    // Releasing the player ends playback; its reports no longer reach us.
+    if (player_)
+        disconnect(player_.get(), nullptr, this, nullptr);
+    player_.reset();
+}
+
+bool InlineAudioPlayer::ensurePlayer()
+{
+    if (player_)
+        return true;
+    player_ = AudioPlayback::create();
+    if (!player_) {
+        fail();
+        return false;
+    }
     connect(player_.get(), &AudioPlayback::reachedEnd, this, [this] {
         player_->pause();
         player_->seek(0);
@@ -64,15 +83,12 @@ InlineAudioPlayer::InlineAudioPlayer(QString source, QWidget* parent)
         }
     });
     connect(player_.get(), &AudioPlayback::failed, this, [this](const QString&) { fail(); });
-    restoreSpeed();
-}
-
-InlineAudioPlayer::~InlineAudioPlayer()
-{
-    // Releasing the player ends playback; its reports no longer reach us.
-    if (player_)
-        disconnect(player_.get(), nullptr, this, nullptr);
-    player_.reset();
+    // The remembered (or chosen) speed applies to the playback that follows.
+    if (speed_ != 1.0 && !player_->setSpeed(speed_)) {
+        speed_ = 1.0;
+        refresh();
+    }
+    return true;
 }
 
 void InlineAudioPlayer::restoreSpeed()
@@ -80,7 +96,7 @@ void InlineAudioPlayer::restoreSpeed()
     const auto stored = Preferences::instance().getDouble(speedPreferenceKey(source_));
     if (!stored || !isPlaybackSpeed(*stored))
         return;
-    if (!player_->setSpeed(*stored))
+    if (player_ && !player_->setSpeed(*stored))
         return;
     speed_ = *stored;
     refresh();
@@ -127,6 +143,8 @@ void InlineAudioPlayer::togglePlay()
 {
     if (failed_)
         return;
+    if (!ensurePlayer())
+        return;
     if (!loaded_)
         load();
     if (failed_)
@@ -146,7 +164,8 @@ void InlineAudioPlayer::cycleSpeed()
     if (failed_)
         return;
     const double next = nextPlaybackSpeed(speed_);
-    if (!player_->setSpeed(next))
+    // Without an engine yet the speed waits for the first press.
+    if (player_ && !player_->setSpeed(next))
         return;
     speed_ = next;
     refresh();

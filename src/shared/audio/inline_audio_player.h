@@ -2,8 +2,10 @@
 
 // The compact one-row player for an audio note inside other content: a round
 // play button, a waveform seek bar, the time left and a speed chip. The speed
-// chosen is remembered per source in the preferences store. The source is
-// opened on the first press only.
+// chosen is remembered per source in the preferences store. The playback
+// engine is made and the source opened on the first press only, so a board of
+// voice notes builds no media pipeline until one is played; a machine that
+// cannot play shows the failed look then.
 
 #include "shared/audio/audio_source.h"
 
@@ -62,6 +64,8 @@ protected:
 
 private:
     void restoreSpeed();
+    // Makes the playback engine; false (and the failed look) when there is none.
+    bool ensurePlayer();
     void load();
     void fail();
     void seekTo(int x);

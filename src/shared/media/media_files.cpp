@@ -121,7 +121,7 @@ bool isRedirect(int status)
 // The answer for `url`, following up to five redirects by hand: the client
 // follows only those within the server, so that its session headers never
 // leave it; a hop to another host is sent there without them.
-QCoro::Task<ApiResponse> fetchFollowing(ApiClient* client, QUrl url, MediaProgress onProgress)
+QCoro::Task<ApiResponse> fetchFollowing(ApiClient* client, QUrl url, MediaProgress onProgress, QIODevice* file)
 {
     for (int hop = 0;; ++hop) {
         ApiRequest request;
@@ -131,7 +131,7 @@ QCoro::Task<ApiResponse> fetchFollowing(ApiClient* client, QUrl url, MediaProgre
         std::optional<ApiResponse> response;
         std::exception_ptr failure;
         try {
-            response = co_await client->send(std::move(request), onProgress);
+            response = co_await client->send(std::move(request), onProgress, file);
         } catch (const ApiFailure& f) {
             if (f.response() && isRedirect(f.response()->status))
                 response = f.response();
@@ -164,15 +164,21 @@ QCoro::Task<QString> downloadMedia(ApiClient* client, QString url, QString fallb
     if (QFileInfo(target).absolutePath() != QFileInfo(folder).absoluteFilePath())
         throw std::runtime_error("No se pudo descargar el archivo (nombre no válido)");
 
-    const ApiResponse response = co_await fetchFollowing(client, QUrl(url, QUrl::TolerantMode), std::move(onProgress));
+    // The body goes straight to the file as it arrives (a media file is never
+    // held in memory whole); the file appears only once it is complete.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(("No se pudo guardar el archivo: " + file.errorString()).toStdString());
+    const ApiResponse response =
+        co_await fetchFollowing(client, QUrl(url, QUrl::TolerantMode), std::move(onProgress), &file);
     const QString contentType = QString::fromLatin1(response.header(QByteArrayLiteral("Content-Type")));
     const bool html = contentType.contains(QLatin1String("text/html"), Qt::CaseInsensitive);
     if (response.status == 200 && !html) {
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(response.body) != response.body.size() || !file.commit())
+        if (!file.commit())
             throw std::runtime_error(("No se pudo guardar el archivo: " + file.errorString()).toStdString());
         co_return target;
     }
+    file.cancelWriting();
     QFile::remove(target);
     if (html)
         throw std::runtime_error("La sesión expiró. Vuelve a entrar para abrir el archivo.");

@@ -1,7 +1,7 @@
 #include "shared/shell/app_shell.h"
 
 #include "features/email/state/email_addresses_provider.h"
-#include "features/notifications/unread_count_provider.h"
+#include "features/notifications/state/unread_count_provider.h"
 #include "framework/routing/router.h"
 #include "shared/connectivity/connectivity_provider.h"
 #include "shared/shell/navigation_bar.h"

@@ -3,6 +3,9 @@
 #include "framework/ui/cross_fade.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QSettings>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -24,10 +27,64 @@ QString toString(AppThemeMode mode)
 
 namespace qm::theme {
 
+namespace {
+
+ThemeController::SystemSchemeReader& schemeReader()
+{
+    static ThemeController::SystemSchemeReader reader;
+    return reader;
+}
+
+bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
+
+} // namespace
+
 ThemeController::ThemeController(QObject* parent)
     : QObject(parent)
-    , systemDark_(QGuiApplication::palette().color(QPalette::Window).lightness() < 128)
+    , systemDark_(schemeReader() ? schemeReader()() : isDark(QGuiApplication::palette()))
 {
+    // The platform reports a change of the desktop's theme to every window.
+    qApp->installEventFilter(this);
+}
+
+bool ThemeController::readSystemDark()
+{
+#if defined(Q_OS_WIN)
+    const QSettings personalize(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QSettings::NativeFormat);
+    const QVariant light = personalize.value(QStringLiteral("AppsUseLightTheme"));
+    if (light.isValid())
+        return light.toInt() == 0;
+#endif
+    // Our theme's palette stands in the application palette: set an empty one
+    // for a moment, which takes every colour from the platform's palette, read
+    // it, and put ours back (a desktop's change of theme is rare).
+    const QPalette ours = QGuiApplication::palette();
+    QGuiApplication::setPalette(QPalette());
+    const bool dark = isDark(QGuiApplication::palette());
+    QGuiApplication::setPalette(ours);
+    return dark;
+}
+
+void ThemeController::setSystemSchemeReader(SystemSchemeReader reader) { schemeReader() = std::move(reader); }
+
+bool ThemeController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every window hears of one change: read the desktop once, after them.
+    if (event->type() == QEvent::ThemeChange && !recheckQueued_) {
+        recheckQueued_ = true;
+        QTimer::singleShot(0, this, &ThemeController::recheckSystem);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ThemeController::recheckSystem()
+{
+    recheckQueued_ = false;
+    const bool dark = schemeReader() ? schemeReader()() : readSystemDark();
+    if (dark != systemDark_)
+        setSystemDark(dark);
 }
 
 bool ThemeController::dark() const

@@ -5,12 +5,16 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace qm::theme {
 
 // Applies the light or the dark theme to the application (palette, style sheet
 // and the current theme of the painted widgets) for a theme mode, and follows
-// the desktop's colour scheme while the mode is `system`. A change of the look
-// cross-fades every shown window for `changeFadeMs`.
+// the desktop's colour scheme while the mode is `system`: each theme change the
+// platform reports (on Windows the program's settings-change message, which
+// the engine passes on as one) makes it read the desktop's scheme again. A
+// change of the look cross-fades every shown window for `changeFadeMs`.
 class ThemeController : public QObject {
     Q_OBJECT
 
@@ -34,16 +38,28 @@ public:
     // Applies the theme now, without a fade.
     void apply();
 
+    // Whether the desktop is dark now: on Windows the "AppsUseLightTheme"
+    // setting, elsewhere the platform's own palette.
+    static bool readSystemDark();
+    // Tests stand in for the desktop; an empty reader restores readSystemDark.
+    using SystemSchemeReader = std::function<bool()>;
+    static void setSystemSchemeReader(SystemSchemeReader reader);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void themeChanged(bool dark);
 
 private:
     void update(bool fade);
+    void recheckSystem();
 
     AppThemeMode mode_ = AppThemeMode::system;
     bool systemDark_ = false;
     bool appliedDark_ = false;
     bool applied_ = false;
+    bool recheckQueued_ = false;
 };
 
 } // namespace qm::theme

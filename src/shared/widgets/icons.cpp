@@ -361,14 +361,172 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
     case Icon::send:
         fill(p, polygon({{3, 20}, {21, 12}, {3, 4}, {3, 10}, {15, 12}, {3, 14}}), color);
         break;
+    case Icon::atSign: {
+        p.drawEllipse(QPointF(12, 12), 3.5, 3.5);
+        QPainterPath at;
+        at.moveTo(15.5, 9);
+        at.lineTo(15.5, 13.5);
+        at.cubicTo(15.5, 16.5, 20, 16.5, 20, 12);
+        at.arcTo(QRectF(4, 4, 16, 16), 0, 300);
+        stroke(p, at, color);
+        break;
+    }
+    case Icon::personAdd:
+        fill(p, circle(10, 8, 4), color);
+        {
+            QPainterPath body;
+            body.moveTo(2, 20);
+            body.cubicTo(2, 14, 18, 14, 18, 20);
+            body.closeSubpath();
+            fill(p, body, color);
+        }
+        stroke(p, line({{19.5, 6}, {19.5, 12}}), color);
+        stroke(p, line({{16.5, 9}, {22.5, 9}}), color);
+        break;
+    case Icon::phone: {
+        QPainterPath handset;
+        handset.moveTo(6.5, 3);
+        handset.lineTo(9.5, 3);
+        handset.lineTo(10.5, 8);
+        handset.lineTo(8.5, 9.5);
+        handset.cubicTo(9.5, 12, 12, 14.5, 14.5, 15.5);
+        handset.lineTo(16, 13.5);
+        handset.lineTo(21, 14.5);
+        handset.lineTo(21, 17.5);
+        handset.cubicTo(21, 19.5, 19.5, 21, 17.5, 21);
+        handset.cubicTo(9, 21, 3, 15, 3, 6.5);
+        handset.cubicTo(3, 4.5, 4.5, 3, 6.5, 3);
+        fill(p, handset, color);
+        break;
+    }
+    case Icon::phoneSettings:
+        fill(p, rect(6, 2, 12, 20, 2).subtracted(rect(8, 4.5, 8, 12)).subtracted(circle(9, 19, 0.9))
+                    .subtracted(circle(12, 19, 0.9)).subtracted(circle(15, 19, 0.9)),
+             color);
+        break;
+    case Icon::campaign:
+        fill(p, polygon({{3, 9}, {8, 9}, {15, 4.5}, {15, 19.5}, {8, 15}, {3, 15}}), color);
+        stroke(p, line({{18, 12}, {21, 12}}), color, 1.8);
+        stroke(p, line({{18, 7}, {20.5, 5.5}}), color, 1.8);
+        stroke(p, line({{18, 17}, {20.5, 18.5}}), color, 1.8);
+        break;
+    case Icon::people:
+        fill(p, circle(9, 8, 3.5), color);
+        fill(p, circle(16.5, 8.5, 3), color);
+        {
+            QPainterPath a;
+            a.moveTo(2, 20);
+            a.cubicTo(2, 13.5, 16, 13.5, 16, 20);
+            a.closeSubpath();
+            fill(p, a, color);
+            QPainterPath b;
+            b.moveTo(15, 14);
+            b.cubicTo(19, 13.5, 22, 15.5, 22, 20);
+            b.lineTo(17.5, 20);
+            b.cubicTo(17.5, 17.5, 16.5, 15.5, 15, 14);
+            fill(p, b, color);
+        }
+        break;
+    case Icon::calendarMonth:
+    case Icon::eventAvailable: {
+        QPainterPath page = rect(3, 5, 18, 16, 2).subtracted(rect(5, 10, 14, 9));
+        fill(p, page, color);
+        fill(p, rect(7, 2.5, 2, 4, 1), color);
+        fill(p, rect(15, 2.5, 2, 4, 1), color);
+        if (icon == Icon::calendarMonth) {
+            for (qreal y : {11.5, 15.5})
+                for (qreal x : {6.5, 11.0, 15.5})
+                    fill(p, rect(x, y, 2, 2), color);
+        } else {
+            stroke(p, line({{8.5, 14.5}, {11, 17}, {15.5, 12}}), color, 1.8);
+        }
+        break;
+    }
+    case Icon::adminPanel: {
+        QPainterPath shield;
+        shield.moveTo(12, 2);
+        shield.lineTo(20, 5);
+        shield.lineTo(20, 11);
+        shield.cubicTo(20, 16, 16.5, 20, 12, 22);
+        shield.cubicTo(7.5, 20, 4, 16, 4, 11);
+        shield.lineTo(4, 5);
+        shield.closeSubpath();
+        QPainterPath person = circle(12, 9.5, 2.5);
+        QPainterPath body;
+        body.moveTo(7.5, 17);
+        body.cubicTo(7.5, 12.5, 16.5, 12.5, 16.5, 17);
+        body.closeSubpath();
+        fill(p, shield.subtracted(person).subtracted(body), color);
+        break;
+    }
+    case Icon::adsClick:
+        p.drawArc(QRectF(3, 3, 18, 18), 90 * 16, 270 * 16);
+        p.drawArc(QRectF(7, 7, 10, 10), 90 * 16, 270 * 16);
+        fill(p, polygon({{12, 12}, {21, 15}, {17.5, 16.5}, {21, 20}, {20, 21}, {16.5, 17.5}, {15, 21}}), color);
+        break;
+    case Icon::key:
+    case Icon::keyOff:
+        fill(p, circle(7, 12, 5).subtracted(circle(7, 12, 2)), color);
+        fill(p, rect(11, 10.5, 11, 3), color);
+        fill(p, rect(18, 13, 2.5, 3.5), color);
+        if (icon == Icon::keyOff)
+            stroke(p, line({{3, 3}, {21, 21}}), color);
+        break;
+    case Icon::workspaces:
+        fill(p, circle(12, 7, 4), color);
+        fill(p, circle(7, 16, 4), color);
+        fill(p, circle(17, 16, 4), color);
+        break;
+    case Icon::logout:
+        stroke(p, line({{11, 4}, {4, 4}, {4, 20}, {11, 20}}), color);
+        stroke(p, line({{9, 12}, {20, 12}}), color);
+        stroke(p, line({{16, 8}, {20, 12}, {16, 16}}), color);
+        break;
+    case Icon::chevronRight:
+        stroke(p, line({{9.5, 6}, {15.5, 12}, {9.5, 18}}), color, 2.2);
+        break;
+    case Icon::circleOutline:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        break;
+    case Icon::label:
+        fill(p, polygon({{3, 6}, {16, 6}, {21, 12}, {16, 18}, {3, 18}}), color);
+        break;
+    case Icon::edit:
+        fill(p, polygon({{4, 20}, {4.5, 16}, {15.5, 5}, {19, 8.5}, {8, 19.5}}), color);
+        fill(p, polygon({{17, 3.5}, {18.5, 2}, {22, 5.5}, {20.5, 7}}), color);
+        break;
+    case Icon::deleteOutline:
+        stroke(p, line({{4, 6}, {20, 6}}), color);
+        stroke(p, line({{9, 6}, {9.5, 3.5}, {14.5, 3.5}, {15, 6}}), color, 1.8);
+        stroke(p, line({{6, 6}, {7, 21}, {17, 21}, {18, 6}}), color, 1.8);
+        stroke(p, line({{10, 10}, {10, 17}}), color, 1.6);
+        stroke(p, line({{14, 10}, {14, 17}}), color, 1.6);
+        break;
+    case Icon::brightnessAuto:
+    case Icon::lightMode:
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * std::numbers::pi / 4;
+            stroke(p, line({{12 + 7 * std::cos(a), 12 + 7 * std::sin(a)}, {12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a)}}),
+                   color, 1.8);
+        }
+        if (icon == Icon::lightMode) {
+            fill(p, circle(12, 12, 4.5), color);
+        } else {
+            p.drawEllipse(QPointF(12, 12), 4.5, 4.5);
+            QPainterPath half;
+            half.moveTo(12, 7.5);
+            half.arcTo(QRectF(7.5, 7.5, 9, 9), 90, 180);
+            half.closeSubpath();
+            fill(p, half, color);
+        }
+        break;
+    case Icon::darkMode:
+        fill(p, circle(12, 12, 9).subtracted(circle(16, 8, 7)), color);
+        break;
     case Icon::filterList:
         fill(p, rect(3, 6, 18, 2, 1), color);
         fill(p, rect(6, 11, 12, 2, 1), color);
         fill(p, rect(10, 16, 4, 2, 1), color);
-        break;
-    case Icon::edit:
-        fill(p, polygon({{3, 17.25}, {3, 21}, {6.75, 21}, {17.8, 9.95}, {14.05, 6.2}}), color);
-        fill(p, polygon({{15.2, 5.05}, {18.95, 8.8}, {20.7, 7.05}, {20.7, 5.65}, {18.35, 3.3}, {16.95, 3.3}}), color);
         break;
     case Icon::storefront:
         fill(p, polygon({{3, 9}, {4.5, 4}, {19.5, 4}, {21, 9}}), color);

@@ -59,8 +59,29 @@ enum class Icon {
     shuffle,
     repeat,
     send,
-    filterList,        // three bars, each shorter than the one above
+    atSign,
+    personAdd,
+    phone,
+    phoneSettings,     // a handset with a gear
+    campaign,          // a loudspeaker
+    people,
+    calendarMonth,
+    adminPanel,        // a shield with a person
+    adsClick,          // a pointer clicking in rings
+    key,
+    keyOff,            // a key struck through
+    eventAvailable,    // a calendar with a check
+    workspaces,        // three circles
+    logout,
+    chevronRight,
+    circleOutline,
+    label,
     edit,              // a pencil
+    deleteOutline,     // a bin
+    brightnessAuto,    // a half-filled sun
+    lightMode,         // a sun
+    darkMode,          // a moon
+    filterList,        // three bars, each shorter than the one above
     storefront,        // a shop with an awning
 };
 

@@ -1,6 +1,7 @@
 #include "shared/widgets/user_avatar.h"
 
 #include "shared/theme/theme.h"
+#include "shared/widgets/avatar_pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -37,12 +38,16 @@ UserAvatar::UserAvatar(const QString& displayName, const std::optional<QString>&
 {
     setFixedSize(size, size);
     setToolTip(displayName);
-    if (pictureUrl && pictureUrl->isValid() && !pictureUrl->isEmpty() && loader()) {
+    if (pictureUrl && pictureUrl->isValid() && !pictureUrl->isEmpty()) {
         QPointer<UserAvatar> self(this);
-        loader()(*pictureUrl, this, [self](QPixmap picture) {
+        const auto show = [self](QPixmap picture) {
             if (self && !picture.isNull())
                 self->setPicture(picture);
-        });
+        };
+        if (loader())
+            loader()(*pictureUrl, this, show);
+        else
+            loadAvatarPicture(*pictureUrl, this, show);
     }
 }
 

@@ -12,7 +12,8 @@
 namespace qm {
 
 // A person as a filled circle: their picture when one is given and has
-// loaded, else their initials in white on a colour picked from their seed.
+// loaded, else (until then, and for good when it fails) their initials in
+// white on a colour picked from their seed.
 class UserAvatar : public QWidget {
     Q_OBJECT
 
@@ -26,9 +27,10 @@ public:
     // One of eight colours, by the sum of the seed's UTF-16 code units.
     static QColor paletteColor(const QString& seed);
 
-    // How pictures are fetched (the app hands in its HTTP client's media
-    // loader): given the address and a context that may die, it calls back
-    // once with the picture, or a null picture on failure.
+    // How pictures are fetched: by default loadAvatarPicture (the session's
+    // media headers, kept in memory); a test may stand in. Given the address
+    // and a context that may die, it calls back once with the picture, or a
+    // null picture on failure. An empty loader restores the default.
     using ImageLoader = std::function<void(const QUrl& url, QObject* context, std::function<void(QPixmap)> done)>;
     static void setImageLoader(ImageLoader loader);
 

@@ -6,8 +6,7 @@
 namespace qm::ui {
 
 // Lays its items out in rows, left to right, starting a new row when the
-// next item would not fit; `gap` apart in both directions. An item wider than
-// the whole row gets the row's width.
+// next item would not fit; `gap` apart in both directions.
 class WrapLayout : public QLayout {
 public:
     WrapLayout(QWidget* parent, int gap);

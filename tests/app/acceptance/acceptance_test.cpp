@@ -17,6 +17,7 @@
 #include "shared/move_requirement_dialog.h"
 #include "shared/shell/app_shell.h"
 #include "shared/shell/navigation_bar.h"
+#include "shared/widgets/error_retry.h"
 #include "support/demo_server.h"
 #include "support/settle.h"
 #include "support/temp_root.h"
@@ -25,6 +26,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,6 +67,41 @@ QMap<QString, QStringList> serverColumns(qm::test::DemoServer& server, const QSt
     }
     return columns;
 }
+
+// A new user's machine: a home folder with nothing in it, for the life of the
+// object (the application's own folders are a fresh TempAppRoot besides).
+class EmptyHome {
+public:
+    EmptyHome()
+    {
+        for (const char* name : kVariables)
+            saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv("HOME", QFile::encodeName(dir_.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral(".config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath(QStringLiteral(".local/share"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir_.filePath(QStringLiteral(".cache"))));
+    }
+    ~EmptyHome()
+    {
+        for (const auto& [name, value, wasSet] : saved_) {
+            if (wasSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QTemporaryDir dir_;
+    QList<Saved> saved_;
+};
 
 class AcceptanceTest : public ::testing::Test {
 protected:
@@ -166,6 +204,7 @@ protected:
         return ids;
     }
 
+    EmptyHome home;
     qm::test::TempAppRoot root;
     qm::test::DemoServer server;
     QWidget host;
@@ -178,13 +217,30 @@ TEST_F(AcceptanceTest, ANewUserSignsInWithThePrintedCodeAndIsStillSignedInAfterA
     // The splash is the first thing on screen.
     shot(QStringLiteral("00-splash"));
     ASSERT_TRUE(qm::applicationView());
+    // While the session check waits for the server, no page is built behind
+    // the splash (its request would go out without a session, and its 401
+    // would stay for the signed-in pages).
+    server.pause();
+    QTest::qWait(800);
+    EXPECT_FALSE(page<qm::boards::BoardsScreen>());
+    server.resume();
 
     signInAs(QStringLiteral("carla@demo.test"));
     ASSERT_TRUE(reaches(QStringLiteral("/boards"))) << location().toStdString();
+    // Straight to the boards: never the error view of a request made before
+    // the session existed.
+    const auto failed = [&] {
+        auto* boards = page<qm::boards::BoardsScreen>();
+        const auto* error = boards ? boards->findChild<qm::ErrorRetry*>() : nullptr;
+        return error && error->isVisible();
+    };
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto* boards = page<qm::boards::BoardsScreen>();
-        return boards && boards->listModel()->rowCount() > 0;
+        return boards && (boards->listModel()->rowCount() > 0 || failed());
     }, 10000));
+    auto* boards = page<qm::boards::BoardsScreen>();
+    EXPECT_FALSE(failed()) << "the boards list shows its error view";
+    EXPECT_GT(boards->listModel()->rowCount(), 0);
     shot(QStringLiteral("12-boards-after-sign-in"));
 
     quit();

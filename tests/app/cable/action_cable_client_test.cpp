@@ -1,10 +1,12 @@
 #include "app/action_cable_client.h"
 #include "cable_server.h"
 #include "framework/log/log.h"
+#include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QSignalSpy>
@@ -390,6 +392,7 @@ TEST_F(CableClientTest, UnreadableFramesAreLoggedAndDroppedAndTheConnectionGoesO
         R"({"type":5,"message":{}})",
         R"({"identifier":5,"message":{}})",
         R"({"identifier":{"a":1},"message":{}})",
+        R"({"identifier":null,"message":{}})",
     };
     for (const char* f : frames)
         server.send(0, QString::fromUtf8(f));
@@ -517,4 +520,126 @@ TEST_F(CableClientTest, DisposeClosesAnOpenSocketAndNothingIsPublishedAfter)
     letTimersRun(int(kShort.count()) * 4);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(CableClientTest, FramesAndMessagesBeyondTheLimitsCloseTheSocketAndAReconnectionFollows)
+{
+    ActionCableClient::Options options;
+    options.reconnectDelay = kNever;
+    options.maxFrameBytes = 1024;
+    options.maxMessageBytes = 4096;
+    client = std::make_unique<ActionCableClient>(server.base(), nullptr, options);
+    QObject::connect(client.get(), &ActionCableClient::messageReceived,
+                     [this](const ActionCableMessage& m) { messages.push_back(m); });
+    client->open();
+    connectAndWelcome(0);
+    drain(0);
+
+    // One frame over the frame limit (Qt sends a message as one frame).
+    const QString big = QStringLiteral(R"({"identifier":"X","message":{"html":"%1"}})").arg(QString(8000, u'x'));
+    server.send(0, big);
+    ASSERT_TRUE(waitUntil([&] { return client->reconnectPending(); }));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(count(QStringLiteral("<- ")), 2);  // the welcome and the sentinel only
+}
+
+TEST_F(CableClientTest, AServerThatNeverAnswersTheHandshakeIsLeftAfterTheTimeOut)
+{
+    qm::test::LoopbackHttpServer silent;
+    qm::test::LoopbackHttpServer::Answer hang;
+    hang.hang = true;
+    silent.enqueue(hang);
+    silent.enqueue(hang);
+    ActionCableClient::Options options;
+    options.reconnectDelay = kShort;
+    options.handshakeTimeout = 150ms;
+    client = std::make_unique<ActionCableClient>(server.base(), nullptr, options);
+    client->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/cable").arg(silent.port())));
+    // The attempt is given up and tried again after the pause, without end.
+    ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("connecting to ")) >= 2; }));
+    EXPECT_GE(count(QStringLiteral("handshake timed out after 150 ms")), 1);
+    EXPECT_GE(silent.requests().size(), 1);
+}
+
+TEST_F(CableClientTest, TheReconnectionPauseIsNeverCutShort)
+{
+    // Times when the client logs: the socket's end (the pause starts) and
+    // the next "connecting to" (it ends).
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> closedAt;
+    QList<qint64> connectingAt;
+    qm::log::ScopedSink times([&](const QString& line) {
+        if (line.startsWith(QStringLiteral("ActionCable: socket closed (")))
+            closedAt.append(clock.elapsed());
+        else if (line.startsWith(QStringLiteral("ActionCable: connecting to ")))
+            connectingAt.append(clock.elapsed());
+    });
+    constexpr auto kPause = 1000ms;
+    makeClient(kPause);
+    client->open();
+    for (int round = 0; round < 3; ++round) {
+        connectAndWelcome(round);
+        drain(round);
+        server.socket(round)->abort();
+        ASSERT_TRUE(server.waitForConnections(round + 2));
+    }
+    ASSERT_EQ(closedAt.size(), 3);
+    ASSERT_EQ(connectingAt.size(), 4);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_GE(connectingAt[round + 1] - closedAt[round], kPause.count()) << round;
+}
+
+TEST_F(CableClientTest, LoggedFramesAreShortEscapedExcerptsWithTheStreamNameMasked)
+{
+    makeClient(kNever);
+    const QString secret = QStringLiteral("eyJfcmFpbHMiOnsibWVzc2FnZSI6IkJBaEpJZ3hpYjJGeVpEb3hCam9HUlZRPSJ9fQ==--5e1f9a0b7c");
+    client->subscribe(QStringLiteral("Turbo::StreamsChannel"),
+                      boost::json::object{{"signed_stream_name", secret.toStdString()}});
+    const QString identifier = client->subscriptions().constFirst();
+    client->open();
+    connectAndWelcome(0);
+    ASSERT_TRUE(server.waitForReceived(0, 1));
+
+    boost::json::object frame;
+    frame["identifier"] = identifier.toStdString();
+    frame["message"] = boost::json::object{{"html", std::string(20000, 'x')}};
+    server.send(0, QString::fromStdString(boost::json::serialize(frame)));
+    server.send(0, QStringLiteral("\u0001\u001b[31mnot json"));
+    server.socket(0)->sendBinaryMessage(QByteArrayLiteral("\x01\xff\x1b[2J"));
+    drain(0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].identifier, identifier);
+
+    for (const QString& line : lines()) {
+        EXPECT_FALSE(line.contains(secret.left(12))) << line.toStdString();
+        EXPECT_LT(line.size(), 400) << line.left(80).toStdString();
+        for (const QChar c : line)
+            EXPECT_FALSE(c.category() == QChar::Other_Control) << line.toStdString();
+    }
+    // "subscribe", "->" and the big frame's "<-".
+    EXPECT_EQ(lines().filter(QStringLiteral("•••")).size(), 3) << lines().join(u'\n').toStdString();
+    EXPECT_EQ(lines().filter(QStringLiteral("characters)")).size(), 1);
+    EXPECT_EQ(lines().filter(QRegularExpression(QStringLiteral(R"(^parse error: .+ raw=\\u0001\\u001b\[31mnot json$)"))).size(), 1)
+        << lines().join(u'\n').toStdString();
+    EXPECT_TRUE(lines().contains(QStringLiteral("parse error: binary data raw=\\x01\\xff\\x1b[2J")))
+        << lines().join(u'\n').toStdString();
+}
+
+TEST_F(CableClientTest, AnInvalidUtf8FrameClosesTheSocketAndNoneOfItsBytesAreLogged)
+{
+    qm::test::LoopbackHttpServer raw;
+    qm::test::LoopbackHttpServer::Answer upgrade;
+    upgrade.upgrade = true;
+    upgrade.body = qm::test::LoopbackHttpServer::websocketFrame(1, R"({"type":"welcome"})")
+                   + qm::test::LoopbackHttpServer::websocketFrame(1, QByteArray("{\"identifier\":\"\xc3\x28\x1b[2J\xff\"}"));
+    raw.enqueue(upgrade);
+    makeClient(kNever);
+    client->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/cable").arg(raw.port())));
+    ASSERT_TRUE(waitUntil([&] { return client->reconnectPending(); })) << lines().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.empty());
+    for (const QString& line : lines()) {
+        EXPECT_FALSE(line.contains(QChar(0x1b))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QChar::ReplacementCharacter)) << line.toStdString();
+    }
 }

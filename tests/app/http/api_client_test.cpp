@@ -5,6 +5,7 @@
 #include "app/tenant_slug.h"
 #include "framework/state/container.h"
 
+#include <QBuffer>
 #include <QNetworkCookie>
 
 #include <boost/json/parse.hpp>
@@ -121,6 +122,117 @@ TEST_F(ApiClientTest, ConnectionTimeOutRaisesWhenTheTlsHandshakeHangs)
     EXPECT_EQ(f->kind(), ApiFailure::Kind::ConnectionTimeout);
 }
 
+// A client whose answers may hold at most `bytes` in memory.
+qm::ApiClientAndJar limitedClient(const QUrl& base, qint64 bytes, qm::ApiTimeouts timeouts = {})
+{
+    qm::ApiClientSetup setup;
+    setup.baseUrl = base;
+    setup.timeouts = timeouts;
+    setup.limits.bodyBytes = bytes;
+    return std::get<1>(waitSettled(qm::createApiClient(setup)));
+}
+
+TEST_F(ApiClientTest, AnAnswerThatNeverEndsFailsAtTheBodyLimit)
+{
+    auto limited = limitedClient(server.url(), 1024 * 1024);
+    LoopbackHttpServer::Answer endless;
+    endless.endless = true;
+    server.enqueue(endless);
+    const auto f = failureOf(waitSettled(limited.client->get(QStringLiteral("/boards.json"))));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->kind(), ApiFailure::Kind::BadResponse);
+    EXPECT_TRUE(f->message().contains(QStringLiteral("larger than the 1048576 bytes"))) << f->message().toStdString();
+    // The answer's status comes with the failure, none of its body.
+    ASSERT_TRUE(f->response());
+    EXPECT_EQ(f->response()->status, 200);
+    EXPECT_TRUE(f->response()->body.isEmpty());
+    EXPECT_GT(server.bytesWritten(), 1024 * 1024);
+}
+
+TEST_F(ApiClientTest, AnAnnouncedLengthBeyondTheLimitFailsBeforeTheBody)
+{
+    auto limited = limitedClient(server.url(), 1024 * 1024);
+    LoopbackHttpServer::Answer huge = LoopbackHttpServer::Answer::json(200, "[1,2,3]");
+    huge.announcedLength = qint64(20) * 1024 * 1024 * 1024;
+    huge.dripMs = 1000;
+    server.enqueue(huge);
+    const auto f = failureOf(waitSettled(limited.client->get(QStringLiteral("/boards.json"))));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->kind(), ApiFailure::Kind::BadResponse);
+    EXPECT_TRUE(f->message().contains(QStringLiteral("larger than"))) << f->message().toStdString();
+}
+
+TEST_F(ApiClientTest, AnAnswerWithinTheLimitIsKeptOnceAsItsJson)
+{
+    auto limited = limitedClient(server.url(), 64);
+    server.enqueue(LoopbackHttpServer::Answer::json(200, R"({"id":"7","name":"Ventas"})"));
+    server.enqueue(LoopbackHttpServer::Answer::json(200, "not json at all"));
+    const ApiResponse json = responseOf(waitSettled(limited.client->get(QStringLiteral("/boards/7.json"))));
+    ASSERT_TRUE(json.json.is_object());
+    EXPECT_EQ(json.json.as_object().at("name").as_string(), "Ventas");
+    EXPECT_TRUE(json.body.isEmpty());
+    // A copy of the answer is a whole answer, whatever happens to the first.
+    ApiResponse copy = json;
+    EXPECT_EQ(copy.json.as_object().at("id").as_string(), "7");
+    const ApiResponse text = responseOf(waitSettled(limited.client->get(QStringLiteral("/text"))));
+    EXPECT_TRUE(text.json.is_null());
+    EXPECT_EQ(text.body, "not json at all");
+}
+
+TEST_F(ApiClientTest, AnAnswerThatDripsFailsAtTheWholeAnswerLimit)
+{
+    // Each byte comes well within the receive time-out, the whole never does.
+    auto quick = makeClient(server.url(), qm::ApiTimeouts{5s, 5s, 5s, 300ms});
+    LoopbackHttpServer::Answer drip = LoopbackHttpServer::Answer::json(200, QByteArray(2000, ' ') + "{}");
+    drip.dripMs = 20;
+    server.enqueue(drip);
+    const auto f = failureOf(waitSettled(quick.client->get(QStringLiteral("/boards.json"))));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->kind(), ApiFailure::Kind::ReceiveTimeout);
+    EXPECT_EQ(f->message(), QStringLiteral("answer not complete after 300 ms"));
+}
+
+TEST_F(ApiClientTest, ADownloadGoesToItsDeviceBeyondTheLimitAndMayTakeItsTime)
+{
+    auto limited = limitedClient(server.url(), 1024, qm::ApiTimeouts{5s, 5s, 5s, 200ms});
+    QByteArray data(300 * 1024, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char(i * 13 % 251);
+    LoopbackHttpServer::Answer file;
+    file.body = data;
+    file.headers = {{"Content-Type", "video/mp4"}};
+    server.enqueue(file);
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    qm::ApiRequest request;
+    request.method = "GET";
+    request.url = api().urlFor(QStringLiteral("/media/1"));
+    const ApiResponse big = responseOf(waitSettled(limited.client->send(request, {}, &sink)));
+    EXPECT_EQ(big.status, 200);
+    EXPECT_TRUE(big.body.isEmpty());
+    EXPECT_EQ(sink.data(), data);
+
+    // Slower than the whole-answer limit, yet complete: downloads are exempt.
+    LoopbackHttpServer::Answer slow;
+    slow.body = "0123456789abcdef";
+    slow.headers = {{"Content-Type", "audio/ogg"}};
+    slow.dripMs = 25;
+    server.enqueue(slow);
+    QBuffer second;
+    second.open(QIODevice::WriteOnly);
+    responseOf(waitSettled(limited.client->send(request, {}, &second)));
+    EXPECT_EQ(second.data(), "0123456789abcdef");
+
+    // An error answer of a download is read as an answer, within the limit.
+    server.enqueue(LoopbackHttpServer::Answer::json(404, R"({"error":"gone"})"));
+    QBuffer third;
+    third.open(QIODevice::WriteOnly);
+    const ApiResponse missing = responseOf(waitSettled(limited.client->send(request, {}, &third)));
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.json.as_object().at("error").as_string(), "gone");
+    EXPECT_TRUE(third.data().isEmpty());
+}
+
 TEST_F(ApiClientTest, SendsAcceptJsonAndMapBodiesAsJsonInTheirKeyOrder)
 {
     server.enqueue(LoopbackHttpServer::Answer::json(200));
@@ -224,6 +336,32 @@ TEST_F(ApiClientTest, CookiesAndTenantStayWithTheConfiguredHost)
     responseOf(waitSettled(api().get(QStringLiteral("/users.json"))));
     EXPECT_EQ(server.last().header("Cookie"), "_session=s3cr3t");
     EXPECT_EQ(server.last().header("X-Tenant-Slug"), "acme");
+}
+
+TEST_F(ApiClientTest, AServerOnAnAddressSetsOnlyHostOnlyCookies)
+{
+    // A server on 127.0.0.1 that tries to widen its cookies to every address
+    // ending in ".0.0.1", or to a name it is not.
+    server.enqueue(LoopbackHttpServer::Answer::json(200)
+                       .withHeader("Set-Cookie", "wide=1; Path=/; Domain=.0.0.1")
+                       .withHeader("Set-Cookie", "wider=1; Path=/; Domain=0.0.1")
+                       .withHeader("Set-Cookie", "named=1; Path=/; Domain=localhost")
+                       .withHeader("Set-Cookie", "own=1; Path=/; Domain=127.0.0.1")
+                       .withHeader("Set-Cookie", "_session=s3cr3t; Path=/"));
+    responseOf(waitSettled(api().get(QStringLiteral("/users.json"))));
+
+    QStringList kept;
+    for (const QNetworkCookie& c : made.jar->cookies()) {
+        kept << QString::fromLatin1(c.name());
+        EXPECT_EQ(c.domain(), QStringLiteral("127.0.0.1")) << c.name().constData();
+    }
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("_session"), QStringLiteral("own")}));
+    EXPECT_TRUE(made.jar->cookiesForUrl(QUrl(QStringLiteral("http://10.0.0.1/"))).isEmpty());
+
+    server.enqueue(LoopbackHttpServer::Answer::json(200));
+    responseOf(waitSettled(api().get(QStringLiteral("/users.json"))));
+    EXPECT_EQ(server.last().header("Cookie"), "own=1; _session=s3cr3t");
 }
 
 TEST_F(ApiClientTest, InterceptorsComeInTheirOrder)

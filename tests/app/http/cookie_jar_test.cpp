@@ -117,6 +117,39 @@ TEST_F(CookieJarTest, AnAnswerThatExpiresACookieRemovesItFromTheFile)
     EXPECT_TRUE(openJar(folder())->cookiesForUrl(kServer).isEmpty());
 }
 
+TEST_F(CookieJarTest, ADomainIsKeptOnlyWhenItIsTheHostOrATrueParentOfIt)
+{
+    const QUrl host(QStringLiteral("https://app.ws.example.test/"));
+    struct Case {
+        const char* setCookie;
+        bool kept;
+        const char* alsoSentTo;   // another host that then gets it, or none
+    };
+    const Case cases[] = {
+        {"c=1; Path=/", true, nullptr},                                   // host-only
+        {"c=1; Path=/; Domain=app.ws.example.test", true, "x.app.ws.example.test"},
+        {"c=1; Path=/; Domain=.ws.example.test", true, "other.ws.example.test"},
+        {"c=1; Path=/; Domain=WS.Example.Test", true, "other.ws.example.test"},
+        {"c=1; Path=/; Domain=pp.ws.example.test", false, nullptr},       // a suffix, not a parent
+        {"c=1; Path=/; Domain=x.app.ws.example.test", false, nullptr},    // a child
+        {"c=1; Path=/; Domain=other.example.test", false, nullptr},
+        {"c=1; Path=/; Domain=com", false, nullptr},
+        {"c=1; Path=/; Domain=.", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setCookie);
+        PersistentCookieJar jar;
+        jar.setCookiesFromUrl(QNetworkCookie::parseCookies(c.setCookie), host);
+        EXPECT_EQ(jar.cookiesForUrl(host).size(), c.kept ? 1 : 0);
+        EXPECT_TRUE(jar.cookiesForUrl(QUrl(QStringLiteral("https://example.test/"))).isEmpty());
+        EXPECT_TRUE(jar.cookiesForUrl(QUrl(QStringLiteral("https://ws.example.test.evil/"))).isEmpty());
+        if (c.alsoSentTo)
+            EXPECT_EQ(jar.cookiesForUrl(QUrl(QStringLiteral("https://") + QLatin1String(c.alsoSentTo) + '/')).size(), 1);
+        else
+            EXPECT_TRUE(jar.cookiesForUrl(QUrl(QStringLiteral("https://other.ws.example.test/"))).isEmpty());
+    }
+}
+
 TEST_F(CookieJarTest, TheFileAndFolderAreTheOwnersAlone)
 {
     auto jar = openJar(folder());

@@ -26,7 +26,8 @@ inline boost::json::object obj(std::string_view json)
 // A JSON answer from tests/fixtures/models/.
 inline boost::json::object fixture(const char* name)
 {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../fixtures/models" / name;
+    // From the source tree, not __FILE__: a compiler cache may record relative paths.
+    const auto path = std::filesystem::path(QM_TESTS_DIR) / "fixtures/models" / name;
     QFile f(QString::fromStdString(path.string()));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing fixture " + path.string());

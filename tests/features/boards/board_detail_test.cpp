@@ -164,9 +164,15 @@ TEST_F(BoardDetailTest, BurstOfNoticesCausesOneFetchAfterTheLast)
 
 TEST_F(BoardDetailTest, NoticeForAnotherStreamChangesNothing)
 {
-    open();
+    const Board board = open();
+    ASSERT_TRUE(board->turboStreamName);
+    const std::string name = board->turboStreamName->toStdString();
     notice(qm::actionCableIdentifier(QStringLiteral("Turbo::StreamsChannel"), {{"signed_stream_name", "other"}}));
     notice(qm::actionCableIdentifier(QStringLiteral("NotificationsChannel")));
+    // Identifiers that merely hold this board's stream name are other streams.
+    notice(qm::actionCableIdentifier(QStringLiteral("Turbo::StreamsChannel"), {{"signed_stream_name", name + "x"}}));
+    notice(qm::actionCableIdentifier(QStringLiteral("WhatsappChatsChannel"), {{"session_id", name}}));
+    notice(QString::fromStdString(name));
     EXPECT_FALSE(notifier().refreshPending());
 }
 

@@ -37,22 +37,6 @@ public:
     state::Container* container = nullptr;
 };
 
-// The failure's text of a settled task ("Exception: ..." for an AppException);
-// empty when the task succeeded.
-template <typename T>
-QString failureText(const Settled<T>& settled)
-{
-    if (settled.index() != 2)
-        return {};
-    try {
-        std::rethrow_exception(std::get<2>(settled));
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("(not a std::exception)");
-    }
-}
-
 template <typename T>
 bool succeeded(const Settled<T>& settled)
 {

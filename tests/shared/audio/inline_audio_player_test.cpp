@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -124,14 +127,15 @@ TEST(InlineAudioModel, WaveformShape)
 TEST_F(InlineAudioPlayerTest, LoadsOnFirstPressOnlyAndSeeksOnlyOnceLoaded)
 {
     auto p = make(note);
-    auto* device = DevicePlayback::last;
     EXPECT_EQ(p->timeText(), "--:--");
     click(*p, p->seekRect());
-    EXPECT_TRUE(device->seeks.isEmpty());
     EXPECT_FALSE(p->isLoaded());
-    EXPECT_TRUE(device->file.isEmpty());
+    EXPECT_EQ(DevicePlayback::last, nullptr);  // no engine before the first press
 
     click(*p, p->buttonRect());
+    auto* device = DevicePlayback::last;
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->seeks.isEmpty());
     EXPECT_TRUE(p->isLoaded());
     EXPECT_EQ(device->file, QFileInfo(note).canonicalFilePath());
     EXPECT_TRUE(p->isPlaying());
@@ -158,8 +162,8 @@ TEST_F(InlineAudioPlayerTest, LoadsOnFirstPressOnlyAndSeeksOnlyOnceLoaded)
 TEST_F(InlineAudioPlayerTest, EndOfTrackShowsPlayAgainWithAnEmptyBarAndTheFullLength)
 {
     auto p = make(note);
-    auto* device = DevicePlayback::last;
     p->togglePlay();
+    auto* device = DevicePlayback::last;
     emit device->durationChanged(65000);
     emit device->positionChanged(64000);
     EXPECT_EQ(p->timeText(), "00:01");
@@ -189,8 +193,14 @@ TEST_F(InlineAudioPlayerTest, SpeedCyclesAndIsRememberedPerSource)
     auto again = make(note);
     auto other = make(QStringLiteral("https://example.com/other.m4a"));
     EXPECT_EQ(again->speed(), 1.5);
-    EXPECT_EQ(DevicePlayback::last->speed, 1.0);
     EXPECT_EQ(other->speed(), 1.0);
+    // The remembered speed is the engine's from its first playback on.
+    again->togglePlay();
+    EXPECT_EQ(DevicePlayback::last->speed, 1.5);
+    setAudioFetch([](const QUrl&, QObject*, std::function<void(QByteArray, QString)>) {});
+    other->togglePlay();
+    setAudioFetch({});
+    EXPECT_EQ(DevicePlayback::last->speed, 1.0);
     Preferences reread(Preferences::instance().filePath());
     EXPECT_EQ(reread.getDouble(speedPreferenceKey(note)), 1.5);
 }
@@ -200,12 +210,14 @@ TEST_F(InlineAudioPlayerTest, AStoredSpeedOutsideTheCycleIsIgnored)
     Preferences::instance().setValue(speedPreferenceKey(note), 1.25);
     auto p = make(note);
     EXPECT_EQ(p->speed(), 1.0);
+    p->togglePlay();
     EXPECT_EQ(DevicePlayback::last->speed, 1.0);
 }
 
 TEST_F(InlineAudioPlayerTest, ARefusedSpeedChangesNothing)
 {
     auto p = make(note);
+    p->togglePlay();
     DevicePlayback::last->refuseSpeed = true;
     p->cycleSpeed();
     EXPECT_EQ(p->speed(), 1.0);
@@ -215,8 +227,8 @@ TEST_F(InlineAudioPlayerTest, ARefusedSpeedChangesNothing)
 TEST_F(InlineAudioPlayerTest, AFailureDisablesButtonAndChipForGood)
 {
     auto p = make(note);
-    auto* device = DevicePlayback::last;
     p->togglePlay();
+    auto* device = DevicePlayback::last;
     emit device->failed(QStringLiteral("cannot decode"));
     EXPECT_TRUE(p->hasFailed());
     const int plays = device->plays;
@@ -270,8 +282,8 @@ TEST_F(InlineAudioPlayerTest, ANetworkSourceIsFetchedOnceAndThenPlayed)
         pending = std::move(done);
     });
     auto p = make(QStringLiteral("https://example.com/n.m4a"));
-    auto* device = DevicePlayback::last;
     p->togglePlay();
+    auto* device = DevicePlayback::last;
     p->togglePlay();  // pressed twice while it downloads: it will not start
     p->togglePlay();
     EXPECT_EQ(fetched, QList<QUrl>{QUrl("https://example.com/n.m4a")});
@@ -285,4 +297,79 @@ TEST_F(InlineAudioPlayerTest, ANetworkSourceIsFetchedOnceAndThenPlayed)
     pending({}, QStringLiteral("HTTP 404"));
     EXPECT_TRUE(broken->hasFailed());
     setAudioFetch({});
+}
+
+// A board of voice notes builds no media pipeline until one is played.
+TEST_F(InlineAudioPlayerTest, TheEngineIsMadeOnTheFirstPressOnly)
+{
+    int made = 0;
+    AudioPlayback::setFactory([&made] {
+        ++made;
+        return std::make_unique<DevicePlayback>();
+    });
+    std::vector<std::unique_ptr<InlineAudioPlayer>> tiles;
+    for (int i = 0; i < 20; ++i)
+        tiles.push_back(make(note));
+    click(*tiles[3], tiles[3]->chipRect());
+    EXPECT_EQ(made, 0);
+    click(*tiles[3], tiles[3]->buttonRect());
+    click(*tiles[3], tiles[3]->buttonRect());
+    EXPECT_EQ(made, 1);
+    // The speed chosen before the first press is the engine's.
+    EXPECT_EQ(DevicePlayback::last->speed, 1.5);
+}
+
+TEST_F(InlineAudioPlayerTest, AMachineThatCannotPlayShowsTheFailedLookOnPress)
+{
+    AudioPlayback::setFactory([] { return std::unique_ptr<AudioPlayback>(); });
+    auto p = make(note);
+    EXPECT_FALSE(p->hasFailed());
+    click(*p, p->buttonRect());
+    EXPECT_TRUE(p->hasFailed());
+    EXPECT_FALSE(p->isPlaying());
+    click(*p, p->chipRect());
+    EXPECT_EQ(p->speed(), 1.0);
+}
+
+// The real engine on a machine whose GStreamer has no plugins at all (as a
+// fresh machine without GStreamer's base plugins): run in a child process of
+// this binary with an empty plugin folder, where it must fail, not crash.
+TEST(InlineAudioPlayerBackend, WithoutGStreamerPluginsAPressShowsTheFailedLookInsteadOfCrashing)
+{
+    if (qEnvironmentVariableIsSet("QM_CHILD_NO_GST_PLUGINS")) {
+        test::TempAppRoot root;
+        QDir().mkpath(paths::temporary());
+        const QString note = paths::temporary() + QStringLiteral("/audio_note_2.m4a");
+        QFile f(note);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x00\x00\x00\x18" "ftypM4A fake", 16);
+        f.close();
+        AudioPlayback::setFactory({});
+        InlineAudioPlayer p(note);
+        p.resize(300, InlineAudioPlayer::rowHeight);
+        p.show();
+        p.togglePlay();
+        EXPECT_TRUE(p.hasFailed());
+        return;
+    }
+    QTemporaryDir empty;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_CHILD_NO_GST_PLUGINS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0"), empty.path());
+    env.insert(QStringLiteral("GST_PLUGIN_SYSTEM_PATH"), empty.path());
+    env.insert(QStringLiteral("GST_PLUGIN_PATH_1_0"), empty.path());
+    env.insert(QStringLiteral("GST_PLUGIN_PATH"), empty.path());
+    env.insert(QStringLiteral("GST_REGISTRY_1_0"), empty.filePath(QStringLiteral("registry.bin")));
+    env.insert(QStringLiteral("GST_REGISTRY"), empty.filePath(QStringLiteral("registry.bin")));
+    env.remove(QStringLiteral("QT_MEDIA_BACKEND"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=InlineAudioPlayerBackend.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }

@@ -1,5 +1,5 @@
 #include "features/email/state/email_addresses_provider.h"
-#include "features/notifications/unread_count_provider.h"
+#include "features/notifications/state/unread_count_provider.h"
 #include "framework/routing/router_view.h"
 #include "framework/state/provider_scope.h"
 #include "shared/connectivity/connectivity_provider.h"

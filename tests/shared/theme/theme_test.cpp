@@ -77,6 +77,58 @@ TEST(ThemeController, FollowsTheModeAndTheDesktopAndFadesTheChange)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), appTheme().colors.surface);
 }
 
+// Theme "system" follows the desktop while the program runs: each theme change
+// the platform reports (to the windows) makes the controller read the desktop.
+TEST(ThemeController, FollowsTheDesktopsChangeWhileRunning)
+{
+    bool desktopDark = false;
+    ThemeController::setSystemSchemeReader([&desktopDark] { return desktopDark; });
+    ThemeController controller;
+    controller.apply();
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto platformReports = [&] {
+        QEvent change(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(window.windowHandle(), &change);
+    };
+
+    desktopDark = true;
+    platformReports();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.dark(); }, 2000));
+    EXPECT_TRUE(currentTheme().dark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), appDarkTheme().colors.surface);
+
+    // A chosen mode wins; the desktop is still followed for when "system" returns.
+    controller.setMode(AppThemeMode::light);
+    desktopDark = false;
+    platformReports();
+    QTest::qWait(50);
+    EXPECT_FALSE(controller.systemDark());
+    EXPECT_FALSE(controller.dark());
+    desktopDark = true;
+    platformReports();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.systemDark(); }, 2000));
+    EXPECT_FALSE(controller.dark());
+    controller.setMode(AppThemeMode::system);
+    EXPECT_TRUE(controller.dark());
+    ThemeController::setSystemSchemeReader({});
+}
+
+// Reading the desktop's own scheme leaves the application's palette as it was.
+TEST(ThemeController, ReadingTheDesktopKeepsTheThemesPalette)
+{
+    ThemeController controller;
+    controller.setMode(AppThemeMode::dark);
+    controller.apply();
+    const QColor ours = QApplication::palette().color(QPalette::Window);
+    // The offscreen platform's palette is a light one.
+    EXPECT_FALSE(ThemeController::readSystemDark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), ours);
+    controller.setMode(AppThemeMode::light);
+}
+
 TEST(AppTheme, AScrollBarsHandleStandsOutFromItsTrackInBothSchemesAndOrientations)
 {
     auto contrast = [](const QColor& a, const QColor& b) {

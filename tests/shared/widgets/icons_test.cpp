@@ -26,7 +26,7 @@ QImage painted(Icon icon, qreal dpr)
 TEST(Icons, EveryIconPaintsInsideItsSquare)
 {
     for (qreal dpr : {1.0, 2.0}) {
-        for (int i = 0; i <= int(Icon::send); ++i) {
+        for (int i = 0; i <= int(Icon::darkMode); ++i) {
             const QImage img = painted(Icon(i), dpr);
             int inside = 0;
             int outside = 0;

@@ -4,7 +4,7 @@
 // the message of a refused answer.
 
 #include "app/api_error.h"
-#include "app/models/json_reader.h"
+#include "app/models/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -22,19 +22,7 @@ const boost::json::array& listBody(const ApiResponse& response, const QString& m
 template <class T>
 QList<T> parseRecords(const boost::json::array& list, const char* record)
 {
-    QList<T> out;
-    out.reserve(qsizetype(list.size()));
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto* map = list[i].if_object();
-        if (!map)
-            throw RecordParseError(std::string(record) + "[" + std::to_string(i) + "]: expected a map");
-        try {
-            out.append(T::fromJson(*map));
-        } catch (const RecordParseError& e) {
-            throw e.within(std::string(record) + "[" + std::to_string(i) + "]");
-        }
-    }
-    return out;
+    return parseRecordList<T>(list, record);
 }
 
 // The answer's body as a JSON object; anything else fails with `message`.

@@ -106,11 +106,15 @@ QCoro::Task<Board> BoardDetailNotifier::build()
 void BoardDetailNotifier::listenTo(const Board& board)
 {
     streamName_ = board->turboStreamName.value_or(QString());
-    if (streamName_.isEmpty())
+    if (streamName_.isEmpty()) {
+        streamIdentifier_.clear();
         return;
+    }
+    const boost::json::object params{{"signed_stream_name", utf8(streamName_)}};
+    // The whole identifier names the stream: another one may hold this name.
+    streamIdentifier_ = actionCableIdentifier(QString::fromLatin1(kStreamsChannel), params);
     ActionCableClient* cable = ref().read(actionCableProvider);
-    cable->subscribe(QString::fromLatin1(kStreamsChannel),
-                     boost::json::object{{"signed_stream_name", utf8(streamName_)}});
+    cable->subscribe(QString::fromLatin1(kStreamsChannel), params);
     if (cable_ == cable && messages_)
         return;
     QObject::disconnect(messages_);
@@ -127,7 +131,7 @@ void BoardDetailNotifier::listenTo(const Board& board)
 
 void BoardDetailNotifier::onMessage(const ActionCableMessage& message)
 {
-    if (streamName_.isEmpty() || !message.identifier.contains(streamName_) || !mounted())
+    if (streamIdentifier_.isEmpty() || message.identifier != streamIdentifier_ || !mounted())
         return;
     refreshTimer_->start(ref().read(boardRefreshDelayProvider));
 }

@@ -86,6 +86,7 @@ private:
     QMetaObject::Connection messages_;
     QMetaObject::Connection reconnects_;
     QString streamName_;
+    QString streamIdentifier_;
     std::unique_ptr<QTimer> refreshTimer_;
     // Boards fetched so far: tells a refused move whether the server's board
     // replaced the optimistic one meanwhile.

@@ -1,0 +1,77 @@
+#include "features/whatsapp/state/sessions_provider.h"
+
+#include "app/api_path.h"
+#include "app/api_providers.h"
+#include "app/models/record_list.h"
+#include "app/models/json_writer.h"
+#include "features/whatsapp/state/whatsapp_answers.h"
+
+#include <boost/json/array.hpp>
+
+namespace qm {
+
+namespace json = boost::json;
+
+namespace {
+
+template <class T>
+QList<T> recordsOf(const ApiResponse& response, const QString& failure, const char* record)
+{
+    const auto* list = response.json.if_array();
+    if (response.status != 200 || !list)
+        throw AppException(failure);
+    return parseRecordList<T>(*list, record);
+}
+
+} // namespace
+
+QCoro::Task<QList<WhatsappSession>> SessionsNotifier::build()
+{
+    ApiClient* api = ref().read(apiClientProvider);
+    const ApiResponse response = co_await api->get(QStringLiteral("/whatsapp/sessions.json"));
+    co_return recordsOf<WhatsappSession>(response, QStringLiteral("Failed to load sessions"), "sessions");
+}
+
+QCoro::Task<void> SessionsNotifier::createSession(QString sessionId)
+{
+    const auto guard = this->guard();
+    ApiClient* api = ref().read(apiClientProvider);
+    const json::object body{{"whatsapp_session", json::object{{"session_id", jsonText(sessionId)}}}};
+    const ApiResponse response = co_await api->post(QStringLiteral("/whatsapp/sessions.json"), body);
+    if (response.status != 201)
+        throw AppException(whatsappErrorOr(response, QStringLiteral("Failed to create session")));
+    if (guard)
+        ref().invalidateSelf();
+}
+
+QCoro::Task<void> SessionsNotifier::deleteSession(QString id)
+{
+    const auto guard = this->guard();
+    ApiClient* api = ref().read(apiClientProvider);
+    const ApiResponse response = co_await api->del(apiPath("/whatsapp/sessions/", id, ".json"));
+    if (!response.ok())
+        throw AppException(whatsappErrorOr(response, QStringLiteral("Failed to delete session")));
+    if (guard)
+        ref().invalidateSelf();
+}
+
+QCoro::Task<QList<BoardMembership>> SessionMembersNotifier::build()
+{
+    ApiClient* api = ref().read(apiClientProvider);
+    const ApiResponse response = co_await api->get(apiPath("/whatsapp/sessions/", id_, "/members.json"));
+    co_return recordsOf<BoardMembership>(response, QStringLiteral("Failed to load members"), "members");
+}
+
+QCoro::Task<void> SessionActions::logout(QString id)
+{
+    ApiClient* api = ref_.read(apiClientProvider);
+    co_await api->post(apiPath("/whatsapp/sessions/", id, "/logout.json"));
+}
+
+QCoro::Task<void> SessionActions::restart(QString id)
+{
+    ApiClient* api = ref_.read(apiClientProvider);
+    co_await api->post(apiPath("/whatsapp/sessions/", id, "/restart.json"));
+}
+
+} // namespace qm

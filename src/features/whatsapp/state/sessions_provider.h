@@ -1,0 +1,61 @@
+#pragma once
+
+// The workspace's WhatsApp lines: the list, creating and deleting a line, a
+// line's members, and logging a line out or restarting it.
+
+#include "app/models/board_records.h"
+#include "app/models/whatsapp_records.h"
+#include "framework/state/providers.h"
+
+#include <QList>
+#include <QString>
+
+namespace qm {
+
+// The lines in the server's order. Create and delete fetch the list again
+// once the server has done them.
+class SessionsNotifier : public state::AsyncNotifier<QList<WhatsappSession>> {
+public:
+    QCoro::Task<QList<WhatsappSession>> build() override;
+    // Status 201 only; otherwise fails with the body's "error" or
+    // "Failed to create session".
+    QCoro::Task<void> createSession(QString sessionId);
+    // `id` is the line's record id. A 2xx answer only; a refusal fails with
+    // the body's "error" or "Failed to delete session" and leaves the list.
+    QCoro::Task<void> deleteSession(QString id);
+};
+
+inline const state::AsyncNotifierProvider<SessionsNotifier> sessionsProvider{QStringLiteral("sessionsProvider")};
+
+// The members of one line, keyed by the line's record id.
+class SessionMembersNotifier : public state::AsyncNotifier<QList<BoardMembership>> {
+public:
+    explicit SessionMembersNotifier(QString id) : id_(std::move(id)) {}
+    QCoro::Task<QList<BoardMembership>> build() override;
+    const QString& id() const { return id_; }
+
+private:
+    QString id_;
+};
+
+inline const state::AsyncNotifierProviderFamily<SessionMembersNotifier, QString> sessionMembersProvider{
+    QStringLiteral("sessionMembersProvider")};
+
+// Actions on one line that change nothing held here; callers refresh what
+// they show afterwards. Only a server error (500 and above) or a transport
+// failure fails them.
+class SessionActions {
+public:
+    explicit SessionActions(state::Ref ref) : ref_(std::move(ref)) {}
+    QCoro::Task<void> logout(QString id);
+    QCoro::Task<void> restart(QString id);
+
+private:
+    state::Ref ref_;
+};
+
+inline const state::Provider<std::shared_ptr<SessionActions>> sessionActionsProvider{
+    QStringLiteral("sessionActionsProvider"),
+    [](state::Ref& ref) { return std::make_shared<SessionActions>(ref); }};
+
+} // namespace qm

@@ -1,0 +1,76 @@
+#pragma once
+
+// HTML fragments as a small tree that code can change and write back.
+//
+// A fragment is parsed with gumbo as the content of a <div> (the HTML
+// parsing rules for fragments: malformed markup is repaired the way browsers
+// repair it), copied into our own nodes, changed in place, and serialised
+// with the HTML serialisation rules. Texts are kept as UTF-8 throughout, so a
+// large newsletter is parsed and written once without conversions.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qm::html {
+
+enum class NodeKind { Element, Text, Comment };
+enum class Namespace { Html, Svg, MathMl };
+
+struct Node {
+    NodeKind kind = NodeKind::Text;
+    Namespace ns = Namespace::Html;
+    std::string tag;                                        // elements: the lower-case name (SVG keeps its camel case)
+    std::vector<std::pair<std::string, std::string>> attrs; // elements: in document order, values decoded
+    std::string text;                                       // texts and comments: decoded data
+    std::vector<std::unique_ptr<Node>> children;
+    Node* parent = nullptr;
+
+    bool isElement(std::string_view name) const { return kind == NodeKind::Element && tag == name; }
+    // The attribute's value, or nullptr when the element has none of that name.
+    const std::string* attr(std::string_view name) const;
+    void setAttr(std::string_view name, std::string value);
+    // Removes every attribute of that name; whether there was one.
+    bool removeAttr(std::string_view name);
+};
+
+class Fragment {
+public:
+    // Parses UTF-8 HTML as the children of a <div>.
+    static Fragment parse(std::string_view utf8);
+    static Fragment parse(const QString& html);
+
+    Fragment();
+    ~Fragment();
+    Fragment(Fragment&&) noexcept;
+    Fragment& operator=(Fragment&&) noexcept;
+
+    // The fragment's container: its children are the parsed nodes.
+    Node& root() { return *root_; }
+    const Node& root() const { return *root_; }
+
+    // The children of the fragment serialised with the HTML rules.
+    std::string serialize() const;
+    QString toHtml() const;
+    // The concatenated data of every text node, leaving out the content of
+    // <script>, <style> and <template> (code and style sheets, never text a
+    // reader sees).
+    std::string textContent() const;
+
+private:
+    std::unique_ptr<Node> root_;
+};
+
+// Frees a node and everything inside it without recursion (a deeply nested
+// hostile document would overflow the stack of a recursive destructor).
+void destroyTree(std::unique_ptr<Node> node);
+
+// Serialises one node (and its descendants) with the HTML rules.
+void serializeNode(const Node& node, std::string& out);
+
+} // namespace qm::html

@@ -1,0 +1,100 @@
+// One program per user: a second start of the real program hands its link to
+// the running one (here: this test process, whose engine has the plugins
+// registered) over the deep-link plugin's socket, and ends with 0; the running
+// program's application gets the link as an arriving link.
+#include "app/plugin_bridge.h"
+#include "app/router/deep_link_source.h"
+#include "plugins/deep_links/link_handover.h"
+#include "runner/generated_plugin_registrant.h"
+#include "support/engine_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class SingleInstance : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(fixture_.controller(), nullptr) << QmEngineLastError();
+        qm::runner::RegisterAllPlugins(fixture_.engine());
+        host_ = fixture_.appHost();
+        qm::connectPluginEvents(&host_);
+    }
+
+    // The program started again, as the desktop starts it for a link.
+    QProcess* startAgain(const QStringList& words)
+    {
+        auto* p = new QProcess(&window_);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(QM_BINARY_DIR "/quelmar"), words);
+        return p;
+    }
+    // Runs the event loop (this process answers the socket) until it ends.
+    static bool ends(QProcess* p, int ms = 20000)
+    {
+        return QTest::qWaitFor([p] { return p->state() == QProcess::NotRunning; }, ms);
+    }
+
+    qm::test::FixtureEngine fixture_;
+    QmAppHost host_{};
+    QWidget window_;
+};
+
+} // namespace
+
+TEST_F(SingleInstance, ASecondStartHandsItsLinkToTheRunningProgramAndEndsWithZero)
+{
+    qm::DeepLinkSource links;
+    QSignalSpy arrived(&links, &qm::DeepLinkSource::linkArrived);
+
+    QProcess* second = startAgain({QStringLiteral("--server"), QStringLiteral("https://ws.example.test"),
+                                   QStringLiteral("telmis://boards/b2")});
+    const bool ended = ends(second);
+    if (!ended)
+        second->kill();
+    ASSERT_TRUE(ended) << "the second start kept running: " << second->readAll().toStdString();
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
+    ASSERT_TRUE(arrived.count() > 0 || arrived.wait(5000));
+    EXPECT_EQ(arrived.at(0).at(0).toString(), QStringLiteral("telmis://boards/b2"));
+
+    // A start without a link only brings the window forward.
+    QProcess* third = startAgain({});
+    ASSERT_TRUE(ends(third));
+    EXPECT_EQ(third->exitCode(), 0);
+    QTest::qWait(100);
+    EXPECT_EQ(arrived.count(), 1);
+}
+
+TEST(LinkHandover, NothingRunsNothingTakesTheWordsAndALeftoverNameIsTakenOver)
+{
+    EXPECT_FALSE(qm::plugins::links::handOver({QStringLiteral("telmis://boards/b1")}, 500));
+    // A socket file left by a program that did not end cleanly.
+    const QString name = qm::plugins::links::socketName();
+    ASSERT_TRUE(QFileInfo(name).isAbsolute()) << name.toStdString();
+    {
+        QFile leftover(name);
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    }
+    qm::plugins::links::LinkServer server;
+    EXPECT_TRUE(server.listen());
+    // The socket is the user's alone.
+    EXPECT_EQ(QFileInfo(QFileInfo(name).absolutePath()).permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
+    // A second server of the same user does not take the name away.
+    qm::plugins::links::LinkServer other;
+    EXPECT_FALSE(other.listen());
+    EXPECT_TRUE(server.isListening());
+}
