@@ -136,7 +136,7 @@ InformeScreen::InformeScreen(QString boardId, std::optional<QString> periodo, Sa
     auto* segments = new QWidget(this);
     segments->setObjectName(QStringLiteral("informePeriods"));
     auto* row = new QHBoxLayout(segments);
-    row->setContentsMargins(0, 4, 0, 4);
+    row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(0);
     periodGroup_ = new QButtonGroup(this);
     periodGroup_->setExclusive(true);
@@ -162,7 +162,7 @@ InformeScreen::InformeScreen(QString boardId, std::optional<QString> periodo, Sa
         const QString chosen = key;
         connect(button, &QPushButton::clicked, this, [this, chosen] { setPeriodo(chosen); });
     }
-    header()->addWidget(segments);
+    setHeader(segments);
 }
 
 QPushButton* InformeScreen::periodButton(const QString& key) const

@@ -1,24 +1,23 @@
 #include "features/boards/screens/sales_screen.h"
 
 #include "app/api_path.h"
+#include "app/router/page_navigation.h"
 #include "features/boards/widgets/sales_filter_sheet.h"
 #include "features/boards/widgets/sales_widgets.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
+#include "shared/widgets/failure_snack.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/push_button.h"
-#include "shared/widgets/shimmer.h"
 #include "shared/widgets/view_helpers.h"
 #include "shared/widgets/wrap_layout.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,36 +25,21 @@ namespace qm::boards {
 
 // ---- SalesBody ----
 
-SalesBody::SalesBody(std::function<void()> refresh, QWidget* parent) : QWidget(parent), refresh_(std::move(refresh))
+SalesBody::SalesBody(ui::PageFrame* frame, std::function<void()> refresh)
+    : QObject(frame), frame_(frame), refresh_(std::move(refresh))
 {
-    stack_ = new QStackedLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("salesScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stack_->addWidget(scroll_);
-}
-
-void SalesBody::place(QWidget* content, Shown shown)
-{
-    if (current_ == scroll_) {
-        if (QWidget* old = scroll_->takeWidget())
-            old->deleteLater();
-    } else if (current_ && current_ != content) {
-        current_->deleteLater();
-    }
-    current_ = content;
-    shown_ = shown;
-    stack_->addWidget(content);
-    stack_->setCurrentWidget(content);
+    frame_->setContent(scroll_);
 }
 
 void SalesBody::showLoading()
 {
-    if (shown_ == Shown::loading)
-        return;
-    place(new LoadingIndicator(this), Shown::loading);
+    frame_->showLoading();
+    shown_ = Shown::loading;
 }
 
 void SalesBody::showItems(const QList<QWidget*>& items)
@@ -70,57 +54,62 @@ void SalesBody::showItems(const QList<QWidget*>& items)
         if (item)
             column->addWidget(item);
     column->addStretch(1);
-    // The old list goes with the scroll area's widget; the scroll area stays.
-    if (current_ && current_ != scroll_)
-        current_->deleteLater();
-    current_ = scroll_;
     if (QWidget* old = scroll_->takeWidget())
         old->deleteLater();
     scroll_->setWidget(list);
     items_ = list;
-    stack_->setCurrentWidget(scroll_);
+    frame_->showContent();
     scroll_->verticalScrollBar()->setValue(keep);
     shown_ = Shown::items;
 }
 
 void SalesBody::showDisabled()
 {
-    if (shown_ == Shown::disabled)
-        return;
-    auto* page = new QScrollArea(this);
-    page->setWidgetResizable(true);
-    page->setFrameShape(QFrame::NoFrame);
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(12, 48, 12, 32);
-    disabled_ = new EmptyState(ui::Icon::storefront, QStringLiteral("Este tablero no tiene vista comercial"),
-                               QStringLiteral("Agenda, Informe, Tiempos y Recorrido solo existen en los tableros "
-                                              "con la vista comercial activada."),
-                               std::nullopt, nullptr, inner);
-    column->addWidget(disabled_);
-    column->addStretch(1);
-    page->setWidget(inner);
-    place(page, Shown::disabled);
+    if (!notice_) {
+        auto* page = new QScrollArea;
+        page->setWidgetResizable(true);
+        page->setFrameShape(QFrame::NoFrame);
+        auto* inner = new QWidget;
+        auto* column = new QVBoxLayout(inner);
+        column->setContentsMargins(12, 48, 12, 32);
+        disabled_ = new EmptyState(ui::Icon::storefront, QStringLiteral("Este tablero no tiene vista comercial"),
+                                   QStringLiteral("Agenda, Informe, Tiempos y Recorrido solo existen en los tableros "
+                                                  "con la vista comercial activada."),
+                                   std::nullopt, nullptr, inner);
+        column->addWidget(disabled_);
+        column->addStretch(1);
+        page->setWidget(inner);
+        notice_ = page;
+        frame_->addBody(notice_);
+    }
+    frame_->showBody(notice_);
+    shown_ = Shown::disabled;
 }
 
 void SalesBody::showError(const QString& message)
 {
-    if (shown_ == Shown::error && error_ && error_->message() == message)
+    if (shown_ == Shown::error && errorShown_ == message)
         return;
-    error_ = new ErrorRetry(message, [refresh = refresh_] {
+    frame_->showError(message, [refresh = refresh_] {
         if (refresh)
             refresh();
-    }, this);
-    place(error_, Shown::error);
+    });
+    errorShown_ = message;
+    shown_ = Shown::error;
+}
+
+ErrorRetry* SalesBody::errorView() const
+{
+    return frame_->errorView();
 }
 
 // ---- SalesScreen ----
 
 namespace {
 
-QToolButton* barButton(ui::Icon icon, const QString& tip, QWidget* parent)
+QToolButton* barButton(ui::Icon icon, const QString& tip)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new QToolButton;
     b->setIcon(ui::makeIcon(icon, theme::currentTheme().colors.onSurface));
     b->setIconSize(QSize(22, 22));
     b->setToolTip(tip);
@@ -141,32 +130,24 @@ SalesScreen::SalesScreen(QString boardId, const QString& title, SalesNavigation 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("salesAppBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 6, 8, 6);
-    row->setSpacing(4);
-    back_ = barButton(ui::Icon::arrowBack, QStringLiteral("Atrás"), bar);
-    connect(back_, &QToolButton::clicked, this, [this] {
+    frame_ = new ui::PageFrame(title, [this] {
         if (navigation_.back)
             navigation_.back();
-    });
-    back_->setVisible(bool(navigation_.back));
-    row->addWidget(back_);
-    auto* name = ui::plainText(title, t.font(theme::TextRole::titleLarge), t.colors.onSurface, bar);
-    name->setObjectName(QStringLiteral("salesTitle"));
-    row->addWidget(name, 1);
-    spinner_ = new ui::ProgressCircle(18, 2, QColor(), bar);
+        else
+            popFromPage(this);
+    }, this);
+    layout->addWidget(frame_);
+
+    spinner_ = new ui::ProgressCircle(18, 2, QColor());
     spinner_->hide();
-    row->addWidget(spinner_);
-    refresh_ = barButton(ui::Icon::refresh, QStringLiteral("Actualizar (F5)"), bar);
+    frame_->addAction(spinner_);
+    refresh_ = barButton(ui::Icon::refresh, QStringLiteral("Actualizar (F5)"));
     connect(refresh_, &QToolButton::clicked, this, &SalesScreen::refresh);
-    row->addWidget(refresh_);
+    frame_->addAction(refresh_);
     if (filterable) {
-        filter_ = barButton(ui::Icon::filterList, QStringLiteral("Filtrar"), bar);
+        filter_ = barButton(ui::Icon::filterList, QStringLiteral("Filtrar"));
         connect(filter_, &QToolButton::clicked, this, &SalesScreen::openFilters);
-        row->addWidget(filter_);
+        frame_->addAction(filter_);
         badge_ = new QLabel(filter_);
         badge_->setObjectName(QStringLiteral("salesFilterBadge"));
         badge_->setAlignment(Qt::AlignCenter);
@@ -177,18 +158,24 @@ SalesScreen::SalesScreen(QString boardId, const QString& title, SalesNavigation 
         badge_->move(18, 0);
         badge_->hide();
     }
-    layout->addWidget(bar);
-
-    header_ = new QVBoxLayout;
-    header_->setContentsMargins(12, 0, 12, 0);
-    layout->addLayout(header_);
 
     const QPointer<SalesScreen> self(this);
-    body_ = new SalesBody([self] {
+    const auto refresh = [self] {
         if (self)
             self->refresh();
-    }, this);
-    layout->addWidget(body_, 1);
+    };
+    body_ = new SalesBody(frame_, refresh);
+    ui::addRefreshShortcut(this, refresh);
+}
+
+QToolButton* SalesScreen::backButton() const
+{
+    return frame_->backButton();
+}
+
+void SalesScreen::setHeader(QWidget* header)
+{
+    frame_->setSubheader(header);
 }
 
 void SalesScreen::setFilters(const SalesFilters& filters)
@@ -284,21 +271,14 @@ void SalesScreen::push(const QString& location)
 {
     if (navigation_.push)
         navigation_.push(location);
+    else
+        pushFromPage(this, location);
 }
 
 void SalesScreen::openCard(const QString& cardId)
 {
     if (!cardId.isEmpty())
         push(apiPath("/cards/", cardId));
-}
-
-void SalesScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
-        refresh();
-        return;
-    }
-    ConsumerWidget::keyPressEvent(event);
 }
 
 } // namespace qm::boards

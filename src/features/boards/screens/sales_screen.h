@@ -1,6 +1,6 @@
 #pragma once
 
-// What the four sales views of a board share: the page with its app bar
+// What the four sales views of a board share: the page frame with its app bar
 // (back, title, refresh, filter), the body that shows a provider's state
 // (loading, the list, the notice for a board without a sales view, an error
 // with retry), and the filters with their sheet and chips.
@@ -10,6 +10,7 @@
 #include "framework/state/consumer_widget.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
+#include "shared/widgets/page_frame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +19,6 @@
 
 class QLabel;
 class QScrollArea;
-class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
 
@@ -28,20 +28,22 @@ class ProgressCircle;
 
 namespace qm::boards {
 
-// How a sales page navigates: push a location over itself, go back.
+// How a sales page navigates: push a location over itself, go back. Either
+// left empty goes through the router of the page's container.
 struct SalesNavigation {
     std::function<void(const QString& location)> push;
     std::function<void()> back;
 };
 
-// The body of a sales view by the state of its provider.
-class SalesBody : public QWidget {
+// The body of a sales view by the state of its provider, shown in the body
+// of the page's frame.
+class SalesBody : public QObject {
     Q_OBJECT
 
 public:
     enum class Shown { nothing, loading, items, disabled, error };
 
-    explicit SalesBody(std::function<void()> refresh, QWidget* parent = nullptr);
+    SalesBody(ui::PageFrame* frame, std::function<void()> refresh);
 
     void showLoading();
     // The items, top to bottom, padded 12 at the sides, 8 above and 32 below;
@@ -73,19 +75,17 @@ public:
     // The widget that holds the items (valid while they are shown).
     QWidget* itemsArea() const { return items_; }
     QScrollArea* scrollArea() const { return scroll_; }
-    ErrorRetry* errorView() const { return error_; }
+    ErrorRetry* errorView() const;
     EmptyState* disabledView() const { return disabled_; }
 
 private:
-    void place(QWidget* content, Shown shown);
-
+    ui::PageFrame* frame_;
     std::function<void()> refresh_;
-    QStackedLayout* stack_;
-    QScrollArea* scroll_ = nullptr;
-    QPointer<QWidget> current_;
+    QScrollArea* scroll_;
     QPointer<QWidget> items_;
-    QPointer<ErrorRetry> error_;
-    QPointer<EmptyState> disabled_;
+    QWidget* notice_ = nullptr;
+    EmptyState* disabled_ = nullptr;
+    QString errorShown_;
     Shown shown_ = Shown::nothing;
 };
 
@@ -102,7 +102,8 @@ public:
     void setFilters(const SalesFilters& filters);
 
     SalesBody* body() const { return body_; }
-    QToolButton* backButton() const { return back_; }
+    ui::PageFrame* frame() const { return frame_; }
+    QToolButton* backButton() const;
     QToolButton* refreshButton() const { return refresh_; }
     QToolButton* filterButton() const { return filter_; }  // none without filters
     // The count badge of the filter button ("" when hidden).
@@ -145,15 +146,13 @@ protected:
 
     // The row of active filter chips, or none when no filter is set.
     QWidget* activeFilters();
-    // Space under the app bar, above the body (the Informe period control).
-    QVBoxLayout* header() const { return header_; }
+    // Puts a widget between the app bar and the body (the Informe period control).
+    void setHeader(QWidget* header);
 
     // Pushes a location over this page.
     void push(const QString& location);
     // Opens a card's page over this one; nothing for a card without an id.
     void openCard(const QString& cardId);
-
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void presentFetch(bool loading, bool hasValue);
@@ -166,12 +165,11 @@ private:
     SalesFilterOptions options_;
     bool retrying_ = false;
     bool busy_ = false;
-    QToolButton* back_ = nullptr;
+    ui::PageFrame* frame_ = nullptr;
     QToolButton* refresh_ = nullptr;
     QToolButton* filter_ = nullptr;
     QLabel* badge_ = nullptr;
     ui::ProgressCircle* spinner_ = nullptr;
-    QVBoxLayout* header_ = nullptr;
     SalesBody* body_ = nullptr;
 };
 

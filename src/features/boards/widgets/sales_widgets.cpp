@@ -168,8 +168,9 @@ QWidget* salesCounterGrid(const QList<SalesCounter*>& counters, QWidget* parent)
 SalesPanel::SalesPanel(QWidget* parent, int spacing) : QFrame(parent)
 {
     const auto& t = theme::currentTheme();
-    setObjectName(QStringLiteral("salesPanel"));
-    setStyleSheet(QStringLiteral("QFrame#salesPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+    // Styled by a property, not the object name, which pages set for their own panels.
+    setProperty("salesPanel", true);
+    setStyleSheet(QStringLiteral("QFrame[salesPanel=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(t.colors.surfaceContainerLow.name(), t.colors.outlineVariant.name()));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(12, 12, 12, 12);

@@ -419,6 +419,9 @@ TEST_F(SalesViewsTest, BoardWithoutSalesViewShowsTheNoticeAndRefreshes)
     ASSERT_TRUE(waitShown(s, SalesBody::Shown::disabled));
     EXPECT_EQ(s->body()->disabledView()->title(), "Este tablero no tiene vista comercial");
     const int before = app.demo.requestsTo("GET", "/boards/b2/agenda.json");
+    scope->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scope));
+    s->setFocus();
     QTest::keyClick(s, Qt::Key_F5);
     ASSERT_TRUE(waitUntil([&] { return app.demo.requestsTo("GET", "/boards/b2/agenda.json") == before + 1; }));
     ASSERT_TRUE(waitShown(s, SalesBody::Shown::disabled));
