@@ -315,7 +315,7 @@ json::object columnJson(State& state, const ColumnRec& column, bool withCards)
                    {"requirement", requirement ? json::value(*requirement) : json::value(nullptr)},
                    {"capture_sale_data", column.closure && board && board->enableSalesView},
                    {"max_days_in_stage", jsOrNull(column.maxDaysInStage)},
-                   {"sla_clock", "stay"}};
+                   {"sla_clock", js(column.slaClock)}};
     return o;
 }
 

@@ -60,6 +60,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addUploadEndpoints(router_);
     addMailEndpoints(router_);
     addSettingsEndpoints(router_);
+    addSalesEndpoints(router_);
     if (options_.testControls)
         addTestControlEndpoints(router_);
 

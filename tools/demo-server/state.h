@@ -70,6 +70,7 @@ struct ColumnRec {
     QString backgroundColor; // empty: the default colour
     std::optional<QString> requiredPropertyKey;
     std::optional<double> maxDaysInStage;
+    QString slaClock = QStringLiteral("stay"); // "stay" or "gestion"
     bool archived = false;
     std::optional<QDateTime> archivedAt;
 };

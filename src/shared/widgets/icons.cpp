@@ -523,6 +523,15 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
     case Icon::darkMode:
         fill(p, circle(12, 12, 9).subtracted(circle(16, 8, 7)), color);
         break;
+    case Icon::filterList:
+        fill(p, rect(3, 6, 18, 2, 1), color);
+        fill(p, rect(6, 11, 12, 2, 1), color);
+        fill(p, rect(10, 16, 4, 2, 1), color);
+        break;
+    case Icon::storefront:
+        fill(p, polygon({{3, 9}, {4.5, 4}, {19.5, 4}, {21, 9}}), color);
+        fill(p, rect(4, 11, 16, 10, 1).subtracted(rect(6, 13, 5, 8)).subtracted(rect(13, 13, 5, 4)), color);
+        break;
     }
 }
 

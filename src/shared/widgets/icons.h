@@ -81,6 +81,8 @@ enum class Icon {
     brightnessAuto,    // a half-filled sun
     lightMode,         // a sun
     darkMode,          // a moon
+    filterList,        // three bars, each shorter than the one above
+    storefront,        // a shop with an awning
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

@@ -63,6 +63,7 @@ HttpResponse update(Context& ctx)
             throw errorsAnswer(422, {QStringLiteral("Background colour must be a hex colour")});
         next.backgroundColor = color;
     }
+    applyStageLimit(ctx, b, o, next);
     c = next;
     ctx.boardChanged(b.id);
     return HttpResponse::json(200, columnJson(ctx.state, c, false));
