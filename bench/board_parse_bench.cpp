@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 
+#include <boost/json/monotonic_resource.hpp>
+
 // The raw JSON parse alone: what any reading costs at least.
 static void BM_RawJsonParse(benchmark::State& state)
 {
@@ -12,8 +14,42 @@ static void BM_RawJsonParse(benchmark::State& state)
 }
 BENCHMARK(BM_RawJsonParse)->Unit(benchmark::kMillisecond);
 
+// The raw parse into one monotonic arena, as the HTTP client parses answers.
+static void BM_RawJsonParseArena(benchmark::State& state)
+{
+    const std::string& bytes = answer2000();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            boost::json::parse(bytes, boost::json::make_shared_resource<boost::json::monotonic_resource>()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_RawJsonParseArena)->Unit(benchmark::kMillisecond);
+
 // Parse plus reading into records (board_answer.h).
 BENCHMARK(BM_ParseAndReadBoard)->Unit(benchmark::kMillisecond);
+
+// The same through the arena: what reading a board answer costs the client.
+static void BM_ParseAndReadBoardArena(benchmark::State& state)
+{
+    const std::string& bytes = answer2000();
+    for (auto _ : state) {
+        const auto value =
+            boost::json::parse(bytes, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+        benchmark::DoNotOptimize(qm::Board::fromJson(value.as_object()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ParseAndReadBoardArena)->Unit(benchmark::kMillisecond);
+
+// Reading into records alone, from a value parsed once.
+static void BM_ReadBoardRecords(benchmark::State& state)
+{
+    const auto value = boost::json::parse(answer2000());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qm::Board::fromJson(value.as_object()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer2000().size()));
+}
+BENCHMARK(BM_ReadBoardRecords)->Unit(benchmark::kMillisecond);
 
 // Qt's own JSON parse on the same bytes, for reference.
 static void BM_QJsonDocumentParse(benchmark::State& state)

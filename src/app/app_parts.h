@@ -31,6 +31,8 @@ struct AppParts {
     std::vector<std::function<state::Override()>> processObjects;
     // Starts the push service of a container; run last, never awaited.
     std::function<QCoro::Task<>(state::Container&)> initPush;
+    // Run when the session gets a user (push registration), never awaited.
+    std::vector<std::function<void(state::Container&)>> onSignIn;
 
     // Root view (TelmisApp), built once per root container.
     // What the router shows; without it the pages are an empty box.

@@ -1,6 +1,7 @@
 #include "shared/move_requirement_dialog.h"
 
 #include "shared/dialog_wait.h"
+#include "shared/widgets/push_button.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -28,10 +29,8 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
 } // namespace
 
 MoveRequirementDialog::MoveRequirementDialog(MoveRequirement requirement, QWidget* parent)
-    : QDialog(parent), requirement_(std::move(requirement))
+    : AppDialog(parent, QStringLiteral("Mover a ") + requirement.columnName), requirement_(std::move(requirement))
 {
-    setWindowTitle(QStringLiteral("Mover a ") + requirement_.columnName);
-    setModal(true);
 
     auto* body = new QWidget;
     auto* form = new QVBoxLayout(body);
@@ -86,22 +85,12 @@ MoveRequirementDialog::MoveRequirementDialog(MoveRequirement requirement, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancel_->setFlat(true);
-    cancel_->setAutoDefault(false);
-    move_ = new QPushButton(QStringLiteral("Mover"), this);
+    contentLayout()->addWidget(scroll, 1);
+    cancel_ = addAction(QStringLiteral("Cancelar"), theme::ButtonKind::text);
+    move_ = addAction(QStringLiteral("Mover"), theme::ButtonKind::filled);
     move_->setDefault(true);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(move_, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(cancel_);
-    actions->addWidget(move_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(actions);
     setMinimumWidth(360);
 
     updateMoveButton();

@@ -5,7 +5,8 @@
 
 #include "shared/move_requirements.h"
 
-#include <QDialog>
+#include "shared/widgets/app_dialog.h"
+
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
@@ -19,11 +20,11 @@ class QPushButton;
 
 namespace qm {
 
-// "Mover a <column>": the requirement's options in a drop-down (or a text
+// Titled "Mover a <column>": the requirement's options in a drop-down (or a text
 // field when it has none) and, when the requirement allows one, an optional
 // detail. "Mover" is enabled only while a value is given. Enter accepts (in
 // the detail field, which takes line breaks, Ctrl+Enter does), Escape cancels.
-class MoveRequirementDialog : public QDialog {
+class MoveRequirementDialog : public ui::AppDialog {
     Q_OBJECT
 public:
     explicit MoveRequirementDialog(MoveRequirement requirement, QWidget* parent = nullptr);

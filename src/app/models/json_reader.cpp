@@ -307,8 +307,26 @@ QString formatIsoDate(const QDateTime& dt)
 
 const boost::json::value* JsonReader::value(std::string_view key) const
 {
-    const auto* v = map_.if_contains(key);
-    return v && !v->is_null() ? v : nullptr;
+    // Records read their keys mostly in the order the server writes them:
+    // the entry after the last one found is tried first, a single compare
+    // instead of a look-up. Parsed maps hold each key once, so this finds
+    // what the look-up would.
+    const boost::json::value* v = nullptr;
+    if (next_ < map_.size()) {
+        const auto& entry = map_.begin()[next_];
+        if (entry.key() == key) {
+            v = &entry.value();
+            ++next_;
+        }
+    }
+    if (!v) {
+        const auto it = map_.find(key);
+        if (it == map_.end())
+            return nullptr;
+        v = &it->value();
+        next_ = static_cast<std::size_t>(it - map_.begin()) + 1;
+    }
+    return v->is_null() ? nullptr : v;
 }
 
 void JsonReader::fail(std::string_view key, std::string_view reason) const

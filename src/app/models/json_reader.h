@@ -225,6 +225,8 @@ private:
 
     const boost::json::object& map_;
     const char* record_;
+    // Where the next key is looked for first (see value()).
+    mutable std::size_t next_ = 0;
 };
 
 // UTF-8 bytes of a JSON text as a QString.

@@ -5,10 +5,11 @@
 #include "features/auth/auth_screen.h"
 #include "features/boards/screens/board_page_route.h"
 #include "features/boards/screens/boards_screen.h"
-#include "features/boards/screens/sales_routes.h"
+#include "features/email/screens/email_thread_screen.h"
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
 #include "features/settings/settings_routes.h"
+#include "features/boards/screens/sales_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -65,6 +66,7 @@ std::vector<Branch> shellBranches()
     branches[branch::boards].routes = {boards};
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
+    branches[branch::email].routes = {emailRoute()};
     branches[branch::email].initialLocation = QStringLiteral("/email");
     branches[branch::notifications].routes = notificationsRoutes();
     branches[branch::notifications].initialLocation = QStringLiteral("/notifications");

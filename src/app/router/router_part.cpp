@@ -44,6 +44,8 @@ void logSignIn(TelmisApp& app)
         const std::optional<QString> pending = container->read(pendingDeepLinkProvider);
         log::debug(QStringLiteral("app"),
                    QStringLiteral("auth → logged in; pending=") + pending.value_or(QStringLiteral("null")));
+        for (const auto& hook : AppParts::instance().onSignIn)
+            hook(*container);
     });
 }
 

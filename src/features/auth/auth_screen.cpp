@@ -19,6 +19,7 @@
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,8 @@ namespace {
 // The error colour of the e-mail field's validation text.
 const QColor kErrorColor = QColor::fromRgba(0xFFB71C1C);
 constexpr int kCodeLength = 6;
+// The widest the sign-in form grows.
+constexpr int kFormWidth = 400;
 
 QLabel* textLabel(const QString& text, int pointDelta, QWidget* parent, bool muted = false)
 {
@@ -97,6 +100,8 @@ QCoro::Task<> runVerify(QPointer<AuthScreen> screen, state::Container* container
 } // namespace
 
 // The six code boxes; the code field itself lies over them, invisible.
+// The active box shows a blinking text cursor while the field has the focus
+// and a digit is still missing.
 class OtpBoxes : public QWidget {
 public:
     OtpBoxes(QLineEdit* field, QWidget* parent) : QWidget(parent), field_(field)
@@ -104,7 +109,26 @@ public:
         setFixedSize(kCodeLength * (44 + 8), 56);
         field_->setParent(this);
         field_->setGeometry(rect());
+        field_->setCursor(Qt::IBeamCursor);
+        const int flash = QApplication::cursorFlashTime();
+        blink_.setInterval(flash > 0 ? flash / 2 : 500);
+        QObject::connect(&blink_, &QTimer::timeout, this, [this] {
+            caretOn_ = !caretOn_;
+            update();
+        });
     }
+
+    // Restarts the blinking (focus or text changed): the caret shows at once.
+    void restartCaret()
+    {
+        caretOn_ = true;
+        if (field_->hasFocus() && QApplication::cursorFlashTime() > 0)
+            blink_.start();
+        else
+            blink_.stop();
+        update();
+    }
+    bool caretShown() const { return caretOn_ && field_->hasFocus() && field_->text().size() < kCodeLength; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -129,12 +153,18 @@ protected:
             if (i < text.size()) {
                 p.setPen(palette().color(QPalette::WindowText));
                 p.drawText(box, Qt::AlignCenter, text.mid(i, 1));
+            } else if (i == active && caretShown()) {
+                const qreal h = QFontMetricsF(f).height() * 0.8;
+                p.fillRect(QRectF(box.center().x() - 1, box.center().y() - h / 2, 2, h),
+                           palette().color(QPalette::WindowText));
             }
         }
     }
 
 private:
     QLineEdit* field_;
+    QTimer blink_;
+    bool caretOn_ = true;
 };
 
 BusyButton::BusyButton(const QString& label, QWidget* parent)
@@ -162,12 +192,18 @@ void BusyButton::resizeEvent(QResizeEvent* event)
 AuthScreen::AuthScreen(std::function<void()> onSignedIn, QWidget* parent)
     : ConsumerWidget(parent), onSignedIn_(std::move(onSignedIn))
 {
-    auto* outer = new QVBoxLayout(this);
+    // The form keeps a desktop width, centred, however wide the window is.
+    auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(24, 0, 24, 0);
     steps_ = new QStackedWidget(this);
+    steps_->setObjectName(QStringLiteral("signInForm"));
     steps_->addWidget(buildEmailStep());
     steps_->addWidget(buildCodeStep());
-    outer->addWidget(steps_);
+    steps_->setMaximumWidth(kFormWidth);
+    steps_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addStretch(1);
+    outer->addWidget(steps_, 100);
+    outer->addStretch(1);
 }
 
 QWidget* AuthScreen::buildEmailStep()
@@ -269,7 +305,7 @@ QWidget* AuthScreen::buildCodeStep()
     boxes_ = new OtpBoxes(code_, page);
     code_->installEventFilter(this);
     connect(code_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        boxes_->update();
+        boxes_->restartCaret();
         onOtpChanged(text);
     });
     connect(code_, &QLineEdit::returnPressed, this, [this] { verifyOtp(); });
@@ -330,7 +366,7 @@ bool AuthScreen::eventFilter(QObject* watched, QEvent* event)
 {
     // The active box's border follows the code field's focus.
     if (watched == code_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        boxes_->update();
+        boxes_->restartCaret();
     return ConsumerWidget::eventFilter(watched, event);
 }
 

@@ -1,5 +1,7 @@
 #include "features/auth/session_services.h"
 
+#include "features/push/push_service.h"
+#include "features/widget/widget_service.h"
 #include "shared/media/media_headers.h"
 
 #include <QPointer>
@@ -12,6 +14,30 @@ QCoro::Task<> nothingToAwait() { co_return; }
 
 // The container may be gone (restarted) by the time a step runs; then there
 // is nothing left to prime.
+QCoro::Task<> refreshWidgetOf(state::Container* container, QPointer<QObject> alive)
+{
+    if (!alive)
+        co_return;
+    const std::shared_ptr<WidgetService> widget = container->read(widgetServiceProvider);
+    co_await widget->refreshCredentials();
+}
+
+QCoro::Task<> clearWidgetOf(state::Container* container, QPointer<QObject> alive)
+{
+    if (!alive)
+        co_return;
+    const std::shared_ptr<WidgetService> widget = container->read(widgetServiceProvider);
+    co_await widget->clearCredentials();
+}
+
+// The push service lives with the process; the container only hands it over.
+QCoro::Task<> unregisterPushOf(state::Container* container, QPointer<QObject> alive)
+{
+    PushService* push = alive ? container->read(pushServiceProvider) : nullptr;
+    if (push)
+        co_await push->unregisterDevice();
+}
+
 QCoro::Task<> primeHeadersOf(state::Container* container, QPointer<QObject> alive)
 {
     if (alive)
@@ -44,6 +70,9 @@ SessionServices sessionServicesFor(state::Ref& ref)
             container->read(mediaHeadersProvider)->reset();
     };
     services.clearMediaHeadersSnapshot = [] { setMediaHeadersSnapshot({}); };
+    services.refreshWidgetCredentials = [container, alive] { refreshWidgetOf(container, alive); };
+    services.clearWidgetCredentials = [container, alive] { return clearWidgetOf(container, alive); };
+    services.unregisterPush = [container, alive] { return unregisterPushOf(container, alive); };
     return services;
 }
 

@@ -36,7 +36,8 @@ struct SessionServices {
 // Every step does nothing.
 SessionServices defaultSessionServices();
 // The steps on the services of `ref`'s container: the media headers
-// (mediaHeadersProvider and its snapshot); the rest do nothing yet.
+// (mediaHeadersProvider and its snapshot), the desktop widget
+// (widgetServiceProvider) and push (pushServiceProvider).
 SessionServices sessionServicesFor(state::Ref& ref);
 
 inline const state::Provider<SessionServices> sessionServicesProvider{

@@ -97,8 +97,10 @@ QString AppTheme::styleSheet() const
              "QPushButton[qmButton=\"text\"] { border: none; border-radius: 20px; padding: 0 12px;"
              " min-height: 40px; background: transparent; color: %2; font-weight: 500; }"
              "QPushButton[qmButton=\"outlined\"]:hover, QPushButton[qmButton=\"text\"]:hover { background: %3; }"
+             "QPushButton[qmButton=\"outlined\"]:checked { background: %6; border-color: %2; }"
              "QPushButton[qmButton=\"outlined\"]:disabled, QPushButton[qmButton=\"text\"]:disabled { color: %4; border-color: %5; }")
-             .arg(css(c.outline), css(c.primary), css(withAlpha(c.primary, 0.08)), css(disabledFg), css(disabledBg));
+             .arg(css(c.outline), css(c.primary), css(withAlpha(c.primary, 0.08)), css(disabledFg), css(disabledBg),
+                  css(withAlpha(c.primary, 0.18)));
     s += QStringLiteral(
              "QLineEdit, QTextEdit, QPlainTextEdit { border: 1px solid %1; border-radius: %2px;"
              " padding: %3px %4px; background: transparent; color: %5; selection-background-color: %6; }"

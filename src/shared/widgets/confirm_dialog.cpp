@@ -5,7 +5,6 @@
 #include "shared/widgets/view_helpers.h"
 
 #include <QCoro/QCoroSignal>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,35 +12,19 @@
 namespace qm {
 
 ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const ConfirmOptions& options)
-    : QDialog(parent)
+    : AppDialog(parent, title)
 {
     const theme::AppTheme& t = theme::currentTheme();
-    setModal(true);
-    setWindowTitle(title);
-    setMinimumWidth(320);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::spacing::xl, theme::spacing::xl, theme::spacing::xl, theme::spacing::xl);
-    layout->setSpacing(theme::spacing::l);
-
-    QLabel* heading = ui::plainText(title, t.font(theme::TextRole::titleLarge), t.colors.onSurface, this, true);
-    heading->setObjectName(QStringLiteral("confirmTitle"));
-    layout->addWidget(heading);
+    titleLabel()->setObjectName(QStringLiteral("confirmTitle"));
     if (options.content) {
         QLabel* content = ui::plainText(*options.content, t.font(theme::TextRole::bodyMedium), t.colors.onSurfaceVariant, this, true);
         content->setObjectName(QStringLiteral("confirmContent"));
-        layout->addWidget(content);
+        contentLayout()->addWidget(content);
     }
-
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(theme::spacing::s);
-    actions->addStretch();
-    cancel_ = new ui::PushButton(options.cancelLabel, theme::ButtonKind::text, this);
-    confirm_ = new ui::PushButton(options.confirmLabel,
-        options.isDestructive ? theme::ButtonKind::destructive : theme::ButtonKind::filled, this);
+    cancel_ = addAction(options.cancelLabel, theme::ButtonKind::text);
+    confirm_ = addAction(options.confirmLabel,
+                         options.isDestructive ? theme::ButtonKind::destructive : theme::ButtonKind::filled);
     confirm_->setMinimumHeight(40);
-    actions->addWidget(cancel_);
-    actions->addWidget(confirm_);
-    layout->addLayout(actions);
 
     connect(cancel_, &QPushButton::clicked, this, [this] {
         answer_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "shared/widgets/app_dialog.h"
 
 #include <QCoro/QCoroTask>
 
@@ -23,7 +23,7 @@ struct ConfirmOptions {
 // confirm, false for cancel and none when the dialog is dismissed (Escape or
 // closing the window). Enter runs the focused button; the dialog starts on
 // the safe one: cancel for a destructive question, else confirm.
-class ConfirmDialog : public QDialog {
+class ConfirmDialog : public ui::AppDialog {
     Q_OBJECT
 
 public:

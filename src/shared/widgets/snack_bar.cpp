@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 
 namespace qm {
@@ -72,6 +73,28 @@ SnackBar* SnackBar::show(QWidget* anywhereInWindow, const QString& text, SnackKi
     bar->raise();
     bar->timer_->start();
     return bar;
+}
+
+QPushButton* SnackBar::setAction(const QString& label, std::function<void()> action)
+{
+    if (!action_) {
+        action_ = new QPushButton(label, this);
+        action_->setFlat(true);
+        action_->setCursor(Qt::PointingHandCursor);
+        action_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 4px; font-weight: 600; color: %1; }")
+                                   .arg(theme::currentTheme().colors.inversePrimary.name()));
+        static_cast<QHBoxLayout*>(layout())->addWidget(action_);
+    }
+    action_->setText(label);
+    disconnect(action_, &QPushButton::clicked, nullptr, nullptr);
+    connect(action_, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        dismiss();
+        if (action)
+            action();
+    });
+    timer_->stop();
+    place();
+    return action_;
 }
 
 void SnackBar::dismiss()

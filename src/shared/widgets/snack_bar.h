@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace qm {
@@ -34,6 +37,11 @@ public:
 
     QString text() const;
     SnackKind kind() const { return kind_; }
+    // Adds a text button at the end ("Deshacer", "Reintentar"); using it
+    // runs `action` and hides the bar. A bar with an action stays until it is
+    // used, dismissed or replaced.
+    QPushButton* setAction(const QString& label, std::function<void()> action);
+    QPushButton* actionButton() const { return action_; }
     QTimer* hideTimer() const { return timer_; }
     // Hides it now and lets it go (what its timer does).
     void dismiss();
@@ -48,6 +56,7 @@ private:
 
     SnackKind kind_;
     QLabel* label_;
+    QPushButton* action_ = nullptr;
     QTimer* timer_;
 };
 

@@ -1,5 +1,7 @@
 #include "shared/widgets/wrap_layout.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace qm::ui {
@@ -33,7 +35,11 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
 {
     int x = rect.x(), y = rect.y(), rowHeight = 0;
     for (QLayoutItem* item : items_) {
-        const QSize size = item->sizeHint();
+        if (item->isEmpty())
+            continue;
+        QSize size = item->sizeHint();
+        if (rect.width() > 0)
+            size.setWidth(std::min(size.width(), rect.width()));
         if (x > rect.x() && x + size.width() > rect.right() + 1) {
             x = rect.x();
             y += rowHeight + gap_;

@@ -6,7 +6,8 @@
 namespace qm::ui {
 
 // Lays its items out in rows, left to right, starting a new row when the
-// next item would not fit; `gap` apart in both directions.
+// next item would not fit; `gap` apart in both directions. An item wider than
+// the whole row gets the row's width.
 class WrapLayout : public QLayout {
 public:
     WrapLayout(QWidget* parent, int gap);

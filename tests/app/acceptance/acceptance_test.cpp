@@ -386,7 +386,8 @@ TEST_F(AcceptanceTest, OnABoardTheUserAddsACardAndDragsCardsWhileAnotherInstance
     QTest::keyClicks(dialog->valueField(), QStringLiteral("1500000"));
     QTest::mouseClick(dialog->moveButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return serverColumns(server, QStringLiteral("b1")).value("c4").contains(won); }, 10000));
-    EXPECT_TRUE(shownCards(ganados).contains(won));
+    // The board shows it once the accepted retry (or the stream's refetch) reaches it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownCards(ganados).contains(won); }, 5000));
 
     // Another instance (another user) moves a card: it shows here by itself.
     qm::test::DemoClient other(server.baseUrl());

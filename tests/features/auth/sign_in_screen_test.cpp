@@ -226,3 +226,29 @@ TEST_F(SignInScreenTest, ConnectivityComingBackChecksAFailedSessionAgainAndNothi
 }
 
 } // namespace
+
+// In a desktop-wide window the form keeps its width and stands in the middle;
+// in a narrow one it takes what there is.
+TEST(SignInLayout, TheFormKeepsADesktopWidthCentred)
+{
+    AuthScreen screen;
+    for (const int width : {1280, 360}) {
+        screen.resize(width, 720);
+        screen.show();
+        QCoreApplication::processEvents();
+        auto* email = screen.findChild<QLineEdit*>("emailField");
+        ASSERT_TRUE(email);
+        const QRect field(email->mapTo(&screen, QPoint()), email->size());
+        if (width == 1280) {
+            EXPECT_LE(field.width(), 420);
+            EXPECT_GE(field.width(), 300);
+            EXPECT_NEAR(field.left(), width - field.right() - 1, 2) << "centred";
+        } else {
+            EXPECT_GE(field.width(), width - 2 * 24 - 30);
+        }
+        auto* send = screen.findChild<QPushButton*>("sendButton");
+        EXPECT_EQ(send->width(), email->width());
+        // The code boxes take typing with a text cursor.
+        EXPECT_EQ(screen.findChild<QLineEdit*>("codeField")->cursor().shape(), Qt::IBeamCursor);
+    }
+}

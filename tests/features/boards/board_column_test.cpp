@@ -3,6 +3,7 @@
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/widgets/card_list_view.h"
 #include "framework/state/providers.h"
+#include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/snack_bar.h"
 
 #include "app/api_client.h"
@@ -94,7 +95,12 @@ TEST(BoardColumnWidget, HeaderBadgesColoursAndDots)
     const BoardColumn column = columnOf("c1", {cardAt("a", 3, 0.25), cardAt("b", 1, 0.25), cardAt("c", 2)}, "#D4EDDA");
     BoardColumnInputs in = inputsOf(column);
     in.cards.removeLast();  // "c" does not pass the filter
+    // Without a column menu to open, editors get no menu button either.
     w.setInputs(in, {});
+    EXPECT_FALSE(w.menuButton()->isVisible());
+    BoardColumnActions withMenu;
+    withMenu.openColumnMenu = [](const BoardColumn&, QPoint) {};
+    w.setInputs(in, withMenu);
     EXPECT_EQ(w.shownCards().first()->id, "b");
     EXPECT_EQ(w.countText(), "2");
     EXPECT_EQ(w.estimationText(), "30m");
@@ -107,7 +113,7 @@ TEST(BoardColumnWidget, HeaderBadgesColoursAndDots)
     // A viewer: three dots, no menu, no "Add card"; no estimation badge at 0.
     BoardColumnInputs viewer = inputsOf(columnOf("c1", {cardAt("a", 0)}, "#FFF"), false);
     viewer.isDark = true;
-    w.setInputs(viewer, {});
+    w.setInputs(viewer, withMenu);
     EXPECT_EQ(w.dotCount(), 3);
     EXPECT_FALSE(w.menuButton()->isVisible());
     EXPECT_FALSE(w.addCardButton()->isVisible());
@@ -583,4 +589,36 @@ TEST(BoardColumnDrag, EditorsPickCardsUpWithALongPressViewersDoNot)
             EXPECT_TRUE(c.started.isEmpty());
         }
     }
+}
+
+// The tile's own buttons take their presses: holding one for the long-press
+// time and letting go opens what it opens, never a drag (its release does
+// not reach the tile, so nothing would stop the pick-up timer).
+TEST(BoardColumnDrag, APressOnATilesOwnButtonsNeverStartsADrag)
+{
+    DragColumn c;
+    BoardColumnActions actions;
+    actions.moveCard = [](const Card&, QString, int, QString, int) {};
+    actions.toggleHold = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    c.column->setInputs(inputsOf(columnOf("c1", {cardAt("A", 0), cardAt("B", 1)})), actions);
+    BoardCardTile* tile = c.column->list()->tileAt(0);
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(tile->moveButton());
+    ASSERT_TRUE(tile->holdButton());
+    for (QWidget* button : {static_cast<QWidget*>(tile->holdButton()), static_cast<QWidget*>(tile->moveButton())}) {
+        const QPoint at = button->rect().center();
+        QTest::mousePress(button, Qt::LeftButton, {}, at);
+        QTest::qWait(int(drag::kLongPress.count()) + 100);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+        QTest::qWait(int(drag::kLongPress.count()) + 100);
+        EXPECT_TRUE(c.started.isEmpty()) << button->toolTip().toStdString();
+        if (auto* sheet = ui::BottomSheet::current(&c.window))
+            sheet->finish();
+        QCoreApplication::processEvents();
+    }
+    // The tile itself still picks its card up.
+    QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(12, 8));
+    QTest::qWait(int(drag::kLongPress.count()) + 100);
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(12, 8));
+    EXPECT_EQ(c.started.size(), 1);
 }

@@ -41,28 +41,62 @@ QString layout(const Board& board)
     return columns.join(QLatin1Char(' '));
 }
 
+struct MoveCase {
+    const char* source;
+    const char* card;
+    qint64 position;
+    std::optional<QString> target;
+    QString expected;
+};
+
+void expectMoves(const Board& board, std::initializer_list<MoveCase> cases)
+{
+    for (const auto& c : cases) {
+        const auto moved = qm::withCardMoved(board, QString::fromLatin1(c.source), QString::fromLatin1(c.card),
+                                             c.position, c.target);
+        ASSERT_TRUE(moved) << c.card;
+        EXPECT_EQ(layout(*moved), c.expected) << c.card << " to " << c.position;
+    }
+}
+
 TEST(CardMove, PositionsAreClampedAndEveryCardIsRenumbered)
 {
-    struct Case {
-        const char* source;
-        const char* card;
-        qint64 position;
-        std::optional<QString> target;
-        QString expected;
-    };
-    const Case cases[] = {
+    expectMoves(sample(), {
         {"a", "a2", -3, std::nullopt, QStringLiteral("a:a2@0,a0@1,a1@2,a3@3 b:b0@0 c:c0@0")},
         {"a", "a0", 99, std::nullopt, QStringLiteral("a:a1@0,a2@1,a3@2,a0@3 b:b0@0 c:c0@0")},
         {"a", "a1", 1, std::nullopt, QStringLiteral("a:a0@0,a1@1,a2@2,a3@3 b:b0@0 c:c0@0")},
         {"a", "a0", 99, QStringLiteral("b"), QStringLiteral("a:a1@0,a2@1,a3@2 b:b0@0,a0@1 c:c0@0")},
         {"a", "a3", 0, QStringLiteral("b"), QStringLiteral("a:a0@0,a1@1,a2@2 b:a3@0,b0@1 c:c0@0")},
-    };
-    for (const auto& c : cases) {
-        const auto moved = qm::withCardMoved(sample(), QString::fromLatin1(c.source), QString::fromLatin1(c.card),
-                                             c.position, c.target);
-        ASSERT_TRUE(moved) << c.card;
-        EXPECT_EQ(layout(*moved), c.expected) << c.card << " to " << c.position;
-    }
+    });
+}
+
+// The server may list a column's cards out of position order: drop positions
+// count the cards as the page shows them, so the move must too.
+TEST(CardMove, PositionsCountTheCardsInShownOrderWhateverOrderTheServerSent)
+{
+    const Board board = Board::fromJson(boost::json::parse(R"({
+        "id": "b", "name": "B", "columns": [
+          {"id": "a", "name": "A", "position": 0, "cards": [
+             {"id": "C", "title": "C", "position": 2, "column_id": "a"},
+             {"id": "A", "title": "A", "position": 0, "column_id": "a"},
+             {"id": "B", "title": "B", "position": 1, "column_id": "a"}]},
+          {"id": "b", "name": "Bcol", "position": 1, "cards": [
+             {"id": "Z", "title": "Z", "position": 1, "column_id": "b"},
+             {"id": "D", "title": "D", "position": 0, "column_id": "b"}]},
+          {"id": "c", "name": "C", "position": 2, "cards": [
+             {"id": "y", "title": "y", "position": 1, "column_id": "c"},
+             {"id": "x", "title": "x", "position": 0, "column_id": "c"}]}]})")
+                                          .as_object());
+    expectMoves(board, {
+        // D (shown first of b) between A and B.
+        {"b", "D", 1, QStringLiteral("a"), QStringLiteral("a:A@0,D@1,B@2,C@3 b:Z@0 c:x@0,y@1")},
+        // C (shown last) to the top of its own column.
+        {"a", "C", 0, std::nullopt, QStringLiteral("a:C@0,A@1,B@2 b:D@0,Z@1 c:x@0,y@1")},
+        // A (shown first) below B.
+        {"a", "A", 1, std::nullopt, QStringLiteral("a:B@0,A@1,C@2 b:D@0,Z@1 c:x@0,y@1")},
+        // B to the end of b.
+        {"a", "B", 2, QStringLiteral("b"), QStringLiteral("a:A@0,C@1 b:D@0,Z@1,B@2 c:x@0,y@1")},
+    });
 }
 
 TEST(CardMove, NothingChangesWhenSourceCardOrTargetIsMissing)

@@ -11,6 +11,7 @@
 #include "shared/media/media_headers.h"
 #include "shared/move_requirement_dialog.h"
 #include "shared/theme/theme.h"
+#include "shared/widgets/app_dialog.h"
 #include "shared/widgets/snack_bar.h"
 
 #include "support/demo_server.h"
@@ -22,7 +23,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -30,6 +33,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -169,6 +173,16 @@ TEST_F(BoardPageTest, RequiredValueIsAskedAndTheMoveLands)
         return dialog != nullptr;
     }));
     ASSERT_TRUE(dialog->valueField());
+    // Titled with the column, over the dimmed window, "Cancelar" before "Mover".
+    QString columnName;
+    for (const auto& column : heldBoard()->columns)
+        if (column->id == "c4")
+            columnName = column->name;
+    EXPECT_EQ(dialog->titleLabel()->text(), "Mover a " + columnName);
+    EXPECT_TRUE(dialog->titleLabel()->isVisible());
+    ASSERT_TRUE(dialog->scrim());
+    EXPECT_TRUE(dialog->scrim()->isVisible());
+    EXPECT_LT(dialog->cancelButton()->mapTo(dialog, QPoint()).x(), dialog->moveButton()->mapTo(dialog, QPoint()).x());
     QTest::keyClicks(dialog->valueField(), QStringLiteral("1500000"));
     QTest::mouseClick(dialog->moveButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return serverColumnOf(QStringLiteral("ana@demo.test"), moved) == "c4"; }));
@@ -262,13 +276,77 @@ TEST_F(BoardPageTest, WidthChoosesPagesOrStrip)
     }
 }
 
+// The narrow pager always comes to rest on a page, whatever scrolled it, and
+// keeps that page across live refreshes and layout changes.
+TEST_F(BoardPageTest, NarrowPagerSettlesOnTheNearestPageAndKeepsIt)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"), QSize(600, 700));
+    BoardDetailView* view = screen->view();
+    ASSERT_FALSE(view->wideLayout());
+    ASSERT_GE(view->shownColumns().size(), 3);
+    QScrollBar* bar = view->pager()->horizontalScrollBar();
+    // Pages turn by page: no scroll bar under them.
+    EXPECT_EQ(view->pager()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    ASSERT_EQ(view->currentPage(), 0);
+    const auto pageWidth = [&] { return int(std::lround(view->pager()->viewport()->width() * 0.92)); };
+    const auto restsOn = [&](int page) {
+        return waitUntil([&] { return view->currentPage() == page && bar->value() == page * pageWidth(); }, 3000);
+    };
+    const QString first = view->shownColumns().first()->id;
+
+    // The wheel (or the keys, or a drag) leaves the pages between two columns.
+    bar->setSingleStep(pageWidth() * 2 / 9);  // one notch: two thirds of a page
+    for (const int delta : {-120, 120}) {
+        QWheelEvent wheel(QPointF(100, 100), view->pager()->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(delta, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->pager()->viewport(), &wheel);
+        if (bar->value() > 0)
+            break;  // the other way is towards page 0
+    }
+    ASSERT_GT(bar->value(), pageWidth() / 2);
+    ASSERT_LT(bar->value(), pageWidth());
+    EXPECT_TRUE(restsOn(1)) << bar->value();
+    EXPECT_EQ(view->column(first)->inputs().pageIndex, 1) << "the dots follow";
+    bar->setValue(int(pageWidth() * 1.3));
+    EXPECT_TRUE(restsOn(1)) << bar->value();
+
+    // A live refresh keeps the page.
+    app->container().invalidate(boardDetailProvider(QStringLiteral("b1")));
+    QTest::qWait(600);
+    EXPECT_EQ(view->currentPage(), 1);
+    EXPECT_EQ(bar->value(), pageWidth());
+
+    // Widening shows the strip with the page's column whole at the left edge,
+    // with its scroll bar; narrowing again comes back to that page.
+    scope->resize(1000, 700);
+    ASSERT_TRUE(waitUntil([&] { return view->wideLayout(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->pager()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(bar->value() % 300, 0) << bar->value();
+    const int shownFirst = bar->value() / 300;
+    EXPECT_LE(shownFirst, 1);
+    scope->resize(600, 700);
+    ASSERT_TRUE(waitUntil([&] { return !view->wideLayout(); }));
+    EXPECT_TRUE(restsOn(shownFirst)) << bar->value();
+}
+
 TEST_F(BoardPageTest, AddColumnIgnoresBlankNames)
 {
     ASSERT_TRUE(server.isRunning());
     open(QStringLiteral("ana@demo.test"), QStringLiteral("b2"));
     screen->view()->showAddColumn();
-    auto* dialog = screen->view()->findChild<QDialog*>("addColumnDialog");
+    auto* dialog = screen->view()->findChild<ui::AppDialog*>("addColumnDialog");
     ASSERT_TRUE(dialog);
+    // Titled, over the dimmed window, "Cancel" before "Add".
+    EXPECT_EQ(dialog->titleLabel()->text(), "Add Column");
+    EXPECT_TRUE(dialog->isModal());
+    ASSERT_TRUE(dialog->scrim());
+    EXPECT_EQ(dialog->scrim()->parentWidget(), screen->window());
+    QStringList order;
+    for (auto* b : dialog->findChildren<QPushButton*>())
+        order << b->text();
+    EXPECT_EQ(order, (QStringList{"Cancel", "Add"}));
     auto* field = dialog->findChild<QLineEdit*>();
     QTest::keyClicks(field, QStringLiteral("   "));
     QPushButton* add = nullptr;

@@ -247,6 +247,7 @@ TEST_F(BoardsScreenTest, CreatedBoardAppearsAndOpens)
     EXPECT_TRUE((app.demo.requestsTo("POST", QStringLiteral("/boards.json")) == 0));
 
     QTest::keyClicks(sheet->nameField(), QStringLiteral("Marketing "));
+    EXPECT_FALSE(sheet->nameError()->isVisible()) << "the check's text goes once a name is typed";
     QTest::mouseClick(sheet->swatches()[1], Qt::LeftButton);
     QTest::mouseClick(sheet->swatches()[5], Qt::LeftButton);
     EXPECT_EQ(sheet->chosenColor(), QStringLiteral("#0079BF"));

@@ -203,6 +203,10 @@ TEST(BoardCardTile, ShowsTheTextsAndBadgesOfACard)
          {{"outcome", {"Monto: 500"}}, {"agent", {"Recolectando 1/4"}}, {"parent", {"Parent card"}},
           {"sla", {"Por vencer"}}},
          {}},
+        // A card just created: a few seconds of time read as nothing, not "0m".
+        {R"({"id":"5","title":"New","working_hours":0.002,"calendar_hours":0.008,"estimation":0.001})",
+         {},
+         {"workingHours", "calendarHours", "estimation"}},
     };
     for (const Case& c : cases) {
         BoardCardTile tile;

@@ -13,6 +13,7 @@
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 #include "support/settle.h"
+#include "support/fixed_session.h"
 #include "support/temp_root.h"
 
 #include <QDir>
@@ -56,30 +57,13 @@ TEST(MoreMenuRules, InitialAndCurrentWorkspaceName)
     EXPECT_EQ(currentWorkspaceName(state, QStringLiteral("gone")), std::nullopt);
 }
 
-// A session that is signed in as `user` at once.
-std::optional<User>& g_user()
-{
-    static std::optional<User> user;
-    return user;
-}
-
-QCoro::Task<std::optional<User>> theUser()
-{
-    co_return g_user();
-}
-
-class FixedSession : public AuthNotifier {
-public:
-    QCoro::Task<std::optional<User>> build() override { return theUser(); }
-};
-
 class MoreScreenTest : public ::testing::Test {
 protected:
     void show(std::optional<User> user, WorkspacesState workspaces)
     {
-        g_user() = std::move(user);
+        qm::test::fixedSessionUser() = std::move(user);
         container = std::make_unique<state::Container>(std::vector<state::Override>{
-            state::overrideWith(authProvider, [] { return std::make_unique<FixedSession>(); }),
+            qm::test::fixedSession(),
             state::overrideWithValue(workspacesProvider, std::move(workspaces)),
         });
         scope = std::make_unique<state::ProviderScope>(container.get());
@@ -88,7 +72,7 @@ protected:
         scope->setChild(screen);
         scope->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(scope.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->rows().isEmpty() && (!g_user() || screen->userTile()); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->rows().isEmpty() && (!qm::test::fixedSessionUser() || screen->userTile()); }, 3000));
     }
     QStringList titles() const
     {

@@ -9,6 +9,7 @@
 #include "framework/state/providers.h"
 #include "support/demo_app.h"
 #include "support/demo_server.h"
+#include "support/fixed_session.h"
 #include "support/settle.h"
 
 #include <QUrl>
@@ -33,15 +34,6 @@ public:
     }
 };
 
-std::optional<User>& fixedUser();
-QCoro::Task<std::optional<User>> fixedUserAnswer();
-
-// A session signed in as fixedUser() at once.
-class FixedSession : public AuthNotifier {
-public:
-    QCoro::Task<std::optional<User>> build() override { return fixedUserAnswer(); }
-};
-
 class SettingsTest : public ::testing::Test {
 protected:
     explicit SettingsTest(const QString& email = QStringLiteral("ana@demo.test"),
@@ -56,8 +48,8 @@ protected:
         auto log = std::make_unique<AddressLog>();
         addresses = log.get();
         demo.client()->addInterceptor(std::move(log));
-        fixedUser() = user_;
-        container = &demo.makeContainer({state::overrideWith(authProvider, [] { return std::make_unique<FixedSession>(); })});
+        fixedSessionUser() = user_;
+        container = &demo.makeContainer({fixedSession()});
     }
 
     // Runs an operation to its end: "" when it succeeded, else its failure's text.

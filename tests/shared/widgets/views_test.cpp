@@ -1,4 +1,5 @@
 #include "shared/theme/theme.h"
+#include "shared/widgets/app_dialog.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
@@ -170,6 +171,40 @@ TEST(ConfirmDialog, TextsDefaultsAndTheButtonEnterRuns)
     QTest::keyClick(&mild, Qt::Key_Return);
     EXPECT_EQ(mild.answer(), true);
 
+}
+
+// Every dialog of the application: titled, modal, its window dimmed while it
+// is open, its actions left to right in the order given.
+TEST(AppDialog, TitledModalOverADimmedWindowWithTheActionsInOrder)
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    auto* dialog = new ui::AppDialog(&window, "Add Column");
+    ui::PushButton* cancel = dialog->addAction("Cancel", theme::ButtonKind::text);
+    ui::PushButton* add = dialog->addAction("Add", theme::ButtonKind::filled);
+    EXPECT_EQ(dialog->windowTitle(), "Add Column");
+    EXPECT_EQ(dialog->titleLabel()->text(), "Add Column");
+    EXPECT_EQ(dialog->scrim(), nullptr);
+
+    dialog->open();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_TRUE(dialog->titleLabel()->isVisible());
+    ASSERT_NE(dialog->scrim(), nullptr);
+    EXPECT_TRUE(dialog->scrim()->isVisible());
+    EXPECT_EQ(dialog->scrim()->parentWidget(), &window);
+    EXPECT_EQ(dialog->scrim()->geometry(), window.rect());
+    EXPECT_LT(cancel->mapTo(dialog, QPoint()).x(), add->mapTo(dialog, QPoint()).x());
+    // The dimming follows the window.
+    window.resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->scrim()->geometry(), window.rect());
+
+    dialog->reject();
+    EXPECT_EQ(dialog->scrim(), nullptr);
+    EXPECT_TRUE(window.findChildren<QWidget*>("dialogScrim").isEmpty());
+    delete dialog;
 }
 
 namespace {

@@ -6,16 +6,16 @@
 #include "features/boards/state/card_filter_lookups.h"
 #include "features/boards/state/card_filter_provider.h"
 #include "features/boards/state/move_card_with_rules.h"
+#include "shared/widgets/app_dialog.h"
+#include "shared/widgets/push_button.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
+#include "shared/widgets/icons.h"
 #include "shared/widgets/shimmer.h"
 #include "shared/widgets/view_helpers.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -41,6 +42,8 @@ constexpr double kViewportFraction = 0.92;
 constexpr int kWideColumnWidth = 300;
 constexpr int kWideAddSlotWidth = 280;
 constexpr int kPageMargin = 8;
+// How long the pages rest before they settle on the nearest one.
+constexpr int kSettleDelay = 150;
 
 QString css(const QColor& c)
 {
@@ -101,6 +104,14 @@ BoardDetailScreen::BoardDetailScreen(QString id, std::optional<QString> column, 
 {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
+    // F5 fetches the board again, as on the boards list; the shown board
+    // stays until the new one arrives.
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (state::Container* c = container())
+            c->invalidate(boardDetailProvider(id_));
+    });
 }
 
 QString BoardDetailScreen::frameTitle() const
@@ -227,8 +238,12 @@ void BoardDetailView::buildChrome()
     bar->addWidget(settingsButton_);
     menuButton_ = barButton(QStringLiteral("⋮"), QStringLiteral("Board menu"), appBar_);
     menu_ = new QMenu(menuButton_);
-    menuButton_->setMenu(menu_);
-    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    // Opened by hand rather than as the button's own menu, which would draw
+    // a menu arrow beside the three dots.
+    connect(menuButton_, &QToolButton::clicked, this, [this] {
+        const QPoint corner = menuButton_->mapToGlobal(menuButton_->rect().bottomRight());
+        menu_->popup(corner - QPoint(menu_->sizeHint().width(), 0));
+    });
     bar->addWidget(menuButton_);
     layout->addWidget(appBar_);
 
@@ -277,8 +292,41 @@ void BoardDetailView::buildChrome()
     pageAnimation_ = new QPropertyAnimation(strip_->horizontalScrollBar(), "value", this);
     pageAnimation_->setDuration(int(drag::kPageAnimation.count()));
     pageAnimation_->setEasingCurve(QEasingCurve::OutCubic);
-    // A page the user scrolled to by hand settles on the nearest page.
-    connect(strip_->horizontalScrollBar(), &QScrollBar::sliderReleased, this, &BoardDetailView::settlePage);
+    // However the pages were scrolled (wheel, keys, the bar, a drag), the
+    // pager settles on the nearest page once the scrolling pauses; the dots
+    // follow the nearest page meanwhile.
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setSingleShot(true);
+    settleTimer_->setInterval(kSettleDelay);
+    connect(settleTimer_, &QTimer::timeout, this, &BoardDetailView::settlePage);
+    QScrollBar* pagerBar = strip_->horizontalScrollBar();
+    connect(pagerBar, &QScrollBar::valueChanged, this, &BoardDetailView::pagerScrolled);
+    connect(pagerBar, &QScrollBar::sliderReleased, this, &BoardDetailView::settlePage);
+}
+
+void BoardDetailView::pagerScrolled(int value)
+{
+    if (wide_ || placingPager_ || pageAnimation_->state() == QAbstractAnimation::Running)
+        return;
+    if (value == currentPage_ * pageStride())
+        return;
+    showPageDots(nearestPage());
+    if (!strip_->horizontalScrollBar()->isSliderDown())
+        settleTimer_->start();
+}
+
+int BoardDetailView::nearestPage() const
+{
+    const int page = int(std::lround(double(strip_->horizontalScrollBar()->value()) / pageStride()));
+    return std::clamp(page, 0, std::max(0, pageCount() - 1));
+}
+
+void BoardDetailView::placePager(int value)
+{
+    // Placing the pager is not a scroll by the user.
+    const bool was = std::exchange(placingPager_, true);
+    strip_->horizontalScrollBar()->setValue(value);
+    placingPager_ = was;
 }
 
 void BoardDetailView::setState(Board board, CardFilter filter)
@@ -374,10 +422,14 @@ boards::BoardColumnActions BoardDetailView::columnActions()
     if (auto* container = state::ProviderScope::containerOf(this))
         actions = boards::boardColumnActions(*container, boardId());
     const QPointer<BoardDetailView> self(this);
-    actions.openCard = [self](const Card& card) {
-        if (self && self->environment_.push)
-            self->environment_.push(apiPath("/cards/", card->id));
-    };
+    // A tapped card opens its page where the application has one to push;
+    // without it the tiles do not look or act clickable.
+    if (environment_.push) {
+        actions.openCard = [self](const Card& card) {
+            if (self && self->environment_.push)
+                self->environment_.push(apiPath("/cards/", card->id));
+        };
+    }
     // The move sheet's choice goes the way of a drop on that column.
     actions.moveCard = [self](const Card& card, QString sourceColumnId, int index, QString targetColumnId,
                               int position) {
@@ -428,7 +480,16 @@ QWidget* BoardDetailView::addColumnButton() const
 
 void BoardDetailView::relayout()
 {
+    const bool wasWide = wide_;
+    const bool firstPass = !laidOut_;
+    laidOut_ = true;
     wide_ = usesWideLayout(body_->width());
+    if (!firstPass && wasWide && !wide_) {
+        // From the strip to pages: the page of the first column in view.
+        currentPage_ = int(std::lround(double(strip_->horizontalScrollBar()->value()) / kWideColumnWidth));
+    }
+    // Pages turn by page; only the wide strip has a scroll bar.
+    strip_->setHorizontalScrollBarPolicy(wide_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 
     // Take everything out of the row; columns that stay are put back.
     while (QLayoutItem* item = rowLayout_->takeAt(0))
@@ -509,8 +570,9 @@ void BoardDetailView::relayout()
         addSlot_ = new QWidget(row_);
         addSlot_->setFixedWidth(wide_ ? kWideAddSlotWidth : stride);
         auto* slotLayout = new QVBoxLayout(addSlot_);
-        auto* button = new QPushButton(QStringLiteral("＋  Add Column"), addSlot_);
+        auto* button = new QPushButton(QStringLiteral("Add Column"), addSlot_);
         button->setObjectName(QStringLiteral("addColumn"));
+        button->setIcon(ui::makeIcon(ui::Icon::add, foreground_));
         QColor translucent(255, 255, 255, 77);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                              " border-radius: 20px; padding: 10px 20px; }")
@@ -530,8 +592,19 @@ void BoardDetailView::relayout()
     row_->resize(2 * side + int(shown_.size()) * columnStride + addWidth, height);
     rowLayout_->activate();
 
-    if (!wide_ && pageAnimation_->state() != QAbstractAnimation::Running)
-        strip_->horizontalScrollBar()->setValue(currentPage_ * stride);
+    if (!wide_) {
+        if (pageAnimation_->state() != QAbstractAnimation::Running)
+            placePager(currentPage_ * stride);
+        showPageDots();
+    } else if (firstPass || !wasWide) {
+        // From pages to the strip: the current page's column at the left
+        // edge (or the last place that starts with a whole column).
+        settleTimer_->stop();
+        pageAnimation_->stop();
+        QScrollBar* bar = strip_->horizontalScrollBar();
+        const int lastWhole = bar->maximum() / kWideColumnWidth;
+        placePager(std::min(currentPage_, lastWhole) * kWideColumnWidth);
+    }
 }
 
 void BoardDetailView::resizeEvent(QResizeEvent* event)
@@ -543,6 +616,7 @@ void BoardDetailView::resizeEvent(QResizeEvent* event)
 
 void BoardDetailView::keyPressEvent(QKeyEvent* event)
 {
+
     if (!wide_ && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)) {
         goToPage(currentPage_ + (event->key() == Qt::Key_Right ? 1 : -1));
         return;
@@ -553,55 +627,52 @@ void BoardDetailView::keyPressEvent(QKeyEvent* event)
 void BoardDetailView::goToPage(int page)
 {
     page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    settleTimer_->stop();
     pageAnimation_->stop();
-    pageAnimation_->setStartValue(strip_->horizontalScrollBar()->value());
-    pageAnimation_->setEndValue(page * pageStride());
     currentPage_ = page;
-    pageAnimation_->start();
     showPageDots();
+    const int from = strip_->horizontalScrollBar()->value();
+    const int to = page * pageStride();
+    if (from == to)
+        return;
+    pageAnimation_->setStartValue(from);
+    pageAnimation_->setEndValue(to);
+    pageAnimation_->start();
 }
 
-void BoardDetailView::showPageDots()
+void BoardDetailView::showPageDots(std::optional<int> page)
 {
     // The narrow layout's dots follow the page; the wide strip's show each column's own place.
     if (wide_)
         return;
     for (auto& [id, column] : columns_)
         if (column)
-            column->setPageIndex(currentPage_);
+            column->setPageIndex(page.value_or(currentPage_));
 }
 
 void BoardDetailView::settlePage()
 {
-    if (wide_)
+    if (wide_ || strip_->horizontalScrollBar()->isSliderDown())
         return;
-    const int page = int(std::lround(double(strip_->horizontalScrollBar()->value()) / pageStride()));
-    goToPage(page);
+    goToPage(nearestPage());
 }
 
 void BoardDetailView::showAddColumn()
 {
-    auto* dialog = new QDialog(this);
+    auto* dialog = new ui::AppDialog(this, QStringLiteral("Add Column"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("addColumnDialog"));
-    dialog->setWindowTitle(QStringLiteral("Add Column"));
-    auto* layout = new QVBoxLayout(dialog);
-    auto* heading = new QLabel(QStringLiteral("Add Column"), dialog);
-    heading->setFont(theme::AppTheme::font(20, QFont::Normal));
-    layout->addWidget(heading);
     auto* field = new QLineEdit(dialog);
     field->setPlaceholderText(QStringLiteral("Column name"));
     field->setAccessibleName(QStringLiteral("Column name"));
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(dialog);
-    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    auto* add = buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole);
+    dialog->contentLayout()->addWidget(field);
+    ui::PushButton* cancel = dialog->addAction(QStringLiteral("Cancel"), theme::ButtonKind::text);
+    ui::PushButton* add = dialog->addAction(QStringLiteral("Add"), theme::ButtonKind::filled);
+    add->setObjectName(QStringLiteral("addColumnAdd"));
     add->setDefault(true);
-    Q_UNUSED(cancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     const QPointer<BoardDetailView> self(this);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, [self, dialog, field] {
+    connect(add, &QPushButton::clicked, dialog, [self, dialog, field] {
         const QString name = field->text().trimmed();
         if (name.isEmpty() || !self)
             return;  // the dialog stays

@@ -104,6 +104,8 @@ public:
     // The column widget of a shown column.
     boards::BoardColumnWidget* column(const QString& columnId) const;
     QTimer* autoScrollTimer() const { return autoScrollTimer_; }
+    // The pages (narrow layout) or the strip (wide layout).
+    QScrollArea* pager() const { return strip_; }
 
     // Animates the pager to `page` (narrow layout).
     void goToPage(int page);
@@ -135,7 +137,10 @@ private:
     void rebuildMenu();
     boards::BoardColumnWidget* columnWidget(const BoardColumn& column);
     boards::BoardColumnActions columnActions();
-    void showPageDots();
+    void showPageDots(std::optional<int> page = std::nullopt);
+    void pagerScrolled(int value);
+    int nearestPage() const;
+    void placePager(int value);
     QList<Card> filtered(const BoardColumn& column) const;
     int pageStride() const;
     void settlePage();
@@ -156,6 +161,9 @@ private:
     QTimer* autoScrollTimer_ = nullptr;
     std::optional<QPoint> dragPointer_;
     bool pageScrollLocked_ = false;
+    bool laidOut_ = false;
+    bool placingPager_ = false;
+    QTimer* settleTimer_ = nullptr;
 
     QWidget* appBar_ = nullptr;
     QLabel* title_ = nullptr;

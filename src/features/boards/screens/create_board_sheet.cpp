@@ -93,6 +93,11 @@ CreateBoardSheet::CreateBoardSheet(Create create, std::function<void()> afterCre
     nameBox->addWidget(nameError_);
     layout->addLayout(nameBox);
     connect(name_, &QLineEdit::returnPressed, this, &CreateBoardSheet::submit);
+    // The check's text goes once a name is typed.
+    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.trimmed().isEmpty())
+            nameError_->hide();
+    });
 
     description_ = new QPlainTextEdit(this);
     description_->setPlaceholderText(QStringLiteral("Description"));

@@ -23,6 +23,13 @@ qsizetype indexIn(const QList<Card>& cards, const QString& cardId)
     return -1;
 }
 
+// The cards as the board shows them: by position, ties in the server's order.
+QList<Card> inShownOrder(QList<Card> cards)
+{
+    std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+    return cards;
+}
+
 // Gives every card its index as position; a card already there is kept as
 // it is, so a column whose order did not change shares all its cards.
 QList<Card> renumbered(QList<Card> cards)
@@ -61,13 +68,15 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
     const qsizetype target = targetColumnId ? columnIndex(board, *targetColumnId) : source;
     if (target < 0)
         return std::nullopt;
-    QList<Card> sourceCards = board->columns.at(source)->cards;
+    // Positions count the cards in the order the board shows them, which is
+    // not always the order the server listed them in.
+    QList<Card> sourceCards = inShownOrder(board->columns.at(source)->cards);
     const qsizetype from = indexIn(sourceCards, cardId);
     if (from < 0)
         return std::nullopt;
     Card moving = sourceCards.takeAt(from);
 
-    QList<Card> targetCards = target == source ? sourceCards : board->columns.at(target)->cards;
+    QList<Card> targetCards = target == source ? sourceCards : inShownOrder(board->columns.at(target)->cards);
     const QString& targetId = board->columns.at(target)->id;
     if (moving->columnId != targetId)
         moving = moving.withColumnId(targetId);
@@ -83,7 +92,7 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
     // Every other column as well: each card's position is its index.
     for (qsizetype i = 0; i < columns.size(); ++i)
         if (i != source && i != target && !numberedInOrder(columns.at(i)->cards))
-            columns[i] = columns.at(i).withCards(renumbered(columns.at(i)->cards));
+            columns[i] = columns.at(i).withCards(renumbered(inShownOrder(columns.at(i)->cards)));
     return board.withColumns(std::move(columns));
 }
 

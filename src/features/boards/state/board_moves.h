@@ -15,9 +15,10 @@ namespace qm {
 
 // Moves the card `cardId` out of the column `sourceColumnId` into
 // `targetColumnId` (the source column when none) at `position`, clamped to
-// 0 … the length of the target's list without the card. Every card then
-// takes its index in its column as position, and the moved card the target
-// as its column id. None when the source column, the card in it, or the
+// 0 … the length of the target's list without the card, counted in the
+// order the board shows (by position, whatever order the server listed the
+// cards in). Every column's cards then stand in that order and take their
+// index as position, and the moved card the target as its column id. None when the source column, the card in it, or the
 // target column is not on the board.
 std::optional<Board> withCardMoved(const Board& board, const QString& sourceColumnId, const QString& cardId,
                                    qint64 position, const std::optional<QString>& targetColumnId);

@@ -162,8 +162,12 @@ BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
 
     menuButton_ = new GlyphButton(ui::Icon::moreHoriz, QStringLiteral("Column menu"), this);
     menuButton_->setFixedSize(28, 28);
-    connect(menuButton_, &GlyphButton::clicked, this,
-            [this] { emit menuRequested(menuButton_->mapToGlobal(menuButton_->rect().bottomLeft())); });
+    connect(menuButton_, &GlyphButton::clicked, this, [this] {
+        const QPoint at = menuButton_->mapToGlobal(menuButton_->rect().bottomLeft());
+        if (actions_.openColumnMenu)
+            actions_.openColumnMenu(inputs_.column, at);
+        emit menuRequested(at);
+    });
 }
 
 BoardColumnWidget::~BoardColumnWidget()
@@ -207,7 +211,7 @@ QString BoardColumnWidget::countText() const
 std::optional<QString> BoardColumnWidget::estimationText() const
 {
     const double total = totalEstimation(shown_);
-    if (total > 0)
+    if (showsHoursAmount(total))
         return formatEstimationTotal(total);
     return std::nullopt;
 }
@@ -227,7 +231,7 @@ bool BoardColumnWidget::showsClosingMark() const
 void BoardColumnWidget::rebuild()
 {
     const QColor fg = foreground();
-    menuButton_->setVisible(inputs_.canEdit);
+    menuButton_->setVisible(offersMenu());
     menuButton_->setColor(withAlpha(fg, 0.5 / fg.alphaF()));
 
     // Card area.
@@ -483,7 +487,7 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     const std::optional<QString> est = estimationText();
     const qreal estW = est ? bm.horizontalAdvance(*est) + 12 + 14 : 0;
     const qreal lockW = lockTooltip() ? 14 + 6 : 0;
-    const qreal right = width() - pad - (inputs_.canEdit ? menuButton_->width() : 0);
+    const qreal right = width() - pad - (offersMenu() ? menuButton_->width() : 0);
     const QFont nameFont = theme::AppTheme::font(14, 600);
     const qreal nameW = std::max<qreal>(20, right - x - lockW - countW - (est ? estW + 6 : 0) - 12);
     p.setFont(nameFont);
@@ -519,8 +523,11 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     const int perRow = std::max(1, (dotsW + dotGap) / (dot + dotGap));
     const int n = std::max(0, inputs_.pageCount);
     const int rows = (n + perRow - 1) / std::max(1, perRow);
-    const QColor on = inputs_.isDark ? withAlpha(Qt::white, 0.7) : QColor(0x61, 0x61, 0x61);
-    const QColor off = inputs_.isDark ? withAlpha(Qt::white, 0.24) : QColor(0xE0, 0xE0, 0xE0);
+    // Shades of the column's own text colour, so the dots show on any column
+    // colour (a light grey vanished on pastel columns).
+    const bool whiteText = fg.lightnessF() > 0.5;
+    const QColor on = withAlpha(whiteText ? QColor(Qt::white) : QColor(Qt::black), whiteText ? 0.7 : 0.6);
+    const QColor off = withAlpha(whiteText ? QColor(Qt::white) : QColor(Qt::black), whiteText ? 0.24 : 0.18);
     const int top = bottom.center().y() - (rows * dot + (rows - 1) * dotGap) / 2;
     p.setPen(Qt::NoPen);
     for (int i = 0; i < n; ++i) {

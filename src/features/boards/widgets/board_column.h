@@ -61,6 +61,9 @@ struct BoardColumnActions {
         moveCard;
     // Opens the voice-note recorder; none when cancelled.
     std::function<QCoro::Task<std::optional<AudioNoteResult>>(QWidget* context)> recordAudioNote;
+    // Opens the column's menu at a point of the screen; without it the
+    // header offers no menu button.
+    std::function<void(const BoardColumn& column, QPoint globalPos)> openColumnMenu;
 };
 
 // The board notifier's operations for one board of the container, and the
@@ -169,6 +172,8 @@ private:
     void expectCreatedCard(const QString& title);
     void revealCreatedCard();
     QRect headerRect() const;
+    // Whether the header offers the column menu (editors, once there is one).
+    bool offersMenu() const { return inputs_.canEdit && bool(actions_.openColumnMenu); }
     QRect bottomRect() const;
     int dotsHeight(int width) const;
 

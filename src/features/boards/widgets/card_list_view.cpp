@@ -419,7 +419,12 @@ bool CardListView::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (longPress_ && e->button() == Qt::LeftButton) {
+        // A press on one of the tile's own controls (move, hold, the voice
+        // note's player) is theirs: it reaches the tile only because they let
+        // it through, and their release never does, so it would pick the card
+        // up under the sheet or the menu they open.
+        const bool onControl = tile->childAt(e->position().toPoint()) != nullptr;
+        if (longPress_ && e->button() == Qt::LeftButton && !onControl) {
             pressedCard_ = tile->card()->id;
             pressOffset_ = e->position().toPoint();
             pressTimer_->start();

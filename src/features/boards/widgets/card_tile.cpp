@@ -287,7 +287,6 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
 BoardCardTile::BoardCardTile(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -298,6 +297,8 @@ void BoardCardTile::setInputs(CardTileInputs inputs, CardTileActions actions)
     const std::optional<QString> oldSource = layout_.audioSource;
     inputs_ = std::move(inputs);
     actions_ = std::move(actions);
+    // Only a tile that opens its card looks clickable.
+    setCursor(actions_.onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     relayout();
 
     const CardData& card = inputs_.card.data();

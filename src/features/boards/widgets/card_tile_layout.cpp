@@ -350,9 +350,10 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     // 10. Hours.
     {
         QList<Builder::Chunk> row;
-        if (card.workingHours.value_or(0) > 0)
+        // An amount that reads as nothing ("0m", a card just created) is not shown.
+        if (showsHoursAmount(card.workingHours.value_or(0)))
             row.append({QStringLiteral("workingHours"), Icon::work, formatHoursAmount(*card.workingHours), secondary});
-        if (card.calendarHours.value_or(0) > 0)
+        if (showsHoursAmount(card.calendarHours.value_or(0)))
             row.append({QStringLiteral("calendarHours"), Icon::clock, formatHoursAmount(*card.calendarHours),
                         secondary});
         b.chunks(row);
@@ -361,7 +362,7 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     // 11. Estimation and subtasks.
     {
         QList<Builder::Chunk> row;
-        if (card.estimation.value_or(0) > 0)
+        if (showsHoursAmount(card.estimation.value_or(0)))
             row.append({QStringLiteral("estimation"), Icon::hourglass,
                         QStringLiteral("Est: ") + formatHoursAmount(*card.estimation), secondary});
         if (card.subtaskTotal.value_or(0) > 0)

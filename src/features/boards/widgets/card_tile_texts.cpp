@@ -62,6 +62,12 @@ QString formatHoursAmount(double hours)
     return wholeOrOneDecimal(hours) + QLatin1Char('h');
 }
 
+bool showsHoursAmount(double hours)
+{
+    // Below half a minute the amount reads "0m".
+    return std::round(hours * 60.0) >= 1;
+}
+
 QColor parseLabelColor(const std::optional<QString>& text)
 {
     return LabelChip::backgroundFor(text.value_or(QString()));

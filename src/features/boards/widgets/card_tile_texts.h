@@ -31,6 +31,9 @@ QString shortAgo(const QDateTime& time, const QDateTime& now = QDateTime::curren
 // Hours as the board shows them: 7 or more in days of 7 hours ("1.5d"), below
 // 1 in minutes ("15m"), else hours ("2h", "2.5h").
 QString formatHoursAmount(double hours);
+// Whether an amount of hours reads as something (not "0m"): a tile and a
+// column's total show only those.
+bool showsHoursAmount(double hours);
 
 // "#rrggbb" (one "#" removed) is an opaque colour; anything else is grey.
 QColor parseLabelColor(const std::optional<QString>& text);

@@ -1,0 +1,40 @@
+#pragma once
+
+// One attachment of a received message: a preview for an image the server
+// serves (at most 8 MiB), else the glyph of the file's kind, with the name
+// and the size. A click opens it with the desktop's application (a program or
+// script is offered for saving instead); the context menu also offers
+// "Compartir o guardar".
+
+#include "app/models/email_drafts.h"
+#include "framework/state/consumer_widget.h"
+
+#include <QPixmap>
+
+namespace qm {
+
+class AttachmentCard : public state::ConsumerWidget {
+    Q_OBJECT
+public:
+    explicit AttachmentCard(EmailAttachment attachment, QWidget* parent = nullptr);
+
+    const EmailAttachment& attachment() const { return attachment_; }
+    bool hasPreview() const { return !preview_.isNull(); }
+    // The id handed on when opening: the attachment's, else a stable hash of its name.
+    QString openId() const;
+    // Opens (or, with `share`, shares or saves) the file.
+    void run(bool share);
+
+protected:
+    void rebuild() override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    EmailAttachment attachment_;
+    QPixmap preview_;
+};
+
+} // namespace qm

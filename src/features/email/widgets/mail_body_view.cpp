@@ -1,0 +1,147 @@
+#include "features/email/widgets/mail_body_view.h"
+
+#include "features/email/mail_html.h"
+#include "framework/channels/method_channel.h"
+#include "framework/log/log.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPointer>
+#include <QTimer>
+#include <QTextDocument>
+#include <QVariantMap>
+
+namespace qm {
+
+namespace {
+
+QCoro::Task<void> launchLink(QUrl url)
+{
+    try {
+        QVariantMap args{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}};
+        co_await channels::MethodChannel(QStringLiteral("quelmar/url_launcher")).invokeMethod(QStringLiteral("launch"), args);
+    } catch (const std::exception& e) {
+        log::debug(QStringLiteral("email"), QStringLiteral("link not opened: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+MailBodyView::MailBodyView(QWidget* parent) : QTextBrowser(parent)
+{
+    setReadOnly(true);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setSearchPaths({});
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse |
+                            Qt::LinksAccessibleByKeyboard);
+    viewport()->setAutoFillBackground(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &MailBodyView::onAnchor);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { updateGeometry(); });
+}
+
+bool MailBodyView::openableLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                             scheme == QLatin1String("mailto"));
+}
+
+void MailBodyView::showHtml(const QString& cleanHtml, const QColor& ink, bool allowRemoteImages)
+{
+    allowRemote_ = allowRemoteImages;
+    QFont f = font();
+    f.setPixelSize(15);
+    document()->setDefaultFont(f);
+    document()->setDefaultStyleSheet(QStringLiteral("p { margin: 0 0 10px 0; } body { color: %1; }").arg(ink.name()));
+    QPalette p = palette();
+    p.setColor(QPalette::Text, ink);
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    setHtml(cleanHtml);
+    updateGeometry();
+}
+
+QVariant MailBodyView::loadResource(int type, const QUrl& name)
+{
+    requested_ << name;
+    if (type != QTextDocument::ImageResource)
+        return {}; // style sheets and anything else: nothing
+    const QString address = name.toString(QUrl::FullyEncoded);
+    if (address.startsWith(QLatin1String("data:image/"))) {
+        const qsizetype comma = address.indexOf(u',');
+        if (comma < 0)
+            return {};
+        const QString header = address.left(comma);
+        const QByteArray payload = address.mid(comma + 1).toLatin1();
+        const QByteArray bytes = header.endsWith(QLatin1String(";base64"))
+                                     ? QByteArray::fromBase64(QByteArray::fromPercentEncoding(payload))
+                                     : QByteArray::fromPercentEncoding(payload);
+        QImage image;
+        if (!image.loadFromData(bytes) || image.format() == QImage::Format_Invalid)
+            return {};
+        return image;
+    }
+    if (!allowRemote_ || !isLoadableRemoteImage(address))
+        return {};
+    if (const auto it = images_.constFind(name); it != images_.constEnd())
+        return *it;
+    if (fetcher_) {
+        images_.insert(name, QImage()); // asked once
+        QPointer<MailBodyView> self(this);
+        fetcher_(name, [self, name](QByteArray bytes) {
+            // Never inside the layout that asked: the answer is applied on
+            // the next turn of the event loop.
+            if (self)
+                QTimer::singleShot(0, self, [self, name, bytes] {
+                    if (self)
+                        self->imageArrived(name, bytes);
+                });
+        });
+    }
+    return {};
+}
+
+void MailBodyView::imageArrived(const QUrl& name, const QByteArray& bytes)
+{
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
+        return;
+    images_.insert(name, image);
+    document()->addResource(QTextDocument::ImageResource, name, image);
+    document()->markContentsDirty(0, document()->characterCount());
+    updateGeometry();
+}
+
+void MailBodyView::onAnchor(const QUrl& url)
+{
+    if (!openableLink(url)) {
+        emit refusedLink(url.toString());
+        return;
+    }
+    if (opener_)
+        opener_(url);
+    else
+        launchLink(url);
+}
+
+QSize MailBodyView::sizeHint() const
+{
+    return {QTextBrowser::sizeHint().width(), heightForWidth(width())};
+}
+
+int MailBodyView::heightForWidth(int width) const
+{
+    QTextDocument* doc = document();
+    const qreal before = doc->textWidth();
+    doc->setTextWidth(width);
+    const int h = int(doc->size().height()) + 2;
+    doc->setTextWidth(before);
+    return h;
+}
+
+} // namespace qm

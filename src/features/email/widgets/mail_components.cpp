@@ -1,0 +1,110 @@
+#include "features/email/widgets/mail_components.h"
+
+#include "app/models/email_text.h"
+#include "features/email/widgets/mail_palette.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace qm::mail {
+
+SenderAvatar::SenderAvatar(QString name, QString address, int size, bool selected, QWidget* parent)
+    : QWidget(parent), name_(std::move(name)), address_(std::move(address)), size_(size), selected_(selected)
+{
+    setFixedSize(size_, size_);
+}
+
+void SenderAvatar::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    update();
+}
+
+QString SenderAvatar::initial() const
+{
+    return avatarInitial(name_);
+}
+
+QColor SenderAvatar::circleColor() const
+{
+    return selected_ ? blue() : QColor::fromRgba(avatarColor(address_));
+}
+
+void SenderAvatar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(circleColor());
+    p.drawEllipse(QRectF(0, 0, size_, size_));
+    if (selected_) {
+        const qreal s = size_ * 0.55;
+        ui::paintIcon(p, ui::Icon::check, QRectF((size_ - s) / 2, (size_ - s) / 2, s, s), Qt::white);
+        return;
+    }
+    QFont f = font();
+    f.setPixelSize(qMax(1, int(size_ * 0.45)));
+    f.setWeight(QFont::Medium);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter, initial());
+}
+
+EmptyFolder::EmptyFolder(ui::Icon icon, const QString& text, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 96, 24, 24);
+    layout->setSpacing(16);
+    auto* iconView = new ui::IconView(icon, 72, emptyIcon(), this);
+    layout->addWidget(iconView, 0, Qt::AlignHCenter);
+    text_ = new QLabel(text, this);
+    text_->setAlignment(Qt::AlignCenter);
+    text_->setWordWrap(true);
+    QFont f = text_->font();
+    f.setPointSize(16);
+    text_->setFont(f);
+    QPalette pal = text_->palette();
+    pal.setColor(QPalette::WindowText, muted());
+    text_->setPalette(pal);
+    layout->addWidget(text_);
+    layout->addStretch(1);
+}
+
+QString EmptyFolder::text() const
+{
+    return text_->text();
+}
+
+namespace {
+
+QLabel* chip(const QString& text, const QColor& ink, const QColor& fill, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(11);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 6px; }")
+                         .arg(ink.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+    return l;
+}
+
+} // namespace
+
+QLabel* makeLabelChip(const QString& text, bool danger, QWidget* parent)
+{
+    return chip(text, danger ? red() : muted(), danger ? redFill() : chipFill(), parent);
+}
+
+QLabel* makeMailLabelChip(const EmailLabel& label, QWidget* parent)
+{
+    const QColor ink = QColor::fromRgba(label.swatch());
+    QColor fill = ink;
+    fill.setAlphaF(0.14f);
+    return chip(label.name, ink, fill, parent);
+}
+
+} // namespace qm::mail

@@ -1,0 +1,107 @@
+#include "shared/widgets/app_dialog.h"
+
+#include "shared/widgets/push_button.h"
+#include "shared/widgets/view_helpers.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm::ui {
+
+namespace {
+
+// A layer over a whole window in the theme's scrim colour; it follows the
+// window's size and takes the clicks that would reach the window below.
+class Scrim : public QWidget {
+public:
+    explicit Scrim(QWidget* window) : QWidget(window)
+    {
+        setObjectName(QStringLiteral("dialogScrim"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QColor scrim = theme::currentTheme().colors.scrim;
+        scrim.setAlphaF(0.32f);
+        p.fillRect(rect(), scrim);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+AppDialog::AppDialog(QWidget* parent, const QString& title) : QDialog(parent)
+{
+    const theme::AppTheme& t = theme::currentTheme();
+    setModal(true);
+    setWindowTitle(title);
+    setMinimumWidth(320);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(theme::spacing::xl, theme::spacing::xl, theme::spacing::xl, theme::spacing::l);
+    layout->setSpacing(theme::spacing::l);
+
+    title_ = plainText(title, t.font(theme::TextRole::titleLarge), t.colors.onSurface, this, true);
+    title_->setObjectName(QStringLiteral("dialogTitle"));
+    layout->addWidget(title_);
+
+    content_ = new QVBoxLayout;
+    content_->setContentsMargins(0, 0, 0, 0);
+    content_->setSpacing(theme::spacing::m);
+    layout->addLayout(content_, 1);
+
+    actions_ = new QHBoxLayout;
+    actions_->setSpacing(theme::spacing::s);
+    actions_->addStretch();
+    layout->addLayout(actions_);
+}
+
+AppDialog::~AppDialog()
+{
+    undim();
+}
+
+PushButton* AppDialog::addAction(const QString& text, theme::ButtonKind kind)
+{
+    auto* button = new PushButton(text, kind, this);
+    actions_->addWidget(button);
+    return button;
+}
+
+void AppDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (over && !scrim_) {
+        scrim_ = new Scrim(over);
+        scrim_->show();
+        scrim_->raise();
+    }
+}
+
+void AppDialog::hideEvent(QHideEvent* event)
+{
+    undim();
+    QDialog::hideEvent(event);
+}
+
+void AppDialog::undim()
+{
+    if (scrim_)
+        delete scrim_.data();
+}
+
+} // namespace qm::ui

@@ -1,0 +1,99 @@
+#include "app/models/email_text.h"
+#include "features/email/mail_html.h"
+#include "features/email/widgets/mail_body_view.h"
+#include "features/email/widgets/mail_palette.h"
+
+#include "support/loopback_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+
+using namespace qm;
+
+namespace {
+
+// The images the document ended up with: how many image fragments have a
+// loaded picture.
+int loadedImages(MailBodyView& view)
+{
+    int n = 0;
+    for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QVariant r = view.document()->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name()));
+            if (r.isValid() && !r.value<QImage>().isNull())
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(MailBodyView, HostileMailFetchesNothingAndRunsNothing)
+{
+    test::LoopbackHttpServer recorder;
+    const QString base = recorder.url().toString();
+    const QString hostile = QStringLiteral(
+        "<link rel=stylesheet href=\"%1/style.css\"><style>@import url(%1/import.css); p{background:url(%1/bg.png)}</style>"
+        "<p style=\"background-image:url(%1/inline.png)\">Hola <a href=\"javascript:fetch('%1/js')\">clic</a></p>"
+        "<img src=\"%1/pixel.gif\"><img src=\"file:///etc/hostname\"><img src=\"relative.png\">"
+        "<table background=\"%1/table.png\"><tr><td>x</td></tr></table>"
+        "<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\">"
+        "<script>new Image().src='%1/script'</script>").arg(base);
+
+    int fetches = 0;
+    MailBodyView view;
+    view.setImageFetcher([&](const QUrl&, std::function<void(QByteArray)>) { ++fetches; });
+    QList<QUrl> opened;
+    view.setLinkOpener([&](const QUrl& url) { opened << url; });
+    view.resize(600, 400);
+    // The raw HTML straight into the renderer (the second wall alone), then
+    // the cleaned one as the tile shows it.
+    view.showHtml(hostile, mail::ink(), false);
+    view.show();
+    QTest::qWait(300);
+    view.showHtml(safeEmailHtml(hostile), mail::ink(), false);
+    QTest::qWait(300);
+
+    EXPECT_TRUE(recorder.requests().isEmpty()) << "nothing reaches the network";
+    EXPECT_EQ(fetches, 0) << "remote images wait until they are allowed";
+    EXPECT_EQ(loadedImages(view), 1) << "the data: image renders";
+
+    QSignalSpy refused(&view, &MailBodyView::refusedLink);
+    emit view.anchorClicked(QUrl(QStringLiteral("javascript:fetch('x')")));
+    emit view.anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    emit view.anchorClicked(QUrl(QStringLiteral("https://acme.test/ok")));
+    emit view.anchorClicked(QUrl(QStringLiteral("mailto:ana@acme.test")));
+    EXPECT_EQ(refused.count(), 2);
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://acme.test/ok"), QUrl("mailto:ana@acme.test")}));
+}
+
+TEST(MailBodyView, RemoteImagesLoadOnlyWhenAllowedAndLoadable)
+{
+    setMailImagePlaceholderHost("inline.placeholder.test");
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    QList<QUrl> asked;
+    MailBodyView view;
+    view.setImageFetcher([&](const QUrl& url, std::function<void(QByteArray)> done) {
+        asked << url;
+        done(png);
+    });
+    view.resize(600, 400);
+    const QString html = QStringLiteral("<img src=\"https://cdn.test/a.png\" alt=\"a\">"
+                                        "<img src=\"https://inline.placeholder.test/b.png\" alt=\"b\">");
+    view.showHtml(html, mail::ink(), true);
+    view.show();
+    QTest::qWait(100);
+    EXPECT_EQ(asked, QList<QUrl>{QUrl("https://cdn.test/a.png")}) << "the placeholder host is never fetched";
+    EXPECT_EQ(loadedImages(view), 1);
+    setMailImagePlaceholderHost(QString());
+}
