@@ -53,6 +53,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addLabelEndpoints(router_);
     addWhatsappEndpoints(router_);
     addWhatsappChatEndpoints(router_);
+    addWhatsappPairingEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
     addFilterEndpoints(router_);

@@ -522,6 +522,7 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         break;
     case Icon::darkMode:
         fill(p, circle(12, 12, 9).subtracted(circle(16, 8, 7)), color);
+        break;
     case Icon::filterList:
         fill(p, rect(3, 6, 18, 2, 1), color);
         fill(p, rect(6, 11, 12, 2, 1), color);

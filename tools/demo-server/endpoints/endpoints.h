@@ -13,6 +13,7 @@ void addMemberEndpoints(Router& router);
 void addLabelEndpoints(Router& router);
 void addWhatsappEndpoints(Router& router);
 void addWhatsappChatEndpoints(Router& router);
+void addWhatsappPairingEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
@@ -26,5 +27,6 @@ void applyStageLimit(Context& ctx, const BoardRec& board, const json::object& co
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
 void addWhatsappTestControls(Router& router);
+void addWhatsappPairingTestControls(Router& router);
 
 } // namespace qm::demo
