@@ -40,6 +40,10 @@ struct ApiRequest {
     QUrl url;
     HeaderList headers;
     QByteArray body;
+    // Sent as a stranger would (the public pairing page): no session cookie,
+    // no workspace header, nothing stored from the answer, and a 401 does not
+    // end the signed-in session.
+    bool anonymous = false;
 
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;

@@ -21,7 +21,7 @@ bool CookieInterceptor::allowed(const QUrl& url) const
 void CookieInterceptor::onRequest(ApiRequest& request)
 {
     request.removeHeader(QByteArrayLiteral("Cookie"));
-    if (!allowed(request.url))
+    if (request.anonymous || !allowed(request.url))
         return;
     QByteArray header;
     for (const QNetworkCookie& cookie : jar_->cookiesForUrl(request.url)) {
@@ -35,7 +35,7 @@ void CookieInterceptor::onRequest(ApiRequest& request)
 
 void CookieInterceptor::onResponse(const ApiRequest& request, ApiResponse& response)
 {
-    if (!allowed(request.url))
+    if (request.anonymous || !allowed(request.url))
         return;
     QList<QNetworkCookie> cookies;
     for (const auto& [name, value] : response.headers)
@@ -54,7 +54,7 @@ void TenantInterceptor::onRequest(ApiRequest& request)
 {
     request.removeHeader(QByteArrayLiteral("X-Tenant-Slug"));
     const auto slug = activeTenantSlug();
-    if (slug && !slug->isEmpty() && isServerUrl_ && isServerUrl_(request.url))
+    if (!request.anonymous && slug && !slug->isEmpty() && isServerUrl_ && isServerUrl_(request.url))
         request.setHeader(QByteArrayLiteral("X-Tenant-Slug"), slug->toUtf8());
 }
 
@@ -91,9 +91,8 @@ state::Container* AuthInterceptor::container() const
 
 void AuthInterceptor::onResponse(const ApiRequest& request, ApiResponse& response)
 {
-    Q_UNUSED(request);
     state::Container* target = container();
-    if (response.status != 401 || !target)
+    if (response.status != 401 || !target || request.anonymous)
         return;
     // A copy: the ender may replace itself while it runs.
     const SessionEnder ender = sessionEnder();

@@ -43,7 +43,7 @@ json::object whatsappSessionJson(const WhatsappSessionRec& s, bool member)
                         {"status", js(s.status)},
                         {"phone_number", jsOrNull(s.phoneNumber)},
                         {"project_name", jsOrNull(s.projectName)},
-                        {"share_token", nullptr},
+                        {"share_token", jsOrNull(s.shareToken)},
                         {"provider", js(s.provider)},
                         {"created_at", js(isoTime(s.createdAt))},
                         {"updated_at", js(isoTime(s.updatedAt))},

@@ -54,6 +54,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addWhatsappEndpoints(router_);
     addWhatsappChatEndpoints(router_);
     addWhatsappThreadEndpoints(router_);
+    addWhatsappPairingEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
     addCardPageEndpoints(router_);

@@ -132,6 +132,8 @@ struct WhatsappSessionRec {
     std::optional<QString> phoneNumber, projectName;
     QString provider = QStringLiteral("baileys");
     QDateTime createdAt, updatedAt;
+    std::optional<QString> shareToken; // of the line's public pairing link
+    int qrRound = 0;                   // the QR shown while pairing changes with each refresh
 };
 
 struct NotificationRec {

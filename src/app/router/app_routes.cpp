@@ -12,11 +12,15 @@
 #include "features/cards/screens/card_routes.h"
 #include "features/settings/settings_routes.h"
 #include "features/boards/screens/sales_routes.h"
+#include "features/whatsapp/screens/session_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
+#include <iterator>
 
 namespace qm {
 
@@ -35,6 +39,7 @@ std::vector<Route> topLevelRoutes()
     login.builder = [](const routing::RouterState&) -> QWidget* { return new AuthScreen; };
     login.transition = routing::Transition::fade(300);
     routes.push_back(std::move(login));
+    routes.push_back(sharedSessionRoute());
     return routes;
 }
 
@@ -76,6 +81,7 @@ std::vector<Branch> shellBranches()
     branches[branch::notifications].routes = notificationsRoutes();
     branches[branch::notifications].initialLocation = QStringLiteral("/notifications");
     branches[branch::more].routes = moreRoutes();
+    std::ranges::move(whatsappSessionRoutes(), std::back_inserter(branches[branch::more].routes));
     branches[branch::more].initialLocation = QStringLiteral("/more");
     return branches;
 }

@@ -14,6 +14,7 @@ void addLabelEndpoints(Router& router);
 void addWhatsappEndpoints(Router& router);
 void addWhatsappChatEndpoints(Router& router);
 void addWhatsappThreadEndpoints(Router& router);
+void addWhatsappPairingEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
 void addCardPageEndpoints(Router& router);
@@ -28,5 +29,6 @@ void applyStageLimit(Context& ctx, const BoardRec& board, const json::object& co
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
 void addWhatsappTestControls(Router& router);
+void addWhatsappPairingTestControls(Router& router);
 
 } // namespace qm::demo

@@ -41,6 +41,7 @@ void addTestControlEndpoints(Router& router)
     router.add(QStringLiteral("POST"), QStringLiteral("/__test__/faults"), Access::Public, arm);
     router.add(QStringLiteral("DELETE"), QStringLiteral("/__test__/faults"), Access::Public, clear);
     addWhatsappTestControls(router);
+    addWhatsappPairingTestControls(router);
 }
 
 } // namespace qm::demo

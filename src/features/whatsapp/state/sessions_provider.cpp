@@ -65,13 +65,17 @@ QCoro::Task<QList<BoardMembership>> SessionMembersNotifier::build()
 QCoro::Task<void> SessionActions::logout(QString id)
 {
     ApiClient* api = ref_.read(apiClientProvider);
-    co_await api->post(apiPath("/whatsapp/sessions/", id, "/logout.json"));
+    const ApiResponse response = co_await api->post(apiPath("/whatsapp/sessions/", id, "/logout.json"));
+    if (!response.ok())
+        throw AppException(whatsappErrorOr(response, QStringLiteral("Failed to log out session")));
 }
 
 QCoro::Task<void> SessionActions::restart(QString id)
 {
     ApiClient* api = ref_.read(apiClientProvider);
-    co_await api->post(apiPath("/whatsapp/sessions/", id, "/restart.json"));
+    const ApiResponse response = co_await api->post(apiPath("/whatsapp/sessions/", id, "/restart.json"));
+    if (!response.ok())
+        throw AppException(whatsappErrorOr(response, QStringLiteral("Failed to restart session")));
 }
 
 } // namespace qm

@@ -7,6 +7,8 @@
 #include "app/models/whatsapp_records.h"
 #include "framework/state/providers.h"
 
+#include <boost/json/object.hpp>
+
 #include <QList>
 #include <QString>
 
@@ -33,8 +35,17 @@ public:
     explicit SessionMembersNotifier(QString id) : id_(std::move(id)) {}
     QCoro::Task<QList<BoardMembership>> build() override;
     const QString& id() const { return id_; }
+    // Status 201 only; otherwise fails with the body's "error" or "Failed to add member".
+    QCoro::Task<void> addMember(QString email, QString role);
+    // 2xx only; the members are fetched again after any answer. A refusal
+    // fails with the body's "error" or "Failed to remove member" / "Failed
+    // to update member".
+    QCoro::Task<void> removeMember(QString membershipId);
+    QCoro::Task<void> updateMemberRole(QString membershipId, QString role);
 
 private:
+    QCoro::Task<void> changeMember(QByteArray method, QString path, boost::json::object body, QString failure);
+
     QString id_;
 };
 
@@ -42,13 +53,17 @@ inline const state::AsyncNotifierProviderFamily<SessionMembersNotifier, QString>
     QStringLiteral("sessionMembersProvider")};
 
 // Actions on one line that change nothing held here; callers refresh what
-// they show afterwards. Only a server error (500 and above) or a transport
-// failure fails them.
+// they show afterwards. Log-out and restart succeed on a 2xx answer only; a
+// refusal fails with the body's "error" or "Failed to log out session" /
+// "Failed to restart session".
 class SessionActions {
 public:
     explicit SessionActions(state::Ref ref) : ref_(std::move(ref)) {}
     QCoro::Task<void> logout(QString id);
     QCoro::Task<void> restart(QString id);
+    // Status 200 with a text "share_url": the new public pairing address;
+    // otherwise fails with "Failed to generate share link".
+    QCoro::Task<QString> generateShareLink(QString id);
 
 private:
     state::Ref ref_;
