@@ -79,9 +79,9 @@ TEST_F(WhatsappLinesTest, MembersLogoutAndRestart)
     EXPECT_EQ(failureText(waitSettled(actions->restart(QStringLiteral("wa1")))), QString());
     container().invalidate(sessionsProvider);
     EXPECT_EQ(valueOf(sessionsProvider).first().status, QStringLiteral("connecting"));
-    // A refusal below 500 is not a failure of these actions; a server error is.
+    // Only a 2xx answer is done: a refusal fails with the server's reason, and so does a server error.
     ASSERT_TRUE(server.forceAnswer("POST", QStringLiteral("/whatsapp/sessions/wa1/logout.json"), 404));
-    EXPECT_EQ(failureText(waitSettled(actions->logout(QStringLiteral("wa1")))), QString());
+    EXPECT_EQ(failureText(waitSettled(actions->logout(QStringLiteral("wa1")))), QStringLiteral("Exception: Forced failure"));
     ASSERT_TRUE(server.forceAnswer("POST", QStringLiteral("/whatsapp/sessions/wa1/restart.json"), 502));
     EXPECT_NE(failureText(waitSettled(actions->restart(QStringLiteral("wa1")))), QString());
 
