@@ -9,7 +9,7 @@
 #include "features/cards/widgets/card_html_view.h"
 #include "features/cards/widgets/card_section_rows.h"
 #include "features/cards/widgets/card_sections.h"
-#include "features/cards/widgets/flow_layout.h"
+#include "shared/widgets/wrap_layout.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/badges.h"
 #include "shared/widgets/error_retry.h"
@@ -517,7 +517,7 @@ QWidget* CardDetailView::buildBlock(CardBlock block)
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(mutedText(QStringLiteral("No labels"), body));
         } else {
-            auto* flow = new FlowLayout(body, 4);
+            auto* flow = new ui::WrapLayout(body, 4);
             for (const auto& label : card->labels)
                 flow->addWidget(new LabelChip(label, nullptr, false, LabelChipSize::medium, body));
         }
@@ -547,7 +547,7 @@ QWidget* CardDetailView::buildBlock(CardBlock block)
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(mutedText(QStringLiteral("No projects"), body));
         } else {
-            auto* flow = new FlowLayout(body, 4);
+            auto* flow = new ui::WrapLayout(body, 4);
             for (const auto& project : card->projects) {
                 std::function<void()> remove;
                 if (editor) {
