@@ -382,7 +382,7 @@ HttpResponse tiempos(Context& ctx)
 
 // ---- recorrido ----
 
-struct SpecStage {
+struct FunnelStage {
     std::optional<int> number;
     const char* name;
     const char* group;
@@ -394,9 +394,9 @@ struct SpecStage {
     bool reactivatable = false;
 };
 
-const std::vector<SpecStage>& mainSpec()
+const std::vector<FunnelStage>& mainFunnel()
 {
-    static const std::vector<SpecStage> spec{
+    static const std::vector<FunnelStage> stages{
         {1, "Nuevos", "principal", 2, "Hacer el primer contacto con el lead.",
          "El lead llega por WhatsApp, formulario o referido.", "Se logra hablar con el contacto.",
          {QStringLiteral("Nombre"), QStringLiteral("Teléfono")}, {QStringLiteral("Se asigna un comercial por rotación.")}},
@@ -409,19 +409,19 @@ const std::vector<SpecStage>& mainSpec()
         {std::nullopt, "Ganados", "cierre", std::nullopt, "El cliente aceptó.", "Se firmó la propuesta.",
          "Pasa a migración y facturación.", {QStringLiteral("Monto de venta")}, {}},
     };
-    return spec;
+    return stages;
 }
 
-const std::vector<SpecStage>& exitSpec()
+const std::vector<FunnelStage>& exitFunnel()
 {
-    static const std::vector<SpecStage> spec{
+    static const std::vector<FunnelStage> stages{
         {std::nullopt, "Perdidos", "salida", std::nullopt, "Registrar por qué no se cerró.", "El cliente dijo que no.", nullptr,
          {QStringLiteral("Motivo de pérdida")}, {}, true},
         {std::nullopt, "En espera", "salida", 30, "Volver a contactar más adelante.", "El cliente pidió esperar.", nullptr,
          {}, {QStringLiteral("Reactivar con una nueva fecha.")}, true},
         {std::nullopt, "Basura", "salida", std::nullopt, "Descartar contactos que no son leads.", nullptr, nullptr, {}, {}},
     };
-    return spec;
+    return stages;
 }
 
 json::value slaOf(const ColumnRec* column)
@@ -433,7 +433,7 @@ json::value slaOf(const ColumnRec* column)
                         {"label", js(daysLabel(column->maxDaysInStage))}};
 }
 
-json::object specStageJson(const SpecStage& s, const ColumnRec* column)
+json::object funnelStageJson(const FunnelStage& s, const ColumnRec* column)
 {
     const auto text = [](const char* t) { return t ? json::value(js(QString::fromUtf8(t))) : json::value(nullptr); };
     json::object o{{"num", s.number ? json::value(*s.number) : json::value(nullptr)},
@@ -466,10 +466,10 @@ HttpResponse recorrido(Context& ctx)
         return nullptr;
     };
     json::array principal, salida;
-    for (const SpecStage& s : mainSpec())
-        principal.push_back(specStageJson(s, columnNamed(s.name)));
-    for (const SpecStage& s : exitSpec())
-        salida.push_back(specStageJson(s, columnNamed(s.name)));
+    for (const FunnelStage& s : mainFunnel())
+        principal.push_back(funnelStageJson(s, columnNamed(s.name)));
+    for (const FunnelStage& s : exitFunnel())
+        salida.push_back(funnelStageJson(s, columnNamed(s.name)));
     // Columns of the board that the specification does not know.
     for (const ColumnRec* c : columns) {
         if (std::find(matched.begin(), matched.end(), c) != matched.end())
