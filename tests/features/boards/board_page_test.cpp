@@ -45,14 +45,7 @@ namespace {
 
 bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return QTest::qWaitFor(done, ms);
 }
 
 QStringList cardIds(const Board& board, const QString& columnId)
