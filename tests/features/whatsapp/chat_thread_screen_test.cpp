@@ -19,9 +19,14 @@
 #include "shared/audio/audio_playback.h"
 #include "shared/media/media_files.h"
 #include "shared/media/media_headers.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/error_retry.h"
+#include "shared/widgets/push_button.h"
 #include "shared/widgets/snack_bar.h"
+#include "support/shots.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -178,6 +183,38 @@ TEST_F(ChatThreadScreenTest, HeaderAndReadOnlyNotice)
               *withNotice.readOnlyNotice);
 }
 
+TEST_F(ChatThreadScreenTest, AFailedRefetchShowsTheFailureUntilAFetchSucceeds)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    ASSERT_TRUE(server.forceAnswer("GET", QStringLiteral("/whatsapp/chats/messages.json"), 500));
+    s->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([s] { return s->errorView() && s->currentThreadView() == s->errorView(); }, 10000));
+    // Retry fetches again and the timeline comes back.
+    s->errorView()->retryButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([s] { return s->currentThreadView() == s->timeline(); }, 10000));
+}
+
+TEST_F(ChatThreadScreenTest, AnEmptyThreadOffersToLoadItsHistory)
+{
+    app.makeContainer({state::overrideWithValue(chatListRefreshDelayProvider, kWaDelay),
+                       state::overrideWithValue(historyImportWaitProvider, std::chrono::milliseconds(300))});
+    primeMediaHeaders(container());
+    ChatMessagesArgs args;
+    args.jid = QStringLiteral("5730012000001@s.whatsapp.net");
+    args.sessionId = kLine;
+    ChatMessagesScreen* s = open(args);
+    ASSERT_TRUE(QTest::qWaitFor([s] { return s->currentThreadView() == s->emptyView(); }, 10000));
+    auto* text = s->emptyView()->findChild<QLabel*>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->text() == QStringLiteral("Sin mensajes"); }, 10000)) << text->text().toStdString();
+    const int asked = requests("POST", QStringLiteral("/whatsapp/chats/fetch-history"));
+    auto* load = s->emptyView()->findChild<QPushButton*>();
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->text(), QStringLiteral("Cargar historial"));
+    load->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests("POST", QStringLiteral("/whatsapp/chats/fetch-history")) > asked; }, 5000));
+}
+
 TEST_F(ChatThreadScreenTest, TheMixedThreadShowsEveryKind)
 {
     ChatMessagesScreen* s = openThread(kCamila);
@@ -197,6 +234,20 @@ TEST_F(ChatThreadScreenTest, TheMixedThreadShowsEveryKind)
     EXPECT_TRUE(parts("wamid.C19").contains(QStringLiteral("❤️")));
     // The picture arrives from the server and replaces its loading box.
     EXPECT_TRUE(QTest::qWaitFor([&] { return parts("wamid.C02").contains(QStringLiteral("image")); }, 10000));
+    saveShot(scope.get(), QStringLiteral("chat-thread-newest"));
+    s->timeline()->scrollBy(700);
+    saveShot(scope.get(), QStringLiteral("chat-thread-middle"));
+    s->timeline()->scrollBy(900);
+    saveShot(scope.get(), QStringLiteral("chat-thread-oldest"));
+    // In the dark theme the bubbles take their dark colours.
+    theme::setCurrentTheme(theme::appDarkTheme());
+    QApplication::setPalette(theme::appDarkTheme().palette());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->timeline()->delegate().dark(); }, 2000));
+    s->timeline()->scrollToNewest();
+    saveShot(scope.get(), QStringLiteral("chat-thread-dark"));
+    theme::setCurrentTheme(theme::appTheme());
+    QApplication::setPalette(theme::appTheme().palette());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->timeline()->delegate().dark(); }, 2000));
     // Day separators: today's run sits under "Today"; nine days back a date.
     const chat::ChatTimelineModel* m = s->timelineModel();
     QStringList labels;
