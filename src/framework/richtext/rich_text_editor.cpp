@@ -241,6 +241,15 @@ RichTextEditor::RichTextEditor(RichTextEditorController* controller, Options opt
     add(Tool::link, QStringLiteral("Link"), QStringLiteral("Link"), false, [this] { askForLink(); });
     for (QAction* a : actions_)
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The format buttons show their format.
+    for (Tool tool : {Tool::bold, Tool::italic, Tool::underline}) {
+        QWidget* button = toolbar_->widgetForAction(action(tool));
+        QFont font = button->font();
+        font.setBold(tool == Tool::bold);
+        font.setItalic(tool == Tool::italic);
+        font.setUnderline(tool == Tool::underline);
+        button->setFont(font);
+    }
     action(Tool::bold)->setShortcut(QKeySequence::Bold);
     action(Tool::italic)->setShortcut(QKeySequence::Italic);
     action(Tool::underline)->setShortcut(QKeySequence::Underline);

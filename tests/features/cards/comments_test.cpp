@@ -15,6 +15,7 @@
 #include "features/cards/card_page_host.h"
 #include "features/cards/shown_widget.h"
 #include "support/demo_server.h"
+#include "support/shots.h"
 #include "support/settle.h"
 #include "support/signed_in_app.h"
 #include "support/temp_root.h"
@@ -23,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -131,6 +133,9 @@ TEST_F(CommentsTest, DraftSurvivesClosingTheCardAndSendClearsOnlyWhatWasSent)
     ASSERT_TRUE(Preferences::instance().contains(CommentDraft::key(QStringLiteral("k100"))));
     openCard(QStringLiteral("k100"));
     EXPECT_TRUE(section()->restoredRow()->isVisible());
+    section()->editor()->textEdit()->ensureCursorVisible();
+    page.screen->view()->scrollArea()->ensureWidgetVisible(section()->sendButton());
+    test::saveShot(page.scope.get(), QStringLiteral("comments-draft-restored"));
     EXPECT_EQ(section()->state()->controller()->toHtml(), QStringLiteral("<p>Hay que medirlo</p>"));
 
     // Text typed while the comment is on its way stays in the editor.
@@ -194,6 +199,8 @@ TEST_F(CommentsTest, ReplyToTheReporterOrAnInternalNote)
     ASSERT_TRUE(QTest::qWaitFor([this] { return bubble(QStringLiteral("Ya quedo resuelto")); }));
     EXPECT_EQ(bubble(QStringLiteral("Ya quedo resuelto"))->comment().visibility, QStringLiteral("public"));
     EXPECT_TRUE(bubble(QStringLiteral("Ya quedo resuelto"))->headerText().contains(QStringLiteral("Visible al reportante")));
+    page.screen->view()->scrollArea()->ensureWidgetVisible(section()->sendButton());
+    test::saveShot(page.scope.get(), QStringLiteral("comments-ticket"));
 
     section()->visibilitySwitch()->click();
     EXPECT_EQ(section()->visibilityLabel()->text(), QStringLiteral("Nota interna (solo el equipo la ve)"));

@@ -16,6 +16,7 @@
 #include "features/cards/card_page_host.h"
 #include "features/cards/shown_widget.h"
 #include "support/demo_server.h"
+#include "support/shots.h"
 #include "support/signed_in_app.h"
 #include "support/temp_root.h"
 
@@ -264,6 +265,7 @@ TEST_F(DescriptionEditorTest, PictureThenSaveThenVoiceNote)
     ASSERT_TRUE(editor);
     const QString before = editor->controller()->toHtml();
     EXPECT_EQ(before, withPicture) << "the saved description opens unchanged";
+    test::saveShot(page.scope.get(), QStringLiteral("description-editor"));
     editor->voiceButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return snack() == QStringLiteral("Voice note added"); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor; }));
@@ -273,6 +275,7 @@ TEST_F(DescriptionEditorTest, PictureThenSaveThenVoiceNote)
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownDescriptionIs(storedWithAudio); }));
     ASSERT_TRUE(QTest::qWaitFor([this] { return shownDescription() && !shownDescription()->findChildren<audio::InlineAudioPlayer*>().isEmpty(); }));
     EXPECT_EQ(shownDescription()->findChildren<audio::InlineAudioPlayer*>().first()->source(), *voiceUrl);
+    test::saveShot(page.scope.get(), QStringLiteral("description-with-voice-note"));
 
     // The audio element survives opening and saving again.
     editor = openEditor();

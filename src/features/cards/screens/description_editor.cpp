@@ -132,9 +132,14 @@ bool DescriptionEditor::eventFilter(QObject* watched, QEvent* event)
 
 void DescriptionEditor::keyPressEvent(QKeyEvent* event)
 {
-    // Escape leaves the page, as its back arrow does.
+    // Escape leaves the page, as its back arrow does; Ctrl+S saves.
     if (event->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    if (event->matches(QKeySequence::Save)) {
+        if (save_->isEnabled())
+            save();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
@@ -513,6 +514,12 @@ CommentsSection::CommentsSection(CardEditorScope scope, const Card& card, bool e
             state_->send(card_);
     });
     connect(state_, &CommentsState::flagsChanged, this, &CommentsSection::refresh);
+    // Enter makes a new line; Ctrl+Enter sends.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, editor_);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, send_, &QPushButton::click);
+    }
     refresh();
 }
 
