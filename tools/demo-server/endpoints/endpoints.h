@@ -18,6 +18,7 @@ void addWhatsappPairingEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
 void addCardPageEndpoints(Router& router);
+void addProjectEndpoints(Router& router);
 void addFilterEndpoints(Router& router);
 void addNotificationEndpoints(Router& router);
 void addUploadEndpoints(Router& router);
