@@ -55,6 +55,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addWhatsappChatEndpoints(router_);
     addWhatsappThreadEndpoints(router_);
     addWhatsappPairingEndpoints(router_);
+    addWhatsappMediaEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
     addCardPageEndpoints(router_);

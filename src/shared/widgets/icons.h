@@ -42,6 +42,17 @@ enum class Icon {
     subItemArrow,      // an arrow turning down and right
     moveToColumn,      // an arrow leaving a box
     reply,
+    attachment,        // a paper clip
+    photo,             // a framed landscape
+    videocam,          // a film camera
+    headphones,
+    insertDriveFile,   // a sheet with a folded corner
+    emojiEmotions,     // a smiling face
+    block,             // a circle struck through
+    doneAll,           // two checks
+    download,          // an arrow down onto a tray
+    brokenImage,       // a picture torn in two
+    iosShare,          // an arrow up out of a box
     person,
     work,              // briefcase
     clock,
