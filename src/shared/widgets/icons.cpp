@@ -630,6 +630,16 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         stroke(p, line({{12.5, 7.5}, {12.5, 11.5}, {15.5, 13.5}}), color);
         break;
     }
+    case Icon::photoLibrary:
+        p.drawRoundedRect(QRectF(7, 3, 14, 14), 1.5, 1.5);
+        p.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(3, 21), QPointF(17, 21)}));
+        fill(p, polygon({{9, 15}, {12.5, 10.5}, {15, 13.5}, {16.5, 11.5}, {19, 15}}), color);
+        break;
+    case Icon::camera:
+        fill(p, rect(2, 7, 20, 13, 2).united(polygon({{8, 7}, {9.5, 4}, {14.5, 4}, {16, 7}})).subtracted(circle(12, 13.5, 4.2)),
+             color);
+        fill(p, circle(12, 13.5, 2.6), color);
+        break;
     }
 }
 
@@ -700,6 +710,13 @@ IconView::IconView(QIcon icon, int size, QWidget* parent)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void IconView::setIcon(Icon icon)
+{
+    icon_ = icon;
+    qicon_ = QIcon();
+    update();
 }
 
 void IconView::setColor(const QColor& color)

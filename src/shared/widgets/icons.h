@@ -98,6 +98,8 @@ enum class Icon {
     viewColumn,        // three columns side by side
     groups,            // two people
     history,           // a clock with an arrow running back round it
+    photoLibrary,      // a picture of hills over a second frame
+    camera,
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
@@ -115,6 +117,7 @@ public:
     Icon icon() const { return icon_; }
     QColor color() const { return color_; }
     void setColor(const QColor& color);
+    void setIcon(Icon icon);
     QSize sizeHint() const override { return {size_, size_}; }
 
 protected:
