@@ -555,6 +555,47 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         stroke(p, line({{12.5, 7.5}, {12.5, 11.5}, {15.5, 13.5}}), color);
         break;
     }
+    case Icon::attachFile: {
+        QPainterPath clip;
+        clip.moveTo(16.5, 6);
+        clip.lineTo(16.5, 17);
+        clip.cubicTo(16.5, 22.5, 7.5, 22.5, 7.5, 17);
+        clip.lineTo(7.5, 5.5);
+        clip.cubicTo(7.5, 1.5, 13.5, 1.5, 13.5, 5.5);
+        clip.lineTo(13.5, 16);
+        clip.cubicTo(13.5, 18, 10.5, 18, 10.5, 16);
+        clip.lineTo(10.5, 7);
+        stroke(p, clip, color, 1.7);
+        break;
+    }
+    case Icon::contentCopy:
+        stroke(p, rect(8, 7, 11, 14, 1.5), color, 1.8);
+        stroke(p, line({{5, 17}, {5, 4.5}, {6, 3}, {15, 3}}), color, 1.8);
+        break;
+    case Icon::photoLibrary:
+        stroke(p, rect(7, 3, 14, 14, 1.5), color, 1.8);
+        stroke(p, line({{3, 7}, {3, 21}, {17, 21}}), color, 1.8);
+        fill(p, polygon({{9, 15}, {12.5, 10.5}, {15, 13.5}, {16.5, 12}, {19, 15}}), color);
+        break;
+    case Icon::photoCamera:
+        fill(p, rect(2, 6, 20, 15, 2).subtracted(circle(12, 13.5, 5.2)), color);
+        fill(p, polygon({{8, 6}, {9.5, 3}, {14.5, 3}, {16, 6}}), color);
+        fill(p, circle(12, 13.5, 3.2), color);
+        break;
+    case Icon::fileOutline:
+        stroke(p, line({{14, 2.5}, {5.5, 2.5}, {5.5, 21.5}, {18.5, 21.5}, {18.5, 7}, {14, 2.5}}), color, 1.8);
+        stroke(p, line({{14, 2.5}, {14, 7}, {18.5, 7}}), color, 1.8);
+        break;
+    case Icon::visibilityOff: {
+        QPainterPath eye;
+        eye.moveTo(2, 12);
+        eye.cubicTo(6, 4.5, 18, 4.5, 22, 12);
+        eye.cubicTo(18, 19.5, 6, 19.5, 2, 12);
+        stroke(p, eye, color, 1.8);
+        stroke(p, circle(12, 12, 3.2), color, 1.8);
+        stroke(p, line({{4, 3}, {20, 21}}), color, 2);
+        break;
+    }
     }
 }
 

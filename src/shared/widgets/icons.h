@@ -87,6 +87,12 @@ enum class Icon {
     viewColumn,        // three columns side by side
     groups,            // two people
     history,           // a clock with an arrow running back round it
+    attachFile,        // a paper clip
+    contentCopy,       // two sheets, one over the other
+    photoLibrary,      // stacked pictures with a mountain
+    photoCamera,
+    fileOutline,       // a sheet with a folded corner
+    visibilityOff,     // an eye struck through
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
