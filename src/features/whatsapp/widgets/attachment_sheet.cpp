@@ -101,7 +101,7 @@ AttachmentSheet::AttachmentSheet(const QString& path, const QString& name, bool 
     } else {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        row->addWidget(new ui::IconView(ui::Icon::fileOutline, 36, look().colors.primary, this), 0, Qt::AlignTop);
+        row->addWidget(new ui::IconView(ui::Icon::insertDriveFile, 36, look().colors.primary, this), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* title = ui::plainText(name, look().font(theme::TextRole::bodyLarge), look().colors.onSurface, this, true);

@@ -192,7 +192,7 @@ ChatComposerBar::ChatComposerBar(QWidget* parent) : QWidget(parent)
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(6, 6, 6, 6);
     h->setSpacing(4);
-    attach_ = iconButton(ui::Icon::attachFile, 24, look().colors.onSurfaceVariant, QStringLiteral("Adjuntar"), this);
+    attach_ = iconButton(ui::Icon::attachment, 24, look().colors.onSurfaceVariant, QStringLiteral("Adjuntar"), this);
     attach_->setObjectName(QStringLiteral("composer-attach"));
     attach_->setFixedSize(44, 44);
     progress_ = new ui::ProgressCircle(20, 2, look().colors.primary, this);

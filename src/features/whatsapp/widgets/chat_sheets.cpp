@@ -223,8 +223,8 @@ AttachOptionsSheet::AttachOptionsSheet(QWidget* parent) : QWidget(parent)
         connect(row, &QAbstractButton::clicked, this, [this, source] { emit chosen(source); });
     };
     add(AttachSource::gallery, ui::Icon::photoLibrary, QStringLiteral("Galería"), "attach-gallery");
-    add(AttachSource::camera, ui::Icon::photoCamera, QStringLiteral("Cámara"), "attach-camera");
-    add(AttachSource::document, ui::Icon::fileOutline, QStringLiteral("Documento"), "attach-document");
+    add(AttachSource::camera, ui::Icon::camera, QStringLiteral("Cámara"), "attach-camera");
+    add(AttachSource::document, ui::Icon::insertDriveFile, QStringLiteral("Documento"), "attach-document");
     setFocusProxy(options_.first().second);
 }
 
