@@ -55,9 +55,11 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addWhatsappChatEndpoints(router_);
     addWhatsappThreadEndpoints(router_);
     addWhatsappPairingEndpoints(router_);
+    addWhatsappMediaEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
     addCardPageEndpoints(router_);
+    addProjectEndpoints(router_);
     addFilterEndpoints(router_);
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);

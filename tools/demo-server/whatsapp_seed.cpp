@@ -1,5 +1,6 @@
 #include "whatsapp_seed.h"
 
+#include "whatsapp_media_seed.h"
 #include "whatsapp_messages.h"
 
 namespace qm::demo {
@@ -93,6 +94,7 @@ void seedWhatsapp(State& s, const QDateTime& now)
                                   m.role == QLatin1String("admin") ? QStringLiteral("admin") : QStringLiteral("viewer")});
     }
     seedWhatsappThreads(s, now);
+    seedWhatsappMediaThreads(s, now);
     if (!s.whatsappSessions.empty() && !s.users.empty())
         s.whatsapp.push.push_back(PushSubscriptionRec{s.users.front().id, s.whatsappSessions.front().id, {}});
 }

@@ -10,9 +10,11 @@
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
 #include "features/cards/screens/card_routes.h"
+#include "features/demos/screens/book_demo_screen.h"
 #include "features/settings/settings_routes.h"
 #include "features/boards/screens/sales_routes.h"
 #include "features/whatsapp/screens/session_routes.h"
+#include "features/whatsapp/screens/chat_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -74,8 +76,10 @@ std::vector<Branch> shellBranches()
     branches[branch::boards].routes = {boards};
     for (auto& route : cards::cardRoutes())
         branches[branch::boards].routes.push_back(std::move(route));
+    std::ranges::move(demos::demoRoutes(), std::back_inserter(branches[branch::boards].routes));
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
+    branches[branch::chats].routes.push_back(chatThreadRoute());
     branches[branch::email].routes = {emailRoute()};
     branches[branch::email].initialLocation = QStringLiteral("/email");
     branches[branch::notifications].routes = notificationsRoutes();

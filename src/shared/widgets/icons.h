@@ -42,6 +42,17 @@ enum class Icon {
     subItemArrow,      // an arrow turning down and right
     moveToColumn,      // an arrow leaving a box
     reply,
+    attachment,        // a paper clip
+    photo,             // a framed landscape
+    videocam,          // a film camera
+    headphones,
+    insertDriveFile,   // a sheet with a folded corner
+    emojiEmotions,     // a smiling face
+    block,             // a circle struck through
+    doneAll,           // two checks
+    download,          // an arrow down onto a tray
+    brokenImage,       // a picture torn in two
+    iosShare,          // an arrow up out of a box
     person,
     work,              // briefcase
     clock,
@@ -87,6 +98,8 @@ enum class Icon {
     viewColumn,        // three columns side by side
     groups,            // two people
     history,           // a clock with an arrow running back round it
+    photoLibrary,      // a picture of hills over a second frame
+    camera,
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
@@ -104,6 +117,7 @@ public:
     Icon icon() const { return icon_; }
     QColor color() const { return color_; }
     void setColor(const QColor& color);
+    void setIcon(Icon icon);
     QSize sizeHint() const override { return {size_, size_}; }
 
 protected:
