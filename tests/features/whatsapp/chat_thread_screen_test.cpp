@@ -335,6 +335,49 @@ TEST_F(ChatThreadScreenTest, NewMessagesKeepTheViewAtTheNewestEnd)
     EXPECT_TRUE(s->timeline()->atNewestEnd());
 }
 
+TEST_F(ChatThreadScreenTest, AFailedSendOffersRetryAndDiscard)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    chat::ChatTimelineView* view = s->timeline();
+    ASSERT_TRUE(server.forceAnswer("POST", QStringLiteral("/whatsapp/chats/send"), 422, 2,
+                                   boost::json::value(boost::json::object{{"success", false}, {"error", "Sin saldo"}})));
+    waitSettled(s->sendText(QStringLiteral("Primero"), std::nullopt));
+    EXPECT_EQ(SnackBar::currentText(scope.get()), QStringLiteral("No se envió: Sin saldo"));
+    waitSettled(s->sendText(QStringLiteral("Segundo"), std::nullopt));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->timelineModel()->item(0).kind == chat::TimelineItem::Kind::pending
+                                             && s->timelineModel()->item(1).kind == chat::TimelineItem::Kind::pending
+                                             && s->timelineModel()->pending(0).state == PendingState::failed
+                                             && s->timelineModel()->pending(1).state == PendingState::failed; }, 5000));
+    // Newest first at the bottom: "Segundo" under "Primero".
+    EXPECT_EQ(s->timelineModel()->pending(0).text, QStringLiteral("Segundo"));
+    EXPECT_TRUE(view->delegate().describeRow(0, view->viewport()->width()).contains(QStringLiteral("Sin saldo")))
+        << view->delegate().describeRow(0, view->viewport()->width()).join(u'|').toStdString();
+    auto press = [&](int row, chat::BubbleHit::Kind kind) {
+        const QRect r = view->visualRect(row);
+        for (int y = r.top(); y < r.bottom(); y += 3)
+            for (int x = r.left(); x < r.right(); x += 6)
+                if (view->delegate().hitTest(row, r, {x, y}).kind == kind) {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x + 3, y + 3));
+                    return true;
+                }
+        return false;
+    };
+    ASSERT_TRUE(press(0, chat::BubbleHit::Kind::discard));
+    const bool discarded = QTest::qWaitFor([&] { return s->timelineModel()->item(0).kind == chat::TimelineItem::Kind::pending
+                                             && s->timelineModel()->pending(0).text == QStringLiteral("Primero")
+                                             && s->timelineModel()->item(1).kind != chat::TimelineItem::Kind::pending; }, 5000);
+    ASSERT_TRUE(discarded) << s->timelineModel()->data(s->timelineModel()->index(0)).toString().toStdString() << " / "
+                           << s->timelineModel()->data(s->timelineModel()->index(1)).toString().toStdString();
+    const int sends = requests("POST", QStringLiteral("/whatsapp/chats/send"));
+    ASSERT_TRUE(press(0, chat::BubbleHit::Kind::retry));
+    // Sent again: the server takes it this time and the thread shows it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests("POST", QStringLiteral("/whatsapp/chats/send")) == sends + 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto* m = s->timelineModel();
+        return m->item(0).kind == chat::TimelineItem::Kind::message && m->message(0).content == QStringLiteral("Primero");
+    }, 10000));
+}
+
 TEST_F(ChatThreadScreenTest, SwipingPastTheTriggerReplies)
 {
     ChatMessagesScreen* s = openThread(kCamila);

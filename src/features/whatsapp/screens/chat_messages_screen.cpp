@@ -64,7 +64,7 @@ ChatMessagesScreen::ChatMessagesScreen(ChatMessagesArgs args, QWidget* parent)
     emptyLayout->addWidget(emptyText_, 0, Qt::AlignHCenter);
     auto* history = new ui::PushButton(QStringLiteral("Cargar historial"), theme::ButtonKind::text, empty_);
     connect(history, &QPushButton::clicked, this, [this] {
-        if (key_)
+        if (key_ && container())
             runFetchHistory(QPointer<ChatMessagesScreen>(this), *key_);
     });
     emptyButton_ = history;
@@ -106,13 +106,13 @@ ChatMessagesScreen::ChatMessagesScreen(ChatMessagesArgs args, QWidget* parent)
     connect(timeline_, &chat::ChatTimelineView::quoteTapped, this, &ChatMessagesScreen::jumpToQuoted);
     connect(timeline_, &chat::ChatTimelineView::loadOlderRequested, this, &ChatMessagesScreen::loadOlder);
     connect(timeline_, &chat::ChatTimelineView::retryRequested, this, [this](const PendingSend& p) {
-        if (!key_)
+        if (!key_ || !container())
             return;
         container()->notifier(pendingSendsProvider(*key_)).remove(p.localId);
         sendText(p.text, p.quotedMessageId);
     });
     connect(timeline_, &chat::ChatTimelineView::discardRequested, this, [this](const PendingSend& p) {
-        if (key_)
+        if (key_ && container())
             container()->notifier(pendingSendsProvider(*key_)).remove(p.localId);
     });
     connect(timeline_, &chat::ChatTimelineView::imageOpenRequested, this, &ChatMessagesScreen::openImage);
@@ -337,7 +337,7 @@ void ChatMessagesScreen::rebuild()
         if (messages.hasError()) {
             delete error_;
             error_ = new ErrorRetry(messages.errorMessage(), [this] {
-                if (key_)
+                if (key_ && container())
                     container()->invalidate(messagesProvider(*key_));
             }, area_);
             area_->addWidget(error_);
