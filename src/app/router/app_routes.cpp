@@ -13,6 +13,7 @@
 #include "features/settings/settings_routes.h"
 #include "features/boards/screens/sales_routes.h"
 #include "features/whatsapp/screens/session_routes.h"
+#include "features/whatsapp/screens/chats_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -75,6 +76,7 @@ std::vector<Branch> shellBranches()
     for (auto& route : cards::cardRoutes())
         branches[branch::boards].routes.push_back(std::move(route));
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
+    branches[branch::chats].routes = {chatsRoute()};
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
     branches[branch::email].routes = {emailRoute()};
     branches[branch::email].initialLocation = QStringLiteral("/email");

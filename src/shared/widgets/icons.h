@@ -87,6 +87,20 @@ enum class Icon {
     viewColumn,        // three columns side by side
     groups,            // two people
     history,           // a clock with an arrow running back round it
+    notificationsOff,  // a bell struck through
+    notificationsActive, // a bell with two ringing strokes
+    archive,           // a box with a lid
+    filterOff,         // the filter bars struck through
+    searchOff,         // the magnifier struck through
+    copy,              // two overlapping sheets
+    link,              // two chain links
+    document,          // a sheet with a folded corner and lines
+    photoLibrary,      // stacked pictures
+    photo,             // a picture with a mountain
+    videocam,          // a camera with its lens cone
+    downloading,       // an arrow into a tray, dashed
+    arrowDropDown,     // a small filled triangle pointing down
+    share,             // three dots joined by two lines
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
