@@ -10,6 +10,7 @@
 #include "app/api_providers.h"
 #include "features/boards/widgets/board_column.h"
 #include "features/boards/state/board_detail_notifier.h"
+#include "features/boards/state/card_filter_provider.h"
 #include "features/boards/screens/board_detail_screen.h"
 #include "framework/state/provider_scope.h"
 
@@ -122,6 +123,23 @@ public:
     QCoro::Task<qm::Board> build() override { co_return board2000(); }
 };
 
+// The routed board page of the 2,000-card board in `scope`, `width` wide,
+// with its first frames painted; none (and the benchmark skipped) when it
+// does not open.
+qm::BoardDetailView* openBoardPage(qm::state::ProviderScope& scope, int width, benchmark::State& state)
+{
+    scope.resize(width, 800);
+    auto* screen = new qm::BoardDetailScreen(board2000()->id, std::nullopt, qm::BoardPageEnvironment{});
+    scope.setChild(screen);
+    scope.show();
+    if (!waitFor([screen] { return screen->view() != nullptr; })) {
+        state.SkipWithError("the board page did not open");
+        return nullptr;
+    }
+    waitFor([] { return false; }, 200);  // the first frames are painted
+    return screen->view();
+}
+
 void BM_ParseAndReadBoardReference(benchmark::State& state)
 {
     BM_ParseAndReadBoard(state);
@@ -185,16 +203,9 @@ void BM_DropCardToRepaint(benchmark::State& state)
              qm::state::overrideWith(qm::boardDetailProvider(boardId),
                                      [] { return std::make_unique<ReadBoardNotifier>(); })});
         qm::state::ProviderScope scope(&container);
-        scope.resize(int(state.range(0)), 800);
-        auto* screen = new qm::BoardDetailScreen(boardId, std::nullopt, qm::BoardPageEnvironment{});
-        scope.setChild(screen);
-        scope.show();
-        if (!waitFor([screen] { return screen->view() != nullptr; })) {
-            state.SkipWithError("the board page did not open");
+        qm::BoardDetailView* view = openBoardPage(scope, int(state.range(0)), state);
+        if (!view)
             return;
-        }
-        waitFor([] { return false; }, 200);  // the first frames are painted
-        qm::BoardDetailView* view = screen->view();
         const QString columnA = board2000()->columns.at(1)->id;
         const QString columnB = board2000()->columns.at(5)->id;
         PaintCounter counter;
@@ -235,6 +246,61 @@ void BM_DropCardToRepaint(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_DropCardToRepaint)->Arg(1280)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// The card filter set (and cleared again, off the clock) on the open page:
+// the notifier's new filter, the page's new columns and count, and the
+// repaint of what changed. The argument picks the criterion: a title that a
+// few cards match, a phone pattern, a label every card carries, and the hold
+// state that no card has (every column goes).
+void BM_FilterBoardToRepaint(benchmark::State& state)
+{
+    const QString boardId = board2000()->id;
+    qm::state::Container container({qm::state::overrideWith(qm::boardDetailProvider(boardId),
+                                                            [] { return std::make_unique<ReadBoardNotifier>(); })});
+    qm::state::ProviderScope scope(&container);
+    qm::BoardDetailView* view = openBoardPage(scope, 1280, state);
+    if (!view)
+        return;
+    qm::CardFilter filter;
+    switch (state.range(0)) {
+    case 0:
+        filter.titleQuery = QStringLiteral("Clínica 12");
+        break;
+    case 1:
+        filter.phoneQuery = QStringLiteral("5730010001");
+        break;
+    case 2:
+        filter.labelId = QStringLiteral("l-1");
+        break;
+    default:
+        filter.holdStatus = QStringLiteral("hold");
+        break;
+    }
+    PaintCounter counter;
+    double total = 0;
+    for (auto _ : state) {
+        qApp->installEventFilter(&counter);
+        const auto start = Clock::now();
+        container.notifier(qm::cardFilterProvider).set(filter);
+        waitFor([&] { return view->filterBar()->isVisibleTo(view); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        qApp->removeEventFilter(&counter);
+
+        state.PauseTiming();
+        container.notifier(qm::cardFilterProvider).clear();
+        waitFor([&] { return !view->filterBar()->isVisibleTo(view); });
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["parse_ms"] = parseMs();
+    state.counters["x_parse"] = total / double(state.iterations()) / parseMs();
+    state.counters["paints_per_filter"] = double(counter.paints) / double(state.iterations());
+    scope.setChild(nullptr);
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_FilterBoardToRepaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -56,6 +56,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addWhatsappCatalogEndpoints(router_);
     addWhatsappThreadEndpoints(router_);
     addWhatsappPairingEndpoints(router_);
+    addWhatsappMediaEndpoints(router_);
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
     addCardPageEndpoints(router_);

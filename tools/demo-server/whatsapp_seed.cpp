@@ -1,6 +1,7 @@
 #include "whatsapp_seed.h"
 
 #include "whatsapp_catalog_seed.h"
+#include "whatsapp_media_seed.h"
 #include "whatsapp_messages.h"
 
 namespace qm::demo {
@@ -95,6 +96,7 @@ void seedWhatsapp(State& s, const QDateTime& now)
     }
     seedWhatsappThreads(s, now);
     seedWhatsappCatalog(s, now);
+    seedWhatsappMediaThreads(s, now);
     if (!s.whatsappSessions.empty() && !s.users.empty())
         s.whatsapp.push.push_back(PushSubscriptionRec{s.users.front().id, s.whatsappSessions.front().id, {}});
 }

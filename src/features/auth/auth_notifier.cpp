@@ -321,6 +321,7 @@ QCoro::Task<> AuthNotifier::logout()
         jar->clear();
     auto forgetting = forgetAccountOnDevice();
     co_await forgetting;
+    forgetAtLogout();
 
     if (guard)
         setValue(std::nullopt);

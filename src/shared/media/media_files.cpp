@@ -103,10 +103,15 @@ QString mediaFileName(const std::optional<QString>& fileName, const QString& fal
 {
     const QString extension = extensionFor(mimeType);
     QString base = replaceReserved(fileName.value_or(QString()).trimmed());
-    if (safeName(base).isEmpty())
+    // Only a given name brings an extension of its own: a message id's dots
+    // ("wamid.HBgM…") are not one.
+    bool ownExtension = hasOwnExtension(base);
+    if (safeName(base).isEmpty()) {
         base = QStringLiteral("whatsapp-")
                + (fallbackId.isEmpty() ? QString::number(QDateTime::currentMSecsSinceEpoch()) : fallbackId);
-    QString name = hasOwnExtension(base) || extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
+        ownExtension = false;
+    }
+    QString name = ownExtension || extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
     name = safeName(name);
     return name.isEmpty() ? QStringLiteral("whatsapp-%1").arg(QDateTime::currentMSecsSinceEpoch()) : name;
 }

@@ -260,6 +260,81 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         stroke(p, line({{13, 5.5}, {8.5, 10}, {13, 14.5}}), color);
         break;
     }
+    case Icon::attachment: {
+        QPainterPath clip;
+        clip.moveTo(16.5, 6);
+        clip.lineTo(16.5, 17.5);
+        clip.arcTo(QRectF(8, 13, 8.5, 9), 0, -180);
+        clip.lineTo(8, 5.5);
+        clip.arcTo(QRectF(8, 2, 5.5, 6), 180, -180);
+        clip.lineTo(13.5, 16.5);
+        clip.arcTo(QRectF(10.5, 15, 3, 3), 0, -180);
+        clip.lineTo(10.5, 7);
+        stroke(p, clip, color, 1.6);
+        break;
+    }
+    case Icon::photo:
+        stroke(p, rect(3.5, 4.5, 17, 15, 2), color, 1.8);
+        fill(p, polygon({{6, 17}, {10, 11.5}, {13, 15}, {15, 12.5}, {18, 17}}), color);
+        break;
+    case Icon::videocam:
+        fill(p, rect(3, 6.5, 13, 11, 2), color);
+        fill(p, polygon({{16, 10.5}, {21, 7}, {21, 17}, {16, 13.5}}), color);
+        break;
+    case Icon::headphones: {
+        QPainterPath band;
+        band.moveTo(4, 15);
+        band.lineTo(4, 12);
+        band.arcTo(QRectF(4, 4, 16, 16), 180, -180);
+        band.lineTo(20, 15);
+        stroke(p, band, color, 1.8);
+        fill(p, rect(3, 13, 4.5, 7, 1.5), color);
+        fill(p, rect(16.5, 13, 4.5, 7, 1.5), color);
+        break;
+    }
+    case Icon::insertDriveFile:
+        fill(p, polygon({{6, 2.5}, {14, 2.5}, {19.5, 8}, {19.5, 21.5}, {6, 21.5}}).subtracted(
+                    polygon({{13, 3.5}, {13, 9}, {18.5, 9}})), color);
+        break;
+    case Icon::emojiEmotions:
+        stroke(p, circle(12, 12, 9), color, 1.8);
+        fill(p, circle(9, 10, 1.3), color);
+        fill(p, circle(15, 10, 1.3), color);
+        {
+            QPainterPath smile;
+            smile.moveTo(8, 14);
+            smile.quadTo(12, 18.5, 16, 14);
+            stroke(p, smile, color, 1.6);
+        }
+        break;
+    case Icon::block:
+        stroke(p, circle(12, 12, 8.5), color);
+        stroke(p, line({{6, 18}, {18, 6}}), color);
+        break;
+    case Icon::doneAll: {
+        QPen thick = pen;
+        thick.setWidthF(2.2);
+        p.setPen(thick);
+        p.drawPolyline(QPolygonF({QPointF(1.5, 12.5), QPointF(6.5, 17.5), QPointF(16.5, 6.5)}));
+        p.drawPolyline(QPolygonF({QPointF(11, 16), QPointF(12.5, 17.5), QPointF(22.5, 6.5)}));
+        break;
+    }
+    case Icon::download:
+        stroke(p, line({{12, 4}, {12, 15}}), color);
+        stroke(p, line({{7.5, 10.5}, {12, 15}, {16.5, 10.5}}), color);
+        stroke(p, line({{5, 19.5}, {19, 19.5}}), color);
+        break;
+    case Icon::brokenImage:
+        stroke(p, line({{3.5, 11}, {3.5, 4.5}, {20.5, 4.5}, {20.5, 10}, {17, 13.5}, {13.5, 10}, {10, 13.5}, {6.5, 10},
+                        {3.5, 13}}), color, 1.8);
+        stroke(p, line({{3.5, 16.5}, {6.5, 13.5}, {10, 17}, {13.5, 13.5}, {17, 17}, {20.5, 13.5}, {20.5, 19.5},
+                        {3.5, 19.5}, {3.5, 16.5}}), color, 1.8);
+        break;
+    case Icon::iosShare:
+        stroke(p, line({{12, 3}, {12, 14}}), color);
+        stroke(p, line({{8, 7}, {12, 3}, {16, 7}}), color);
+        stroke(p, line({{8.5, 10}, {5.5, 10}, {5.5, 21}, {18.5, 21}, {18.5, 10}, {15.5, 10}}), color);
+        break;
     case Icon::person: {
         fill(p, circle(12, 8, 4), color);
         QPainterPath body;
@@ -609,15 +684,6 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.drawRoundedRect(QRectF(7.5, 3.5, 13, 13), 1.5, 1.5);
         p.drawPolyline(QPolygonF({QPointF(3.5, 7.5), QPointF(3.5, 20.5), QPointF(16.5, 20.5)}));
         p.drawPolyline(QPolygonF({QPointF(9.5, 14), QPointF(12.5, 10.5), QPointF(14.5, 12.5), QPointF(16, 11), QPointF(18.5, 14)}));
-        break;
-    case Icon::photo:
-        p.drawRoundedRect(QRectF(3.5, 4.5, 17, 15), 1.5, 1.5);
-        p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(10, 11.5), QPointF(13, 15), QPointF(15, 13), QPointF(18, 17)}));
-        p.drawEllipse(QPointF(15.5, 8.5), 1.3, 1.3);
-        break;
-    case Icon::videocam:
-        p.drawRoundedRect(QRectF(3, 6.5, 12.5, 11), 1.5, 1.5);
-        p.drawPolygon(QPolygonF({QPointF(15.5, 10.5), QPointF(21, 7.5), QPointF(21, 16.5), QPointF(15.5, 13.5)}));
         break;
     case Icon::downloading: {
         QPen dashed(color, 2.0, Qt::DotLine, Qt::RoundCap, Qt::RoundJoin);

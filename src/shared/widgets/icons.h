@@ -42,6 +42,17 @@ enum class Icon {
     subItemArrow,      // an arrow turning down and right
     moveToColumn,      // an arrow leaving a box
     reply,
+    attachment,        // a paper clip
+    photo,             // a framed landscape
+    videocam,          // a film camera
+    headphones,
+    insertDriveFile,   // a sheet with a folded corner
+    emojiEmotions,     // a smiling face
+    block,             // a circle struck through
+    doneAll,           // two checks
+    download,          // an arrow down onto a tray
+    brokenImage,       // a picture torn in two
+    iosShare,          // an arrow up out of a box
     person,
     work,              // briefcase
     clock,
@@ -96,8 +107,6 @@ enum class Icon {
     link,              // two chain links
     document,          // a sheet with a folded corner and lines
     photoLibrary,      // stacked pictures
-    photo,             // a picture with a mountain
-    videocam,          // a camera with its lens cone
     downloading,       // an arrow into a tray, dashed
     arrowDropDown,     // a small filled triangle pointing down
     share,             // three dots joined by two lines

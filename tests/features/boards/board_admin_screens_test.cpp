@@ -14,6 +14,7 @@
 #include "shared/widgets/snack_bar.h"
 
 #include "support/api_answer.h"
+#include "screen_test_support.h"
 #include "support/demo_server.h"
 #include "support/signed_in_app.h"
 
@@ -31,21 +32,10 @@
 
 using namespace qm;
 using namespace qm::boards;
+using qm::test::openConfirm;
+using qm::test::waitUntil;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    return QTest::qWaitFor(done, ms);
-}
-
-ConfirmDialog* openConfirm()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<ConfirmDialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
 
 TEST(ArchivedColumnRecord, NamesDatesAndTheCheckedPosition)
 {

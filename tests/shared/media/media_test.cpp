@@ -43,6 +43,8 @@ TEST(MediaFileName, NamesFromTheRules)
         {std::nullopt, QStringLiteral("7"), QStringLiteral("audio/x-wav"), QStringLiteral("whatsapp-7.xwav")},
         {std::nullopt, QStringLiteral("7"), QStringLiteral("nonsense"), QStringLiteral("whatsapp-7")},
         {QStringLiteral("  nota  "), QStringLiteral("7"), std::nullopt, QStringLiteral("nota")},
+        // A message id's dot is no extension of its own.
+        {std::nullopt, QStringLiteral("wamid.HBgM"), QStringLiteral("audio/ogg; codecs=opus"), QStringLiteral("whatsapp-wamid.HBgM.ogg")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mediaFileName(c.name, c.fallback, c.mime), c.expected) << c.expected.toStdString();

@@ -16,6 +16,7 @@ void addWhatsappChatEndpoints(Router& router);
 void addWhatsappThreadEndpoints(Router& router);
 void addWhatsappPairingEndpoints(Router& router);
 void addWhatsappCatalogEndpoints(Router& router);
+void addWhatsappMediaEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);
 void addCardPageEndpoints(Router& router);

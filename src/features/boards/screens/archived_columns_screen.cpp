@@ -27,36 +27,21 @@ namespace qm::boards {
 ArchivedColumnsScreen::ArchivedColumnsScreen(QString boardId, QWidget* parent)
     : ConsumerWidget(parent), boardId_(std::move(boardId))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame_ = new ui::PageFrame(QStringLiteral("Columnas archivadas"), [this] { popFromPage(this); }, this);
-    layout->addWidget(frame_);
+    frame_ = fillWithFrame(this, QStringLiteral("Columnas archivadas"), [this] { popFromPage(this); });
     frame_->setEmptyView(new EmptyState(ui::Icon::inbox, QStringLiteral("No hay columnas archivadas"), std::nullopt,
                                         std::nullopt, {}));
     rows_ = setScrollingRows(frame_, list_);
     frame_->showLoading();
-    onRefreshKey(this, [this] {
-        if (state::Container* c = container())
-            c->invalidate(archivedColumnsProvider(boardId_));
-    });
+    const QString id = boardId_;
+    refetch_ = refetchFrom(this, [id](state::Container& c) { c.invalidate(archivedColumnsProvider(id)); });
+    onRefreshKey(this, refetch_);
 }
 
 void ArchivedColumnsScreen::rebuild()
 {
     const auto columns = watch(archivedColumnsProvider(boardId_));
-    if (columns.hasValue()) {
+    if (showLoadState(frame_, columns, refetch_, QStringLiteral("No se pudieron cargar las columnas")))
         showColumns(columns.value());
-        return;
-    }
-    if (columns.hasError()) {
-        const QPointer<ArchivedColumnsScreen> self(this);
-        frame_->showError(QStringLiteral("No se pudieron cargar las columnas"), [self] {
-            if (self && self->container())
-                self->container()->invalidate(archivedColumnsProvider(self->boardId_));
-        });
-        return;
-    }
-    frame_->showLoading();
 }
 
 void ArchivedColumnsScreen::showColumns(const QList<ArchivedColumn>& columns)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // "/boards/<id>/archived-columns": the board's archived columns, each with
 // "Restaurar", which brings it back to the board after a confirmation.
 
@@ -35,6 +37,7 @@ private:
     void showColumns(const QList<ArchivedColumn>& columns);
 
     QString boardId_;
+    std::function<void()> refetch_;
     ui::PageFrame* frame_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;

@@ -1,9 +1,12 @@
 #include "features/boards/screens/board_admin_routes.h"
 
+#include "app/router/page_navigation.h"
 #include "app/router/router_provider.h"
 #include "features/boards/screens/archived_columns_screen.h"
 #include "features/boards/screens/board_duplicate_screen.h"
+#include "features/boards/screens/board_edit_screen.h"
 #include "features/boards/screens/board_members_screen.h"
+#include "features/boards/screens/lead_rotation_screen.h"
 #include "framework/routing/router.h"
 #include "framework/state/provider_scope.h"
 
@@ -12,6 +15,20 @@
 #include <memory>
 
 namespace qm::boards {
+
+namespace {
+
+// Replaces the location through the router of the page that `page` will point at.
+std::function<void(const QString&)> goFrom(std::shared_ptr<QPointer<QWidget>> page)
+{
+    return [page](const QString& location) {
+        state::Container* c = *page ? state::ProviderScope::containerOf(*page) : nullptr;
+        if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
+            router->go(location);
+    };
+}
+
+} // namespace
 
 std::vector<routing::Route> boardAdminRoutes()
 {
@@ -24,11 +41,7 @@ std::vector<routing::Route> boardAdminRoutes()
     duplicate.path = QStringLiteral("duplicate");
     duplicate.builder = [](const routing::RouterState& state) -> QWidget* {
         auto page = std::make_shared<QPointer<QWidget>>();
-        auto* screen = new BoardDuplicateScreen(state.pathParam(QStringLiteral("id")), [page](const QString& location) {
-            state::Container* c = *page ? state::ProviderScope::containerOf(*page) : nullptr;
-            if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
-                router->go(location);
-        });
+        auto* screen = new BoardDuplicateScreen(state.pathParam(QStringLiteral("id")), goFrom(page));
         *page = screen;
         return screen;
     };
@@ -37,7 +50,23 @@ std::vector<routing::Route> boardAdminRoutes()
     members.builder = [](const routing::RouterState& state) -> QWidget* {
         return new BoardMembersScreen(state.pathParam(QStringLiteral("id")));
     };
-    return {archived, duplicate, members};
+    routing::Route edit;
+    edit.path = QStringLiteral("edit");
+    edit.builder = [](const routing::RouterState& state) -> QWidget* {
+        auto page = std::make_shared<QPointer<QWidget>>();
+        auto* screen = new BoardEditScreen(state.pathParam(QStringLiteral("id")), goFrom(page), [page] {
+            if (*page)
+                popFromPage(*page);
+        });
+        *page = screen;
+        return screen;
+    };
+    routing::Route rotation;
+    rotation.path = QStringLiteral("rotation");
+    rotation.builder = [](const routing::RouterState& state) -> QWidget* {
+        return new LeadRotationScreen(state.pathParam(QStringLiteral("id")));
+    };
+    return {archived, duplicate, members, edit, rotation};
 }
 
 } // namespace qm::boards

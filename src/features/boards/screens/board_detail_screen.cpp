@@ -523,6 +523,9 @@ boards::BoardColumnWidget* BoardDetailView::columnWidget(const BoardColumn& colu
             return self->window()->mapToGlobal(*self->dragPointer_);
         },
     });
+    connect(widget, &boards::BoardColumnWidget::reorderStarted, this, &BoardDetailView::onColumnReorderStart);
+    connect(widget, &boards::BoardColumnWidget::reorderMoved, this, &BoardDetailView::onColumnReorderUpdate);
+    connect(widget, &boards::BoardColumnWidget::reorderEnded, this, &BoardDetailView::onColumnReorderEnd);
     columns_[column->id] = widget;
     return widget;
 }

@@ -10,6 +10,7 @@
 #include "features/boards/widgets/card_drag.h"
 #include "features/boards/state/card_filter.h"
 #include "features/boards/state/card_filter_lookups.h"
+#include "features/boards/state/column_reorder.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QPointer>
@@ -32,6 +33,7 @@ namespace qm {
 
 namespace boards {
 class ArchiveDropZone;
+class ColumnReorderOverlay;
 }
 
 class BoardDetailView;
@@ -135,6 +137,15 @@ public:
     std::optional<QPoint> dragPointer() const { return dragPointer_; }
     bool pageScrollLocked() const { return pageScrollLocked_; }
 
+    // The column reorder handlers given to every column (editors, and only
+    // while no card filter hides columns); pointer positions are global.
+    void onColumnReorderStart(const QString& columnId, QPoint globalPointer);
+    void onColumnReorderUpdate(QPoint globalPointer);
+    void onColumnReorderEnd(bool cancelled);
+    const boards::ColumnReorder& columnReorder() const { return reorder_; }
+    // Shown while a column is reordered.
+    boards::ColumnReorderOverlay* reorderOverlay() const;
+
 signals:
     // A card move was handed to the board (after the drop).
     void moveStarted(const QString& cardId, int position, const std::optional<QString>& targetColumnId);
@@ -160,6 +171,7 @@ private:
     int pageStride() const;
     void settlePage();
     QString boardId() const { return board_->id; }
+    QStringList sortedColumnIds() const;
 
     Board board_;
     CardFilter filter_;
@@ -202,6 +214,8 @@ private:
     QPropertyAnimation* pageAnimation_ = nullptr;
     std::map<QString, QPointer<boards::BoardColumnWidget>> columns_;
     std::optional<boards::BoardColumnActions> columnActions_;
+    boards::ColumnReorder reorder_;
+    QPointer<boards::ColumnReorderOverlay> reorderOverlay_;
 };
 
 } // namespace qm

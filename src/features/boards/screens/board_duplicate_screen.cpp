@@ -5,6 +5,7 @@
 #include "app/api_providers.h"
 #include "app/models/json_reader.h"
 #include "app/router/page_navigation.h"
+#include "features/boards/screens/row_page.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/boards_provider.h"
 #include "features/settings/state/board_labels_notifier.h"
@@ -73,17 +74,9 @@ BoardDuplicateScreen::BoardDuplicateScreen(QString boardId, std::function<void(c
     : ConsumerWidget(parent), boardId_(std::move(boardId)), go_(std::move(go))
 {
     const theme::AppTheme& t = theme::currentTheme();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame_ = new ui::PageFrame(QStringLiteral("Duplicar estructura"), [this] { popFromPage(this); }, this);
-    layout->addWidget(frame_);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget(scroll);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    frame_ = fillWithFrame(this, QStringLiteral("Duplicar estructura"), [this] { popFromPage(this); });
+    QVBoxLayout* column = setScrollingForm(frame_);
+    QWidget* body = column->parentWidget();
 
     name_ = new QLineEdit(body);
     name_->setObjectName(QStringLiteral("duplicateName"));
@@ -134,8 +127,6 @@ BoardDuplicateScreen::BoardDuplicateScreen(QString boardId, std::function<void(c
     column->addWidget(create_);
     column->addStretch(1);
     connect(name_, &QLineEdit::returnPressed, create_, &QPushButton::click);
-    scroll->setWidget(body);
-    frame_->setContent(scroll);
     frame_->showContent();
 }
 

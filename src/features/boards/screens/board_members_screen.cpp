@@ -135,10 +135,7 @@ BoardMembersScreen::BoardMembersScreen(QString boardId, QWidget* parent)
     : ConsumerWidget(parent), boardId_(std::move(boardId))
 {
     const theme::AppTheme& t = theme::currentTheme();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame_ = new ui::PageFrame(QStringLiteral("Board Members"), [this] { popFromPage(this); }, this);
-    layout->addWidget(frame_);
+    frame_ = fillWithFrame(this, QStringLiteral("Board Members"), [this] { popFromPage(this); });
     auto* add = new QToolButton(frame_);
     add->setObjectName(QStringLiteral("addMember"));
     add->setIcon(ui::makeIcon(ui::Icon::personAdd, t.colors.onSurface));
@@ -152,30 +149,19 @@ BoardMembersScreen::BoardMembersScreen(QString boardId, QWidget* parent)
                                         QStringLiteral("Add members to collaborate on this board.")));
     rows_ = setScrollingRows(frame_, list_);
     frame_->showLoading();
-    onRefreshKey(this, [this] {
-        if (state::Container* c = container())
-            c->invalidate(membersProvider(boardId_));
-    });
+    const QString id = boardId_;
+    refetch_ = refetchFrom(this, refetchMembers(id));
+    onRefreshKey(this, refetch_);
 }
 
 void BoardMembersScreen::rebuild()
 {
     const auto members = watch(membersProvider(boardId_));
-    if (members.hasValue()) {
-        if (!members.isReloading())
-            removed_.clear();  // the server's list is the truth again
-        showMembers(members.value());
+    if (!showLoadState(frame_, members, refetch_))
         return;
-    }
-    if (members.hasError()) {
-        const QPointer<BoardMembersScreen> self(this);
-        frame_->showError(members.errorMessage(), [self] {
-            if (self && self->container())
-                self->container()->invalidate(membersProvider(self->boardId_));
-        });
-        return;
-    }
-    frame_->showLoading();
+    if (!members.isReloading())
+        removed_.clear();  // the server's list is the truth again
+    showMembers(members.value());
 }
 
 void BoardMembersScreen::showMembers(const QList<BoardMembership>& members)

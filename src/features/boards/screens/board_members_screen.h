@@ -84,6 +84,7 @@ private:
     void showMembers(const QList<BoardMembership>& members);
 
     QString boardId_;
+    std::function<void()> refetch_;
     ui::PageFrame* frame_ = nullptr;
     QWidget* addButton_ = nullptr;
     QWidget* list_ = nullptr;

@@ -3,6 +3,8 @@
 #include "app/api_providers.h"
 #include "features/boards/screens/audio_note_recorder_sheet.h"
 #include "features/boards/state/board_detail_notifier.h"
+#include "features/boards/state/column_playlist.h"
+#include "features/boards/widgets/column_audio_controls.h"
 #include "features/boards/widgets/card_list_view.h"
 #include "shared/audio/inline_audio_model.h"
 #include "shared/colors/hex_color.h"
@@ -168,6 +170,7 @@ BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
             actions_.openColumnMenu(inputs_.column, at);
         emit menuRequested(at);
     });
+    audio_ = new ColumnAudioControls(this);
 }
 
 BoardColumnWidget::~BoardColumnWidget()
@@ -233,6 +236,9 @@ void BoardColumnWidget::rebuild()
     const QColor fg = foreground();
     menuButton_->setVisible(offersMenu());
     menuButton_->setColor(withAlpha(fg, 0.5 / fg.alphaF()));
+    audio_->setAddresses(columnAudioUrls(shown_));
+    audio_->setDark(inputs_.isDark);
+    audio_->setVisible(!audio_->addresses().isEmpty());
 
     // Card area.
     const bool none = shown_.isEmpty();
@@ -451,6 +457,8 @@ void BoardColumnWidget::resizeEvent(QResizeEvent*)
     addButton_->setGeometry(pad - 4, bottom.top() + (bottom.height() - bottomButtonHeight) / 2,
                             std::min(140, width() / 2), bottomButtonHeight);
     menuButton_->move(width() - pad - menuButton_->width() + 4, (headerHeight - menuButton_->height()) / 2);
+    const int audioRight = offersMenu() ? menuButton_->x() - 2 : width() - pad;
+    audio_->move(audioRight - audio_->width(), (headerHeight - audio_->height()) / 2);
 }
 
 void BoardColumnWidget::paintEvent(QPaintEvent*)
@@ -487,7 +495,8 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     const std::optional<QString> est = estimationText();
     const qreal estW = est ? bm.horizontalAdvance(*est) + 12 + 14 : 0;
     const qreal lockW = lockTooltip() ? 14 + 6 : 0;
-    const qreal right = width() - pad - (offersMenu() ? menuButton_->width() : 0);
+    const qreal right = width() - pad - (offersMenu() ? menuButton_->width() : 0)
+                        - (audio_->isVisibleTo(this) ? audio_->width() + 4 : 0);
     const QFont nameFont = theme::AppTheme::font(14, 600);
     const qreal nameW = std::max<qreal>(20, right - x - lockW - countW - (est ? estW + 6 : 0) - 12);
     p.setFont(nameFont);
@@ -537,17 +546,6 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
         p.setBrush(i == inputs_.pageIndex ? on : off);
         p.drawEllipse(QRectF(dx, top + r * (dot + dotGap), dot, dot));
     }
-}
-
-void BoardColumnWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (headerRect().contains(event->position().toPoint())) {
-        if (const auto tip = lockTooltip())
-            QToolTip::showText(event->globalPosition().toPoint(), *tip, this);
-        if (inputs_.canEdit && event->button() == Qt::LeftButton)
-            emit reorderPressed(inputs_.column->id, event->globalPosition().toPoint());
-    }
-    QWidget::mousePressEvent(event);
 }
 
 } // namespace qm::boards

@@ -12,6 +12,10 @@
 // under the pointer is outlined, and near the column's top or bottom edge
 // its list scrolls by itself (phone layout). The drops go to the page's
 // handlers (CardDragHandlers); board_column_drag.cpp holds this half.
+//
+// Editors reorder the columns by dragging a column's header: the column
+// reports the drag's start, moves and end to the page, which shows the
+// reorder overlay (board_column_reorder.cpp).
 
 #include "features/boards/screens/audio_note_result.h"
 #include "features/boards/widgets/card_drag.h"
@@ -36,6 +40,7 @@ class Container;
 namespace qm::boards {
 
 class CardListView;
+class ColumnAudioControls;
 
 struct BoardColumnInputs {
     QString boardId;
@@ -107,6 +112,8 @@ public:
     QWidget* submitButton() const { return submitButton_; }
     QWidget* closeFieldButton() const { return closeButton_; }
     QWidget* menuButton() const { return menuButton_; }
+    // The voice-note controls of the header (shown while the cards carry notes).
+    ColumnAudioControls* audioControls() const { return audio_; }
     bool isAdding() const { return adding_; }
     bool isCreating() const { return creating_; }
     // What the header shows.
@@ -148,12 +155,19 @@ public:
 
 signals:
     void menuRequested(const QPoint& globalPos);
-    void reorderPressed(const QString& columnId, const QPoint& globalPos);
+    // The header's drag (editors): started past the drag distance, moved,
+    // and ended by the release or cancelled by Escape.
+    void reorderStarted(const QString& columnId, const QPoint& globalPos);
+    void reorderMoved(const QPoint& globalPos);
+    void reorderEnded(bool cancelled);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -191,6 +205,10 @@ private:
     bool hovering_ = false;
     CardDragHandlers handlers_;
     QTimer* listTimer_ = nullptr;
+    // The header press that may become a reorder drag, and whether it has.
+    std::optional<QPoint> headerPress_;
+    bool reordering_ = false;
+    void endReorder(bool cancelled);
 
     CardListView* list_;
     QLabel* empty_;
@@ -201,6 +219,7 @@ private:
     GlyphButton* submitButton_;
     GlyphButton* closeButton_;
     GlyphButton* menuButton_;
+    ColumnAudioControls* audio_;
 };
 
 } // namespace qm::boards

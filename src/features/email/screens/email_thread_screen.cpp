@@ -6,6 +6,7 @@
 #include "features/auth/auth_notifier.h"
 #include "features/email/api/email_actions.h"
 #include "features/email/screens/email_screen_support.h"
+#include "features/email/screens/email_compose_screen.h"
 #include "features/email/screens/email_inbox_screen.h"
 #include "features/email/screens/label_sheet.h"
 #include "features/email/state/email_providers.h"
@@ -38,34 +39,10 @@ namespace {
 
 QToolButton* barButton(ui::Icon icon, const QString& tip, QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
-    b->setIcon(ui::makeIcon(icon, mail::muted()));
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    b->setIconSize(QSize(22, 22));
-    return b;
+    return mail::makeBarButton(ui::makeIcon(icon, mail::muted()), tip, parent);
 }
 
-QFrame* thinDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(mail::divider().name()));
-    return line;
-}
 
-QLabel* label(const QString& text, int px, const QColor& ink, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, ink);
-    l->setPalette(p);
-    return l;
-}
 
 QPushButton* pill(const QString& text, ui::Icon icon, QWidget* parent)
 {
@@ -240,7 +217,7 @@ void EmailThreadScreen::build(const EmailThread& t)
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(16, 8, 8, 8);
     auto* titleCol = new QVBoxLayout;
-    auto* subject = label(t.subject, 22, mail::ink(), header);
+    auto* subject = mail::makeText(t.subject, 22, mail::ink(), header);
     subject->setObjectName(QStringLiteral("subject"));
     subject->setWordWrap(true);
     subject->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -276,7 +253,7 @@ void EmailThreadScreen::build(const EmailThread& t)
         banner->setObjectName(QStringLiteral("imagesBanner"));
         banner->setStyleSheet(QStringLiteral("#imagesBanner { background: %1; border-radius: 8px; }").arg(mail::tile().name()));
         auto* bl = new QHBoxLayout(banner);
-        auto* text = label(QStringLiteral("Las imágenes de internet están ocultas para que el remitente no sepa que abriste el correo."),
+        auto* text = mail::makeText(QStringLiteral("Las imágenes de internet están ocultas para que el remitente no sepa que abriste el correo."),
                            13, mail::muted(), banner);
         text->setWordWrap(true);
         bl->addWidget(text, 1);
@@ -306,7 +283,7 @@ void EmailThreadScreen::build(const EmailThread& t)
     const int n = int(t.messages.size());
     ApiClient* api = container() ? container()->read(apiClientProvider) : nullptr;
     for (const EmailThreadEntry& e : emailThreadLayout(n, showAll_)) {
-        col->addWidget(thinDivider(content));
+        col->addWidget(mail::makeDivider(content));
         if (e.index < 0) {
             auto* more = new QPushButton(QString::number(e.hidden), content);
             more->setObjectName(QStringLiteral("moreDivider"));
@@ -350,23 +327,23 @@ void EmailThreadScreen::build(const EmailThread& t)
 
     // Server drafts.
     for (const EmailServerDraft& d : t.drafts) {
-        col->addWidget(thinDivider(content));
+        col->addWidget(mail::makeDivider(content));
         auto* card = new QWidget(content);
         card->setObjectName(QStringLiteral("draft-") + d.id);
         auto* cl = new QVBoxLayout(card);
         cl->setContentsMargins(16, 10, 16, 10);
         auto* top = new QHBoxLayout;
-        auto* title = label(d.draftedBy ? QStringLiteral("Borrador · ") + *d.draftedBy : QStringLiteral("Borrador"), 14,
+        auto* title = mail::makeText(d.draftedBy ? QStringLiteral("Borrador · ") + *d.draftedBy : QStringLiteral("Borrador"), 14,
                             mail::draft(), card);
         QFont tf = title->font();
         tf.setWeight(QFont::DemiBold);
         title->setFont(tf);
         top->addWidget(title, 1);
-        top->addWidget(label(mailListTime(d.updatedAt), 12, mail::muted(), card));
+        top->addWidget(mail::makeText(mailListTime(d.updatedAt), 12, mail::muted(), card));
         cl->addLayout(top);
         if (!d.to.isEmpty())
-            cl->addWidget(label(QStringLiteral("Para: ") + d.to.join(QStringLiteral(", ")), 13, mail::muted(), card));
-        auto* preview = label(d.preview().isEmpty() ? QStringLiteral("(sin texto)") : d.preview(), 14, mail::ink2(), card);
+            cl->addWidget(mail::makeText(QStringLiteral("Para: ") + d.to.join(QStringLiteral(", ")), 13, mail::muted(), card));
+        auto* preview = mail::makeText(d.preview().isEmpty() ? QStringLiteral("(sin texto)") : d.preview(), 14, mail::ink2(), card);
         preview->setWordWrap(true);
         preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 3 + 2);
         cl->addWidget(preview);
@@ -374,7 +351,7 @@ void EmailThreadScreen::build(const EmailThread& t)
             QStringList names;
             for (const auto& a : d.attachments)
                 names << a.filename;
-            cl->addWidget(label(names.join(QStringLiteral(" · ")), 12, mail::muted(), card));
+            cl->addWidget(mail::makeText(names.join(QStringLiteral(" · ")), 12, mail::muted(), card));
         }
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -774,7 +751,7 @@ routing::Route emailRoute()
     routing::Route root;
     root.path = QStringLiteral("/email");
     root.builder = [](const routing::RouterState&) -> QWidget* { return new mail::MailView(new EmailInboxScreen); };
-    root.routes = {threads};
+    root.routes = {threads, emailComposeRoute()};
     return root;
 }
 

@@ -119,8 +119,8 @@ private:
     QToolButton* next_ = nullptr;
 };
 
-// The e-mail branch's routes: "/email" (the inbox's place) and its child
-// "threads/:id".
+// The e-mail branch's routes: "/email" (the inbox) and its children
+// "threads/:id" and "compose".
 routing::Route emailRoute();
 
 } // namespace qm

@@ -19,10 +19,6 @@
 
 namespace qm {
 
-namespace {
-
-// A page with a folded corner in the kind's colour and a short tag of the
-// kind ("PDF", "XLS", "DOC", "IMG", "ZIP"; none for other files).
 void paintFileGlyph(QPainter& p, FileKindGlyph g, const QRectF& r, const QColor& color)
 {
     const qreal w = r.height() * 0.78;
@@ -58,8 +54,6 @@ void paintFileGlyph(QPainter& p, FileKindGlyph g, const QRectF& r, const QColor&
     }
     p.restore();
 }
-
-} // namespace
 
 AttachmentCard::AttachmentCard(EmailAttachment attachment, QWidget* parent)
     : state::ConsumerWidget(parent), attachment_(std::move(attachment))

@@ -7,11 +7,20 @@
 // "Compartir o guardar".
 
 #include "app/models/email_drafts.h"
+#include "features/email/widgets/message_texts.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QPixmap>
 
+class QPainter;
+class QRectF;
+
 namespace qm {
+
+// A page with a folded corner in the kind's colour and a short tag of the
+// kind ("PDF", "XLS", "DOC", "IMG", "ZIP"; none for other files), the tag
+// only from 24 px up.
+void paintFileGlyph(QPainter& p, FileKindGlyph glyph, const QRectF& rect, const QColor& color);
 
 class AttachmentCard : public state::ConsumerWidget {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "features/email/widgets/mail_palette.h"
 
 #include <QLabel>
+#include <QToolButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -93,6 +94,39 @@ QLabel* chip(const QString& text, const QColor& ink, const QColor& fill, QWidget
 }
 
 } // namespace
+
+QLabel* makeText(const QString& text, int px, const QColor& ink, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, ink);
+    l->setPalette(p);
+    return l;
+}
+
+QToolButton* makeBarButton(const QIcon& icon, const QString& tip, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setIcon(icon);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(22, 22));
+    return b;
+}
+
+QWidget* makeDivider(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(divider().name()));
+    return line;
+}
 
 QLabel* makeLabelChip(const QString& text, bool danger, QWidget* parent)
 {

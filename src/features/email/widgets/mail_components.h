@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QToolButton;
 
 namespace qm::mail {
 
@@ -43,6 +44,13 @@ public:
 private:
     QLabel* text_;
 };
+
+// A plain-text label of `px` pixels in `ink`.
+QLabel* makeText(const QString& text, int px, const QColor& ink, QWidget* parent = nullptr);
+// A flat tool button of a top bar: a 22-px icon with its tooltip.
+QToolButton* makeBarButton(const QIcon& icon, const QString& tip, QWidget* parent = nullptr);
+// A one-pixel line in the divider colour.
+QWidget* makeDivider(QWidget* parent = nullptr);
 
 // A small chip: muted text on the chip fill (red on red fill for danger).
 QLabel* makeLabelChip(const QString& text, bool danger = false, QWidget* parent = nullptr);

@@ -1,12 +1,13 @@
 #include "features/whatsapp/screens/chat_info_screen.h"
 
+#include "app/api_providers.h"
 #include "app/router/page_navigation.h"
-#include "features/whatsapp/screens/chat_media_viewer.h"
 #include "features/whatsapp/state/chat_identity.h"
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/state/sessions_provider.h"
 #include "features/whatsapp/state/whatsapp_push.h"
 #include "features/whatsapp/widgets/chat_avatar.h"
+#include "features/whatsapp/widgets/full_screen_image.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
 #include "shared/links/launch_link.h"
 #include "shared/theme/theme.h"
@@ -306,8 +307,11 @@ void ChatInfoScreen::openMedia()
 
 void ChatInfoScreen::openPicture()
 {
-    if (const auto& url = avatar_->pictureUrl())
-        openFullScreenImage(this, *url, displayName_, std::nullopt, std::nullopt);
+    const auto& url = avatar_->pictureUrl();
+    state::Container* c = container();
+    if (!url || !c)
+        return;
+    chat::openFullScreenImage(this, c->read(apiClientProvider), chat::FullScreenImageArgs{QUrl(*url), displayName_, {}, {}});
 }
 
 bool ChatInfoScreen::eventFilter(QObject* watched, QEvent* event)

@@ -2,8 +2,8 @@
 
 #include "app/api_providers.h"
 #include "app/router/page_navigation.h"
-#include "features/whatsapp/screens/chat_media_viewer.h"
 #include "features/whatsapp/state/chat_info_rules.h"
+#include "features/whatsapp/widgets/full_screen_image.h"
 #include "shared/links/launch_link.h"
 #include "shared/media/media_fetch.h"
 #include "shared/media/media_open.h"
@@ -449,7 +449,7 @@ void CatalogTab::activate(int row)
         } else if (isVideo(m)) {
             openMediaInApp(this, api, *m.mediaUrl, m.id, m.mimetype.value_or(QStringLiteral("video/mp4")));
         } else {
-            openFullScreenImage(this, *m.mediaUrl, m.caption, m.id, m.mimetype);
+            chat::openFullScreenImage(this, api, chat::FullScreenImageArgs{QUrl(*m.mediaUrl), m.caption, m.id, m.mimetype});
         }
         break;
     case ChatCatalogTab::links:

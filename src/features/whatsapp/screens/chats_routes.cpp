@@ -2,6 +2,7 @@
 
 #include "features/whatsapp/screens/chat_info_screen.h"
 #include "features/whatsapp/screens/chat_media_screen.h"
+#include "features/whatsapp/screens/chat_routes.h"
 #include "features/whatsapp/screens/chats_screen.h"
 
 namespace qm {
@@ -34,6 +35,10 @@ routing::Route chatsRoute()
         return new ChatMediaScreen(s.query(QStringLiteral("session")).value_or(QString()),
                                    s.pathParam(QStringLiteral("jid")), s.query(QStringLiteral("name")).value_or(QString()));
     }));
+    // A chat's own page last: the literal children above are matched first.
+    routing::Route thread = chatThreadRoute();
+    thread.path = QStringLiteral(":jid");
+    chats.routes.push_back(std::move(thread));
     return chats;
 }
 

@@ -12,6 +12,7 @@
 #include "features/whatsapp/state/whatsapp_push.h"
 #include "features/whatsapp/widgets/chat_filter_bar.h"
 #include "features/whatsapp/widgets/chat_list_view.h"
+#include "features/whatsapp/widgets/chat_style.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/avatar_pictures.h"
@@ -196,6 +197,7 @@ ChatsScreen::ChatsScreen(bool archived, QWidget* parent) : ConsumerWidget(parent
         if (s == Qt::ApplicationActive)
             resume();
     });
+    chat::applyWaTypography(this);
     applyLayout();
     autoSelectLater();
 }

@@ -256,9 +256,14 @@ void ChatRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     const int right = r.right() - 16;
     const int titleY = r.top() + 25;
     const int subtitleY = r.top() + 49;
-    QFont nameFont = t.font(theme::TextRole::bodyLarge);
-    QFont previewFont = t.font(theme::TextRole::bodyMedium);
-    QFont smallFont = t.font(theme::TextRole::labelSmall);
+    // The theme's sizes in the list's family (the chat typography).
+    const auto inListFamily = [&option](QFont f) {
+        f.setFamilies(option.font.families());
+        return f;
+    };
+    QFont nameFont = inListFamily(t.font(theme::TextRole::bodyLarge));
+    QFont previewFont = inListFamily(t.font(theme::TextRole::bodyMedium));
+    QFont smallFont = inListFamily(t.font(theme::TextRole::labelSmall));
 
     if (kind == ChatListModel::Kind::newChat) {
         p->setPen(Qt::NoPen);
@@ -291,7 +296,7 @@ void ChatRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     // Title line: name, chips, mute mark, time at the end.
     const int lineWidth = right - x;
     const QString time = model->timeText(*chat);
-    QFont timeFont = t.font(theme::TextRole::bodySmall);
+    QFont timeFont = inListFamily(t.font(theme::TextRole::bodySmall));
     const int timeWidth = time.isEmpty() ? 0 : QFontMetrics(timeFont).horizontalAdvance(time);
     if (!time.isEmpty()) {
         p->setFont(timeFont);
@@ -327,7 +332,7 @@ void ChatRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     // Subtitle line: the preview and the unread badge.
     int previewEnd = right;
     if (unread) {
-        QFont badgeFont = t.font(theme::TextRole::labelSmall);
+        QFont badgeFont = smallFont;
         const QString count = QString::number(chat->unreadCount);
         const int w = std::max(20, QFontMetrics(badgeFont).horizontalAdvance(count) + 12);
         const QRectF badge(right - w, subtitleY - 10, w, 20);

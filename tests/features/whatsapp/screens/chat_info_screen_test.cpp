@@ -219,7 +219,7 @@ TEST_F(ChatInfoTest, CatalogueFailuresAndEmptyTabs)
     scope.reset();
 
     // A chat that shared nothing.
-    page = media(QStringLiteral("5730015550000@s.whatsapp.net"));
+    page = media(QStringLiteral("5730017654321@s.whatsapp.net"));
     CatalogTab* grid = page->tab(ChatCatalogTab::media);
     ASSERT_TRUE(waitFor([&] { return messageOf(grid) == QStringLiteral("Sin fotos ni videos"); }));
 }

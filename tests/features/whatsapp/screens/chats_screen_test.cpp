@@ -3,9 +3,11 @@
 // two panes, muting, live refresh, failures and the keyboard.
 #include "chat_screens_fixture.h"
 
+#include "features/whatsapp/screens/chat_messages_screen.h"
 #include "features/whatsapp/screens/chats_routes.h"
 #include "features/whatsapp/screens/chats_screen.h"
 #include "features/whatsapp/state/chat_identity.h"
+#include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/state/chat_list_providers.h"
 #include "features/whatsapp/state/sessions_provider.h"
 #include "features/whatsapp/state/unified_inbox.h"
@@ -243,6 +245,35 @@ TEST_F(ChatsScreenTest, TwoPanesFromSevenTwentyByFourEightyAndOnePaneBelow)
     scope->resize(900, 600);
     ASSERT_TRUE(waitFor([&] { return screen->twoPane(); }));
     EXPECT_EQ(screen->rightPaneContent()->objectName(), QStringLiteral("chat-pane-") + kVentas + QLatin1Char('|') + kLaura);
+}
+
+TEST_F(ChatsScreenTest, OpeningAChatBesideTheListMarksItReadAndClearsItsBadge)
+{
+    pickLine(kVentas);
+    open({900, 600});
+    ASSERT_TRUE(waitForRows());
+    const int laura = rowOf(kLaura);
+    ASSERT_GE(laura, 0);
+    ASSERT_TRUE(screen->model()->index(laura).data(ChatListModel::BadgeRole).isValid());
+    screen->activateRow(laura);
+    auto* thread = qobject_cast<ChatMessagesScreen*>(screen->rightPaneContent());
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(thread->args().inPane);
+    EXPECT_EQ(thread->args().jid, kLaura);
+    EXPECT_EQ(thread->args().sessionId, kVentas);
+    ASSERT_TRUE(waitFor([&] {
+        const int row = rowOf(kLaura);
+        return row >= 0 && !screen->model()->index(row).data(ChatListModel::BadgeRole).isValid();
+    }));
+    EXPECT_GE(requests("POST", QStringLiteral("/whatsapp/chats/mark-read")), 1);
+    // The thread's header opens the chat's info page.
+    emit thread->chatInfoRequested(kVentas, kLaura, QStringLiteral("Laura Gómez"));
+    EXPECT_EQ(location(), chatInfoLocation(kVentas, kLaura, QStringLiteral("Laura Gómez")));
+    // Another chat builds a fresh thread.
+    screen->activateRow(rowOf(QStringLiteral("5730017654321@s.whatsapp.net")));
+    auto* other = qobject_cast<ChatMessagesScreen*>(screen->rightPaneContent());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, thread);
 }
 
 TEST_F(ChatsScreenTest, ALongPressMutesOnSubscribedLinesOnly)

@@ -1,0 +1,378 @@
+// The chat thread screen as real widgets against the demo server: its route,
+// header and read-only notice, the timeline's rows, loading older pages in
+// place, jumping to quotes, swiping to reply, and voice notes that fail and
+// are tried again.
+#include "whatsapp_fixture.h"
+
+#include "app/router/app_routes.h"
+#include "features/whatsapp/screens/chat_messages_screen.h"
+#include "features/whatsapp/state/chat_identity.h"
+#include "features/whatsapp/state/chat_list_providers.h"
+#include "features/whatsapp/state/messages_provider.h"
+#include "features/whatsapp/state/voice_speed.h"
+#include "features/whatsapp/widgets/chat_timeline_model.h"
+#include "features/whatsapp/widgets/chat_timeline_view.h"
+#include "features/whatsapp/widgets/message_bubble_delegate.h"
+#include "features/whatsapp/widgets/voice_note_player.h"
+#include "framework/prefs/preferences.h"
+#include "framework/state/provider_scope.h"
+#include "shared/audio/audio_playback.h"
+#include "shared/media/media_files.h"
+#include "shared/media/media_headers.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+const QString kLine = QStringLiteral("acme-ventas");
+const QString kLaura = QStringLiteral("5730011234567@s.whatsapp.net");
+const QString kCamila = QStringLiteral("5730015550000@s.whatsapp.net");
+
+// Stands in for the sound device: plays whatever it is given at once.
+class FakePlayback : public audio::AudioPlayback {
+public:
+    static inline FakePlayback* last = nullptr;
+    FakePlayback() { last = this; }
+    ~FakePlayback() override
+    {
+        if (last == this)
+            last = nullptr;
+    }
+    void setSourceFile(const QString& path) override { file = path; }
+    void setSourceData(const QByteArray&, const QUrl&) override {}
+    void play() override { emit playingChanged(true); }
+    void pause() override { emit playingChanged(false); }
+    void seek(qint64 ms) override { seeks.append(ms); }
+    bool setSpeed(double s) override
+    {
+        speed = s;
+        return true;
+    }
+    QString file;
+    QList<qint64> seeks;
+    double speed = 0;
+};
+
+class ChatThreadScreenTest : public WhatsappFixture {
+protected:
+    void SetUp() override
+    {
+        WhatsappFixture::SetUp();
+        primeMediaHeaders(container());  // as the signed-in start-up does, for the pictures
+        audio::AudioPlayback::setFactory([] { return std::make_unique<FakePlayback>(); });
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        audio::AudioPlayback::setFactory({});
+        WhatsappFixture::TearDown();
+    }
+    ChatMessagesScreen* open(ChatMessagesArgs args)
+    {
+        scope = std::make_unique<state::ProviderScope>(&container());
+        auto* screen = new ChatMessagesScreen(std::move(args));
+        scope->layout()->addWidget(screen);
+        scope->resize(720, 900);
+        scope->show();
+        return screen;
+    }
+    ChatMessagesScreen* openThread(const QString& jid, bool readOnly = false)
+    {
+        ChatMessagesArgs args;
+        args.jid = jid;
+        args.sessionId = kLine;
+        args.readOnly = readOnly;
+        ChatMessagesScreen* s = open(std::move(args));
+        EXPECT_TRUE(QTest::qWaitFor([s] { return s->currentThreadView() == s->timeline(); }, 10000));
+        return s;
+    }
+    static int rowOf(ChatMessagesScreen* s, const QString& id) { return s->timelineModel()->rowOfMessage(id); }
+    // Brings a message's row on screen; its rectangle in the viewport.
+    static QRect show(ChatMessagesScreen* s, const QString& id)
+    {
+        s->timeline()->revealMessage(id);
+        return s->timeline()->visualRect(rowOf(s, id));
+    }
+    static void drag(QWidget* viewport, QPoint from, std::initializer_list<int> xs)
+    {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (int x : xs) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(from.x() + x, from.y()), viewport->mapToGlobal(QPointF(from.x() + x, from.y())),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        const int lastX = *(xs.end() - 1);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(from.x() + lastX, from.y()));
+    }
+
+    std::unique_ptr<state::ProviderScope> scope;
+};
+
+TEST_F(ChatThreadScreenTest, TheRouteOpensTheThreadOfTheLineInItsQuery)
+{
+    routing::RouteConfig config;
+    routing::ShellRoute shell;
+    shell.branches = shellBranches();
+    config.shell = std::move(shell);
+    const auto match = routing::matchLocation(config, QStringLiteral("/chats/5730015550000%40s.whatsapp.net?session=acme-ventas"));
+    ASSERT_TRUE(match.ok()) << match.state.error.toStdString();
+    EXPECT_EQ(match.state.branch, std::optional<int>(1));
+    std::unique_ptr<QWidget> page(match.chain.back().route->builder(match.state));
+    auto* screen = qobject_cast<ChatMessagesScreen*>(page.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->args().jid, kCamila);
+    EXPECT_EQ(screen->args().sessionId, std::optional<QString>(kLine));
+    EXPECT_FALSE(screen->args().embedded);
+    EXPECT_FALSE(screen->args().readOnly);
+}
+
+TEST_F(ChatThreadScreenTest, WithoutALineItSaysSoAndFollowsTheSelection)
+{
+    ChatMessagesArgs args;
+    args.jid = kCamila;
+    args.embedded = true;
+    ChatMessagesScreen* s = open(args);
+    ASSERT_TRUE(QTest::qWaitFor([s] { return s->currentThreadView() && qobject_cast<QLabel*>(s->currentThreadView()); }, 5000));
+    EXPECT_EQ(qobject_cast<QLabel*>(s->currentThreadView())->text(), QStringLiteral("No session selected"));
+    EXPECT_EQ(s->height(), 480);
+    EXPECT_EQ(s->header(), nullptr);
+    container().notifier(selectedSessionIdProvider).set(kLine);
+    EXPECT_TRUE(QTest::qWaitFor([s] { return s->currentThreadView() == s->timeline(); }, 10000));
+    EXPECT_EQ(s->threadKey()->sessionId, kLine);
+}
+
+TEST_F(ChatThreadScreenTest, HeaderAndReadOnlyNotice)
+{
+    ChatMessagesScreen* s = openThread(kCamila, true);
+    ASSERT_TRUE(s->header());
+    EXPECT_EQ(s->titleLabel()->text(), formatJid(kCamila));
+    EXPECT_FALSE(s->subtitleLabel()->isVisible());  // the name is the number itself
+    ASSERT_TRUE(s->closedWindowNotice());
+    EXPECT_EQ(s->closedWindowNotice()->findChild<QLabel*>(QStringLiteral("closedWindowNoticeText"))->text(),
+              QStringLiteral("Ventana de 24 h cerrada · envía una plantilla aprobada"));
+    QSignalSpy info(s, &ChatMessagesScreen::chatInfoRequested);
+    QWidget* title = s->header()->findChild<QWidget*>(QStringLiteral("chatTitle"));
+    QTest::mouseClick(title, Qt::LeftButton);
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(info[0][1].toString(), kCamila);
+
+    // Read-only bubbles cannot be swiped.
+    QSignalSpy replies(s->timeline(), &chat::ChatTimelineView::replyRequested);
+    const QRect r = show(s, QStringLiteral("wamid.C19"));
+    drag(s->timeline()->viewport(), QPoint(r.left() + 40, r.center().y()), {20, 60, 100});
+    EXPECT_EQ(replies.size(), 0);
+
+    ChatMessagesArgs withNotice;
+    withNotice.jid = kCamila;
+    withNotice.sessionId = kLine;
+    withNotice.readOnly = true;
+    withNotice.readOnlyNotice = QStringLiteral("Conversación de solo historial · sesión desconectada");
+    ChatMessagesScreen* other = open(withNotice);
+    EXPECT_EQ(other->closedWindowNotice()->findChild<QLabel*>(QStringLiteral("closedWindowNoticeText"))->text(),
+              *withNotice.readOnlyNotice);
+}
+
+TEST_F(ChatThreadScreenTest, TheMixedThreadShowsEveryKind)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    chat::MessageBubbleDelegate& d = s->timeline()->delegate();
+    const int width = s->timeline()->viewport()->width();
+    auto parts = [&](const char* id) { return d.describeRow(rowOf(s, QString::fromLatin1(id)), width); };
+    EXPECT_TRUE(parts("wamid.C03").contains(QStringLiteral("Catalogo-2027.pdf")));
+    EXPECT_TRUE(parts("wamid.C03").contains(QStringLiteral("[document]")));
+    EXPECT_TRUE(parts("wamid.C06").contains(QStringLiteral("📍 Oficina principal")));
+    EXPECT_TRUE(parts("wamid.C07").contains(QStringLiteral("Mensaje eliminado")));
+    EXPECT_TRUE(parts("wamid.C08").contains(QStringLiteral("Plantilla")));
+    EXPECT_TRUE(parts("wamid.C09").contains(QStringLiteral("Botón")));
+    EXPECT_TRUE(parts("wamid.C10").contains(QStringLiteral("audio:00:04")));
+    EXPECT_TRUE(parts("wamid.C01").contains(QStringLiteral("editado")));
+    EXPECT_TRUE(parts("wamid.C15").contains(QStringLiteral("No entregado")));
+    EXPECT_TRUE(parts("wamid.C13").contains(QStringLiteral("Sí, en la página 3 con descuento hasta el viernes antes 10% AZUL10 www.example.com/azul.")));
+    EXPECT_TRUE(parts("wamid.C19").contains(QStringLiteral("❤️")));
+    // The picture arrives from the server and replaces its loading box.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return parts("wamid.C02").contains(QStringLiteral("image")); }, 10000));
+    // Day separators: today's run sits under "Today"; nine days back a date.
+    const chat::ChatTimelineModel* m = s->timelineModel();
+    QStringList labels;
+    for (int r = 0; r < m->itemCount(); ++r)
+        if (m->item(r).kind == chat::TimelineItem::Kind::separator)
+            labels << m->item(r).label;
+    ASSERT_GE(labels.size(), 3);
+    EXPECT_EQ(labels.first(), QStringLiteral("Today"));
+    EXPECT_EQ(labels.last(), chat::dayLabelFor(QDateTime::currentSecsSinceEpoch() - 9 * 86400));
+}
+
+TEST_F(ChatThreadScreenTest, JumpsToLoadedQuotesAndSaysWhenTheQuoteIsNotLoaded)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    chat::ChatTimelineView* view = s->timeline();
+    // The quote of a message that is not loaded.
+    s->jumpToQuoted(QStringLiteral("wamid.NOT-LOADED"));
+    EXPECT_EQ(SnackBar::currentText(scope.get()),
+              QStringLiteral("Ese mensaje no está entre los cargados. Toca \"Ver mensajes anteriores\"."));
+    EXPECT_TRUE(view->highlightedId().isEmpty());
+
+    // A click on a loaded quote scrolls to it and flashes it for 1.5 s.
+    view->scrollToNewest();
+    QRect r = show(s, QStringLiteral("wamid.C13"));
+    QTest::qWait(300);
+    r = view->visualRect(rowOf(s, QStringLiteral("wamid.C13")));
+    QPoint quote;
+    for (int y = r.top(); y < r.bottom() && quote.isNull(); y += 2)
+        for (int x = r.left(); x < r.right(); x += 6)
+            if (view->delegate().hitTest(rowOf(s, QStringLiteral("wamid.C13")), r, {x, y}).kind == chat::BubbleHit::Kind::quote) {
+                quote = {x, y};
+                break;
+            }
+    ASSERT_FALSE(quote.isNull());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, quote);
+    EXPECT_EQ(view->highlightedId(), QStringLiteral("wamid.C12"));
+    EXPECT_TRUE(s->flashTimer()->isActive());
+    EXPECT_EQ(s->flashTimer()->interval(), 1500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->isRowVisible(rowOf(s, QStringLiteral("wamid.C12"))); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->highlightedId().isEmpty(); }, 3000));
+}
+
+TEST_F(ChatThreadScreenTest, LoadingOlderKeepsWhatIsOnScreenInPlace)
+{
+    ChatMessagesScreen* s = openThread(kLaura);
+    chat::ChatTimelineView* view = s->timeline();
+    EXPECT_TRUE(view->atNewestEnd());
+    // The names of the members who sent the line's messages arrive a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s->timelineModel()->context().senders.isEmpty(); }, 10000));
+    QTest::qWait(100);
+    view->scrollBy(1500);
+    const int anchorRow = view->rowAt(QPoint(view->viewport()->width() / 2, view->viewport()->height() / 2));
+    ASSERT_GE(anchorRow, 0);
+    const QString key = s->timelineModel()->itemKey(anchorRow);
+    const int top = view->visualRect(anchorRow).top();
+    const int before = s->timelineModel()->itemCount();
+    s->loadOlder();
+    EXPECT_TRUE(s->loadingOlder());
+    s->loadOlder();  // a second press while loading does nothing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->timelineModel()->itemCount() > before && !s->loadingOlder(); }, 10000));
+    QTest::qWait(50);
+    const int row = s->timelineModel()->rowOfKey(key);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(view->visualRect(row).top(), top);
+
+    // While the older page is read, the 5-second refresh leaves it in place.
+    const int fetches = requests("GET", QStringLiteral("/whatsapp/chats/messages.json"));
+    s->refreshTimer()->setInterval(50);
+    QTest::qWait(300);
+    EXPECT_EQ(requests("GET", QStringLiteral("/whatsapp/chats/messages.json")), fetches);
+    EXPECT_GE(s->timelineModel()->rowOfKey(key), 0);
+    // Back at the newest end it refreshes again.
+    view->scrollToNewest();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests("GET", QStringLiteral("/whatsapp/chats/messages.json")) > fetches; }, 3000));
+}
+
+TEST_F(ChatThreadScreenTest, NewMessagesKeepTheViewAtTheNewestEnd)
+{
+    ChatMessagesScreen* s = openThread(kLaura);
+    ASSERT_TRUE(s->timeline()->atNewestEnd());
+    const int before = s->timelineModel()->itemCount();
+    waitSettled(s->sendText(QStringLiteral("¿Sigue disponible?"), std::nullopt));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->timelineModel()->itemCount() > before; }, 10000));
+    EXPECT_TRUE(s->timeline()->atNewestEnd());
+}
+
+TEST_F(ChatThreadScreenTest, SwipingPastTheTriggerReplies)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    QSignalSpy replies(s, &ChatMessagesScreen::replyRequested);
+    QWidget* viewport = s->timeline()->viewport();
+    QRect r = show(s, QStringLiteral("wamid.C19"));
+    QTest::qWait(300);
+    r = s->timeline()->visualRect(rowOf(s, QStringLiteral("wamid.C19")));
+    const QPoint start(r.left() + 30, r.center().y());
+
+    drag(viewport, start, {10, 30});
+    EXPECT_EQ(replies.size(), 0);
+    EXPECT_EQ(s->timeline()->swipeOffset(), 0.0);  // sprang back
+
+    drag(viewport, start, {20, 60, 40});
+    EXPECT_EQ(replies.size(), 0);
+
+    // Held at 100: the bubble stops at 72 before the release.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    for (int x : {20, 60, 100}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(start.x() + x, start.y()), viewport->mapToGlobal(QPointF(start.x() + x, start.y())),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    EXPECT_EQ(s->timeline()->swipeOffset(), 72.0);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(start.x() + 100, start.y()));
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies[0][0].value<WhatsappMessage>().id, QStringLiteral("wamid.C19"));
+
+    // A deleted message cannot be swiped.
+    r = show(s, QStringLiteral("wamid.C07"));
+    QTest::qWait(300);
+    r = s->timeline()->visualRect(rowOf(s, QStringLiteral("wamid.C07")));
+    drag(viewport, QPoint(r.left() + 30, r.center().y()), {20, 60, 100});
+    EXPECT_EQ(replies.size(), 1);
+}
+
+TEST_F(ChatThreadScreenTest, RightClickAsksForTheMessageActions)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    QSignalSpy menus(s, &ChatMessagesScreen::messageMenuRequested);
+    QRect r = show(s, QStringLiteral("wamid.C19"));
+    QTest::qWait(300);
+    r = s->timeline()->visualRect(rowOf(s, QStringLiteral("wamid.C19")));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, r.center(), s->timeline()->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(s->timeline()->viewport(), &menu);
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0][0].value<WhatsappMessage>().id, QStringLiteral("wamid.C19"));
+}
+
+TEST_F(ChatThreadScreenTest, AVoiceNoteThatFailsIsDownloadedAgainAtTheRememberedSpeed)
+{
+    storeVoiceSpeed(1.5);
+    ChatMessagesScreen* s = openThread(kCamila);
+    chat::ChatTimelineView* view = s->timeline();
+    const int row = rowOf(s, QStringLiteral("wamid.C10"));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(view->delegate().describeRow(row, view->viewport()->width()).contains(QStringLiteral("audio:00:04")));
+    EXPECT_EQ(view->player(QStringLiteral("wamid.C10")), nullptr);  // none until pressed
+
+    ASSERT_TRUE(server.forceAnswer("GET", QStringLiteral("/whatsapp/media/voice-1.wav"), 500));
+    view->pressPlayer(row);
+    chat::VoiceNotePlayer* player = view->player(QStringLiteral("wamid.C10"));
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->nameKey(), QStringLiteral("wamid.C10"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->phase() == chat::AudioNotePhase::error; }, 10000));
+    EXPECT_EQ(player->look().errorText, std::optional<QString>(QStringLiteral("WhatsApp no entregó el archivo (500). Toca para reintentar.")));
+
+    player->press();  // "Reintentar"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->phase() == chat::AudioNotePhase::ready; }, 10000));
+    ASSERT_TRUE(FakePlayback::last);
+    EXPECT_TRUE(FakePlayback::last->file.startsWith(mediaFolder())) << FakePlayback::last->file.toStdString();
+    EXPECT_TRUE(FakePlayback::last->file.endsWith(QStringLiteral(".wav"))) << FakePlayback::last->file.toStdString();
+    EXPECT_EQ(FakePlayback::last->speed, 1.5);
+    EXPECT_TRUE(player->look().playing);
+    EXPECT_EQ(requests("GET", QStringLiteral("/whatsapp/media/voice-1.wav")), 2);
+
+    // The chip goes on from the remembered speed and every voice note keeps it.
+    player->cycleSpeed();
+    EXPECT_EQ(player->speed(), 2.0);
+    EXPECT_EQ(FakePlayback::last->speed, 2.0);
+    EXPECT_EQ(loadVoiceSpeed(), 2.0);
+    player->cycleSpeed();
+    EXPECT_EQ(loadVoiceSpeed(), 1.0);
+
+    // The end of the note goes back to the start.
+    emit FakePlayback::last->reachedEnd();
+    EXPECT_FALSE(player->look().playing);
+    EXPECT_EQ(player->look().positionMs, 0);
+    EXPECT_EQ(FakePlayback::last->seeks.last(), 0);
+}
+
+} // namespace
