@@ -53,6 +53,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addLabelEndpoints(router_);
     addWhatsappEndpoints(router_);
     addWhatsappChatEndpoints(router_);
+    addWhatsappCatalogEndpoints(router_);
     addWhatsappThreadEndpoints(router_);
     addWhatsappPairingEndpoints(router_);
     addWhatsappMediaEndpoints(router_);

@@ -1,5 +1,6 @@
 #include "whatsapp_seed.h"
 
+#include "whatsapp_catalog_seed.h"
 #include "whatsapp_media_seed.h"
 #include "whatsapp_messages.h"
 
@@ -84,7 +85,7 @@ void seedWhatsapp(State& s, const QDateTime& now)
             QStringLiteral("+573007778899"), QStringLiteral("Soporte"), now.addDays(-60));
     int index = 0;
     for (const WhatsappSessionRec& line : s.whatsappSessions) {
-        const int count = line.provider == QLatin1String("kapso") ? 14 : (index == 0 ? 90 : 40);
+        const int count = line.provider == QLatin1String("kapso") ? 14 : (index == 0 ? 90 : 400);
         addChats(s, line, index, count, now);
         ++index;
         if (const WorkspaceRec* ws = s.workspace(line.workspaceId))
@@ -94,6 +95,7 @@ void seedWhatsapp(State& s, const QDateTime& now)
                                   m.role == QLatin1String("admin") ? QStringLiteral("admin") : QStringLiteral("viewer")});
     }
     seedWhatsappThreads(s, now);
+    seedWhatsappCatalog(s, now);
     seedWhatsappMediaThreads(s, now);
     if (!s.whatsappSessions.empty() && !s.users.empty())
         s.whatsapp.push.push_back(PushSubscriptionRec{s.users.front().id, s.whatsappSessions.front().id, {}});

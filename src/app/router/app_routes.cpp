@@ -14,7 +14,7 @@
 #include "features/settings/settings_routes.h"
 #include "features/boards/screens/sales_routes.h"
 #include "features/whatsapp/screens/session_routes.h"
-#include "features/whatsapp/screens/chat_routes.h"
+#include "features/whatsapp/screens/chats_routes.h"
 #include "framework/state/provider_scope.h"
 #include "shared/shell/app_shell.h"
 
@@ -78,8 +78,8 @@ std::vector<Branch> shellBranches()
         branches[branch::boards].routes.push_back(std::move(route));
     std::ranges::move(demos::demoRoutes(), std::back_inserter(branches[branch::boards].routes));
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
+    branches[branch::chats].routes = {chatsRoute()};
     branches[branch::chats].initialLocation = QStringLiteral("/chats");
-    branches[branch::chats].routes.push_back(chatThreadRoute());
     branches[branch::email].routes = {emailRoute()};
     branches[branch::email].initialLocation = QStringLiteral("/email");
     branches[branch::notifications].routes = notificationsRoutes();

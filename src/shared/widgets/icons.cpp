@@ -72,6 +72,21 @@ QPainterPath cutStroke(const QPainterPath& path, qreal width)
     return stroker.createStroke(path);
 }
 
+// The bell of the notification icons, in the painter's pen.
+void drawBell(QPainter& p)
+{
+    QPainterPath bell;
+    bell.moveTo(5.5, 17);
+    bell.lineTo(18.5, 17);
+    bell.cubicTo(17, 15.5, 17, 14, 17, 11);
+    bell.cubicTo(17, 7.5, 15, 5, 12, 5);
+    bell.cubicTo(9, 5, 7, 7.5, 7, 11);
+    bell.cubicTo(7, 14, 7, 15.5, 5.5, 17);
+    p.drawPath(bell);
+    p.drawLine(QPointF(12, 3), QPointF(12, 5));
+    p.drawArc(QRectF(10, 17.5, 4, 4), 180 * 16, 180 * 16);
+}
+
 // Drawing happens on a 24-unit grid scaled into the rect.
 void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
 {
@@ -161,19 +176,9 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         // its 2-unit outline, with the flap cut out of it.
         fill(p, rect(2, 4.5, 20, 15, 3).subtracted(cutStroke(line({{4, 7}, {12, 12.5}, {20, 7}}), 1.8)), color);
         break;
-    case Icon::bell: {
-        QPainterPath bell;
-        bell.moveTo(5.5, 17);
-        bell.lineTo(18.5, 17);
-        bell.cubicTo(17, 15.5, 17, 14, 17, 11);
-        bell.cubicTo(17, 7.5, 15, 5, 12, 5);
-        bell.cubicTo(9, 5, 7, 7.5, 7, 11);
-        bell.cubicTo(7, 14, 7, 15.5, 5.5, 17);
-        p.drawPath(bell);
-        p.drawLine(QPointF(12, 3), QPointF(12, 5));
-        p.drawArc(QRectF(10, 17.5, 4, 4), 180 * 16, 180 * 16);
+    case Icon::bell:
+        drawBell(p);
         break;
-    }
     case Icon::menu:
         p.drawLine(QPointF(4, 7), QPointF(20, 7));
         p.drawLine(QPointF(4, 12), QPointF(20, 12));
@@ -654,6 +659,66 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         stroke(p, line({{4, 3}, {20, 21}}), color, 2);
         break;
     }
+    case Icon::notificationsOff:
+    case Icon::notificationsActive: {
+        drawBell(p);
+        if (icon == Icon::notificationsOff) {
+            p.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
+        } else {
+            p.drawArc(QRectF(2, 4, 8, 10), 120 * 16, 80 * 16);
+            p.drawArc(QRectF(14, 4, 8, 10), -20 * 16, 80 * 16);
+        }
+        break;
+    }
+    case Icon::archive:
+        p.drawRect(QRectF(3.5, 4.5, 17, 4));
+        p.drawPolyline(QPolygonF({QPointF(5, 8.5), QPointF(5, 19.5), QPointF(19, 19.5), QPointF(19, 8.5)}));
+        p.drawLine(QPointF(10, 12.5), QPointF(14, 12.5));
+        break;
+    case Icon::filterOff:
+        p.drawLine(QPointF(4, 7), QPointF(20, 7));
+        p.drawLine(QPointF(7, 12), QPointF(17, 12));
+        p.drawLine(QPointF(10, 17), QPointF(14, 17));
+        p.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
+        break;
+    case Icon::searchOff:
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        p.drawLine(QPointF(7.5, 7.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 7.5), QPointF(7.5, 12.5));
+        break;
+    case Icon::link: {
+        QPen thick(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(thick);
+        p.drawRoundedRect(QRectF(2.5, 8.5, 10, 7), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(11.5, 8.5, 10, 7), 3.5, 3.5);
+        break;
+    }
+    case Icon::document:
+        p.drawPolyline(QPolygonF({QPointF(14, 3.5), QPointF(6, 3.5), QPointF(6, 20.5), QPointF(18, 20.5),
+                                  QPointF(18, 7.5), QPointF(14, 3.5), QPointF(14, 7.5), QPointF(18, 7.5)}));
+        p.drawLine(QPointF(9, 12), QPointF(15, 12));
+        p.drawLine(QPointF(9, 16), QPointF(15, 16));
+        break;
+    case Icon::downloading: {
+        QPen dashed(color, 2.0, Qt::DotLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(dashed);
+        p.drawArc(QRectF(3, 3, 18, 18), 0, 360 * 16);
+        p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(12, 7.5), QPointF(12, 15.5));
+        p.drawPolyline(QPolygonF({QPointF(8.5, 12.5), QPointF(12, 16), QPointF(15.5, 12.5)}));
+        break;
+    }
+    case Icon::arrowDropDown:
+        fill(p, polygon({{7, 10}, {17, 10}, {12, 15}}), color);
+        break;
+    case Icon::share:
+        p.drawLine(QPointF(7.5, 11), QPointF(16, 6.5));
+        p.drawLine(QPointF(7.5, 13), QPointF(16, 17.5));
+        fill(p, circle(6, 12, 2.8), color);
+        fill(p, circle(17.5, 5.5, 2.8), color);
+        fill(p, circle(17.5, 18.5, 2.8), color);
+        break;
     }
 }
 

@@ -102,6 +102,16 @@ enum class Icon {
     camera,
     contentCopy,       // two sheets, one over the other
     visibilityOff,     // an eye struck through
+    notificationsOff,  // a bell struck through
+    notificationsActive, // a bell with two ringing strokes
+    archive,           // a box with a lid
+    filterOff,         // the filter bars struck through
+    searchOff,         // the magnifier struck through
+    link,              // two chain links
+    document,          // a sheet with a folded corner and lines
+    downloading,       // an arrow into a tray, dashed
+    arrowDropDown,     // a small filled triangle pointing down
+    share,             // three dots joined by two lines
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

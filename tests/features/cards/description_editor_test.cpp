@@ -8,6 +8,7 @@
 #include "framework/richtext/rich_text_editor_controller.h"
 #include "framework/state/provider_scope.h"
 #include "shared/audio/inline_audio_player.h"
+#include "shared/links/launch_link.h"
 #include "shared/media/html_links.h"
 #include "shared/widgets/page_frame.h"
 #include "shared/widgets/push_button.h"
@@ -106,7 +107,7 @@ TEST(CardContent, AudioPlaysInlineAndLinksOpenSafely)
 TEST(CardContent, OpenHtmlUrlOnlySafeSchemes)
 {
     QList<QUrl> launched;
-    setHtmlUrlLauncher([&](const QUrl& url) {
+    setLinkLauncher([&](const QUrl& url) {
         launched << url;
         return true;
     });
@@ -120,7 +121,7 @@ TEST(CardContent, OpenHtmlUrlOnlySafeSchemes)
                           Case{"smb://host/share", false}, Case{"https://", false}}) {
         EXPECT_EQ(QCoro::waitFor(openHtmlUrl(QString::fromUtf8(c.url))), c.opens) << c.url;
     }
-    setHtmlUrlLauncher({});
+    setLinkLauncher({});
     EXPECT_EQ(launched.size(), 4);
 }
 

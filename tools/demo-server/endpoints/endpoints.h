@@ -15,6 +15,7 @@ void addWhatsappEndpoints(Router& router);
 void addWhatsappChatEndpoints(Router& router);
 void addWhatsappThreadEndpoints(Router& router);
 void addWhatsappPairingEndpoints(Router& router);
+void addWhatsappCatalogEndpoints(Router& router);
 void addWhatsappMediaEndpoints(Router& router);
 void addColumnEndpoints(Router& router);
 void addCardEndpoints(Router& router);

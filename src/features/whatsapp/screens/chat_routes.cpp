@@ -1,6 +1,7 @@
 #include "features/whatsapp/screens/chat_routes.h"
 
 #include "features/whatsapp/screens/chat_messages_screen.h"
+#include "features/whatsapp/screens/chat_thread_pane.h"
 #include "features/whatsapp/widgets/chat_style.h"
 
 namespace qm {
@@ -16,6 +17,7 @@ routing::Route chatThreadRoute()
             args.sessionId = *session;
         auto* screen = new ChatMessagesScreen(std::move(args));
         chat::applyWaTypography(screen);
+        openChatInfoFromHeader(screen);
         return screen;
     };
     return route;

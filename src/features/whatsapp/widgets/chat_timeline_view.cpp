@@ -7,11 +7,11 @@
 #include "features/whatsapp/widgets/message_bubble_delegate.h"
 #include "features/whatsapp/widgets/voice_note_player.h"
 #include "features/whatsapp/widgets/whatsapp_text_format.h"
+#include "shared/links/launch_link.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -682,7 +682,7 @@ void ChatTimelineView::openLink(const QString& href)
     // Only web addresses are launched; anything else written in a message is just shown.
     const std::optional<QUrl> target = whatsappLinkTarget(href);
     if (target)
-        QDesktopServices::openUrl(*target);
+        launchLink(*target);
 }
 
 void ChatTimelineView::contextMenuEvent(QContextMenuEvent* event)
