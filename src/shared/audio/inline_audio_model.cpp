@@ -92,4 +92,9 @@ int playedBars(double progress)
 
 } // namespace waveform
 
+QString audioElement(const QString& url)
+{
+    return QStringLiteral("<audio controls src=\"") + url.toHtmlEscaped() + QStringLiteral("\"></audio>");
+}
+
 } // namespace qm::audio

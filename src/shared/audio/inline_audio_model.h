@@ -29,6 +29,10 @@ QString minutesSeconds(qint64 ms);
 // the hours dropped.
 QString remainingText(qint64 durationMs, qint64 positionMs);
 
+// The HTML that card text carries for a voice note: an audio element whose
+// address is escaped, so a server-given URL cannot close the attribute.
+QString audioElement(const QString& url);
+
 // Position over duration, 0 … 1 (0 without a duration).
 double playbackProgress(qint64 durationMs, qint64 positionMs);
 

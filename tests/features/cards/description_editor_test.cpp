@@ -7,6 +7,7 @@
 #include "framework/richtext/rich_text_editor.h"
 #include "framework/richtext/rich_text_editor_controller.h"
 #include "framework/state/provider_scope.h"
+#include "shared/audio/inline_audio_model.h"
 #include "shared/audio/inline_audio_player.h"
 #include "shared/links/launch_link.h"
 #include "shared/media/html_links.h"
@@ -100,7 +101,7 @@ TEST(CardContent, AudioPlaysInlineAndLinksOpenSafely)
     CardHtmlView::setLinkOpener({});
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://a.test/x"))});
 
-    EXPECT_EQ(audioElement(QStringLiteral(R"(https://s.test/a.m4a?x="><script>)")),
+    EXPECT_EQ(audio::audioElement(QStringLiteral(R"(https://s.test/a.m4a?x="><script>)")),
               QStringLiteral(R"(<audio controls src="https://s.test/a.m4a?x=&quot;&gt;&lt;script&gt;"></audio>)"));
 }
 

@@ -405,7 +405,7 @@ QCoro::Task<void> BoardColumnWidget::recordAudioNote()
     QString title = self->titleField_->text().trimmed();
     if (title.isEmpty())
         title = QStringLiteral("Audio note · ") + formatAudioDuration(result->duration);
-    const QString description = QStringLiteral("<audio controls src=\"") + result->url + QStringLiteral("\"></audio>");
+    const QString description = audio::audioElement(result->url);
     const QString columnId = self->inputs_.column->id;
     self->expectCreatedCard(title);
     try {

@@ -10,6 +10,7 @@
 #include "framework/richtext/rich_text_editor.h"
 #include "framework/richtext/rich_text_editor_controller.h"
 #include "framework/state/container.h"
+#include "shared/audio/inline_audio_model.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/page_frame.h"
@@ -52,11 +53,6 @@ void openFromCard(const CardSectionContext& context)
 const CardSectionActionRegistration registration{CardBlock::description, &openFromCard};
 
 } // namespace
-
-QString audioElement(const QString& url)
-{
-    return QStringLiteral("<audio controls src=\"") + url.toHtmlEscaped() + QStringLiteral("\"></audio>");
-}
 
 void setVoiceNoteRecorder(VoiceNoteRecorder next)
 {
@@ -233,7 +229,7 @@ QCoro::Task<void> DescriptionEditor::recordAudioNote()
     saving_ = true;
     refresh();
     // The recording goes after what the editor holds, saved together at once.
-    const QString element = audioElement(result->url);
+    const QString element = audio::audioElement(result->url);
     const QString html = controller_->isEmpty() && controller_->delta().length() <= 1 ? element
                                                                                       : controller_->toHtml() + element;
     const bool saved = co_await write(html);

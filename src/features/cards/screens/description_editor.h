@@ -35,9 +35,6 @@ class PushButton;
 
 namespace qm::cards {
 
-// <audio controls src="URL"></audio>, the address escaped for the attribute.
-QString audioElement(const QString& url);
-
 // The voice-note recorder (the recorder sheet unless replaced in tests).
 using VoiceNoteRecorder = std::function<QCoro::Task<std::optional<boards::AudioNoteResult>>(QWidget* context, ApiClient* api)>;
 void setVoiceNoteRecorder(VoiceNoteRecorder recorder);
