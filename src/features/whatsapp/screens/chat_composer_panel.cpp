@@ -1,5 +1,7 @@
 #include "features/whatsapp/screens/chat_composer_panel.h"
 
+#include "features/whatsapp/screens/chat_thread_composer.h"
+
 #include "app/humanize_error.h"
 #include "features/whatsapp/state/message_actions.h"
 #include "features/whatsapp/state/messages_provider.h"
@@ -273,13 +275,8 @@ QCoro::Task<void> ChatComposerPanel::send()
 
 QCoro::Task<void> ChatComposerPanel::sendText(QString text, std::optional<QString> quotedMessageId)
 {
-    const QPointer<ChatComposerPanel> self(this);
-    try {
-        co_await thread().sendMessage(text, quotedMessageId);
-    } catch (...) {
-        if (self)
-            showErrorSnack(this, QStringLiteral("No se envió: ") + humanizeError(std::current_exception()));
-    }
+    const ThreadKey key = key_;
+    co_await sendThreadText(this, key, text, quotedMessageId);
 }
 
 // ---------------------------------------------------------------- attachments

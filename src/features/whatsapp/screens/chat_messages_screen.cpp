@@ -1,5 +1,7 @@
 #include "features/whatsapp/screens/chat_messages_screen.h"
 
+#include "features/whatsapp/screens/chat_thread_composer.h"
+
 #include "app/api_providers.h"
 #include "app/humanize_error.h"
 #include "app/router/page_navigation.h"
@@ -131,6 +133,7 @@ ChatMessagesScreen::ChatMessagesScreen(ChatMessagesArgs args, QWidget* parent)
             markRead();
         }
     });
+    installThreadComposer(this);
 }
 
 ChatMessagesScreen::~ChatMessagesScreen() = default;
@@ -319,6 +322,7 @@ void ChatMessagesScreen::rebuild()
     watch(sessionsProvider);
     displayName_ = resolveDisplayName();
     updateHeader();
+    emit threadResolved(key, displayName_);
     if (!markedRead_) {
         markedRead_ = true;
         QTimer::singleShot(0, this, &ChatMessagesScreen::markRead);
@@ -454,19 +458,10 @@ QCoro::Task<void> ChatMessagesScreen::runLoadOlder(QPointer<ChatMessagesScreen> 
 
 QCoro::Task<void> ChatMessagesScreen::sendText(QString text, std::optional<QString> quotedId)
 {
-    if (!key_ || !container())
+    if (!key_)
         co_return;
-    QPointer<ChatMessagesScreen> self(this);
     const ThreadKey key = *key_;
-    std::exception_ptr failure;
-    MessagesNotifier& thread = container()->notifier(messagesProvider(key));
-    try {
-        co_await thread.sendMessage(text, quotedId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self && failure)
-        SnackBar::show(self, QStringLiteral("No se envió: ") + humanizeError(failure));
+    co_await sendThreadText(this, key, text, quotedId);
 }
 
 void ChatMessagesScreen::jumpToQuoted(const QString& messageId)

@@ -112,6 +112,8 @@ signals:
     void replyRequested(const qm::WhatsappMessage& message);
     // A bubble asked for its actions (right click or long press).
     void messageMenuRequested(const qm::WhatsappMessage& message, const QPoint& globalPos);
+    // Each time the screen shows a thread: its key and the chat's name.
+    void threadResolved(const qm::ThreadKey& key, const QString& displayName);
 
 protected:
     void rebuild() override;
