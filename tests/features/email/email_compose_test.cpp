@@ -9,6 +9,7 @@
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 #include "support/settle.h"
+#include "support/shots.h"
 #include "support/temp_root.h"
 
 #include "app/forget_account.h"
@@ -592,6 +593,7 @@ TEST_F(EmailComposeTest, NewMessageWithAttachmentGoesOutAfterTheUndoWindow)
     screen->attachPicked(false);
     EXPECT_EQ(screen->files().size(), 1) << "the same path once";
     const QString draftId = screen->draftId();
+    test::saveShot(scope, "compose-new");
 
     screen->send();
     EXPECT_EQ(bar(), "Enviando…");
@@ -633,6 +635,9 @@ TEST_F(EmailComposeTest, ReplyCarriesItsQuoteAndFilesAndLeavesNoBcc)
     args.fromAddressId = "mb-ana";
     open(args);
     EXPECT_FALSE(screen->quoteShown()) << "a reply hides its quote";
+    screen->toggleQuote();
+    test::saveShot(scope, "compose-reply");
+    screen->toggleQuote();
     screen->showCcRows();
     EXPECT_FALSE(screen->rowField(EmailComposeScreen::bccRow)->isVisibleTo(screen)) << "a reply has no Bcc row";
     screen->send();
@@ -798,6 +803,7 @@ TEST_F(EmailComposeTest, SuggestionsFollowTheTypedTextAndPickingKeepsTheName)
     QTest::keyClicks(to, "LAURA");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->suggestions().isEmpty(); }, 5000));
     EXPECT_LE(screen->suggestions().size(), 8);
+    test::saveShot(scope, "compose-suggestions");
     EXPECT_EQ(screen->suggestions()[0].address, "laura@cliente.test");
     const RecipientEntry pick = screen->suggestions()[0];
     screen->addRecipient(EmailComposeScreen::toRow, pick.address, pick.name);

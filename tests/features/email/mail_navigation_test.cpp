@@ -8,6 +8,7 @@
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 #include "support/temp_root.h"
+#include "support/shots.h"
 
 #include "app/forget_account.h"
 #include "features/auth/auth_notifier.h"
@@ -192,6 +193,8 @@ TEST_F(MailDrawerTest, DrawerSwitchesFoldersMailboxesAndLabelsAndCountsLocalDraf
     EmailDrafts::put(emailDeviceScope(app.container()), local);
 
     MailDrawer* drawer = openDrawer();
+    QTest::qWait(300);
+    test::saveShot(scope, "mail-drawer");
     const QStringList texts = drawer->entryTexts();
     EXPECT_TRUE(texts.contains("Todas las bandejas de entrada"));
     EXPECT_TRUE(texts.contains("Sistema")) << "the catch-all is a system mailbox";
@@ -236,6 +239,8 @@ TEST_F(MailDrawerTest, AccountsSheetListsTheOtherMailboxesAndSwitches)
     screen->showAccounts();
     ui::BottomSheet* sheet = ui::BottomSheet::current(screen);
     ASSERT_TRUE(sheet);
+    QTest::qWait(300);
+    test::saveShot(scope, "mail-accounts");
     EXPECT_TRUE(sheet->findChild<QPushButton*>("account-mb-ventas"));
     EXPECT_FALSE(sheet->findChild<QPushButton*>("account-mb-catchall")) << "system mailboxes are not listed";
     EXPECT_FALSE(sheet->findChild<QPushButton*>("account-all")) << "no mailbox chosen yet";
@@ -267,6 +272,7 @@ TEST_F(MailDrawerTest, SearchSuggestsRunsAndRemembers)
     ASSERT_TRUE(suggestions);
     const QStringList actions = suggestions->rowActions();
     ASSERT_FALSE(actions.isEmpty());
+    test::saveShot(scope, "mail-search-suggestions");
     EXPECT_EQ(actions[0], "search:cliente 1") << "the typed text first";
     EXPECT_LE(actions.size(), 11);
     const int before = app.requestsTo("GET", "/email/threads.json");
@@ -286,6 +292,7 @@ TEST_F(MailDrawerTest, SearchSuggestsRunsAndRemembers)
         EXPECT_TRUE(r.unread);
     ASSERT_TRUE(screen->searchChips());
     EXPECT_TRUE(screen->searchChips()->isSelected("No leídos"));
+    test::saveShot(scope, "mail-search-results");
     screen->searchChips()->tap("Fecha");
     ASSERT_TRUE(screen->searchChips()->pick("Última semana"));
     EXPECT_EQ(screen->filters().days, 7);

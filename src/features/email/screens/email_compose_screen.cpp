@@ -69,7 +69,7 @@ QWidget* formLine(QWidget* child, const QString& label, bool top, QWidget* trail
     auto* name = mail::makeText(label, 16, mail::muted(), holder);
     name->setFixedWidth(56);
     if (top) {
-        name->setContentsMargins(0, 16, 0, 0);
+        name->setContentsMargins(0, 10, 0, 0);
         row->addWidget(name, 0, Qt::AlignTop);
         row->addWidget(child, 1, Qt::AlignTop);
         if (trailing)
@@ -481,7 +481,7 @@ void EmailComposeScreen::buildForm()
     bf.setPixelSize(16);
     body_->setFont(bf);
     body_->setPlainText(args_.body.value_or(QString()));
-    body_->setContentsMargins(12, 8, 12, 8);
+    body_->document()->setDocumentMargin(14); // the text lines up with the subject
     // The body grows with its text: at least 1 line under a quote, else 10.
     const auto fitBody = [this] {
         const int line = qRound(body_->fontMetrics().lineSpacing() * 1.4);

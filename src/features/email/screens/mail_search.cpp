@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -215,11 +217,13 @@ MailSearchChips::MailSearchChips(MailSearchChipsInput input, MailSearchChipsChoi
                            setFilters(next);
                        });
                    }};
-    chips_ << Chip{QStringLiteral("Archivo adjunto"), f.attachmentOnly, [f, setFilters] {
+    chips_ << Chip{QStringLiteral("Archivo adjunto"), f.attachmentOnly,
+                   [f, setFilters] {
                        InboxFilters next = f;
                        next.attachmentOnly = !f.attachmentOnly;
                        setFilters(next);
-                   }};
+                   },
+                   false};
     const QString dateLabel = f.days == 7     ? QStringLiteral("Última semana")
                               : f.days == 30  ? QStringLiteral("Último mes")
                               : f.days == 365 ? QStringLiteral("Último año")
@@ -236,21 +240,28 @@ MailSearchChips::MailSearchChips(MailSearchChipsInput input, MailSearchChipsChoi
                                       setFilters(next);
                                   });
                    }};
-    chips_ << Chip{QStringLiteral("No leídos"), f.unreadOnly, [f, setFilters] {
+    chips_ << Chip{QStringLiteral("No leídos"), f.unreadOnly,
+                   [f, setFilters] {
                        InboxFilters next = f;
                        next.unreadOnly = !f.unreadOnly;
                        setFilters(next);
-                   }};
-    chips_ << Chip{QStringLiteral("Destacados"), f.starredOnly, [f, setFilters] {
+                   },
+                   false};
+    chips_ << Chip{QStringLiteral("Destacados"), f.starredOnly,
+                   [f, setFilters] {
                        InboxFilters next = f;
                        next.starredOnly = !f.starredOnly;
                        setFilters(next);
-                   }};
+                   },
+                   false};
 
     setFixedHeight(44);
     auto* area = new QScrollArea(this);
+    area_ = area;
     area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // No bar: the wheel scrolls the row sideways (see eventFilter).
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->installEventFilter(this);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
     auto* row = new QWidget;
@@ -258,9 +269,7 @@ MailSearchChips::MailSearchChips(MailSearchChipsInput input, MailSearchChipsChoi
     l->setContentsMargins(12, 4, 12, 4);
     l->setSpacing(8);
     for (const Chip& c : chips_) {
-        const bool dropdown = c.label != QLatin1String("Archivo adjunto") && c.label != QLatin1String("No leídos") &&
-                              c.label != QLatin1String("Destacados");
-        auto* b = new QPushButton(dropdown ? c.label + QStringLiteral("  ▾") : c.label, row);
+        auto* b = new QPushButton(c.dropdown ? c.label + QStringLiteral("  ▾") : c.label, row);
         b->setObjectName(QStringLiteral("chip"));
         b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; background: %2; color: %3; "
                                         "padding: 4px 10px; font-size: 13px; }")
@@ -275,6 +284,18 @@ MailSearchChips::MailSearchChips(MailSearchChipsInput input, MailSearchChipsChoi
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(area);
+}
+
+bool MailSearchChips::eventFilter(QObject* watched, QEvent* event)
+{
+    if (area_ && watched == area_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().x() != 0 ? wheel->angleDelta().x() : wheel->angleDelta().y();
+        QScrollBar* bar = area_->horizontalScrollBar();
+        bar->setValue(bar->value() - delta);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList MailSearchChips::labels() const

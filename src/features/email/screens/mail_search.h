@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSet>
 
 #include <functional>
@@ -83,11 +84,15 @@ public:
     // A choice from the open picker: the option's label.
     bool pick(const QString& optionLabel);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Chip {
         QString label;
         bool selected;
         std::function<void()> tap;
+        bool dropdown = true; // opens a picker
     };
     void openPicker(const QString& title, QList<QPair<std::optional<QString>, QString>> options,
                     std::function<void(std::optional<QString>)> chosen);
@@ -98,6 +103,7 @@ private:
     QList<QPair<std::optional<QString>, QString>> pickerOptions_;
     std::function<void(std::optional<QString>)> pickerChosen_;
     QPointer<QWidget> picker_;
+    QScrollArea* area_ = nullptr;
 };
 
 } // namespace qm
