@@ -110,6 +110,14 @@ DescriptionEditor* DescriptionEditor::open(CardEditorScope scope, const QString&
             host = w;
             break;
         }
+    // One editor at a time: a second "Edit" brings back the one already open.
+    for (auto* open : host->findChildren<DescriptionEditor*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (open->isHidden())
+            continue; // closing
+        open->raise();
+        open->editor()->textEdit()->setFocus();
+        return open;
+    }
     auto* editor = new DescriptionEditor(std::move(scope), html, host);
     host->installEventFilter(editor);
     editor->setGeometry(host->rect());
