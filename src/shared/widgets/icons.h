@@ -98,6 +98,10 @@ enum class Icon {
     viewColumn,        // three columns side by side
     groups,            // two people
     history,           // a clock with an arrow running back round it
+    photoLibrary,      // a picture of hills over a second frame
+    camera,
+    contentCopy,       // two sheets, one over the other
+    visibilityOff,     // an eye struck through
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
@@ -115,6 +119,7 @@ public:
     Icon icon() const { return icon_; }
     QColor color() const { return color_; }
     void setColor(const QColor& color);
+    void setIcon(Icon icon);
     QSize sizeHint() const override { return {size_, size_}; }
 
 protected:
