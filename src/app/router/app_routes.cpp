@@ -10,6 +10,7 @@
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
 #include "features/cards/screens/card_routes.h"
+#include "features/cards/screens/thread_chat_screen.h"
 #include "features/demos/screens/book_demo_screen.h"
 #include "features/settings/settings_routes.h"
 #include "features/boards/screens/sales_routes.h"
@@ -77,6 +78,7 @@ std::vector<Branch> shellBranches()
     for (auto& route : cards::cardRoutes())
         branches[branch::boards].routes.push_back(std::move(route));
     std::ranges::move(demos::demoRoutes(), std::back_inserter(branches[branch::boards].routes));
+    std::ranges::move(cards::threadChatRoutes(), std::back_inserter(branches[branch::boards].routes));
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].routes = {chatsRoute()};
     branches[branch::chats].initialLocation = QStringLiteral("/chats");

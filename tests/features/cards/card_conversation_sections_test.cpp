@@ -1,6 +1,10 @@
 // Attaching chats, other conversations and groups, demos, the agent and the
 // ad source on the card page, against the demo server.
+#include "app/router/app_routes.h"
 #include "features/cards/screens/card_detail_screen.h"
+#include "features/cards/screens/thread_chat_screen.h"
+#include "features/whatsapp/screens/chat_messages_screen.h"
+#include "framework/routing/route.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/attach_chat.h"
 #include "features/cards/widgets/busy_icon_button.h"
@@ -180,13 +184,14 @@ TEST_F(CardConversationSections, AnEditorLinksAndUnlinksGroups)
         auto* s = inBlock<OtherConversationsSection>(CardBlock::otherConversations);
         return s && s->unlinkButton(key);
     }, 10000));
-    section = inBlock<OtherConversationsSection>(CardBlock::otherConversations);
-    section->unlinkButton(key)->click();
+    QPointer<OtherConversationsSection> unlinking = inBlock<OtherConversationsSection>(CardBlock::otherConversations);
+    unlinking->unlinkButton(key)->click();
     auto* sure = test::shownWidget<ConfirmDialog>();
     ASSERT_TRUE(sure);
     EXPECT_EQ(sure->titleLabel()->text(), QStringLiteral("Desvincular grupo?"));
     sure->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return section->unlinking() == key; }, 5000));
+    // Its row shows the ring, unless the page has built the section again already.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !unlinking || unlinking->unlinking() == key; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Grupo desvinculado"); }, 10000));
     ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->whatsappThreads->onboardingGroups.isEmpty(); }));
 
@@ -350,6 +355,11 @@ TEST_F(CardConversationSections, OneConversationIsEmbeddedReadOnlyWhileItsWindow
     auto* single = inBlock<SingleConversationBlock>(CardBlock::conversations);
     ASSERT_TRUE(single);
     EXPECT_TRUE(single->chat()->args().readOnly);
+    ASSERT_TRUE(single->chat()->thread());
+    EXPECT_TRUE(single->chat()->thread()->args().embedded);
+    EXPECT_EQ(single->chat()->thread()->args().height, 480);
+    EXPECT_TRUE(single->chat()->thread()->args().readOnly);
+    EXPECT_EQ(single->chat()->thread()->args().readOnlyNotice, std::nullopt) << "the chat's own closed-window notice";
     EXPECT_EQ(single->chat()->titleText(), QStringLiteral("WhatsApp Conversation"));
     EXPECT_EQ(single->chat()->tagText(), QStringLiteral("+573010023757"));
     scope.reset();
@@ -359,4 +369,38 @@ TEST_F(CardConversationSections, OneConversationIsEmbeddedReadOnlyWhileItsWindow
     ASSERT_TRUE(single);
     EXPECT_FALSE(single->chat()->args().readOnly) << "no window";
     EXPECT_EQ(single->findChild<KapsoWindowBadge*>(), nullptr);
+}
+
+TEST_F(CardConversationSections, AnotherConversationOpensOnAPageOfItsOwn)
+{
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("k5"));
+    auto* section = inBlock<OtherConversationsSection>(CardBlock::otherConversations);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->rowLabels(), (QStringList{"215487961234", "Onboarding Rojas"}));
+    WhatsappThread extra;
+    extra.jid = QStringLiteral("215487961234@lid");
+    extra.sessionId = QStringLiteral("acme-oficial");
+    extra.readOnly = true;
+    const QString location = threadChatLocation(QStringLiteral("k5"), extra, QStringLiteral("215487961234"));
+    auto rows = section->findChildren<QWidget*>();
+    for (QWidget* row : rows)
+        if (row->focusPolicy() == Qt::StrongFocus && row->findChild<QLabel*>() && row->findChild<QLabel*>()->text() == QStringLiteral("215487961234")) {
+            QTest::mouseClick(row, Qt::LeftButton);
+            break;
+        }
+    ASSERT_EQ(pushed, (QStringList{location}));
+
+    // The route builds the page from that location.
+    const routing::RouteConfig config = appRouteConfig(SessionPhase::signedIn, *container);
+    const auto match = routing::matchLocation(config, location);
+    ASSERT_TRUE(match.ok()) << match.state.error.toStdString();
+    auto* page = qobject_cast<ThreadChatScreen*>(match.chain.back().route->builder(match.state));
+    ASSERT_TRUE(page);
+    scope->setChild(page);
+    EXPECT_EQ(page->titleText(), QStringLiteral("215487961234"));
+    ASSERT_TRUE(page->historyStrip());
+    EXPECT_EQ(page->chat()->args().jid, QStringLiteral("215487961234@lid"));
+    EXPECT_EQ(page->chat()->args().sessionId, QStringLiteral("acme-oficial"));
+    EXPECT_TRUE(page->chat()->args().readOnly);
+    EXPECT_EQ(page->chat()->args().readOnlyNotice, QStringLiteral("Conversación de solo historial · sesión desconectada"));
 }

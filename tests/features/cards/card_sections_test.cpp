@@ -128,6 +128,8 @@ TEST_F(CardSectionsTest, FieldErrorsStayOnTheirFieldsAndARefusedSaveKeepsTheEdit
     // A refusal without field errors: its reason at the top, every edit kept.
     ASSERT_TRUE(server.forceAnswer("PATCH", QStringLiteral("/cards/k1/update_properties.json"), 403, 1,
                                    json::object{{"error", "No tienes permiso"}}));
+    p = panel(); // the page may have built its blocks again meanwhile
+    ASSERT_TRUE(p);
     p->saveButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel() && panel()->generalError(); }, 10000));
     p = panel();
@@ -296,8 +298,9 @@ TEST_F(CardSectionsTest, TeleportRefusalIsShownAndTheRowIsUsableAgain)
         (void)container->notifier(boards::boardsProvider);
         return container->read(boards::boardsProvider).hasValue();
     }, 10000));
-    auto* action = inBlock<TeleportAction>(CardBlock::teleport);
     ASSERT_TRUE(server.forceAnswer("PATCH", QStringLiteral("/columns/c1/cards/k2/teleport"), 422, 1, json::object{}));
+    auto* action = inBlock<TeleportAction>(CardBlock::teleport);
+    ASSERT_TRUE(action);
     action->open();
     auto* boardsSheet = test::shownWidget<BoardPickerSheet>();
     ASSERT_TRUE(boardsSheet);

@@ -433,24 +433,31 @@ QCoro::Task<void> AttachChatAction::openPicker()
     if (busy() || !container_ || !alive_)
         co_return;
     QPointer<AttachChatAction> self(this);
-    const QPointer<QWidget> where(this);
+    const QPointer<QWidget> where(window());
     loading_ = true;
     refreshBusy();
     auto load = container_->notifier(cardDetailProvider(card_->id)).fetchAttachChatOptions();
-    std::optional<AttachChatOptions> options = co_await loadOrReport(std::move(load), where);
-    if (!self)
-        co_return;
-    loading_ = false;
-    refreshBusy();
-    if (!options)
-        co_return;
+    state::Container* c = container_;
+    const QPointer<QObject> alive = alive_;
+    const QString cardId = card_->id;
     const bool byNumber = !card_->whatsappJid || card_->whatsappJid->isEmpty();
-    openAttachPicker(this, container_, card_->id, std::move(*options), false, byNumber, [self](const AttachPick& pick) {
-        if (!self)
-            return;
-        self->attaching_ = true;
-        self->refreshBusy();
-        self->attach(pick);
+    std::optional<AttachChatOptions> options = co_await loadOrReport(std::move(load), where);
+    // The page may have built this action again meanwhile: the flow goes on over its window.
+    if (self) {
+        loading_ = false;
+        refreshBusy();
+    }
+    if (!options || !where || !alive)
+        co_return;
+    const QPointer<QWidget> page = where;
+    openAttachPicker(where, c, cardId, std::move(*options), false, byNumber, [self, page, c, cardId](const AttachPick& pick) {
+        if (self) {
+            self->attaching_ = true;
+            self->refreshBusy();
+            self->attach(pick);
+        } else if (page) {
+            attachPicked(page, c, cardId, pick, QStringLiteral("Chat vinculado"));
+        }
     });
 }
 

@@ -5,6 +5,8 @@
 #include "features/cards/widgets/card_sections.h"
 #include "features/cards/widgets/card_whatsapp_actions.h"
 #include "features/cards/widgets/kapso_templates.h"
+#include "features/whatsapp/screens/chat_messages_screen.h"
+#include "features/whatsapp/widgets/chat_style.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/view_helpers.h"
@@ -175,6 +177,16 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
     }
     line->addStretch(1);
     inner->addWidget(header);
+    ChatMessagesArgs chat;
+    chat.jid = args_.jid;
+    chat.sessionId = args_.sessionId;
+    chat.embedded = true;
+    chat.height = 480;
+    chat.readOnly = args_.readOnly;
+    chat.readOnlyNotice = args_.readOnlyNotice;
+    thread_ = new ChatMessagesScreen(std::move(chat), frame);
+    chat::applyWaTypography(thread_);
+    inner->addWidget(thread_);
 }
 
 QString EmbeddedChat::titleText() const

@@ -20,6 +20,10 @@ namespace qm::state {
 class Container;
 }
 
+namespace qm {
+class ChatMessagesScreen;
+}
+
 namespace qm::cards {
 
 // The framed chat of one conversation: a header naming it, and its thread.
@@ -41,9 +45,12 @@ public:
     // The contact's tag ("" for a group), and whether the "@lid" tag shows.
     QString tagText() const;
     bool linkedIdentityTag() const { return lid_; }
+    // The chat thread inside the frame.
+    ChatMessagesScreen* thread() const { return thread_; }
 
 private:
     Args args_;
+    ChatMessagesScreen* thread_ = nullptr;
     QLabel* title_;
     QLabel* tag_ = nullptr;
     bool lid_ = false;

@@ -135,9 +135,11 @@ QCoro::Task<void> SwitchSessionAction::switchTo(SwitchableSession session)
     if (button_->busy() || !container_ || !alive_)
         co_return;
     const QPointer<QWidget> self(this);
+    // The page may build this action again meanwhile: the message goes over its window.
+    const QPointer<QWidget> where(window());
     button_->setBusy(true);
     auto operation = container_->notifier(cardDetailProvider(card_->id)).switchSession(session.sessionId);
-    co_await reportOutcome(std::move(operation), self, QStringLiteral("Sesión cambiada"));
+    co_await reportOutcome(std::move(operation), where, QStringLiteral("Sesión cambiada"));
     if (self)
         button_->setBusy(false);
 }
@@ -252,11 +254,12 @@ QCoro::Task<void> BroadcastListsSection::add(QString listId)
     if (adding_ || !c)
         co_return;
     const QPointer<QWidget> self(this);
+    const QPointer<QWidget> where(window());
     const QPointer<QObject> alive = c->context();
     adding_ = listId;
     rebuildNow();
     auto operation = c->notifier(cardDetailProvider(card_->id)).addCardToList(listId);
-    const bool added = co_await reportOutcome(std::move(operation), self, QStringLiteral("Agregado a la lista"));
+    const bool added = co_await reportOutcome(std::move(operation), where, QStringLiteral("Agregado a la lista"));
     // The list's member count changed too: the lists are fetched again.
     if (added && alive)
         c->invalidate(chatListsProvider);

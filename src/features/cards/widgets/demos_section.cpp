@@ -120,12 +120,18 @@ QCoro::Task<void> DemosSection::cancel(Demo demo)
     options.content = cancelDemoQuestion(demo);
     options.confirmLabel = QStringLiteral("Cancelar la demo");
     options.cancelLabel = QStringLiteral("Volver");
-    const auto answer = co_await showConfirmDialog(this, QStringLiteral("Cancelar la demo?"), options);
-    if (!self || answer != true || !alive_)
+    state::Container* c = container_;
+    const QPointer<QObject> alive = alive_;
+    const QString cardId = card_->id;
+    // Over the window: the page may build the section again while the question is open.
+    const auto answer = co_await showConfirmDialog(window, QStringLiteral("Cancelar la demo?"), options);
+    if (answer != true || !alive)
         co_return;
-    cancelling_ = demo.id;
-    fill();
-    auto operation = container_->notifier(cardDetailProvider(card_->id)).cancelDemo(demo.id);
+    if (self) {
+        cancelling_ = demo.id;
+        fill();
+    }
+    auto operation = c->notifier(cardDetailProvider(cardId)).cancelDemo(demo.id);
     co_await reportOutcome(std::move(operation), window, QStringLiteral("Demo cancelada"));
     if (!self)
         co_return;

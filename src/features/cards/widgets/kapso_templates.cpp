@@ -240,35 +240,32 @@ QCoro::Task<void> KapsoTemplateAction::openPicker()
     if (loading_ || !container_ || !alive_)
         co_return;
     QPointer<KapsoTemplateAction> self(this);
-    const QPointer<QWidget> where(this);
+    const QPointer<QWidget> where(window());
     setLoading(true);
     auto load = container_->notifier(cardDetailProvider(card_->id)).fetchKapsoTemplates();
+    state::Container* c = container_;
+    const QPointer<QObject> alive = alive_;
+    const Card card = card_;
     std::optional<QList<KapsoTemplate>> templates = co_await loadOrReport(std::move(load), where);
-    if (!self)
-        co_return;
-    setLoading(false);
-    if (!templates)
+    // The page may have built this button again meanwhile: the sheets open over its window.
+    if (self)
+        setLoading(false);
+    if (!templates || !where || !alive)
         co_return;
     if (templates->isEmpty()) {
-        SnackBar::show(this, QStringLiteral("No hay plantillas disponibles"));
+        SnackBar::show(where, QStringLiteral("No hay plantillas disponibles"));
         co_return;
     }
     auto* content = new KapsoTemplatePickerSheet(std::move(*templates));
-    auto* sheet = new ui::BottomSheet(this, content, 1.0);
-    connect(content, &KapsoTemplatePickerSheet::chosen, sheet, [self, sheet](const KapsoTemplate& chosen) {
+    auto* sheet = new ui::BottomSheet(where, content, 1.0);
+    connect(content, &KapsoTemplatePickerSheet::chosen, sheet, [where, c, alive, card, sheet](const KapsoTemplate& chosen) {
         sheet->finish(false);
-        if (self)
-            self->openForm(chosen);
+        if (!where || !alive)
+            return;
+        auto* form = new KapsoTemplateFormSheet(c, card->id, card->title, chosen);
+        auto* next = new ui::BottomSheet(where, form, 1.0);
+        connect(form, &KapsoTemplateFormSheet::sent, next, [next] { next->finish(false); });
     });
-}
-
-void KapsoTemplateAction::openForm(const KapsoTemplate& kapsoTemplate)
-{
-    if (!alive_)
-        return;
-    auto* content = new KapsoTemplateFormSheet(container_, card_->id, card_->title, kapsoTemplate);
-    auto* sheet = new ui::BottomSheet(this, content, 1.0);
-    connect(content, &KapsoTemplateFormSheet::sent, sheet, [sheet] { sheet->finish(false); });
 }
 
 } // namespace qm::cards

@@ -97,7 +97,6 @@ public:
 
 private:
     void setLoading(bool loading);
-    void openForm(const KapsoTemplate& kapsoTemplate);
 
     state::Container* container_;
     QPointer<QObject> alive_;

@@ -240,9 +240,10 @@ QCoro::Task<void> AgentStateSection::resume()
     if (!resume_ || resume_->busy() || !container_ || !alive_)
         co_return;
     const QPointer<QWidget> self(this);
+    const QPointer<QWidget> where(window());
     resume_->setBusy(true);
     auto operation = container_->notifier(cardDetailProvider(cardId_)).resumeAgent();
-    co_await reportOutcome(std::move(operation), self, QStringLiteral("Agente reanudado"));
+    co_await reportOutcome(std::move(operation), where, QStringLiteral("Agente reanudado"));
     if (self)
         resume_->setBusy(false);
 }

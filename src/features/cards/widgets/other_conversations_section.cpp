@@ -2,6 +2,7 @@
 
 #include "app/models/card_threads.h"
 #include "features/cards/screens/card_header_editors.h"
+#include "features/cards/screens/thread_chat_screen.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/attach_chat.h"
 #include "features/cards/widgets/busy_icon_button.h"
@@ -28,10 +29,6 @@
 
 namespace qm::cards {
 
-// How the section opens a conversation's page; set by the module that owns
-// that page (none until then: the rows only list the conversations).
-std::function<void(const CardSectionContext&, const WhatsappThread&, const QString&)>& threadPageOpener();
-
 namespace {
 
 const theme::AppTheme& t()
@@ -51,11 +48,13 @@ QWidget* buildOtherConversations(const CardSectionContext& context)
     if (!context.card->whatsappThreads)
         return nullptr;
     std::function<void(const WhatsappThread&, const QString&)> open;
-    if (threadPageOpener())
-        open = [context](const WhatsappThread& thread, const QString& title) {
-            if (threadPageOpener())
-                threadPageOpener()(context, thread, title);
+    if (context.push) {
+        const auto push = context.push;
+        const QString cardId = context.card->id;
+        open = [push, cardId](const WhatsappThread& thread, const QString& title) {
+            push(threadChatLocation(cardId, thread, title));
         };
+    }
     return new OtherConversationsSection(context.container, context.card, context.facts && context.facts->editor, open);
 }
 
@@ -94,10 +93,10 @@ private:
 
 } // namespace
 
-std::function<void(const CardSectionContext&, const WhatsappThread&, const QString&)>& threadPageOpener()
+QCoro::Task<void> linkGroupTo(state::Container* container, QString cardId, QString ref, QPointer<QWidget> where)
 {
-    static std::function<void(const CardSectionContext&, const WhatsappThread&, const QString&)> opener;
-    return opener;
+    auto operation = container->notifier(cardDetailProvider(cardId)).linkGroup(ref);
+    co_await reportOutcome(std::move(operation), where, QStringLiteral("Grupo vinculado"));
 }
 
 QString threadLabel(const WhatsappThread& thread)
@@ -309,17 +308,23 @@ QCoro::Task<void> OtherConversationsSection::unlink(WhatsappThread thread)
     if (unlinking_ || !container_ || !alive_)
         co_return;
     QPointer<OtherConversationsSection> self(this);
-    const QPointer<QWidget> where(this);
+    const QPointer<QWidget> where(window());
     ConfirmOptions options;
     options.content = QStringLiteral("El grupo dejará de estar vinculado a esta tarjeta.");
     options.confirmLabel = QStringLiteral("Desvincular");
     options.cancelLabel = QStringLiteral("Cancelar");
-    const auto answer = co_await showConfirmDialog(this, QStringLiteral("Desvincular grupo?"), options);
-    if (!self || answer != true || !alive_)
+    state::Container* c = container_;
+    const QPointer<QObject> alive = alive_;
+    const QString cardId = card_->id;
+    // Over the window: the page may build the section again while the question is open.
+    const auto answer = co_await showConfirmDialog(where, QStringLiteral("Desvincular grupo?"), options);
+    if (answer != true || !alive)
         co_return;
-    unlinking_ = threadKey(thread);
-    fill();
-    auto operation = container_->notifier(cardDetailProvider(card_->id)).unlinkGroup(threadKey(thread));
+    if (self) {
+        unlinking_ = threadKey(thread);
+        fill();
+    }
+    auto operation = c->notifier(cardDetailProvider(cardId)).unlinkGroup(threadKey(thread));
     co_await reportOutcome(std::move(operation), where, QStringLiteral("Grupo desvinculado"));
     if (!self)
         co_return;
@@ -332,34 +337,29 @@ QCoro::Task<void> OtherConversationsSection::openLinkPicker()
     if (loadingGroups_ || !container_ || !alive_)
         co_return;
     QPointer<OtherConversationsSection> self(this);
-    const QPointer<QWidget> where(this);
+    const QPointer<QWidget> where(window());
     loadingGroups_ = true;
     link_->setBusy(true);
     auto load = container_->notifier(cardDetailProvider(card_->id)).fetchGroupOptions();
+    state::Container* c = container_;
+    const QPointer<QObject> alive = alive_;
+    const QString cardId = card_->id;
     std::optional<QList<GroupOption>> groups = co_await loadOrReport(std::move(load), where);
-    if (!self)
-        co_return;
-    loadingGroups_ = false;
-    if (link_)
-        link_->setBusy(false);
-    if (!groups)
+    // The page may have built the section again meanwhile: the sheet opens over its window.
+    if (self) {
+        loadingGroups_ = false;
+        if (link_)
+            link_->setBusy(false);
+    }
+    if (!groups || !where || !alive)
         co_return;
     auto* content = new GroupPickerSheet(std::move(*groups));
-    auto* sheet = new ui::BottomSheet(this, content, 0.7);
-    connect(content, &GroupPickerSheet::chosen, sheet, [self, sheet](const QString& ref) {
+    auto* sheet = new ui::BottomSheet(where, content, 0.7);
+    connect(content, &GroupPickerSheet::chosen, sheet, [sheet, c, alive, cardId, where](const QString& ref) {
         sheet->finish(false);
-        if (self)
-            self->link(ref);
+        if (alive)
+            linkGroupTo(c, cardId, ref, where);
     });
-}
-
-QCoro::Task<void> OtherConversationsSection::link(QString ref)
-{
-    if (!container_ || !alive_)
-        co_return;
-    const QPointer<QWidget> where(this);
-    auto operation = container_->notifier(cardDetailProvider(card_->id)).linkGroup(ref);
-    co_await reportOutcome(std::move(operation), where, QStringLiteral("Grupo vinculado"));
 }
 
 QCoro::Task<void> OtherConversationsSection::openAllGroupsPicker()
@@ -367,27 +367,30 @@ QCoro::Task<void> OtherConversationsSection::openAllGroupsPicker()
     if (loadingChats_ || !container_ || !alive_)
         co_return;
     QPointer<OtherConversationsSection> self(this);
-    const QPointer<QWidget> where(this);
+    const QPointer<QWidget> where(window());
     loadingChats_ = true;
     allGroups_->setBusy(true);
     auto load = container_->notifier(cardDetailProvider(card_->id)).fetchAttachChatOptions();
+    state::Container* c = container_;
+    const QPointer<QObject> alive = alive_;
+    const QString cardId = card_->id;
     std::optional<AttachChatOptions> options = co_await loadOrReport(std::move(load), where);
-    if (!self)
-        co_return;
-    loadingChats_ = false;
-    if (allGroups_)
-        allGroups_->setBusy(false);
-    if (!options)
+    // The page may have built the section again meanwhile: the flow goes on over its window.
+    if (self) {
+        loadingChats_ = false;
+        if (allGroups_)
+            allGroups_->setBusy(false);
+    }
+    if (!options || !where || !alive)
         co_return;
     if (attachFilter(options->chats, true).isEmpty() && options->sessions.size() <= 1) {
-        SnackBar::show(this, QStringLiteral("No hay más grupos para vincular en las sesiones de este tablero."));
+        SnackBar::show(where, QStringLiteral("No hay más grupos para vincular en las sesiones de este tablero."));
         co_return;
     }
-    state::Container* c = container_;
-    const QString cardId = card_->id;
-    openAttachPicker(this, c, cardId, std::move(*options), true, false, [self, c, cardId](const AttachPick& pick) {
-        if (self)
-            attachPicked(QPointer<QWidget>(self.data()), c, cardId, pick, QStringLiteral("Grupo vinculado"));
+    const QPointer<QWidget> page = where;
+    openAttachPicker(where, c, cardId, std::move(*options), true, false, [page, c, cardId](const AttachPick& pick) {
+        if (page)
+            attachPicked(page, c, cardId, pick, QStringLiteral("Grupo vinculado"));
     });
 }
 

@@ -35,6 +35,9 @@ class BusyIconButton;
 QString threadLabel(const WhatsappThread& thread);
 // The key of a thread, also a group's "group_ref": session id, "|", jid.
 QString threadKey(const WhatsappThread& thread);
+// Links a group to the card and says so over `where`.
+QCoro::Task<void> linkGroupTo(state::Container* container, QString cardId, QString ref, QPointer<QWidget> where);
+
 // The group options a search lists: by name or line label, any case.
 QList<GroupOption> matchingGroups(const QList<GroupOption>& groups, const QString& search);
 
@@ -81,7 +84,6 @@ public:
 private:
     void fill();
     QWidget* tile(const WhatsappThread& thread, bool unlinkable);
-    QCoro::Task<void> link(QString ref);
 
     state::Container* container_;
     QPointer<QObject> alive_;

@@ -269,54 +269,58 @@ QCoro::Task<void> TeleportAction::open()
     const std::optional<QString> current = teleportCurrentBoardId(card_, *boards);
     auto* content = new BoardPickerSheet(teleportBoards(*boards, current));
     auto* sheet = new ui::BottomSheet(this, content, 1.0);
+    // The page may build this row again while the sheets are open: the flow
+    // goes on over the page's window.
     QPointer<TeleportAction> self(this);
-    connect(content, &BoardPickerSheet::chosen, sheet, [self, sheet](const Board& board) {
+    const QPointer<QWidget> window(this->window());
+    state::Container* c = container_;
+    const QPointer<QObject> alive = alive_;
+    const Card card = card_;
+    connect(content, &BoardPickerSheet::chosen, sheet, [self, window, c, alive, card, sheet](const Board& board) {
         sheet->finish(false);
-        if (!self || !self->alive_)
+        if (!window || !alive)
             return;
-        auto* columns = new TeleportColumnPickerSheet(self->container_, board->id, board->name);
-        auto* next = new ui::BottomSheet(self, columns, 1.0);
-        connect(columns, &TeleportColumnPickerSheet::chosen, next, [self, next, board](const BoardColumn& column) {
+        auto* columns = new TeleportColumnPickerSheet(c, board->id, board->name);
+        auto* next = new ui::BottomSheet(window, columns, 1.0);
+        connect(columns, &TeleportColumnPickerSheet::chosen, next, [self, window, c, alive, card, next, board](const BoardColumn& column) {
             next->finish(false);
-            if (self)
-                self->teleport(board, column);
+            teleport(self, window, c, alive, card, board, column);
         });
     });
     content->searchField()->setFocus();
 }
 
-QCoro::Task<void> TeleportAction::teleport(Board board, BoardColumn column)
+QCoro::Task<void> TeleportAction::teleport(QPointer<TeleportAction> row, QPointer<QWidget> window, state::Container* c,
+                                           QPointer<QObject> alive, Card card, Board board, BoardColumn column)
 {
-    if (busy_ || !container_ || !alive_)
+    if (!alive || (row && row->busy_))
         co_return;
-    QPointer<TeleportAction> self(this);
-    state::Container* c = container_;
-    const QPointer<QObject> alive = alive_;
     const auto value = c->read(boards::boardsProvider);
     const std::optional<QString> oldBoard
-        = teleportCurrentBoardId(card_, value.valueOrNull() ? *value.valueOrNull() : QList<Board>());
-    setBusy(true);
+        = teleportCurrentBoardId(card, value.valueOrNull() ? *value.valueOrNull() : QList<Board>());
+    if (row)
+        row->setBusy(true);
     std::exception_ptr failure;
     try {
-        co_await c->notifier(cardDetailProvider(card_->id)).teleportCard(column->id);
+        co_await c->notifier(cardDetailProvider(card->id)).teleportCard(column->id);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!alive)
         co_return;
     if (failure) {
-        if (self) {
-            self->setBusy(false);
-            SnackBar::show(self, shownFailure(failure), SnackKind::error);
-        }
+        if (row)
+            row->setBusy(false);
+        if (window)
+            SnackBar::show(window, shownFailure(failure), SnackKind::error);
         co_return;
     }
     if (oldBoard)
         c->invalidate(boardDetailProvider(*oldBoard));
     c->invalidate(boardDetailProvider(board->id));
-    if (!self)
+    if (!window)
         co_return;
-    SnackBar::show(self, QStringLiteral("Tarjeta movida a ") + board->name);
+    SnackBar::show(window, QStringLiteral("Tarjeta movida a ") + board->name);
     if (routing::Router* router = c->read(routerProvider))
         router->go(apiPath("/boards/", board->id));
 }

@@ -101,7 +101,9 @@ protected:
 
 private:
     void setBusy(bool busy);
-    QCoro::Task<void> teleport(Board board, BoardColumn column);
+    // Runs on when the page has built the row again meanwhile (`row` null).
+    static QCoro::Task<void> teleport(QPointer<TeleportAction> row, QPointer<QWidget> window, state::Container* c,
+                                      QPointer<QObject> alive, Card card, Board board, BoardColumn column);
 
     state::Container* container_;
     QPointer<QObject> alive_;
