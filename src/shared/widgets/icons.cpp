@@ -640,6 +640,20 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
              color);
         fill(p, circle(12, 13.5, 2.6), color);
         break;
+    case Icon::contentCopy:
+        stroke(p, rect(8, 7, 11, 14, 1.5), color, 1.8);
+        stroke(p, line({{5, 17}, {5, 4.5}, {6, 3}, {15, 3}}), color, 1.8);
+        break;
+    case Icon::visibilityOff: {
+        QPainterPath eye;
+        eye.moveTo(2, 12);
+        eye.cubicTo(6, 4.5, 18, 4.5, 22, 12);
+        eye.cubicTo(18, 19.5, 6, 19.5, 2, 12);
+        stroke(p, eye, color, 1.8);
+        stroke(p, circle(12, 12, 3.2), color, 1.8);
+        stroke(p, line({{4, 3}, {20, 21}}), color, 2);
+        break;
+    }
     }
 }
 

@@ -100,6 +100,8 @@ enum class Icon {
     history,           // a clock with an arrow running back round it
     photoLibrary,      // a picture of hills over a second frame
     camera,
+    contentCopy,       // two sheets, one over the other
+    visibilityOff,     // an eye struck through
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

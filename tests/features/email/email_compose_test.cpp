@@ -470,6 +470,30 @@ TEST_F(LocalDraftsTest, SendTimelineWithUndoFailureAndQuit)
     }
 }
 
+TEST_F(LocalDraftsTest, ASendOutlivingALogOutStoresNothing)
+{
+    FakeClock clock;
+    DelayedSendHooks hooks;
+    hooks.hideBar = [] {};
+    hooks.showBar = [](QString, int) {};
+    hooks.showUndoBar = [](QString, int, std::function<void()>) {};
+    hooks.request = [] { return loseConnection(); };
+    hooks.undone = [](const EmailDraft&) {};
+    bool failed = false;
+    hooks.finished = [&](bool sent) { failed = !sent; };
+    EmailDraft d;
+    d.id = "7";
+    d.updatedAt = QDateTime::currentDateTime();
+    auto send = std::make_shared<DelayedSend>("ws/u", d, std::move(hooks), clock.scheduler());
+    send->start();
+    clock.advanceTo(2000);
+    forgetAtLogout();
+    clock.advanceTo(4800);
+    EXPECT_TRUE(failed);
+    EmailDrafts::dropMemory();
+    EXPECT_TRUE(EmailDrafts::load("ws/u").isEmpty()) << "the old account's mail is not stored again";
+}
+
 namespace {
 
 class EmailComposeTest : public ::testing::Test {
@@ -713,6 +737,24 @@ TEST_F(EmailComposeTest, LeavingKeepsADraftOnlyWithContentAndDiscardDropsIt)
     open(reply);
     screen->leave();
     EXPECT_TRUE(EmailDrafts::load(scopeNow()).isEmpty()) << "an untouched reply keeps nothing";
+}
+
+TEST_F(EmailComposeTest, AComposerTornDownWithTheSessionKeepsItsMessage)
+{
+    open();
+    screen->subjectField()->setText("A medias");
+    delete scope; // the session restarts: no pop
+    scope = nullptr;
+    auto drafts = EmailDrafts::load(scopeNow());
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts[0].subject, "A medias");
+
+    open(drafts[0].args());
+    screen->subjectField()->setText("Después de salir");
+    forgetAtLogout();
+    delete scope;
+    scope = nullptr;
+    EXPECT_TRUE(EmailDrafts::load(scopeNow()).isEmpty()) << "nothing is kept for an account that signed out";
 }
 
 TEST_F(EmailComposeTest, ServerDraftsGoAtOnceAndKeepTheirSender)

@@ -12,6 +12,7 @@
 #include "features/whatsapp/state/voice_speed.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"
 #include "features/whatsapp/widgets/chat_timeline_view.h"
+#include "features/whatsapp/widgets/full_screen_image.h"
 #include "features/whatsapp/widgets/message_bubble_delegate.h"
 #include "features/whatsapp/widgets/voice_note_player.h"
 #include "framework/prefs/preferences.h"
@@ -382,6 +383,51 @@ TEST_F(ChatThreadScreenTest, RightClickAsksForTheMessageActions)
     QApplication::sendEvent(s->timeline()->viewport(), &menu);
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus[0][0].value<WhatsappMessage>().id, QStringLiteral("wamid.C19"));
+}
+
+TEST_F(ChatThreadScreenTest, APictureOpensFullScreenZoomsAndCloses)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    chat::ChatTimelineView* view = s->timeline();
+    const int row = rowOf(s, QStringLiteral("wamid.C02"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view->delegate().describeRow(row, view->viewport()->width()).contains(QStringLiteral("image"));
+    }, 10000));
+    QRect r = show(s, QStringLiteral("wamid.C02"));
+    QTest::qWait(300);
+    r = view->visualRect(row);
+    QPoint picture;
+    for (int y = r.top(); y < r.bottom() && picture.isNull(); y += 4)
+        for (int x = r.left(); x < r.right(); x += 8)
+            if (view->delegate().hitTest(row, r, {x, y}).kind == chat::BubbleHit::Kind::image) {
+                picture = {x + 8, y + 8};
+                break;
+            }
+    ASSERT_FALSE(picture.isNull());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, picture);
+    auto* page = scope->window()->findChild<chat::FullScreenImage*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("¿Tienen este modelo en azul?"));
+    EXPECT_EQ(page->shareButton()->toolTip(), QStringLiteral("Compartir o guardar"));
+    EXPECT_EQ(page->args().messageId, QStringLiteral("wamid.C02"));
+    EXPECT_EQ(page->geometry(), scope->window()->rect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->view()->state() == chat::ZoomableImageView::State::loaded; }, 10000));
+    saveShot(page, QStringLiteral("chat-full-screen-image"));
+    for (int i = 0; i < 20; ++i)
+        page->view()->zoomBy(1.5, QPointF(100, 100));
+    EXPECT_EQ(page->view()->zoom(), chat::ZoomableImageView::kMaxZoom);
+    page->view()->zoomBy(0.01, QPointF(100, 100));
+    EXPECT_EQ(page->view()->zoom(), 1.0);
+    QPointer<chat::FullScreenImage> alive(page);
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+
+    // A picture the server does not have shows the broken-picture icon.
+    chat::FullScreenImageArgs missing;
+    missing.url = QUrl(server.baseUrl().toString() + QStringLiteral("/whatsapp/media/none.png"));
+    auto* broken = chat::openFullScreenImage(s, app.client(), missing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broken->view()->state() == chat::ZoomableImageView::State::failed; }, 10000));
+    broken->close();
 }
 
 TEST_F(ChatThreadScreenTest, AVoiceNoteThatFailsIsDownloadedAgainAtTheRememberedSpeed)

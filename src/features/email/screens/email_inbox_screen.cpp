@@ -318,7 +318,8 @@ void EmailInboxScreen::rebuild()
         accountsHolder_->setToolTip(user && !user->email.isEmpty() ? user->email : QStringLiteral("Cuenta"));
     }
     const auto addresses = watch(emailAddressesProvider);
-    compose_->setVisible(!(addresses.hasValue() && addresses.value().isEmpty()));
+    noMailbox_ = addresses.hasValue() && addresses.value().isEmpty();
+    refreshComposeButton();
     if (query_.folder == EmailFolder::drafts) {
         // The drafts folder is its own list: the server's and this device's.
         title_->setText(emailFolderLabel(EmailFolder::drafts));
@@ -679,9 +680,18 @@ void EmailInboxScreen::runSearch(const QString& text)
     view_->setFocus();
 }
 
+void EmailInboxScreen::refreshComposeButton()
+{
+    // While searching, only over the results of the text in the field.
+    const bool searchAllows =
+        !searchMode_ || (!query_.search.isEmpty() && searchField_->text().trimmed() == query_.search);
+    compose_->setVisible(!noMailbox_ && selection_.isEmpty() && searchAllows);
+}
+
 void EmailInboxScreen::showSearchView()
 {
     clearSearch_->setVisible(!searchField_->text().isEmpty());
+    refreshComposeButton();
     if (searchPage_) {
         body_->removeWidget(searchPage_);
         searchPage_->hide();

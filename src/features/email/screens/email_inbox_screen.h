@@ -88,6 +88,7 @@ private:
     void goToSettings();
     void showSearchView();
     void refreshChips();
+    void refreshComposeButton();
     // Forgets the loaded pages (and, with clearChanges, the hidden rows and overrides).
     void resetList(bool clearChanges);
     QString deviceScope() const;
@@ -128,6 +129,7 @@ private:
     QToolButton* clearSearch_ = nullptr;
     QWidget* searchPage_ = nullptr; // the suggestions or the recent searches
     bool searchMode_ = false;
+    bool noMailbox_ = false;
     InboxFilters filters_;
     QVBoxLayout* chipsSlot_ = nullptr;
     MailSearchChips* chips_ = nullptr;
