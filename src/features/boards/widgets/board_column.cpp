@@ -188,6 +188,9 @@ void BoardColumnWidget::setInputs(BoardColumnInputs inputs, BoardColumnActions a
     shown_ = inputs_.cards;
     std::stable_sort(shown_.begin(), shown_.end(),
                      [](const Card& a, const Card& b) { return a->position < b->position; });
+    audio_->setAddresses(columnAudioUrls(shown_));
+    audio_->setDark(inputs_.isDark);
+    audio_->setVisible(!audio_->addresses().isEmpty());
     rebuild();
     draggingChanged(wasDragging);
 }
@@ -236,9 +239,6 @@ void BoardColumnWidget::rebuild()
     const QColor fg = foreground();
     menuButton_->setVisible(offersMenu());
     menuButton_->setColor(withAlpha(fg, 0.5 / fg.alphaF()));
-    audio_->setAddresses(columnAudioUrls(shown_));
-    audio_->setDark(inputs_.isDark);
-    audio_->setVisible(!audio_->addresses().isEmpty());
 
     // Card area.
     const bool none = shown_.isEmpty();

@@ -185,7 +185,8 @@ bool subtasksDone(const Card& card)
 
 std::optional<QString> audioUrlFromHtml(const std::optional<QString>& html)
 {
-    if (!html || html->isEmpty())
+    // Most descriptions hold no audio element: a plain search spares them the pattern.
+    if (!html || !html->contains(QLatin1String("<audio"), Qt::CaseInsensitive))
         return std::nullopt;
     static const QRegularExpression pattern(QStringLiteral("<audio[^>]*\\bsrc\\s*=\\s*['\"]([^'\"]+)['\"]"),
                                             QRegularExpression::CaseInsensitiveOption);
