@@ -8,15 +8,10 @@ namespace qm::demo {
 
 void applyCardPageSeed(State& s)
 {
-    QFile file(QStringLiteral(":/demo-server/card_page_seed.json"));
-    if (!file.open(QIODevice::ReadOnly))
+    const auto seed = readSeedResource(QStringLiteral(":/demo-server/card_page_seed.json"));
+    if (!seed)
         return;
-    const QByteArray bytes = file.readAll();
-    boost::system::error_code ec;
-    const json::value doc = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
-    if (ec || !doc.is_object())
-        return;
-    const json::object& root = doc.get_object();
+    const json::object& root = *seed;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (const auto* cards = root.if_contains("cards"); cards && cards->is_object()) {
         for (const auto& [key, value] : cards->get_object()) {

@@ -1,5 +1,6 @@
 #include "json_util.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace qm::demo {
@@ -249,6 +250,19 @@ std::optional<double> seedOptNumber(const json::object& obj, const char* key)
     if (v && v->is_number())
         return v->to_number<double>();
     return std::nullopt;
+}
+
+std::optional<json::object> readSeedResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    boost::system::error_code ec;
+    json::value doc = json::parse(json::string_view(bytes.constData(), size_t(bytes.size())), ec);
+    if (ec || !doc.is_object())
+        return std::nullopt;
+    return std::move(doc.get_object());
 }
 
 const json::array& seedArray(const json::object& obj, const char* key)

@@ -72,6 +72,8 @@ bool seedBool(const json::object& obj, const char* key, bool fallback = false);
 qint64 seedInt(const json::object& obj, const char* key, qint64 fallback = 0);
 std::optional<double> seedOptNumber(const json::object& obj, const char* key);
 const json::array& seedArray(const json::object& obj, const char* key);
+// A built-in seed file (a resource path) read as a JSON object; none when it is missing or not one.
+std::optional<json::object> readSeedResource(const QString& path);
 QStringList seedStringList(const json::object& obj, const char* key);
 
 } // namespace qm::demo

@@ -265,7 +265,12 @@ json::object cardJson(State& state, const CardRec& card)
     o["parent_card_title"] = parent ? json::value(js(parent->title)) : json::value(nullptr);
     o["labels"] = labelsOf(board, card.labelIds);
     o["assigned_users"] = usersOf(state, card.assigneeIds);
-    o["projects"] = json::array{};
+    json::array projects;
+    for (const QString& id : card.projectIds)
+        for (const auto& p : state.projects)
+            if (p.id == id)
+                projects.push_back(json::object{{"id", js(p.id)}, {"name", js(p.name)}, {"city", jsOrNull(p.city)}});
+    o["projects"] = std::move(projects);
     o["child_cards"] = std::move(children);
     o["movement_history"] = std::move(history);
     json::array summary;
@@ -384,10 +389,10 @@ json::object boardJson(State& state, const BoardRec& board, const QString& userI
                                           {"options", jsList(p.options)},
                                           {"position", p.position},
                                           {"group", jsOrNull(p.group)},
-                                          {"segment_keys", json::array{}},
-                                          {"only_in_sale", false},
+                                          {"segment_keys", jsList(p.segmentKeys)},
+                                          {"only_in_sale", p.onlyInSale},
                                           {"mandatory", p.mandatory},
-                                          {"drives_segment", false}});
+                                          {"drives_segment", p.drivesSegment}});
     }
 
     json::object o;
@@ -408,8 +413,11 @@ json::object boardJson(State& state, const BoardRec& board, const QString& userI
     o["capture_group_chats"] = board.captureGroupChats;
     o["enable_sales_view"] = board.enableSalesView;
     o["board_today"] = js(QDate::currentDate().toString(Qt::ISODate));
-    o["card_redesign"] = false;
-    o["card_layout"] = json::object{{"client_data_groups", json::array{}}, {"read_only_keys", json::array{}}};
+    o["card_redesign"] = board.cardRedesign;
+    json::array groups;
+    for (const auto& [name, keys] : board.clientDataGroups)
+        groups.push_back(json::object{{"name", js(name)}, {"keys", jsList(keys)}});
+    o["card_layout"] = json::object{{"client_data_groups", std::move(groups)}, {"read_only_keys", jsList(board.readOnlyKeys)}};
     const QString role = boardRole(state, board, userId);
     o["user_role"] = role.isEmpty() ? json::value(nullptr) : json::value(js(role));
     o["card_properties"] = std::move(properties);

@@ -2,6 +2,7 @@
 #include "whatsapp_seed.h"
 
 #include "card_page_seed.h"
+#include "card_sections_seed.h"
 #include "json_util.h"
 
 #include <QFile>
@@ -241,6 +242,8 @@ std::optional<State> builtInSeed(QString* error)
     auto state = loadSeed(file.readAll(), error);
     if (state)
         applyCardPageSeed(*state);
+    if (state)
+        applyCardSectionsSeed(*state);
     return state;
 }
 

@@ -60,6 +60,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addColumnEndpoints(router_);
     addCardEndpoints(router_);
     addCardPageEndpoints(router_);
+    addProjectEndpoints(router_);
     addFilterEndpoints(router_);
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);

@@ -55,6 +55,15 @@ const WhatsappSessionRec* State::whatsappSessionBySessionId(const QString& sessi
     return nullptr;
 }
 
+QStringList State::projectIdsOf(const QString& workspaceId) const
+{
+    QStringList ids;
+    for (const auto& p : projects)
+        if (p.workspaceId == workspaceId)
+            ids << p.id;
+    return ids;
+}
+
 std::vector<ColumnRec*> State::boardColumns(const QString& boardId)
 {
     std::vector<ColumnRec*> out;

@@ -42,6 +42,8 @@ struct CardPropertyRec {
     qint64 position = 0;
     std::optional<QString> group;
     bool mandatory = false;
+    QStringList segmentKeys;          // lead segments it is asked for (none: every lead)
+    bool onlyInSale = false, drivesSegment = false;
 };
 
 struct MembershipRec {
@@ -98,6 +100,7 @@ struct CardRec {
     std::optional<double> estimation;
     std::optional<QString> parentCardId;
     QStringList labelIds, assigneeIds;
+    QStringList projectIds;
     std::vector<CommentRec> comments;
     std::vector<StayRec> stays;
     std::map<QString, QString> properties;
@@ -120,6 +123,10 @@ struct BoardRec {
     bool ticketsEnabled = false;
     std::optional<QString> llmProvider, llmModel, ticketPublicHost, ticketPublicSlug;
     std::vector<CardPropertyRec> cardProperties;
+    // The lead card layout: named groups of client data keys, keys only the AI fills.
+    bool cardRedesign = false;
+    std::vector<std::pair<QString, QStringList>> clientDataGroups;
+    QStringList readOnlyKeys;
     std::vector<LabelRec> labels;
     std::vector<MembershipRec> memberships;
     std::vector<WhatsappLinkRec> whatsappLinks;
@@ -150,6 +157,12 @@ struct ChatListRec {
     qint64 runsCount = 0;
 };
 
+// A client project cards can be assigned to.
+struct ProjectRec {
+    QString id, workspaceId, name;
+    std::optional<QString> city;
+};
+
 // The settings pages' records: the workspace's WhatsApp service account and
 // the users' API tokens.
 struct WhatsappAccountRec {
@@ -173,6 +186,7 @@ public:
     std::vector<NotificationRec> notifications; // newest first
     MailState mail;
     std::vector<ChatListRec> chatLists;
+    std::vector<ProjectRec> projects;
     WhatsappData whatsapp;
     std::vector<WhatsappAccountRec> whatsappAccounts;
     std::vector<ApiTokenRec> apiTokens;
@@ -194,6 +208,7 @@ public:
 
     // The active columns of a board and their active cards, each in position order.
     std::vector<ColumnRec*> boardColumns(const QString& boardId);
+    QStringList projectIdsOf(const QString& workspaceId) const;
     std::vector<CardRec*> columnCards(const QString& columnId);
     // Renumbers the active cards of a column 0, 1, 2 ... in their current order.
     void renumberCards(const QString& columnId);

@@ -39,12 +39,12 @@ QList<CardThread> cardThreads(const Card& card)
     for (const auto& extra : threads->extraConversations) {
         const QString name = extra.name.value_or(QString()).trimmed();
         out.append(CardThread{extra.jid, extra.sessionId, extra.provider, extra.readOnly, CardThreadKind::extra,
-                              name.isEmpty() ? shortJid(extra.jid) : *extra.name, isLinkedIdentity(extra.jid)});
+                              name.isEmpty() ? shortJid(extra.jid) : name, isLinkedIdentity(extra.jid)});
     }
     for (const auto& group : threads->onboardingGroups) {
         const QString name = group.name.value_or(QString()).trimmed();
         out.append(CardThread{group.jid, group.sessionId, group.provider, group.readOnly, CardThreadKind::group,
-                              name.isEmpty() ? QStringLiteral("Grupo") : *group.name, false});
+                              name.isEmpty() ? QStringLiteral("Grupo") : name, false});
     }
     return out;
 }
@@ -55,7 +55,12 @@ ChatChannel channelFor(const QString& jid, const std::optional<QString>& provide
         return ChatChannel::messenger;
     if (provider == QLatin1String("kapso") || provider == QLatin1String("baileys"))
         return ChatChannel::whatsapp;
-    return jid.endsWith(QStringLiteral("@messenger")) ? ChatChannel::messenger : ChatChannel::whatsapp;
+    return channelForJid(jid);
+}
+
+ChatChannel channelForJid(const std::optional<QString>& jid)
+{
+    return jid && jid->endsWith(QStringLiteral("@messenger")) ? ChatChannel::messenger : ChatChannel::whatsapp;
 }
 
 } // namespace qm

@@ -35,5 +35,8 @@ QList<CardThread> cardThreads(const Card& card);
 // "messenger" and "kapso"/"baileys" decide; otherwise a jid ending with
 // "@messenger" is Messenger, anything else WhatsApp.
 ChatChannel channelFor(const QString& jid, const std::optional<QString>& provider);
+// Messenger when the jid ends with "@messenger" (exact case), else WhatsApp
+// (also for no jid).
+ChatChannel channelForJid(const std::optional<QString>& jid);
 
 } // namespace qm

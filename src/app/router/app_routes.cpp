@@ -10,6 +10,7 @@
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
 #include "features/cards/screens/card_routes.h"
+#include "features/demos/screens/book_demo_screen.h"
 #include "features/settings/settings_routes.h"
 #include "features/boards/screens/sales_routes.h"
 #include "features/whatsapp/screens/session_routes.h"
@@ -75,6 +76,7 @@ std::vector<Branch> shellBranches()
     branches[branch::boards].routes = {boards};
     for (auto& route : cards::cardRoutes())
         branches[branch::boards].routes.push_back(std::move(route));
+    std::ranges::move(demos::demoRoutes(), std::back_inserter(branches[branch::boards].routes));
     branches[branch::boards].initialLocation = QStringLiteral("/boards");
     branches[branch::chats].routes = {chatsRoute()};
     branches[branch::chats].initialLocation = QStringLiteral("/chats");

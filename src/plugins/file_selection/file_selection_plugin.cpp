@@ -41,7 +41,7 @@ public:
 
 private:
     // Calls: pickFiles {allowMultiple, extensions, title} -> [{path, name, size}] or null;
-    // pickImage {} -> path or null; saveFile {suggestedName, title} -> path or null.
+    // pickImage {source: "gallery" | "camera"} -> path or null (no camera here); saveFile {suggestedName, title} -> path or null.
     void handle(const qm::engine::codec::MethodCall& call, const qm::plugins::MethodResult& result)
     {
         const QJsonObject args = call.args.toObject();
@@ -64,6 +64,11 @@ private:
                 files.append(describe(p));
             result.success(files);
         } else if (call.method == QLatin1String("pickImage")) {
+            // Taking a photo needs a camera capture this desktop program does not have.
+            if (args.value(QStringLiteral("source")).toString() == QLatin1String("camera")) {
+                result.error(QStringLiteral("camera_unavailable"), QStringLiteral("este equipo no toma fotos desde la aplicación"));
+                return;
+            }
             const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
             const QString path = QFileDialog::getOpenFileName(parent, title, pictures,
                                                               QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp)"));

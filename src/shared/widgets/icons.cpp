@@ -663,10 +663,6 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(7.5, 7.5), QPointF(12.5, 12.5));
         p.drawLine(QPointF(12.5, 7.5), QPointF(7.5, 12.5));
         break;
-    case Icon::copy:
-        p.drawRoundedRect(QRectF(8.5, 8, 11.5, 13), 1.5, 1.5);
-        p.drawPolyline(QPolygonF({QPointF(15.5, 4.5), QPointF(5.5, 4.5), QPointF(5.5, 16.5)}));
-        break;
     case Icon::link: {
         QPen thick(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(thick);
@@ -679,11 +675,6 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
                                   QPointF(18, 7.5), QPointF(14, 3.5), QPointF(14, 7.5), QPointF(18, 7.5)}));
         p.drawLine(QPointF(9, 12), QPointF(15, 12));
         p.drawLine(QPointF(9, 16), QPointF(15, 16));
-        break;
-    case Icon::photoLibrary:
-        p.drawRoundedRect(QRectF(7.5, 3.5, 13, 13), 1.5, 1.5);
-        p.drawPolyline(QPolygonF({QPointF(3.5, 7.5), QPointF(3.5, 20.5), QPointF(16.5, 20.5)}));
-        p.drawPolyline(QPolygonF({QPointF(9.5, 14), QPointF(12.5, 10.5), QPointF(14.5, 12.5), QPointF(16, 11), QPointF(18.5, 14)}));
         break;
     case Icon::downloading: {
         QPen dashed(color, 2.0, Qt::DotLine, Qt::RoundCap, Qt::RoundJoin);
@@ -704,6 +695,30 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         fill(p, circle(17.5, 5.5, 2.8), color);
         fill(p, circle(17.5, 18.5, 2.8), color);
         break;
+    case Icon::photoLibrary:
+        p.drawRoundedRect(QRectF(7, 3, 14, 14), 1.5, 1.5);
+        p.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(3, 21), QPointF(17, 21)}));
+        fill(p, polygon({{9, 15}, {12.5, 10.5}, {15, 13.5}, {16.5, 11.5}, {19, 15}}), color);
+        break;
+    case Icon::camera:
+        fill(p, rect(2, 7, 20, 13, 2).united(polygon({{8, 7}, {9.5, 4}, {14.5, 4}, {16, 7}})).subtracted(circle(12, 13.5, 4.2)),
+             color);
+        fill(p, circle(12, 13.5, 2.6), color);
+        break;
+    case Icon::contentCopy:
+        stroke(p, rect(8, 7, 11, 14, 1.5), color, 1.8);
+        stroke(p, line({{5, 17}, {5, 4.5}, {6, 3}, {15, 3}}), color, 1.8);
+        break;
+    case Icon::visibilityOff: {
+        QPainterPath eye;
+        eye.moveTo(2, 12);
+        eye.cubicTo(6, 4.5, 18, 4.5, 22, 12);
+        eye.cubicTo(18, 19.5, 6, 19.5, 2, 12);
+        stroke(p, eye, color, 1.8);
+        stroke(p, circle(12, 12, 3.2), color, 1.8);
+        stroke(p, line({{4, 3}, {20, 21}}), color, 2);
+        break;
+    }
     }
 }
 
@@ -774,6 +789,13 @@ IconView::IconView(QIcon icon, int size, QWidget* parent)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void IconView::setIcon(Icon icon)
+{
+    icon_ = icon;
+    qicon_ = QIcon();
+    update();
 }
 
 void IconView::setColor(const QColor& color)

@@ -103,13 +103,15 @@ enum class Icon {
     archive,           // a box with a lid
     filterOff,         // the filter bars struck through
     searchOff,         // the magnifier struck through
-    copy,              // two overlapping sheets
     link,              // two chain links
     document,          // a sheet with a folded corner and lines
-    photoLibrary,      // stacked pictures
     downloading,       // an arrow into a tray, dashed
     arrowDropDown,     // a small filled triangle pointing down
     share,             // three dots joined by two lines
+    photoLibrary,      // a picture of hills over a second frame
+    camera,
+    contentCopy,       // two sheets, one over the other
+    visibilityOff,     // an eye struck through
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
@@ -127,6 +129,7 @@ public:
     Icon icon() const { return icon_; }
     QColor color() const { return color_; }
     void setColor(const QColor& color);
+    void setIcon(Icon icon);
     QSize sizeHint() const override { return {size_, size_}; }
 
 protected:

@@ -1,9 +1,12 @@
 // A column's voice notes played in a row: the addresses found in the cards,
 // where each plays from, and the sequence with loop and shuffle on a
 // stand-in sound device.
+#include "app/models/board.h"
 #include "app/models/card.h"
 #include "app/models/json_reader.h"
+#include "app/server_config.h"
 #include "features/boards/state/column_playlist.h"
+#include "features/boards/widgets/board_column.h"
 #include "features/boards/widgets/column_audio_controls.h"
 #include "framework/log/log.h"
 #include "shared/audio/audio_playback.h"
@@ -101,7 +104,9 @@ TEST(ColumnAudioAddresses, TheFirstAudioElementOfEachCard)
 TEST(ColumnAudioAddresses, WhereEachAddressPlaysFrom)
 {
     using Kind = audio::AudioSource::Kind;
-    const auto server = absoluteMediaUrl(QStringLiteral("/uploads/n.m4a")).value();
+    const QUrl before = serverBaseUrl();
+    setServerBaseUrl(QUrl(QStringLiteral("https://work.demo.test")));
+    const QString server = QStringLiteral("https://work.demo.test/uploads/n.m4a");
     const audio::AudioSource relative = columnAudioSource("/uploads/n.m4a");
     EXPECT_EQ(relative.kind, Kind::network);
     EXPECT_EQ(relative.url.toString(), server);
@@ -110,6 +115,7 @@ TEST(ColumnAudioAddresses, WhereEachAddressPlaysFrom)
     for (const char* refused : {"//fileserver/share/a.m4a", "\\\\fileserver\\share\\a.m4a", "file://fileserver/share/a.m4a",
                                 "smb://fileserver/a.m4a", "uploads/a.m4a", "file:///etc/passwd"})
         EXPECT_EQ(columnAudioSource(refused).kind, Kind::refused) << refused;
+    setServerBaseUrl(before);
 }
 
 TEST_F(ColumnAudioTest, PlaysInOrderThenStopsOrLoops)
@@ -228,4 +234,30 @@ TEST_F(ColumnAudioTest, TheHeaderButtonCountsTooltipsAndAFixedSequence)
     controls.toggleColumnAudio();
     EXPECT_FALSE(controls.playing());
     EXPECT_FALSE(device()->playing);
+}
+
+TEST_F(ColumnAudioTest, AColumnWithVoiceNotesOffersTheControlsInItsHeader)
+{
+    const auto column = BoardColumn::fromJson(boost::json::parse(R"({"id":"c1","name":"Nuevos","position":0,"cards":[
+        {"id":"k1","title":"Nota","position":0,"description":"<audio controls src=\"https://demo.test/a.m4a\"></audio>"},
+        {"id":"k2","title":"Texto","position":1,"description":"<p>hola</p>"},
+        {"id":"k3","title":"Otra","position":2,"description":"<audio src='https://demo.test/b.m4a'></audio>"}]})")
+                                                  .as_object());
+    BoardColumnWidget widget;
+    widget.resize(300, 500);
+    BoardColumnInputs inputs;
+    inputs.boardId = QStringLiteral("b1");
+    inputs.column = column;
+    inputs.cards = column->cards;
+    inputs.columns = {column};
+    widget.setInputs(inputs, {});
+    ASSERT_NE(widget.audioControls(), nullptr);
+    EXPECT_TRUE(widget.audioControls()->isVisibleTo(&widget));
+    EXPECT_EQ(widget.audioControls()->addresses(), QStringList({"https://demo.test/a.m4a", "https://demo.test/b.m4a"}));
+    EXPECT_EQ(widget.audioControls()->playTooltip(), "Play 2 audio notes in sequence");
+
+    // Without notes among the shown cards, no controls.
+    inputs.cards = {column->cards.at(1)};
+    widget.setInputs(inputs, {});
+    EXPECT_FALSE(widget.audioControls()->isVisibleTo(&widget));
 }

@@ -160,6 +160,9 @@ TEST_F(CardPageTest, AnIdThatIsNoRecordIdIsNeverFetched)
 TEST_F(CardPageTest, WidthIsLimitedFrom768)
 {
     open(QStringLiteral("ana@demo.test"), QStringLiteral("k1"), {767 + 2, 700});
+    // The sections that load on their own have grown the page (and its scroll bar) first.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->container().read(chatListsProvider).hasValue(); }));
+    QCoreApplication::processEvents();
     const int body = view()->scrollArea()->viewport()->width();
     view()->scrollArea()->resize(767 + (view()->scrollArea()->width() - body), 700);
     QCoreApplication::processEvents();

@@ -12,6 +12,10 @@
 #include "support/temp_root.h"
 
 #include "app/forget_account.h"
+#include "app/router/router_provider.h"
+#include "features/email/screens/email_thread_screen.h"
+#include "framework/routing/router.h"
+#include "framework/routing/router_view.h"
 #include "features/auth/auth_notifier.h"
 #include "framework/prefs/preferences.h"
 #include "framework/state/provider_scope.h"
@@ -466,6 +470,30 @@ TEST_F(LocalDraftsTest, SendTimelineWithUndoFailureAndQuit)
     }
 }
 
+TEST_F(LocalDraftsTest, ASendOutlivingALogOutStoresNothing)
+{
+    FakeClock clock;
+    DelayedSendHooks hooks;
+    hooks.hideBar = [] {};
+    hooks.showBar = [](QString, int) {};
+    hooks.showUndoBar = [](QString, int, std::function<void()>) {};
+    hooks.request = [] { return loseConnection(); };
+    hooks.undone = [](const EmailDraft&) {};
+    bool failed = false;
+    hooks.finished = [&](bool sent) { failed = !sent; };
+    EmailDraft d;
+    d.id = "7";
+    d.updatedAt = QDateTime::currentDateTime();
+    auto send = std::make_shared<DelayedSend>("ws/u", d, std::move(hooks), clock.scheduler());
+    send->start();
+    clock.advanceTo(2000);
+    forgetAtLogout();
+    clock.advanceTo(4800);
+    EXPECT_TRUE(failed);
+    EmailDrafts::dropMemory();
+    EXPECT_TRUE(EmailDrafts::load("ws/u").isEmpty()) << "the old account's mail is not stored again";
+}
+
 namespace {
 
 class EmailComposeTest : public ::testing::Test {
@@ -711,6 +739,24 @@ TEST_F(EmailComposeTest, LeavingKeepsADraftOnlyWithContentAndDiscardDropsIt)
     EXPECT_TRUE(EmailDrafts::load(scopeNow()).isEmpty()) << "an untouched reply keeps nothing";
 }
 
+TEST_F(EmailComposeTest, AComposerTornDownWithTheSessionKeepsItsMessage)
+{
+    open();
+    screen->subjectField()->setText("A medias");
+    delete scope; // the session restarts: no pop
+    scope = nullptr;
+    auto drafts = EmailDrafts::load(scopeNow());
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts[0].subject, "A medias");
+
+    open(drafts[0].args());
+    screen->subjectField()->setText("Después de salir");
+    forgetAtLogout();
+    delete scope;
+    scope = nullptr;
+    EXPECT_TRUE(EmailDrafts::load(scopeNow()).isEmpty()) << "nothing is kept for an account that signed out";
+}
+
 TEST_F(EmailComposeTest, ServerDraftsGoAtOnceAndKeepTheirSender)
 {
     const auto drafts = settledValue(test::waitSettled(app.container().future(emailServerDraftsProvider)));
@@ -808,4 +854,67 @@ TEST_F(EmailComposeTest, DraftsFolderListsServerThenLocalDrafts)
     ASSERT_TRUE(server.forceAnswer("GET", "/email/drafts.json", 500));
     list->refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->emptyText() == "No hay nada en Borradores."; }, 5000));
+}
+
+// Through the e-mail routes: a pop keeps the draft, and an undone send
+// brings the composer back on the stack with the message.
+TEST_F(EmailComposeTest, RouterPopKeepsTheDraftAndUndoReopensTheComposer)
+{
+    routing::RouteConfig config;
+    config.initialLocation = QStringLiteral("/email");
+    config.routes = {emailRoute()};
+    routing::Router router(std::move(config));
+    app.makeContainer({state::overrideWithValue(routerProvider, &router)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.container().read(authProvider).hasValue(); }, 5000));
+    delete scope;
+    scope = new state::ProviderScope(&app.container());
+    auto* view = new routing::RouterView;
+    scope->setChild(view);
+    view->setRouter(&router);
+    scope->resize(900, 800);
+    scope->show();
+
+    const auto composer = [&]() -> EmailComposeScreen* {
+        EmailComposeScreen* found = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (auto* s : view->findChildren<EmailComposeScreen*>())
+                if (s->isVisible() && s->formShown())
+                    found = s;
+            return found != nullptr;
+        }, 10000);
+        return shown ? found : nullptr;
+    };
+
+    router.push(QStringLiteral("/email/compose"));
+    EmailComposeScreen* first = composer();
+    ASSERT_TRUE(first);
+    first->subjectField()->setText("Por el router");
+    ASSERT_TRUE(router.pop());
+    EXPECT_EQ(router.location(), "/email");
+    EXPECT_EQ(bar(), "Borrador guardado");
+    const auto kept = EmailDrafts::load(scopeNow());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].subject, "Por el router");
+
+    router.push(QStringLiteral("/email/compose"), QVariant::fromValue(kept[0].args()));
+    EmailComposeScreen* second = composer();
+    ASSERT_TRUE(second);
+    QTest::keyClicks(second->rowField(EmailComposeScreen::toRow), "laura@cliente.test");
+    second->bodyField()->setPlainText("cuerpo");
+    second->send();
+    EXPECT_EQ(router.location(), "/email") << "sending closes the composer at once";
+    clock.advanceTo(1000);
+    ASSERT_TRUE(SnackBar::current(scope) && SnackBar::current(scope)->actionButton());
+    SnackBar::current(scope)->actionButton()->click();
+    clock.advanceTo(4800);
+    EXPECT_EQ(bar(), "Se deshizo el envío");
+    EXPECT_EQ(router.location(), "/email/compose");
+    EmailComposeScreen* back = composer();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->subjectField()->text(), "Por el router");
+    EXPECT_EQ(back->row(EmailComposeScreen::toRow).addresses(), QStringList{"laura@cliente.test"});
+    EXPECT_EQ(back->draftId(), kept[0].id) << "the same message";
+    EXPECT_EQ(app.requestsTo("POST", "/email/threads/compose.json"), 0);
+    delete scope;
+    scope = nullptr;
 }

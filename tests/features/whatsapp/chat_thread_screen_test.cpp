@@ -12,6 +12,7 @@
 #include "features/whatsapp/state/voice_speed.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"
 #include "features/whatsapp/widgets/chat_timeline_view.h"
+#include "features/whatsapp/widgets/full_screen_image.h"
 #include "features/whatsapp/widgets/message_bubble_delegate.h"
 #include "features/whatsapp/widgets/voice_note_player.h"
 #include "framework/prefs/preferences.h"
@@ -19,9 +20,14 @@
 #include "shared/audio/audio_playback.h"
 #include "shared/media/media_files.h"
 #include "shared/media/media_headers.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/error_retry.h"
+#include "shared/widgets/push_button.h"
 #include "shared/widgets/snack_bar.h"
+#include "support/shots.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -178,6 +184,38 @@ TEST_F(ChatThreadScreenTest, HeaderAndReadOnlyNotice)
               *withNotice.readOnlyNotice);
 }
 
+TEST_F(ChatThreadScreenTest, AFailedRefetchShowsTheFailureUntilAFetchSucceeds)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    ASSERT_TRUE(server.forceAnswer("GET", QStringLiteral("/whatsapp/chats/messages.json"), 500));
+    s->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([s] { return s->errorView() && s->currentThreadView() == s->errorView(); }, 10000));
+    // Retry fetches again and the timeline comes back.
+    s->errorView()->retryButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([s] { return s->currentThreadView() == s->timeline(); }, 10000));
+}
+
+TEST_F(ChatThreadScreenTest, AnEmptyThreadOffersToLoadItsHistory)
+{
+    app.makeContainer({state::overrideWithValue(chatListRefreshDelayProvider, kWaDelay),
+                       state::overrideWithValue(historyImportWaitProvider, std::chrono::milliseconds(300))});
+    primeMediaHeaders(container());
+    ChatMessagesArgs args;
+    args.jid = QStringLiteral("5730012000001@s.whatsapp.net");
+    args.sessionId = kLine;
+    ChatMessagesScreen* s = open(args);
+    ASSERT_TRUE(QTest::qWaitFor([s] { return s->currentThreadView() == s->emptyView(); }, 10000));
+    auto* text = s->emptyView()->findChild<QLabel*>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->text() == QStringLiteral("Sin mensajes"); }, 10000)) << text->text().toStdString();
+    const int asked = requests("POST", QStringLiteral("/whatsapp/chats/fetch-history"));
+    auto* load = s->emptyView()->findChild<QPushButton*>();
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->text(), QStringLiteral("Cargar historial"));
+    load->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests("POST", QStringLiteral("/whatsapp/chats/fetch-history")) > asked; }, 5000));
+}
+
 TEST_F(ChatThreadScreenTest, TheMixedThreadShowsEveryKind)
 {
     ChatMessagesScreen* s = openThread(kCamila);
@@ -197,6 +235,20 @@ TEST_F(ChatThreadScreenTest, TheMixedThreadShowsEveryKind)
     EXPECT_TRUE(parts("wamid.C19").contains(QStringLiteral("❤️")));
     // The picture arrives from the server and replaces its loading box.
     EXPECT_TRUE(QTest::qWaitFor([&] { return parts("wamid.C02").contains(QStringLiteral("image")); }, 10000));
+    saveShot(scope.get(), QStringLiteral("chat-thread-newest"));
+    s->timeline()->scrollBy(700);
+    saveShot(scope.get(), QStringLiteral("chat-thread-middle"));
+    s->timeline()->scrollBy(900);
+    saveShot(scope.get(), QStringLiteral("chat-thread-oldest"));
+    // In the dark theme the bubbles take their dark colours.
+    theme::setCurrentTheme(theme::appDarkTheme());
+    QApplication::setPalette(theme::appDarkTheme().palette());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->timeline()->delegate().dark(); }, 2000));
+    s->timeline()->scrollToNewest();
+    saveShot(scope.get(), QStringLiteral("chat-thread-dark"));
+    theme::setCurrentTheme(theme::appTheme());
+    QApplication::setPalette(theme::appTheme().palette());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->timeline()->delegate().dark(); }, 2000));
     // Day separators: today's run sits under "Today"; nine days back a date.
     const chat::ChatTimelineModel* m = s->timelineModel();
     QStringList labels;
@@ -331,6 +383,51 @@ TEST_F(ChatThreadScreenTest, RightClickAsksForTheMessageActions)
     QApplication::sendEvent(s->timeline()->viewport(), &menu);
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus[0][0].value<WhatsappMessage>().id, QStringLiteral("wamid.C19"));
+}
+
+TEST_F(ChatThreadScreenTest, APictureOpensFullScreenZoomsAndCloses)
+{
+    ChatMessagesScreen* s = openThread(kCamila);
+    chat::ChatTimelineView* view = s->timeline();
+    const int row = rowOf(s, QStringLiteral("wamid.C02"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view->delegate().describeRow(row, view->viewport()->width()).contains(QStringLiteral("image"));
+    }, 10000));
+    QRect r = show(s, QStringLiteral("wamid.C02"));
+    QTest::qWait(300);
+    r = view->visualRect(row);
+    QPoint picture;
+    for (int y = r.top(); y < r.bottom() && picture.isNull(); y += 4)
+        for (int x = r.left(); x < r.right(); x += 8)
+            if (view->delegate().hitTest(row, r, {x, y}).kind == chat::BubbleHit::Kind::image) {
+                picture = {x + 8, y + 8};
+                break;
+            }
+    ASSERT_FALSE(picture.isNull());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, picture);
+    auto* page = scope->window()->findChild<chat::FullScreenImage*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("¿Tienen este modelo en azul?"));
+    EXPECT_EQ(page->shareButton()->toolTip(), QStringLiteral("Compartir o guardar"));
+    EXPECT_EQ(page->args().messageId, QStringLiteral("wamid.C02"));
+    EXPECT_EQ(page->geometry(), scope->window()->rect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->view()->state() == chat::ZoomableImageView::State::loaded; }, 10000));
+    saveShot(page, QStringLiteral("chat-full-screen-image"));
+    for (int i = 0; i < 20; ++i)
+        page->view()->zoomBy(1.5, QPointF(100, 100));
+    EXPECT_EQ(page->view()->zoom(), chat::ZoomableImageView::kMaxZoom);
+    page->view()->zoomBy(0.01, QPointF(100, 100));
+    EXPECT_EQ(page->view()->zoom(), 1.0);
+    QPointer<chat::FullScreenImage> alive(page);
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+
+    // A picture the server does not have shows the broken-picture icon.
+    chat::FullScreenImageArgs missing;
+    missing.url = QUrl(server.baseUrl().toString() + QStringLiteral("/whatsapp/media/none.png"));
+    auto* broken = chat::openFullScreenImage(s, app.client(), missing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broken->view()->state() == chat::ZoomableImageView::State::failed; }, 10000));
+    broken->close();
 }
 
 TEST_F(ChatThreadScreenTest, AVoiceNoteThatFailsIsDownloadedAgainAtTheRememberedSpeed)

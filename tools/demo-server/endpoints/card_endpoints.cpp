@@ -132,8 +132,10 @@ HttpResponse update(Context& ctx)
         checkIds(*ids, memberIdsOf(board), QStringLiteral("user"));
         next.assigneeIds = *ids;
     }
-    if (const auto ids = optionalStringList(o, "project_ids"); ids && !ids->isEmpty())
-        throw errorsAnswer(422, {QStringLiteral("Unknown project: %1").arg(ids->first())});
+    if (const auto ids = optionalStringList(o, "project_ids")) {
+        checkIds(*ids, ctx.state.projectIdsOf(board.workspaceId), QStringLiteral("project"));
+        next.projectIds = *ids;
+    }
     next.updatedAt = QDateTime::currentDateTimeUtc();
     const QStringList before = card.assigneeIds;
     card = next;

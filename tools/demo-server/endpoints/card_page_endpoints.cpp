@@ -107,6 +107,16 @@ HttpResponse attachChat(Context& ctx)
     }
     if (!workspaceSession(ctx, sessionId) || jid.isEmpty())
         throw HttpError(422, json::object{{"ok", false}, {"code", "unknown_chat"}, {"error", "No existe ese chat"}});
+    // A group chat joins the card's onboarding groups.
+    if (jid.endsWith(QStringLiteral("@g.us"))) {
+        json::array& groups = pageList(pageObject(card, "whatsapp_threads"), "onboarding_groups");
+        for (const auto& g : groups)
+            if (g.is_object() && text(g.get_object().at("jid")) == jid)
+                throw errorAnswer(422, QStringLiteral("El grupo ya está vinculado"));
+        groups.push_back(json::object{{"jid", js(jid)}, {"session_id", js(sessionId)}, {"read_only", false}, {"name", nullptr}});
+        ctx.boardChanged(card.boardId);
+        return ok();
+    }
     if (CardRec* holder = chatHolder(ctx, sessionId, jid, card.id)) {
         const auto transferFrom = optionalString(o, "transfer_from");
         if (transferFrom != holder->id) {
@@ -159,6 +169,19 @@ HttpResponse attachOptions(Context& ctx)
                                      {"session_label", js(*c.whatsappSessionId)}});
         if (chats.size() >= 50)
             break;
+    }
+    // The lines' group chats, which may be linked to the card as groups.
+    for (const auto& g : ctx.state.whatsapp.chats) {
+        if (!g.isGroup || !workspaceSession(ctx, g.sessionId) || (!session.isEmpty() && g.sessionId != session)
+            || (!q.isEmpty() && !g.name.contains(q, Qt::CaseInsensitive)) || chats.size() >= 60)
+            continue;
+        chats.push_back(json::object{{"ref", js(g.sessionId + QLatin1Char('|') + g.jid)},
+                                     {"session_id", js(g.sessionId)},
+                                     {"jid", js(g.jid)},
+                                     {"name", js(g.name)},
+                                     {"number", nullptr},
+                                     {"kind", "group"},
+                                     {"session_label", js(g.sessionId)}});
     }
     return HttpResponse::json(200, json::object{{"chats", std::move(chats)}, {"sessions", std::move(sessions)}});
 }
@@ -286,6 +309,10 @@ HttpResponse updateProperties(Context& ctx)
             errors[rawKey] = "Atributo desconocido";
             continue;
         }
+        if (board.readOnlyKeys.contains(key)) {
+            errors[rawKey] = "Este dato lo llena la IA";
+            continue;
+        }
         QStringList items;
         if (value.is_array())
             for (const auto& item : value.get_array())
@@ -310,8 +337,7 @@ HttpResponse updateProperties(Context& ctx)
         }
         values[key] = joined;
     }
-    if (!errors.empty())
-        return HttpResponse::json(422, json::object{{"ok", false}, {"errors", std::move(errors)}});
+    // The valid values are kept even when others are refused.
     json::object& collected = pageObject(card, "agent_state");
     json::object& map = [&]() -> json::object& {
         json::value& v = collected["collected"];
@@ -328,6 +354,8 @@ HttpResponse updateProperties(Context& ctx)
     }
     card.updatedAt = QDateTime::currentDateTimeUtc();
     ctx.boardChanged(card.boardId);
+    if (!errors.empty())
+        return HttpResponse::json(422, json::object{{"ok", false}, {"errors", std::move(errors)}});
     return ok();
 }
 

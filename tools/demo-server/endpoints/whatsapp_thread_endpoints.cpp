@@ -1,8 +1,10 @@
 // One chat's messages: pages of the raw item stream (newest first, by offset),
 // the history import (lands a moment after it is asked), and the changes a
-// thread makes (send, edit, delete, react, mark read), each announced on the
+// thread makes (send a text or a file, edit, delete, react, mark read), each announced on the
 // line's chats channel; and the members who sent the line's own messages.
 #include "endpoints.h"
+#include "multipart.h"
+#include "uploads.h"
 #include "whatsapp_messages.h"
 
 #include <QDateTime>
@@ -92,13 +94,32 @@ RawMessage mine(Context& ctx, const WhatsappSessionRec& s, const QString& jid)
     return RawMessage{ctx.state.newId(QStringLiteral("wamid.D")), jid, ownJid(s), true, at};
 }
 
-bool holds(const WhatsappThreadRec& t, const QString& id)
+const json::object* itemOf(const WhatsappThreadRec& t, const QString& id)
 {
     const std::string key = id.toStdString();
     for (const json::object& o : t.items)
         if (const auto* v = o.if_contains("messageId"); v && v->is_string() && v->get_string() == key)
-            return true;
-    return false;
+            return &o;
+    return nullptr;
+}
+
+bool holds(const WhatsappThreadRec& t, const QString& id)
+{
+    return itemOf(t, id) != nullptr;
+}
+
+// The context of a reply as lines relay it: the quoted message's id, its
+// sender and its own content (empty when the chat does not hold it).
+json::object quoteOf(const WhatsappThreadRec& t, const QString& id)
+{
+    json::object ctx{{"stanzaId", js(id)}, {"quotedMessage", json::object{}}};
+    if (const json::object* o = itemOf(t, id)) {
+        if (const auto* from = o->if_contains("fromJid"))
+            ctx["participant"] = *from;
+        if (const auto* content = o->if_contains("content"); content && content->is_object())
+            ctx["quotedMessage"] = content->get_object();
+    }
+    return ctx;
 }
 
 void touchChat(Context& ctx, const QString& sessionId, const QString& jid, const QString& text, qint64 at)
@@ -122,11 +143,70 @@ HttpResponse send(Context& ctx)
     json::object item = rawText(m, text, "SENT");
     if (const auto quoted = optionalString(body, "quoted_message_id"))
         item["content"] = json::object{{"extendedTextMessage", json::object{{"text", js(text)},
-                                                                             {"contextInfo", json::object{{"stanzaId", js(*quoted)}}}}}};
+                                                                             {"contextInfo", quoteOf(thread(ctx, s.sessionId, jid), *quoted)}}}};
     thread(ctx, s.sessionId, jid).items.insert(thread(ctx, s.sessionId, jid).items.begin(), item);
     ctx.state.whatsapp.outboundSenders[m.id] = ctx.user->name;
     touchChat(ctx, s.sessionId, jid, text, m.at);
     announce(ctx, s.sessionId, jid);
+    return HttpResponse::json(200, json::object{{"success", true}, {"messageId", js(m.id)}});
+}
+
+// A file sent to a chat: multipart "to", "file" and, optionally, "caption"
+// and "quoted_message_id". Pictures arrive as images, anything else as a
+// document; the bytes are served back from "/uploads/".
+HttpResponse sendMedia(Context& ctx)
+{
+    constexpr qsizetype kMaxMedia = 25 * 1024 * 1024;
+    const WhatsappSessionRec& s = line(ctx);
+    if (ctx.request.body.size() > kMaxMedia)
+        throw HttpError(413, json::object{{"success", false}, {"error", "El archivo es demasiado grande"}});
+    QString to, caption, quoted;
+    const MultipartPart* file = nullptr;
+    const auto parts = multipart(ctx.request.header("Content-Type"), ctx.request.body);
+    for (const MultipartPart& p : parts) {
+        if (p.name == "to")
+            to = QString::fromUtf8(p.data);
+        else if (p.name == "caption")
+            caption = QString::fromUtf8(p.data);
+        else if (p.name == "quoted_message_id")
+            quoted = QString::fromUtf8(p.data);
+        else if (p.name == "file")
+            file = &p;
+    }
+    if (to.isEmpty())
+        throw HttpError(422, json::object{{"success", false}, {"error", "Falta el destinatario"}});
+    if (!file || file->data.isEmpty())
+        throw HttpError(422, json::object{{"success", false}, {"error", "Falta el archivo"}});
+    const QString fileName = QString::fromUtf8(file->fileName);
+    const auto stored = ctx.uploads.store(file->data, file->contentType, fileName);
+    if (!stored)
+        throw errorAnswer(500, QStringLiteral("The file could not be stored"));
+    const QString url = QStringLiteral("/uploads/") + *stored;
+    RawMessage m = mine(ctx, s, to);
+    const bool picture = file->contentType.startsWith("image/");
+    json::object item = rawImage(m, caption, url);
+    item["status"] = "SENT";
+    json::object part;
+    if (picture) {
+        part = item["content"].as_object()["imageMessage"].as_object();
+        part["mimetype"] = js(QString::fromLatin1(file->contentType));
+    } else {
+        item["messageType"] = "DOCUMENT";
+        part = json::object{{"fileName", js(fileName)}, {"mimetype", js(QString::fromLatin1(file->contentType))}};
+        if (!caption.isEmpty())
+            part["caption"] = js(caption);
+    }
+    if (!quoted.isEmpty())
+        part["contextInfo"] = quoteOf(thread(ctx, s.sessionId, to), quoted);
+    item["content"] = json::object{{picture ? "imageMessage" : "documentMessage", part}};
+    auto& items = thread(ctx, s.sessionId, to).items;
+    items.insert(items.begin(), item);
+    ctx.state.whatsapp.outboundSenders[m.id] = ctx.user->name;
+    QString preview = caption;
+    if (preview.isEmpty())
+        preview = picture ? QStringLiteral("📷 Imagen") : QStringLiteral("📄 ") + fileName;
+    touchChat(ctx, s.sessionId, to, preview, m.at);
+    announce(ctx, s.sessionId, to);
     return HttpResponse::json(200, json::object{{"success", true}, {"messageId", js(m.id)}});
 }
 
@@ -217,6 +297,7 @@ void addWhatsappThreadEndpoints(Router& router)
     add("GET", "/whatsapp/chats/messages.json", messages);
     add("POST", "/whatsapp/chats/fetch-history", fetchHistory);
     add("POST", "/whatsapp/chats/send", send);
+    add("POST", "/whatsapp/chats/send-media", sendMedia);
     add("POST", "/whatsapp/chats/edit-message", editMessage);
     add("POST", "/whatsapp/chats/delete-message", deleteMessage);
     add("POST", "/whatsapp/chats/send-reaction", sendReaction);

@@ -89,10 +89,12 @@ bool sameRecords(const QList<Record>& a, const QList<Record>& b)
                       [](const Record& x, const Record& y) { return x.sharesDataWith(y); });
 }
 
+// The same inputs but perhaps for the list of columns that the move sheet
+// offers (whose records change with every move), of the same length.
 bool sameColumnInputs(const boards::BoardColumnInputs& a, const boards::BoardColumnInputs& b)
 {
     return a.boardId == b.boardId && a.column.sharesDataWith(b.column) && sameRecords(a.cards, b.cards)
-           && sameRecords(a.columns, b.columns) && a.canEdit == b.canEdit && a.projectsEnabled == b.projectsEnabled
+           && a.columns.size() == b.columns.size() && a.canEdit == b.canEdit && a.projectsEnabled == b.projectsEnabled
            && a.pageIndex == b.pageIndex && a.pageCount == b.pageCount && a.isDragging == b.isDragging
            && a.isDark == b.isDark && a.board.hasBoard == b.board.hasBoard && a.board.boardToday == b.board.boardToday
            && a.board.salesView == b.board.salesView;
@@ -258,7 +260,6 @@ void BoardDetailView::buildChrome()
             self->dropOnArchive(payload);
     }, this);
     archiveZone_->hide();
-    layout->addWidget(archiveZone_);
 
     filterBar_ = new QWidget(this);
     filterBar_->setObjectName(QStringLiteral("filterBar"));
@@ -301,6 +302,11 @@ void BoardDetailView::buildChrome()
     row_->setAutoFillBackground(false);
     bodyLayout->addWidget(strip_);
     layout->addWidget(body_, 1);
+    // The strip lies over the top of the body rather than in the page's
+    // column: showing it for a drag (and growing it under the pointer) moves
+    // nothing, so the columns are not laid out and painted again.
+    archiveZone_->setParent(body_);
+    archiveZone_->hide();
 
     pageAnimation_ = new QPropertyAnimation(strip_->horizontalScrollBar(), "value", this);
     pageAnimation_->setDuration(int(drag::kPageAnimation.count()));
@@ -547,6 +553,7 @@ void BoardDetailView::relayout()
     const bool firstPass = !laidOut_;
     laidOut_ = true;
     wide_ = usesWideLayout(body_->width());
+    archiveZone_->resize(body_->width(), archiveZone_->height());
     if (!firstPass && wasWide && !wide_) {
         // From the strip to pages: the page of the first column in view.
         currentPage_ = int(std::lround(double(strip_->horizontalScrollBar()->value()) / kWideColumnWidth));
@@ -557,7 +564,9 @@ void BoardDetailView::relayout()
     // Take everything out of the row; columns that stay are put back.
     while (QLayoutItem* item = rowLayout_->takeAt(0))
         delete item;
-    if (addSlot_) {
+    // The add-column slot stays while editors see the board (made again, it
+    // would be laid out and painted anew on every change of the board).
+    if (addSlot_ && (!canEdit_ || shown_.isEmpty())) {
         addSlot_->deleteLater();
         addSlot_ = nullptr;
     }
@@ -625,25 +634,34 @@ void BoardDetailView::relayout()
         in.isDark = dark;
         in.board = boards::BoardDateContext{true, board_->boardToday, board_->enableSalesView};
         // A column whose inputs are the same records as before is left as it is:
-        // a card move changes two columns, and only those are built again.
+        // a card move changes two columns, and only those are built again
+        // (the others only take the new list of columns, unpainted).
         if (!sameColumnInputs(w->inputs(), in))
             w->setInputs(std::move(in), actions);
+        else if (!sameRecords(w->inputs().columns, in.columns))
+            w->setColumnChoices(in.columns);
     }
     if (canEdit_) {
-        addSlot_ = new QWidget(row_);
+        if (!addSlot_) {
+            addSlot_ = new QWidget(row_);
+            auto* slotLayout = new QVBoxLayout(addSlot_);
+            auto* button = new QPushButton(QStringLiteral("Add Column"), addSlot_);
+            button->setObjectName(QStringLiteral("addColumn"));
+            connect(button, &QPushButton::clicked, this, &BoardDetailView::showAddColumn);
+            slotLayout->addStretch(1);
+            slotLayout->addWidget(button, 0, Qt::AlignCenter);
+            slotLayout->addStretch(1);
+        }
         addSlot_->setFixedWidth(wide_ ? kWideAddSlotWidth : stride);
-        auto* slotLayout = new QVBoxLayout(addSlot_);
-        auto* button = new QPushButton(QStringLiteral("Add Column"), addSlot_);
-        button->setObjectName(QStringLiteral("addColumn"));
-        button->setIcon(ui::makeIcon(ui::Icon::add, foreground_));
-        QColor translucent(255, 255, 255, 77);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                             " border-radius: 20px; padding: 10px 20px; }")
-                                  .arg(css(translucent), css(foreground_)));
-        connect(button, &QPushButton::clicked, this, &BoardDetailView::showAddColumn);
-        slotLayout->addStretch(1);
-        slotLayout->addWidget(button, 0, Qt::AlignCenter);
-        slotLayout->addStretch(1);
+        auto* button = addSlot_->findChild<QPushButton*>(QStringLiteral("addColumn"));
+        const QColor translucent(255, 255, 255, 77);
+        const QString look = QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                            " border-radius: 20px; padding: 10px 20px; }")
+                                 .arg(css(translucent), css(foreground_));
+        if (button->styleSheet() != look) {
+            button->setIcon(ui::makeIcon(ui::Icon::add, foreground_));
+            button->setStyleSheet(look);
+        }
         rowLayout_->addWidget(addSlot_);
     }
     rowLayout_->addSpacing(side);
@@ -767,6 +785,8 @@ void BoardDetailView::onDragStarted(const CardDragData&)
 {
     isDragging_ = true;
     archiveZone_->setColors(boardColor_, foreground_);
+    archiveZone_->setGeometry(0, 0, body_->width(), archiveZone_->height());
+    archiveZone_->raise();
     archiveZone_->show();
     // A light haptic tick here; desktops have none.
     autoScrollTimer_->start();

@@ -422,6 +422,12 @@ QCoro::Task<void> BoardColumnWidget::recordAudioNote()
         self->createdCard(QStringLiteral("Audio note created"));
 }
 
+void BoardColumnWidget::setColumnChoices(QList<BoardColumn> columns)
+{
+    inputs_.columns = std::move(columns);
+    list_->setColumns(inputs_.columns);
+}
+
 void BoardColumnWidget::setPageIndex(int pageIndex)
 {
     if (inputs_.pageIndex == pageIndex)

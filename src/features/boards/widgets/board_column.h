@@ -130,6 +130,9 @@ public:
 
     // The page's page dot (cheaper than new inputs).
     void setPageIndex(int pageIndex);
+    // The board's columns for the tiles' move sheet, when nothing else of
+    // the inputs changed (nothing is painted again).
+    void setColumnChoices(QList<BoardColumn> columns);
 
     // ---- card drag and drop ----
 

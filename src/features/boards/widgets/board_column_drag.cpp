@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qm::boards {
 
@@ -67,8 +68,10 @@ void BoardColumnWidget::setDragging(bool dragging)
         return;
     const bool wasDragging = inputs_.isDragging;
     inputs_.isDragging = dragging;
-    // "No cards" / "Drop here".
-    rebuild();
+    // Only an empty column looks otherwise while a card is dragged ("No
+    // cards" / "Drop here"); the others keep their tiles unpainted.
+    if (shown_.isEmpty())
+        rebuild();
     draggingChanged(wasDragging);
 }
 
@@ -78,10 +81,11 @@ void BoardColumnWidget::draggingChanged(bool wasDragging)
         listTimer_->start();
     } else if (wasDragging && !inputs_.isDragging) {
         listTimer_->stop();
-        hovering_ = false;
+        // The outline goes with the hover.
+        if (std::exchange(hovering_, false))
+            update();
         list_->setHiddenCard(std::nullopt);
         list_->setInsertIndex(std::nullopt, false);
-        update();
     }
 }
 

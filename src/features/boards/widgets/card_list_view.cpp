@@ -120,6 +120,13 @@ void CardListView::setCards(const QList<Card>& cards, const CardTileInputs& base
     viewport()->update();
 }
 
+void CardListView::setColumns(const QList<BoardColumn>& columns)
+{
+    base_.columns = columns;
+    for (BoardCardTile* tile : std::as_const(active_))
+        tile->setColumns(columns);
+}
+
 void CardListView::setFooter(QWidget* footer)
 {
     if (footer_ == footer)

@@ -42,6 +42,8 @@ public:
 
     // The cards in order, with what every tile shares. `base.card` is ignored.
     void setCards(const QList<Card>& cards, const CardTileInputs& base, const CardTileActions& actions);
+    // Only the columns the tiles' move sheet offers (the same number of them).
+    void setColumns(const QList<BoardColumn>& columns);
     // Shown after the cards; null for none. The view does not own it.
     void setFooter(QWidget* footer);
     QWidget* footer() const { return footer_; }

@@ -1,16 +1,29 @@
 #include "features/cards/widgets/card_html_view.h"
 
 #include "engine/launchable_url.h"
-#include "engine/plugin_channel_names.h"
-#include "framework/channels/method_channel.h"
-#include "framework/log/log.h"
+#include "framework/html/html_fragment.h"
+#include "framework/richtext/document_delta.h"
+#include "framework/richtext/html_delta.h"
+#include "framework/richtext/linkify.h"
+#include "framework/richtext/rich_text_document.h"
+#include "shared/audio/inline_audio_player.h"
+#include "shared/media/html_links.h"
 #include "shared/theme/theme.h"
 
-#include <QVariantMap>
+#include <QAbstractTextDocumentLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+#include <QVBoxLayout>
 
 namespace qm::cards {
 
 namespace {
+
+using richtext::Delta;
+using richtext::DeltaOp;
+using richtext::Embed;
 
 CardHtmlView::LinkOpener& opener()
 {
@@ -18,29 +31,15 @@ CardHtmlView::LinkOpener& opener()
     return current;
 }
 
-QString urlLauncherChannel()
+void appendLine(Delta& delta, const QList<DeltaOp>& pieces, const QVariantMap& attributes)
 {
-    return QString::fromUtf8(engine::channel::kUrlLauncher.data(), qsizetype(engine::channel::kUrlLauncher.size()));
-}
-
-QVariant launchArguments(const QUrl& url)
-{
-    QVariantMap args;
-    args.insert(QStringLiteral("url"), url.toString());
-    return args;
-}
-
-// Built outside the coroutine: GCC 12 cannot keep braced lists of literals in a coroutine frame.
-QCoro::Task<void> launch(QUrl url)
-{
-    const channels::MethodChannel channel(urlLauncherChannel());
-    const QVariant args = launchArguments(url);
-    const QString scheme = url.scheme();
-    try {
-        co_await channel.invokeMethod(QStringLiteral("launch"), args);
-    } catch (...) {
-        log::debug(QStringLiteral("card"), QStringLiteral("could not open a link of scheme %1").arg(scheme));
+    for (const DeltaOp& op : pieces) {
+        if (op.isText())
+            delta.insert(op.text(), op.attributes);
+        else
+            delta.insertEmbed(op.embed(), op.attributes);
     }
+    delta.insert(QStringLiteral("\n"), attributes);
 }
 
 } // namespace
@@ -50,15 +49,124 @@ bool isOpenableLink(const QUrl& url)
     return engine::isLaunchableUrl(url);
 }
 
-CardHtmlView::CardHtmlView(const QString& html, QWidget* parent) : QLabel(parent)
+std::optional<QString> audioSource(const Embed& embed)
 {
-    setTextFormat(Qt::RichText);
-    setWordWrap(true);
+    if (embed.type != Embed::html)
+        return std::nullopt;
+    const html::Fragment fragment = html::Fragment::parse(embed.value);
+    for (const auto& node : fragment.root().children) {
+        if (!node->isElement("audio"))
+            continue;
+        const std::string* src = node->attr("src");
+        if (!src || src->empty())
+            return std::nullopt;
+        return QString::fromStdString(*src);
+    }
+    return std::nullopt;
+}
+
+// ---- RichTextView ----
+
+RichTextView::RichTextView(const Delta& delta, QWidget* parent) : QTextBrowser(parent)
+{
+    auto* document = new richtext::RichTextDocument(this);
+    document->setDefaultFont(theme::currentTheme().font(theme::TextRole::bodyMedium));
+    richtext::setDocumentDelta(document, delta);
+    setDocument(document);
+    setReadOnly(true);
+    setOpenLinks(false);
     setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
-    setFont(theme::currentTheme().font(theme::TextRole::bodyMedium));
-    setText(html);
-    connect(this, &QLabel::linkActivated, this, [](const QString& link) { openLink(QUrl(link, QUrl::StrictMode)); });
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    document->setDocumentMargin(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { CardHtmlView::openLink(url); });
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this](const QSizeF& size) {
+        setFixedHeight(int(std::ceil(size.height())) + 2);
+    });
+}
+
+int RichTextView::heightForWidth(int width) const
+{
+    if (width == this->width())
+        return int(std::ceil(document()->size().height())) + 2;
+    // Measured on a copy: laying out the shown document again would move what is on screen.
+    const std::unique_ptr<QTextDocument> copy(document()->clone());
+    copy->setTextWidth(std::max(1, width));
+    return int(std::ceil(copy->size().height())) + 2;
+}
+
+QSize RichTextView::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 400;
+    return QSize(w, heightForWidth(w));
+}
+
+void RichTextView::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    const int height = int(std::ceil(document()->size().height())) + 2;
+    if (height != this->height())
+        setFixedHeight(height);
+}
+
+// ---- CardHtmlView ----
+
+CardHtmlView::CardHtmlView(const QString& html, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(theme::spacing::xs);
+    const Delta delta = richtext::htmlToDelta(richtext::linkifyHtml(html));
+
+    // Lines run into text views; an audio element with a source cuts the
+    // run and plays in a player of its own.
+    Delta run;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        auto* view = new RichTextView(run, this);
+        layout->addWidget(view);
+        parts_ << view;
+        run = Delta();
+    };
+    for (const richtext::DeltaLine& line : richtext::splitLines(delta)) {
+        QList<DeltaOp> pending;
+        for (const DeltaOp& op : line.pieces) {
+            const std::optional<QString> source = op.isText() ? std::nullopt : audioSource(op.embed());
+            if (!source) {
+                // An audio element without a source has nothing to play and shows nothing.
+                if (!op.isText() && op.embed().type == Embed::html
+                    && op.embed().value.startsWith(QLatin1String("<audio"), Qt::CaseInsensitive))
+                    continue;
+                pending << op;
+                continue;
+            }
+            if (!pending.isEmpty())
+                appendLine(run, pending, line.attributes);
+            pending.clear();
+            flush();
+            auto* player = new audio::InlineAudioPlayer(*source, this);
+            layout->addWidget(player);
+            parts_ << player;
+        }
+        if (!pending.isEmpty() || line.pieces.isEmpty())
+            appendLine(run, pending, line.attributes);
+    }
+    flush();
+}
+
+QString CardHtmlView::plainText() const
+{
+    QStringList texts;
+    for (QWidget* part : parts_)
+        if (auto* view = qobject_cast<RichTextView*>(part))
+            texts << view->toPlainText();
+    return texts.join(QLatin1Char('\n'));
 }
 
 void CardHtmlView::setLinkOpener(LinkOpener next)
@@ -73,7 +181,7 @@ bool CardHtmlView::openLink(const QUrl& url)
     if (opener())
         opener()(url);
     else
-        launch(url);
+        openHtmlUrl(url.toString());
     return true;
 }
 

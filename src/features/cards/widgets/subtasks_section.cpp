@@ -5,6 +5,7 @@
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/card_sections.h"
 #include "features/cards/widgets/card_section_rows.h"
+#include "features/cards/widgets/section_actions.h"
 #include "shared/dialog_wait.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/badges.h"
@@ -39,9 +40,7 @@ const theme::AppTheme& t()
 
 QWidget* buildSection(const CardSectionContext& context)
 {
-    CardEditorScope scope{context.page, context.container,
-                          context.container ? context.container->context() : nullptr, context.card->id, {}};
-    return new SubtasksSection(scope, context.card, context.facts ? context.facts->columns : QList<BoardColumn>(),
+    return new SubtasksSection(sectionScope(context), context.card, context.facts ? context.facts->columns : QList<BoardColumn>(),
                                context.facts && context.facts->editor, context.push);
 }
 
@@ -348,26 +347,15 @@ QCoro::Task<void> SubtasksSection::remove(ChildCard subtask, QPointer<SubtaskRow
     ConfirmOptions options;
     options.content = QStringLiteral("This will permanently delete the subtask.");
     const auto answer = co_await showConfirmDialog(host, QStringLiteral("Delete subtask?"), options);
-    if (answer != true || !row || !scope.container || !scope.containerAlive)
+    if (answer != true)
         co_return;
-    row->hide();
-    SnackBar::show(host, QStringLiteral("Subtask deleted"));
-    std::exception_ptr failure;
-    try {
-        co_await scope.container->notifier(cardDetailProvider(scope.cardId))
-            .deleteSubtask(subtask.columnId.value_or(QString()), subtask.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    // Refused: the subtask is still there; say why and put its row back.
-    if (row)
-        row->show();
-    if (host)
-        showErrorSnack(host, shownFailure(failure));
-    if (scope.container && scope.containerAlive)
-        scope.container->invalidate(cardDetailProvider(scope.cardId));
+    const QString columnId = subtask.columnId.value_or(QString());
+    const QString id = subtask.id;
+    const std::function<QCoro::Task<void>(CardDetailNotifier&)> request = [columnId, id](CardDetailNotifier& notifier) {
+        return notifier.deleteSubtask(columnId, id);
+    };
+    const QPointer<QWidget> shown = row.data();
+    co_await deleteAtOnce(scope, shown, host, QStringLiteral("Subtask deleted"), request);
 }
 
 } // namespace qm::cards

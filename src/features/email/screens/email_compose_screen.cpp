@@ -192,6 +192,7 @@ EmailComposeScreen::EmailComposeScreen(EmailComposeArgs args, QWidget* parent)
     showCc_ = !rows_[ccRow].addresses().isEmpty() || !rows_[bccRow].addresses().isEmpty();
     files_ = args_.files;
     draftId_ = args_.draftId.value_or(QString::number(QDateTime::currentMSecsSinceEpoch() * 1000));
+    draftsGeneration_ = EmailDrafts::generation();
     fromId_ = args_.fromAddressId;
     if (args_.serverDraft)
         serverSnapshot_ = composeServerState(rows_[toRow].all(), rows_[ccRow].all(), rows_[bccRow].all(),
@@ -279,6 +280,10 @@ EmailComposeScreen::~EmailComposeScreen()
 {
     if (QWidget* w = messenger_.data())
         w->removeEventFilter(this);
+    // Gone without being left (the session restarted under it): the message
+    // is kept, unless the account signed out meanwhile.
+    if (!kept_ && !done_ && !args_.serverDraft && !scope_.isEmpty() && hasContent())
+        EmailDrafts::put(scope_, draftRecord(false, QString(), fromId_), draftsGeneration_);
 }
 
 bool EmailComposeScreen::isReply() const

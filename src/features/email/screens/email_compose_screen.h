@@ -171,6 +171,7 @@ private:
     bool done_ = false;
     bool kept_ = false;
     bool formShown_ = false;
+    quint64 draftsGeneration_ = 0;
     QPointer<routing::Router> router_;
     quint64 entryId_ = 0;
     QPointer<QWidget> messenger_;

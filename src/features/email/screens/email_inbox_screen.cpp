@@ -3,7 +3,12 @@
 #include "app/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
 #include "features/email/api/email_actions.h"
+#include "features/email/screens/email_drafts_list.h"
 #include "features/email/screens/email_screen_support.h"
+#include "features/email/screens/mail_drawer.h"
+#include "features/email/screens/mail_search.h"
+#include "features/email/state/email_local_drafts.h"
+#include "features/email/state/mail_navigation.h"
 #include "features/email/state/email_providers.h"
 #include "features/email/widgets/mail_components.h"
 #include "features/email/widgets/mail_palette.h"
@@ -17,6 +22,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QShortcut>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -44,18 +52,75 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     header_ = header;
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(12, 8, 12, 4);
-    folders_ = new QToolButton(header);
-    folders_->setIcon(ui::makeIcon(ui::Icon::menu, mail::muted()));
-    folders_->setToolTip(QStringLiteral("Carpetas y buzones"));
-    folders_->setAutoRaise(true);
+    // The closed search pill: the drawer's button, "Buscar en el correo",
+    // and the user's avatar (the accounts sheet).
+    pill_ = new QWidget(header);
+    pill_->setObjectName(QStringLiteral("searchPill"));
+    pill_->setFixedHeight(48);
+    pill_->setStyleSheet(QStringLiteral("#searchPill { background: %1; border-radius: 24px; }").arg(mail::searchFill().name()));
+    auto* pl = new QHBoxLayout(pill_);
+    pl->setContentsMargins(6, 0, 8, 0);
+    folders_ = mail::makeBarButton(ui::makeIcon(ui::Icon::menu, mail::muted()), QStringLiteral("Menú"), pill_);
     connect(folders_, &QToolButton::clicked, this, &EmailInboxScreen::showFolders);
-    hl->addWidget(folders_);
-    title_ = new QLabel(header);
+    pl->addWidget(folders_);
+    auto* openSearchButton = new QPushButton(QStringLiteral("Buscar en el correo"), pill_);
+    openSearchButton->setObjectName(QStringLiteral("openSearch"));
+    openSearchButton->setFlat(true);
+    openSearchButton->setCursor(Qt::IBeamCursor);
+    openSearchButton->setToolTip(QStringLiteral("Buscar en el correo (Ctrl+F)"));
+    openSearchButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; color: %1; font-size: 16px; }")
+                                        .arg(mail::muted().name()));
+    connect(openSearchButton, &QPushButton::clicked, this, &EmailInboxScreen::openSearch);
+    pl->addWidget(openSearchButton, 1);
+    accountsHolder_ = new QWidget(pill_);
+    accountsHolder_->setObjectName(QStringLiteral("accounts"));
+    accountsHolder_->setCursor(Qt::PointingHandCursor);
+    accountsHolder_->setFixedSize(36, 36);
+    accountsHolder_->installEventFilter(this);
+    new QHBoxLayout(accountsHolder_);
+    accountsHolder_->layout()->setContentsMargins(2, 2, 2, 2);
+    pl->addWidget(accountsHolder_);
+    hl->addWidget(pill_, 1);
+
+    // The open search: back, the field, clear.
+    searchBar_ = new QWidget(header);
+    searchBar_->setObjectName(QStringLiteral("searchBar"));
+    searchBar_->setFixedHeight(60);
+    auto* sb = new QHBoxLayout(searchBar_);
+    sb->setContentsMargins(0, 0, 0, 0);
+    auto* backButton = mail::makeBarButton(ui::makeIcon(ui::Icon::arrowBack, mail::muted()), QStringLiteral("Volver"), searchBar_);
+    connect(backButton, &QToolButton::clicked, this, &EmailInboxScreen::closeSearch);
+    sb->addWidget(backButton);
+    searchField_ = new QLineEdit(searchBar_);
+    searchField_->setObjectName(QStringLiteral("searchField"));
+    searchField_->setPlaceholderText(QStringLiteral("Buscar en el correo"));
+    searchField_->setFrame(false);
+    QFont sf = searchField_->font();
+    sf.setPixelSize(18);
+    searchField_->setFont(sf);
+    searchField_->installEventFilter(this);
+    connect(searchField_, &QLineEdit::returnPressed, this, [this] { runSearch(searchField_->text()); });
+    connect(searchField_, &QLineEdit::textChanged, this, [this] { showSearchView(); });
+    sb->addWidget(searchField_, 1);
+    clearSearch_ = mail::makeBarButton(ui::makeIcon(ui::Icon::close, mail::muted()), QStringLiteral("Borrar"), searchBar_);
+    connect(clearSearch_, &QToolButton::clicked, this, [this] {
+        searchField_->clear();
+        runSearch(QString());
+        searchField_->setFocus();
+    });
+    sb->addWidget(clearSearch_);
+    searchBar_->hide();
+    hl->addWidget(searchBar_, 1);
+
+    title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("heading"));
     QFont tf = title_->font();
     tf.setPointSize(14);
     title_->setFont(tf);
-    hl->addWidget(title_, 1);
+    title_->setContentsMargins(16, 4, 16, 4);
+    QPalette tp = title_->palette();
+    tp.setColor(QPalette::WindowText, mail::muted());
+    title_->setPalette(tp);
     auto* refreshButton = new QToolButton(header);
     refreshButton->setIcon(ui::makeIcon(ui::Icon::refresh, mail::muted()));
     refreshButton->setToolTip(QStringLiteral("Actualizar (F5)"));
@@ -72,6 +137,17 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     });
     hl->addWidget(compose_);
     layout->addWidget(header);
+    chipsSlot_ = new QVBoxLayout;
+    chipsSlot_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(chipsSlot_);
+    layout->addWidget(title_);
+    auto* findKey = new QShortcut(QKeySequence::Find, this);
+    findKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(findKey, &QShortcut::activated, this, [this] {
+        openSearch();
+        searchField_->setFocus();
+        searchField_->selectAll();
+    });
 
     // The selection bar replaces the header while rows are selected.
     selectionBar_ = new QWidget(this);
@@ -167,7 +243,54 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
 
 QList<EmailThreadSummary> EmailInboxScreen::visibleRows() const
 {
-    return inboxVisibleRows(list_, query_);
+    return inboxFiltered(inboxVisibleRows(list_, query_), filters_, QDateTime::currentDateTimeUtc());
+}
+
+void EmailInboxScreen::setFilters(const InboxFilters& filters)
+{
+    filters_ = filters;
+    showRows();
+}
+
+void EmailInboxScreen::refreshChips()
+{
+    const bool shown = searchMode_ && !query_.search.isEmpty() && searchField_->text().trimmed() == query_.search &&
+                       selection_.isEmpty();
+    MailSearchChipsInput in;
+    if (list_.firstPage) {
+        in.addresses = list_.firstPage->addresses;
+        in.senders = inboxSenderOptions(*list_.firstPage);
+        in.recipients = inboxRecipientOptions(*list_.firstPage);
+    }
+    in.mailbox = query_.addressId;
+    in.filters = filters_;
+    if (shown && chips_ && chipsInput_ == in)
+        return; // unchanged
+    if (chips_) {
+        chipsSlot_->removeWidget(chips_);
+        chips_->hide();
+        chips_->deleteLater();
+        chips_ = nullptr;
+    }
+    if (!shown)
+        return;
+    chipsInput_ = in;
+    QPointer<EmailInboxScreen> self(this);
+    MailSearchChipsChoices choices;
+    choices.mailbox = [self](std::optional<QString> id) {
+        if (!self)
+            return;
+        if (id)
+            self->go(std::nullopt, id, false, self->query_.labelId);
+        else
+            self->go(std::nullopt, std::nullopt, true, self->query_.labelId);
+    };
+    choices.filters = [self](InboxFilters f) {
+        if (self)
+            self->setFilters(f);
+    };
+    chips_ = new MailSearchChips(std::move(in), std::move(choices), this);
+    chipsSlot_->addWidget(chips_);
 }
 
 QString EmailInboxScreen::heading() const
@@ -177,9 +300,42 @@ QString EmailInboxScreen::heading() const
 
 void EmailInboxScreen::rebuild()
 {
-    const auto first = watch(emailInboxProvider(query_));
+    // The user's avatar opens the accounts sheet.
+    const auto auth = watch(authProvider);
+    const std::optional<User> user = auth.hasValue() ? auth.value() : std::nullopt;
+    const QString userName = !user ? QString() : (user->name.isEmpty() ? user->email : user->name);
+    const QString avatarKey = userName + u'|' + (user ? user->email : QString());
+    if (accountsHolder_->property("key").toString() != avatarKey || accountsHolder_->layout()->count() == 0) {
+        while (QLayoutItem* item = accountsHolder_->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        auto* avatar = new mail::SenderAvatar(userName, user && !user->email.isEmpty() ? user->email : userName, 32, false,
+                                              accountsHolder_);
+        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        accountsHolder_->layout()->addWidget(avatar);
+        accountsHolder_->setProperty("key", avatarKey);
+        accountsHolder_->setToolTip(user && !user->email.isEmpty() ? user->email : QStringLiteral("Cuenta"));
+    }
     const auto addresses = watch(emailAddressesProvider);
-    compose_->setVisible(!(addresses.hasValue() && addresses.value().isEmpty()));
+    noMailbox_ = addresses.hasValue() && addresses.value().isEmpty();
+    refreshComposeButton();
+    if (query_.folder == EmailFolder::drafts) {
+        // The drafts folder is its own list: the server's and this device's.
+        title_->setText(emailFolderLabel(EmailFolder::drafts));
+        if (!drafts_) {
+            drafts_ = new EmailDraftsList(body_);
+            body_->addWidget(drafts_);
+        }
+        body_->setCurrentWidget(drafts_);
+        return;
+    }
+    if (drafts_) {
+        body_->removeWidget(drafts_);
+        drafts_->deleteLater();
+        drafts_ = nullptr;
+    }
+    const auto first = watch(emailInboxProvider(query_));
     for (QWidget** w : {&message_, &empty_}) {
         if (*w) {
             body_->removeWidget(*w);
@@ -211,10 +367,15 @@ void EmailInboxScreen::rebuild()
         body_->setCurrentWidget(message_);
     }
     showRows();
+    if (searchPage_)
+        body_->setCurrentWidget(searchPage_);
 }
 
 void EmailInboxScreen::showRows()
 {
+    if (drafts_)
+        return;
+    refreshChips();
     if (!list_.firstPage) {
         title_->setText(emailFolderLabel(query_.folder));
         model_->setRows({}, false);
@@ -243,7 +404,11 @@ void EmailInboxScreen::showRows()
     if (message_)
         return; // a failure or "no mailbox" shows instead of the list
     if (rows.isEmpty() && !empty_) {
-        empty_ = new mail::EmptyFolder(ui::Icon::inbox, QStringLiteral("No hay nada en ") + emailFolderLabel(query_.folder) + u'.');
+        empty_ = query_.search.isEmpty()
+                     ? new mail::EmptyFolder(ui::Icon::inbox,
+                                             QStringLiteral("No hay nada en ") + emailFolderLabel(query_.folder) + u'.')
+                     : new mail::EmptyFolder(ui::Icon::search, QStringLiteral("No hay resultados para «") +
+                                                                   query_.search + QStringLiteral("»."));
         body_->addWidget(empty_);
     } else if (!rows.isEmpty() && empty_) {
         body_->removeWidget(empty_);
@@ -251,6 +416,8 @@ void EmailInboxScreen::showRows()
         empty_ = nullptr;
     }
     body_->setCurrentWidget(empty_ ? empty_ : static_cast<QWidget*>(view_));
+    if (searchPage_)
+        body_->setCurrentWidget(searchPage_);
 }
 
 void EmailInboxScreen::go(std::optional<EmailFolder> folder, std::optional<QString> addressId, bool clearAddress,
@@ -263,18 +430,17 @@ void EmailInboxScreen::go(std::optional<EmailFolder> folder, std::optional<QStri
         query_.addressId.reset();
     if (addressId)
         query_.addressId = addressId;
-    list_.hidden.clear();
-    list_.overrides.clear();
-    list_.extraRows.clear();
-    list_.extraQuery.reset();
-    list_.extraHasMore.reset();
-    list_.firstPage.reset();
+    resetList(true);
     clearSelection();
     rebuildNow();
 }
 
 void EmailInboxScreen::refresh()
 {
+    if (drafts_) {
+        drafts_->refresh();
+        return;
+    }
     list_.hidden.clear();
     list_.overrides.clear();
     list_.extraRows.clear();
@@ -408,54 +574,222 @@ void EmailInboxScreen::snack(const QString& text, std::function<void()> undo)
 
 void EmailInboxScreen::showFolders()
 {
-    QMenu menu(this);
-    for (EmailFolder f : emailFolders()) {
-        if (f == EmailFolder::drafts)
-            continue; // the drafts list comes with the composer
-        QAction* a = menu.addAction(emailFolderLabel(f), this, [this, f] { go(f); });
-        a->setCheckable(true);
-        a->setChecked(query_.folder == f && !query_.labelId);
+    QPointer<EmailInboxScreen> self(this);
+    MailDrawerChoices choices;
+    choices.folder = [self](EmailFolder f) {
+        if (self)
+            self->go(f, std::nullopt, f == EmailFolder::drafts);
+    };
+    choices.mailbox = [self](QString id) {
+        if (!self)
+            return;
+        std::optional<EmailFolder> folder;
+        if (self->query_.folder == EmailFolder::drafts)
+            folder = EmailFolder::inbox;
+        self->go(folder, id);
+    };
+    choices.allInboxes = [self] {
+        if (self)
+            self->go(EmailFolder::inbox, std::nullopt, true);
+    };
+    choices.label = [self](QString id) {
+        if (self)
+            self->go(EmailFolder::all, std::nullopt, true, id);
+    };
+    choices.settings = [self] {
+        if (self)
+            self->goToSettings();
+    };
+    drawer_ = MailDrawer::open(this, query_, std::move(choices));
+}
+
+void EmailInboxScreen::resetList(bool clearChanges)
+{
+    if (clearChanges) {
+        list_.hidden.clear();
+        list_.overrides.clear();
     }
-    if (list_.firstPage && !list_.firstPage->addresses.isEmpty()) {
-        menu.addSection(QStringLiteral("Buzones"));
-        QAction* all = menu.addAction(QStringLiteral("Todas las bandejas de entrada"), this, [this] {
-            go(query_.folder == EmailFolder::drafts ? std::optional(EmailFolder::inbox) : std::nullopt, std::nullopt, true);
-        });
-        all->setCheckable(true);
-        all->setChecked(!query_.addressId);
-        bool anySystem = false;
-        for (const EmailAddress& a : list_.firstPage->addresses) {
-            if (a.system) {
-                anySystem = true;
-                continue;
-            }
-            const QString id = a.id;
-            QAction* act = menu.addAction(a.name(), this, [this, id] { go(std::nullopt, id); });
-            act->setCheckable(true);
-            act->setChecked(query_.addressId == id);
-        }
-        if (anySystem) {
-            QAction* act = menu.addAction(QStringLiteral("Sistema"), this, [this] { go(std::nullopt, QString::fromLatin1(kSystemMailboxes)); });
-            act->setCheckable(true);
-            act->setChecked(query_.addressId == QLatin1String(kSystemMailboxes));
-        }
-        const auto labels = list_.firstPage->labelsById();
-        if (!labels.isEmpty()) {
-            menu.addSection(QStringLiteral("Etiquetas"));
+    list_.extraRows.clear();
+    list_.extraQuery.reset();
+    list_.extraHasMore.reset();
+    list_.firstPage.reset();
+}
+
+QString EmailInboxScreen::deviceScope() const
+{
+    state::Container* c = container();
+    if (!c)
+        return {};
+    const auto auth = c->read(authProvider);
+    return auth.hasValue() && auth.value() ? emailDeviceScope(*c) : QString();
+}
+
+void EmailInboxScreen::openSearch()
+{
+    if (searchMode_)
+        return;
+    searchMode_ = true;
+    filters_ = {};
+    pill_->hide();
+    searchBar_->show();
+    showSearchView();
+    searchField_->setFocus();
+}
+
+void EmailInboxScreen::closeSearch()
+{
+    searchField_->blockSignals(true);
+    searchField_->clear();
+    searchField_->blockSignals(false);
+    searchField_->clearFocus();
+    searchMode_ = false;
+    filters_ = {};
+    searchBar_->hide();
+    pill_->show();
+    const bool hadSearch = !query_.search.isEmpty();
+    query_.search.clear();
+    showSearchView();
+    if (hadSearch) {
+        resetList(false);
+        rebuildNow();
+    }
+    setFocus();
+}
+
+void EmailInboxScreen::runSearch(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (!t.isEmpty()) {
+        const QString scope = deviceScope();
+        if (!scope.isEmpty())
+            RecentSearches::add(scope, t);
+    }
+    if (!searchMode_) {
+        searchMode_ = true;
+        pill_->hide();
+        searchBar_->show();
+    }
+    query_.search = t;
+    searchField_->blockSignals(true);
+    searchField_->setText(t);
+    searchField_->blockSignals(false);
+    clearSearch_->setVisible(!t.isEmpty());
+    resetList(true);
+    showSearchView();
+    rebuildNow();
+    view_->setFocus();
+}
+
+void EmailInboxScreen::refreshComposeButton()
+{
+    // While searching, only over the results of the text in the field.
+    const bool searchAllows =
+        !searchMode_ || (!query_.search.isEmpty() && searchField_->text().trimmed() == query_.search);
+    compose_->setVisible(!noMailbox_ && selection_.isEmpty() && searchAllows);
+}
+
+void EmailInboxScreen::showSearchView()
+{
+    clearSearch_->setVisible(!searchField_->text().isEmpty());
+    refreshComposeButton();
+    if (searchPage_) {
+        body_->removeWidget(searchPage_);
+        searchPage_->hide();
+        searchPage_->deleteLater();
+        searchPage_ = nullptr;
+    }
+    if (!searchMode_) {
+        showRows();
+        return;
+    }
+    const QString typed = searchField_->text().trimmed();
+    QPointer<EmailInboxScreen> self(this);
+    const auto run = [self](QString text) {
+        if (self)
+            self->runSearch(text);
+    };
+    if (!typed.isEmpty() && typed != query_.search) {
+        QSet<QString> own;
+        QList<EmailThreadSummary> threads;
+        if (list_.firstPage) {
+            threads = list_.firstPage->threads;
             for (const EmailAddress& a : list_.firstPage->addresses)
-                for (const EmailLabel& l : a.labels) {
-                    const QString id = l.id;
-                    QAction* act = menu.addAction(l.name, this, [this, id] { go(EmailFolder::all, std::nullopt, true, id); });
-                    act->setCheckable(true);
-                    act->setChecked(query_.labelId == id);
-                }
+                own.insert(a.address.toLower());
         }
+        searchPage_ = new MailSearchSuggestions(typed, threads, own, run, [self](EmailThreadSummary t) {
+            if (!self || !self->container())
+                return;
+            if (routing::Router* r = self->container()->read(routerProvider))
+                r->push(QStringLiteral("/email/threads/") + QString::fromLatin1(QUrl::toPercentEncoding(t.id)));
+        });
+    } else if (query_.search.isEmpty()) {
+        searchPage_ = new MailRecentSearches(RecentSearches::load(deviceScope()), run);
     }
-    menu.exec(folders_->mapToGlobal(QPoint(0, folders_->height())));
+    if (searchPage_) {
+        body_->addWidget(searchPage_);
+        body_->setCurrentWidget(searchPage_);
+    } else {
+        showRows();
+    }
+}
+
+void EmailInboxScreen::goToSettings()
+{
+    if (state::Container* c = container())
+        if (routing::Router* r = c->read(routerProvider))
+            r->go(QStringLiteral("/more"));
+}
+
+void EmailInboxScreen::showAccounts()
+{
+    state::Container* c = container();
+    if (!c)
+        return;
+    QPointer<EmailInboxScreen> self(this);
+    AccountsSheetChoices choices;
+    choices.allInboxes = [self] {
+        if (self)
+            self->go(EmailFolder::inbox, std::nullopt, true);
+    };
+    choices.mailbox = [self](QString id) {
+        if (self)
+            self->go(EmailFolder::inbox, id);
+    };
+    choices.settings = [self] {
+        if (self)
+            self->goToSettings();
+    };
+    openAccountsSheet(this, *c, query_.addressId, std::move(choices));
 }
 
 bool EmailInboxScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!view_)
+        return ConsumerWidget::eventFilter(watched, event); // still being built
+    if (watched == accountsHolder_ && event->type() == QEvent::MouseButtonRelease) {
+        showAccounts();
+        return true;
+    }
+    if (watched == searchField_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            closeSearch();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down) {
+            // Down from the field goes to the suggestions or the list.
+            if (auto* list = qobject_cast<QListWidget*>(searchPage_)) {
+                list->setFocus();
+                list->setCurrentRow(0);
+            } else if (auto* recent = qobject_cast<MailRecentSearches*>(searchPage_); recent && recent->list()) {
+                recent->list()->setFocus();
+                recent->list()->setCurrentRow(0);
+            } else {
+                view_->setFocus();
+            }
+            return true;
+        }
+    }
     if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton) {

@@ -6,6 +6,8 @@
 // opening a thread (Enter or a click), which leaves the visible order for
 // the thread pager.
 
+#include "features/email/screens/mail_drawer.h"
+#include "features/email/screens/mail_search.h"
 #include "features/email/state/inbox_list.h"
 #include "framework/state/consumer_widget.h"
 
@@ -13,13 +15,17 @@
 #include <QSet>
 
 class QLabel;
+class QLineEdit;
 class QListView;
 class QStackedWidget;
 class QToolButton;
 class QPushButton;
+class QVBoxLayout;
 
 namespace qm {
 
+class EmailDraftsList;
+class MailSearchChips;
 class ThreadListModel;
 
 class EmailInboxScreen : public state::ConsumerWidget {
@@ -31,6 +37,7 @@ public:
     const InboxListState& listState() const { return list_; }
     QList<EmailThreadSummary> visibleRows() const;
     QListView* listView() const { return view_; }
+    EmailDraftsList* draftsList() const { return drafts_; }
     ThreadListModel* model() const { return model_; }
     QString heading() const;
 
@@ -39,6 +46,21 @@ public:
     void go(std::optional<EmailFolder> folder, std::optional<QString> addressId = std::nullopt,
             bool clearAddress = false, std::optional<QString> labelId = std::nullopt);
     void refresh();
+    // Search: the pill opens into the field; running a search asks the
+    // server (the query's "q") and keeps it among the recent searches.
+    void openSearch();
+    void closeSearch();
+    void runSearch(const QString& text);
+    bool searchMode() const { return searchMode_; }
+    QLineEdit* searchField() const { return searchField_; }
+    QWidget* searchPage() const { return searchPage_; }
+    MailSearchChips* searchChips() const { return chips_; }
+    const InboxFilters& filters() const { return filters_; }
+    void setFilters(const InboxFilters& filters);
+    // The drawer (folders, mailboxes, labels) and the accounts sheet.
+    void showFolders();
+    void showAccounts();
+    MailDrawer* drawer() const { return drawer_; }
     void loadMore();
     void open(const EmailThreadSummary& row);
     void toggleStar(const EmailThreadSummary& row);
@@ -63,7 +85,13 @@ protected:
 
 private:
     void showRows();
-    void showFolders();
+    void goToSettings();
+    void showSearchView();
+    void refreshChips();
+    void refreshComposeButton();
+    // Forgets the loaded pages (and, with clearChanges, the hidden rows and overrides).
+    void resetList(bool clearChanges);
+    QString deviceScope() const;
     void snack(const QString& text, std::function<void()> undo = {});
     void showSelection();
     static QCoro::Task<void> bulkStep(QPointer<EmailInboxScreen> self, QList<EmailThreadSummary> rows, QString word);
@@ -92,6 +120,20 @@ private:
     ThreadListModel* model_ = nullptr;
     QWidget* message_ = nullptr; // a failure, loading or "no mailbox"
     QWidget* empty_ = nullptr;   // the empty folder
+    EmailDraftsList* drafts_ = nullptr; // the drafts folder's list
+    QPointer<MailDrawer> drawer_;
+    QWidget* accountsHolder_ = nullptr;
+    QWidget* pill_ = nullptr;
+    QWidget* searchBar_ = nullptr;
+    QLineEdit* searchField_ = nullptr;
+    QToolButton* clearSearch_ = nullptr;
+    QWidget* searchPage_ = nullptr; // the suggestions or the recent searches
+    bool searchMode_ = false;
+    bool noMailbox_ = false;
+    InboxFilters filters_;
+    QVBoxLayout* chipsSlot_ = nullptr;
+    MailSearchChips* chips_ = nullptr;
+    std::optional<MailSearchChipsInput> chipsInput_;
 };
 
 } // namespace qm

@@ -23,6 +23,7 @@ DelayedSend::DelayedSend(QString scope, EmailDraft draft, DelayedSendHooks hooks
 void DelayedSend::start()
 {
     // Kept at once: until the server has it, the message lives in the store.
+    generation_ = EmailDrafts::generation();
     EmailDrafts::put(scope_, draft_);
     hooks_.showBar(QStringLiteral("Enviando…"), sendingMs);
     auto self = shared_from_this();
@@ -80,7 +81,7 @@ void DelayedSend::failed(std::exception_ptr failure)
         reason = e.message();
     } catch (...) {
     }
-    EmailDrafts::put(scope_, draft_);
+    EmailDrafts::put(scope_, draft_, generation_);
     hooks_.hideBar();
     hooks_.showBar(QStringLiteral("No se envió: ") + reason + QStringLiteral(" Quedó en Borradores."), 4000);
     hooks_.finished(false);

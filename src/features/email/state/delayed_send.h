@@ -69,6 +69,7 @@ private:
     DelayedSendHooks hooks_;
     ComposeScheduler scheduler_;
     bool undone_ = false;
+    quint64 generation_ = 0;
 };
 
 } // namespace qm

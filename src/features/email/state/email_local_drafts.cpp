@@ -32,6 +32,12 @@ struct ScopeDrafts {
     QStringList unreadable;
 };
 
+quint64& forgetCount()
+{
+    static quint64 count = 0;
+    return count;
+}
+
 QHash<QString, ScopeDrafts>& scopes()
 {
     // Kept for the process and never destroyed by a static destructor.
@@ -179,8 +185,17 @@ QList<EmailDraft> EmailDrafts::load(const QString& scope)
     return s.drafts;
 }
 
-void EmailDrafts::put(const QString& scope, const EmailDraft& draft)
+quint64 EmailDrafts::generation()
 {
+    return forgetCount();
+}
+
+void EmailDrafts::put(const QString& scope, const EmailDraft& draft, std::optional<quint64> ifGeneration)
+{
+    if (ifGeneration && *ifGeneration != forgetCount()) {
+        log::debug(kTag, QStringLiteral("draft not kept: the account was signed out"));
+        return;
+    }
     ScopeDrafts& s = loadedScope(scope);
     s.drafts.removeIf([&](const EmailDraft& d) { return d.id == draft.id; });
     s.drafts.prepend(draft);
@@ -199,6 +214,7 @@ void EmailDrafts::remove(const QString& scope, const std::optional<QString>& id)
 
 void EmailDrafts::forgetAll()
 {
+    ++forgetCount();
     scopes().clear();
     Preferences& store = Preferences::instance();
     const QString prefix = QString::fromLatin1(storeKey) + u'/';

@@ -66,8 +66,14 @@ public:
     // Reads the scope's stored list, sorted by updatedAt, newest first; a
     // store that cannot be read leaves the cache as it was.
     static QList<EmailDraft> load(const QString& scope);
-    // Puts the draft first, replacing the one with its id, and writes.
-    static void put(const QString& scope, const EmailDraft& draft);
+    // Puts the draft first, replacing the one with its id, and writes. With
+    // `ifGeneration`, only while no log-out has forgotten the drafts since
+    // that generation was read: work that outlives a log-out (a send in its
+    // undo window, a composer torn down with the session) never stores the
+    // old account's mail again.
+    static void put(const QString& scope, const EmailDraft& draft, std::optional<quint64> ifGeneration = std::nullopt);
+    // Counts the log-outs of this run.
+    static quint64 generation();
     // Removes the drafts with this id and writes; nothing for none.
     static void remove(const QString& scope, const std::optional<QString>& id);
     // Forgets every scope's drafts, in memory and in the store (at log-out).

@@ -1,5 +1,10 @@
 #include "features/email/state/inbox_list.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 namespace qm {
 
 QList<EmailThreadSummary> inboxLoadedRows(const InboxListState& s, const EmailListQuery& query)
@@ -96,6 +101,64 @@ QString inboxBulkText(const QString& word, int n, bool allArchived)
 QString inboxBulkFailureText(const QString& reason, int done, int n)
 {
     return reason + QStringLiteral(" Se completaron %1 de %2.").arg(done).arg(n);
+}
+
+QList<EmailThreadSummary> inboxFiltered(const QList<EmailThreadSummary>& rows, const InboxFilters& f, const QDateTime& now)
+{
+    QList<EmailThreadSummary> out;
+    for (const EmailThreadSummary& r : rows) {
+        if (f.unreadOnly && !r.unread)
+            continue;
+        if (f.attachmentOnly && !r.hasAttachments)
+            continue;
+        if (f.starredOnly && !r.starred)
+            continue;
+        if (f.sender && r.fromEmail != f.sender && !r.senders.contains(*f.sender))
+            continue;
+        if (f.recipient && !r.participants.contains(*f.recipient))
+            continue;
+        if (f.days && (!r.lastMessageAt || *r.lastMessageAt <= now.addSecs(-qint64(*f.days) * 24 * 3600)))
+            continue;
+        out << r;
+    }
+    return out;
+}
+
+QList<QPair<QString, QString>> inboxSenderOptions(const EmailInbox& page)
+{
+    QList<QPair<QString, QString>> out;
+    for (const EmailThreadSummary& t : page.threads) {
+        if (!t.fromEmail)
+            continue;
+        const QString name = t.fromName ? *t.fromName : *t.fromEmail;
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == *t.fromEmail; });
+        if (it == out.end())
+            out.append({*t.fromEmail, name});
+        else
+            it->second = name;
+    }
+    return out;
+}
+
+QList<QPair<QString, QString>> inboxRecipientOptions(const EmailInbox& page)
+{
+    QSet<QString> own;
+    for (const EmailAddress& a : page.addresses)
+        own.insert(a.address.toLower());
+    QHash<QString, QString> names;
+    for (const EmailThreadSummary& t : page.threads)
+        if (t.fromEmail)
+            names.insert(t.fromEmail->toLower(), t.fromName ? *t.fromName : *t.fromEmail);
+    QList<QPair<QString, QString>> out;
+    QSet<QString> seen;
+    for (const EmailThreadSummary& t : page.threads)
+        for (const QString& p : t.participants) {
+            if (own.contains(p) || seen.contains(p))
+                continue;
+            seen.insert(p);
+            out.append({p, names.value(p, p)});
+        }
+    return out;
 }
 
 } // namespace qm

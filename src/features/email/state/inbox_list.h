@@ -39,6 +39,28 @@ void inboxAddPage(InboxListState& s, const EmailListQuery& query, const EmailInb
 // folder's label.
 QString inboxTitle(const EmailInbox& firstPage, const EmailListQuery& query);
 
+// The filters a search applies on the device to the rows already loaded.
+struct InboxFilters {
+    bool unreadOnly = false;
+    bool attachmentOnly = false;
+    bool starredOnly = false;
+    std::optional<QString> sender;    // an address
+    std::optional<QString> recipient; // a lower-cased address
+    std::optional<int> days;          // 7, 30 or 365
+    bool operator==(const InboxFilters&) const = default;
+};
+// The rows that pass every active filter: unread, attachment, starred, the
+// sender (From or among the senders), the recipient (among the
+// participants), and a last message within the last n days.
+QList<EmailThreadSummary> inboxFiltered(const QList<EmailThreadSummary>& rows, const InboxFilters& filters,
+                                        const QDateTime& now);
+// The sender choices of the first page: each From address (as given) with
+// its name (the address without one), a later thread overwriting the name.
+QList<QPair<QString, QString>> inboxSenderOptions(const EmailInbox& firstPage);
+// The recipient choices: every participant that is not one of the user's
+// mailboxes, named by the senders' names where known.
+QList<QPair<QString, QString>> inboxRecipientOptions(const EmailInbox& firstPage);
+
 // The confirmation of a bulk action ("archive", "unread", "read", "star",
 // "unstar") over n rows; `allArchived` when every row was archived before.
 QString inboxBulkText(const QString& word, int n, bool allArchived);

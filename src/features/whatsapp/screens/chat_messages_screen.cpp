@@ -137,7 +137,6 @@ ChatMessagesScreen::~ChatMessagesScreen() = default;
 
 void ChatMessagesScreen::buildHeader()
 {
-    const theme::AppTheme& t = theme::currentTheme();
     header_ = new QWidget(this);
     header_->setObjectName(QStringLiteral("chatHeader"));
     header_->setFixedHeight(56);
@@ -146,8 +145,8 @@ void ChatMessagesScreen::buildHeader()
     row->setSpacing(0);
     if (!args_.inPane) {
         auto* back = new QToolButton(header_);
+        back_ = back;
         back->setObjectName(QStringLiteral("backButton"));
-        back->setIcon(ui::makeIcon(ui::Icon::arrowBack, t.colors.onSurface));
         back->setIconSize(QSize(24, 24));
         back->setAutoRaise(true);
         back->setFixedSize(48, 48);
@@ -178,14 +177,35 @@ void ChatMessagesScreen::buildHeader()
     subtitle_ = new QLabel(title);
     subtitle_->setFont(theme::AppTheme::font(12, 400));
     subtitle_->setTextFormat(Qt::PlainText);
-    QPalette muted = subtitle_->palette();
-    muted.setColor(QPalette::WindowText, t.colors.onSurfaceVariant);
-    subtitle_->setPalette(muted);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     titleRow->addLayout(texts, 1);
     row->addWidget(title, 1);
     layout_->addWidget(header_);
+    styleHeader();
+}
+
+// The header's colours, again whenever the theme changes.
+void ChatMessagesScreen::styleHeader()
+{
+    if (!header_)
+        return;
+    const theme::AppTheme& t = theme::currentTheme();
+    if (back_)
+        back_->setIcon(ui::makeIcon(ui::Icon::arrowBack, t.colors.onSurface));
+    QPalette muted = subtitle_->palette();
+    muted.setColor(QPalette::WindowText, t.colors.onSurfaceVariant);
+    subtitle_->setPalette(muted);
+}
+
+void ChatMessagesScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && !styling_) {
+        styling_ = true;
+        styleHeader();
+        styling_ = false;
+    }
+    state::ConsumerWidget::changeEvent(event);
 }
 
 bool ChatMessagesScreen::eventFilter(QObject* watched, QEvent* event)

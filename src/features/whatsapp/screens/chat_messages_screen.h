@@ -24,6 +24,7 @@
 #include <optional>
 
 class QLabel;
+class QToolButton;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -115,10 +116,12 @@ signals:
 protected:
     void rebuild() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader();
+    void styleHeader();
     void updateHeader();
     QString resolveDisplayName();
     void showThreadView(QWidget* view);
@@ -140,6 +143,7 @@ private:
     QVBoxLayout* layout_ = nullptr;
     QWidget* header_ = nullptr;
     QPointer<ChatAvatar> avatar_;
+    QToolButton* back_ = nullptr;
     QWidget* avatarSlot_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
@@ -165,6 +169,7 @@ private:
     QList<PendingSend> shownPending_;
     bool hasShown_ = false;
     qint64 loadedOlder_ = 0;
+    bool styling_ = false;
 };
 
 } // namespace qm

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QTimer>
 
 #include <qcoro/qcorotimer.h>
@@ -77,6 +78,14 @@ QHash<QString, QString> contactsOf(const ApiResponse& response)
 AppException refusal(const std::optional<ApiResponse>& response, const QString& failure)
 {
     return AppException(response ? whatsappErrorOr(*response, failure) : failure);
+}
+
+// By the name's extension; "application/octet-stream" when it is not known.
+QString mediaContentType(const QString& fileName)
+{
+    static const QMimeDatabase types;
+    const QMimeType type = types.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() ? type.name() : QStringLiteral("application/octet-stream");
 }
 
 QString withoutExceptionPrefix(const QString& text)
@@ -438,12 +447,14 @@ QCoro::Task<void> MessagesNotifier::sendMedia(QString filePath, std::optional<QS
                                               std::optional<QString> quotedMessageId)
 {
     const auto guard = this->guard();
+    // A file that cannot be read fails with the file system's reason.
     QFile file(filePath);
+    const QString fileName = QFileInfo(filePath).fileName();
     if (!file.open(QIODevice::ReadOnly))
-        throw AppException(QStringLiteral("No se pudo enviar el archivo"));
+        throw AppException(QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName, file.errorString()));
     QList<ApiMultipartPart> parts;
     parts.append(ApiMultipartPart{QStringLiteral("to"), key_.chatId.toUtf8(), {}, {}});
-    parts.append(ApiMultipartPart{QStringLiteral("file"), file.readAll(), QFileInfo(filePath).fileName(), {}});
+    parts.append(ApiMultipartPart{QStringLiteral("file"), file.readAll(), fileName, mediaContentType(fileName)});
     if (caption)
         parts.append(ApiMultipartPart{QStringLiteral("caption"), caption->toUtf8(), {}, {}});
     if (quotedMessageId)

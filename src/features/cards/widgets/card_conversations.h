@@ -1,0 +1,93 @@
+#pragma once
+
+// The card's WhatsApp conversations on the card page: one embedded chat for
+// a card with at most one conversation, or a row of conversation chips with
+// the chosen conversation's chat for a card with two or more; around the
+// primary chat, the official line's window badge with the template action,
+// the history-only note and the line switch.
+
+#include "app/models/card.h"
+#include "app/models/card_threads.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+namespace qm::state {
+class Container;
+}
+
+namespace qm::cards {
+
+// The framed chat of one conversation: a header naming it, and its thread.
+class EmbeddedChat : public QWidget {
+    Q_OBJECT
+public:
+    struct Args {
+        QString jid;
+        QString sessionId;
+        bool readOnly = false;
+        std::optional<QString> phone;
+        std::optional<QString> title;
+        std::optional<QString> provider;
+        std::optional<QString> readOnlyNotice;
+    };
+    EmbeddedChat(Args args, QWidget* parent = nullptr);
+    const Args& args() const { return args_; }
+    QString titleText() const;
+    // The contact's tag ("" for a group), and whether the "@lid" tag shows.
+    QString tagText() const;
+    bool linkedIdentityTag() const { return lid_; }
+
+private:
+    Args args_;
+    QLabel* title_;
+    QLabel* tag_ = nullptr;
+    bool lid_ = false;
+};
+
+// The group shown for a card with at most one conversation, its primary chat.
+class SingleConversationBlock : public QWidget {
+    Q_OBJECT
+public:
+    SingleConversationBlock(state::Container* container, const Card& card, bool editor, QWidget* parent = nullptr);
+    EmbeddedChat* chat() const { return chat_; }
+
+private:
+    EmbeddedChat* chat_ = nullptr;
+};
+
+// The chip view of a card with two or more conversations. The chosen one is
+// kept on the page, so a refresh of the card keeps it while it is there.
+class CardConversationsView : public QWidget {
+    Q_OBJECT
+public:
+    CardConversationsView(state::Container* container, const Card& card, bool editor, QWidget* page,
+                          QWidget* parent = nullptr);
+    QString headerText() const;
+    // The chips' labels, in order, and the chosen conversation.
+    QStringList chipLabels() const;
+    std::optional<CardThread> chosen() const { return chosen_; }
+    EmbeddedChat* chat() const { return chat_; }
+    // What a tap on a chip does.
+    void choose(const QString& ref);
+
+private:
+    void fill();
+
+    state::Container* container_;
+    Card card_;
+    bool editor_;
+    QPointer<QWidget> page_;
+    QList<CardThread> threads_;
+    std::optional<CardThread> chosen_;
+    QWidget* body_ = nullptr;
+    EmbeddedChat* chat_ = nullptr;
+    QString header_;
+    QStringList chipLabels_;
+};
+
+} // namespace qm::cards

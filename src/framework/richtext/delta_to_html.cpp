@@ -1,0 +1,179 @@
+#include "framework/richtext/html_delta.h"
+
+namespace qm::richtext {
+
+namespace {
+
+const QString kImageStyle = QStringLiteral("max-width: 100%; object-fit: contain");
+const QString kQuoteStyle = QStringLiteral("border-left: 4px solid #ccc; padding-left: 16px");
+
+QString escapeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case 0xA0: out += QLatin1String("&nbsp;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString escapeAttribute(const QString& value)
+{
+    QString out = escapeText(value);
+    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return out;
+}
+
+bool flag(const QVariantMap& attrs, const QString& name)
+{
+    return attrs.value(name).toBool();
+}
+
+QString inlineHtml(const DeltaOp& op)
+{
+    const QVariantMap& a = op.attributes;
+    QString html;
+    if (op.isText()) {
+        html = escapeText(op.text());
+    } else if (op.embed().type == Embed::image) {
+        html = QStringLiteral("<img src=\"%1\" style=\"%2\">").arg(escapeAttribute(op.embed().value), kImageStyle);
+    } else if (op.embed().type == Embed::html) {
+        return op.embed().value; // kept as it was written
+    } else {
+        return {};
+    }
+    if (flag(a, attr::code))
+        html = QStringLiteral("<code>") + html + QStringLiteral("</code>");
+    if (flag(a, attr::strike))
+        html = QStringLiteral("<s>") + html + QStringLiteral("</s>");
+    if (flag(a, attr::underline))
+        html = QStringLiteral("<u>") + html + QStringLiteral("</u>");
+    if (flag(a, attr::italic))
+        html = QStringLiteral("<em>") + html + QStringLiteral("</em>");
+    if (flag(a, attr::bold))
+        html = QStringLiteral("<strong>") + html + QStringLiteral("</strong>");
+    QStringList styles;
+    if (const QString color = a.value(attr::color).toString(); !color.isEmpty())
+        styles << QStringLiteral("color: ") + color;
+    if (const QString background = a.value(attr::background).toString(); !background.isEmpty())
+        styles << QStringLiteral("background-color: ") + background;
+    if (!styles.isEmpty())
+        html = QStringLiteral("<span style=\"%1\">").arg(escapeAttribute(styles.join(QStringLiteral("; ")))) + html
+             + QStringLiteral("</span>");
+    if (const QString link = a.value(attr::link).toString(); !link.isEmpty())
+        html = QStringLiteral("<a href=\"%1\">").arg(escapeAttribute(link)) + html + QStringLiteral("</a>");
+    return html;
+}
+
+QString piecesHtml(const DeltaLine& line)
+{
+    QString out;
+    for (const DeltaOp& op : line.pieces)
+        out += inlineHtml(op);
+    return out;
+}
+
+// The line's content, or a line break for an empty line (so it keeps its height).
+QString lineContent(const DeltaLine& line)
+{
+    const QString content = piecesHtml(line);
+    return content.isEmpty() ? QStringLiteral("<br>") : content;
+}
+
+QString alignStyle(const DeltaLine& line)
+{
+    const QString align = line.attributes.value(attr::align).toString();
+    if (align.isEmpty())
+        return {};
+    return QStringLiteral(" style=\"text-align: %1\"").arg(escapeAttribute(align));
+}
+
+// The family of lists a line's item belongs to: items of one family share a list element.
+QString listFamily(const DeltaLine& line)
+{
+    const QString kind = line.attributes.value(attr::list).toString();
+    if (kind == QLatin1String("ordered"))
+        return QStringLiteral("ol");
+    if (kind == QLatin1String("checked") || kind == QLatin1String("unchecked"))
+        return QStringLiteral("check");
+    if (kind.isEmpty())
+        return {};
+    return QStringLiteral("ul");
+}
+
+bool onlyKeptElement(const DeltaLine& line)
+{
+    return line.attributes.isEmpty() && line.pieces.size() == 1 && !line.pieces.first().isText()
+        && line.pieces.first().embed().type == Embed::html;
+}
+
+} // namespace
+
+QString deltaToEmailHtml(const Delta& delta)
+{
+    const QList<DeltaLine> lines = splitLines(delta);
+    QString out;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        const DeltaLine& line = lines[i];
+        const QVariantMap& a = line.attributes;
+        if (const QString family = listFamily(line); !family.isEmpty()) {
+            const bool check = family == QLatin1String("check");
+            out += family == QLatin1String("ol") ? QStringLiteral("<ol>") : QStringLiteral("<ul>");
+            while (i < lines.size() && listFamily(lines[i]) == family) {
+                const DeltaLine& item = lines[i];
+                QString open = QStringLiteral("<li");
+                if (check)
+                    open += item.attributes.value(attr::list) == QLatin1String("checked")
+                                ? QStringLiteral(" data-checked=\"true\"")
+                                : QStringLiteral(" data-checked=\"false\"");
+                out += open + alignStyle(item) + QLatin1Char('>') + lineContent(item) + QStringLiteral("</li>");
+                ++i;
+            }
+            out += family == QLatin1String("ol") ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
+            continue;
+        }
+        if (flag(a, attr::codeBlock)) {
+            QStringList texts;
+            while (i < lines.size() && flag(lines[i].attributes, attr::codeBlock)) {
+                QString text;
+                for (const DeltaOp& op : lines[i].pieces)
+                    text += op.isText() ? escapeText(op.text()) : inlineHtml(op);
+                texts << text;
+                ++i;
+            }
+            out += QStringLiteral("<pre>") + texts.join(QLatin1Char('\n')) + QStringLiteral("</pre>");
+            continue;
+        }
+        if (flag(a, attr::blockquote)) {
+            QStringList quoted;
+            while (i < lines.size() && flag(lines[i].attributes, attr::blockquote) && listFamily(lines[i]).isEmpty()) {
+                quoted << lineContent(lines[i]);
+                ++i;
+            }
+            out += QStringLiteral("<blockquote style=\"%1\">").arg(kQuoteStyle) + quoted.join(QStringLiteral("<br>"))
+                 + QStringLiteral("</blockquote>");
+            continue;
+        }
+        const int header = a.value(attr::header).toInt();
+        if (header >= 1 && header <= 6) {
+            const QString tag = QStringLiteral("h%1").arg(header);
+            out += QLatin1Char('<') + tag + alignStyle(line) + QLatin1Char('>') + lineContent(line) + QStringLiteral("</")
+                 + tag + QLatin1Char('>');
+        } else if (onlyKeptElement(line)) {
+            out += line.pieces.first().embed().value;
+        } else {
+            out += QStringLiteral("<p") + alignStyle(line) + QLatin1Char('>') + lineContent(line) + QStringLiteral("</p>");
+        }
+        ++i;
+    }
+    return out;
+}
+
+} // namespace qm::richtext

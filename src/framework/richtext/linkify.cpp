@@ -1,0 +1,128 @@
+#include "framework/richtext/linkify.h"
+
+#include "framework/html/html_fragment.h"
+
+#include <QRegularExpression>
+
+namespace qm::richtext {
+
+namespace {
+
+using html::Node;
+using html::NodeKind;
+
+const QRegularExpression& addressPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(https?://[^\s<>"']+)"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+const QRegularExpression& trailingPunctuation()
+{
+    static const QRegularExpression pattern(QStringLiteral("[),.;:!?\u00A1\u00BF]+$"));
+    return pattern;
+}
+
+std::unique_ptr<Node> textNode(const QString& text, Node* parent)
+{
+    auto node = std::make_unique<Node>();
+    node->kind = NodeKind::Text;
+    node->text = text.toStdString();
+    node->parent = parent;
+    return node;
+}
+
+std::unique_ptr<Node> linkNode(const QString& address, Node* parent)
+{
+    // Copied from constants: GCC 12 warns wrongly on short literals assigned to strings.
+    static const std::string a("a"), href("href"), target("target"), blank("_blank"), rel("rel"), noopener("noopener");
+    auto link = std::make_unique<Node>();
+    link->kind = NodeKind::Element;
+    link->tag = a;
+    link->parent = parent;
+    link->attrs.emplace_back(href, address.toStdString());
+    link->attrs.emplace_back(target, blank);
+    link->attrs.emplace_back(rel, noopener);
+    link->children.push_back(textNode(address, link.get()));
+    return link;
+}
+
+// The pieces a text becomes, or nothing when it holds no address.
+std::vector<std::unique_ptr<Node>> linkedPieces(const QString& text, Node* parent)
+{
+    std::vector<std::unique_ptr<Node>> pieces;
+    qsizetype at = 0;
+    auto matches = addressPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        if (match.capturedStart() > at)
+            pieces.push_back(textNode(text.mid(at, match.capturedStart() - at), parent));
+        QString address = match.captured();
+        QString tail;
+        if (const auto trailing = trailingPunctuation().match(address); trailing.hasMatch()) {
+            tail = trailing.captured();
+            address.chop(tail.size());
+        }
+        if (address.isEmpty()) {
+            pieces.push_back(textNode(tail, parent));
+        } else {
+            pieces.push_back(linkNode(address, parent));
+            if (!tail.isEmpty())
+                pieces.push_back(textNode(tail, parent));
+        }
+        at = match.capturedEnd();
+    }
+    if (pieces.empty())
+        return pieces;
+    if (at < text.size())
+        pieces.push_back(textNode(text.mid(at), parent));
+    return pieces;
+}
+
+bool isSkipped(const Node& node)
+{
+    return node.kind == NodeKind::Element && (node.tag == "a" || node.tag == "code" || node.tag == "pre");
+}
+
+// Walks `parent`'s children depth first; whether any text was replaced.
+bool linkifyChildren(Node& parent)
+{
+    bool changed = false;
+    for (size_t i = 0; i < parent.children.size(); ++i) {
+        Node& child = *parent.children[i];
+        if (child.kind == NodeKind::Element) {
+            if (!isSkipped(child))
+                changed = linkifyChildren(child) || changed;
+            continue;
+        }
+        if (child.kind != NodeKind::Text)
+            continue;
+        auto pieces = linkedPieces(QString::fromStdString(child.text), &parent);
+        if (pieces.empty())
+            continue;
+        const size_t count = pieces.size();
+        parent.children.erase(parent.children.begin() + qsizetype(i));
+        parent.children.insert(parent.children.begin() + qsizetype(i), std::make_move_iterator(pieces.begin()),
+                               std::make_move_iterator(pieces.end()));
+        i += count - 1;
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+QString linkifyHtml(const QString& html)
+{
+    if (html.isEmpty())
+        return {};
+    if (!addressPattern().match(html).hasMatch())
+        return html;
+    html::Fragment fragment = html::Fragment::parse(html);
+    if (!linkifyChildren(fragment.root()))
+        return html;
+    return fragment.toHtml();
+}
+
+} // namespace qm::richtext

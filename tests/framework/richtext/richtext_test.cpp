@@ -1,0 +1,242 @@
+#include "framework/richtext/delta.h"
+#include "framework/richtext/html_delta.h"
+#include "framework/richtext/linkify.h"
+#include "framework/richtext/rich_text_document.h"
+#include "framework/richtext/rich_text_editor.h"
+#include "framework/richtext/rich_text_editor_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace qm::richtext;
+
+namespace {
+
+struct Case {
+    const char* name;
+    QString in;
+    QString out;
+};
+
+// ---- linkifyHtml ----
+
+TEST(Linkify, Table)
+{
+    const QString attrs = QStringLiteral(R"( target="_blank" rel="noopener")");
+    const QList<Case> cases{
+        {"empty", QString(), QString()},
+        {"no address", QStringLiteral("<p>Sin enlaces</p>"), QStringLiteral("<p>Sin enlaces</p>")},
+        {"closing punctuation stays text", QStringLiteral("<p>(ver https://a.com/x).</p>"),
+         QStringLiteral(R"(<p>(ver <a href="https://a.com/x")") + attrs + QStringLiteral(">https://a.com/x</a>).</p>")},
+        {"two addresses", QStringLiteral("http://a.com https://b.com"),
+         QStringLiteral(R"(<a href="http://a.com")") + attrs + QStringLiteral(R"(>http://a.com</a> <a href="https://b.com")")
+             + attrs + QStringLiteral(">https://b.com</a>")},
+        {"inside a link", QStringLiteral("<a href='https://x.com'>https://x.com</a>"),
+         QStringLiteral("<a href='https://x.com'>https://x.com</a>")},
+        {"inside code and pre", QStringLiteral("<code>https://x.com</code><pre> https://y.com </pre>"),
+         QStringLiteral("<code>https://x.com</code><pre> https://y.com </pre>")},
+        {"only in an attribute", QStringLiteral("<img src=https://x.com/a.png alt=''>"),
+         QStringLiteral("<img src=https://x.com/a.png alt=''>")},
+        {"scheme in capitals", QStringLiteral("<p>HTTPS://A.COM</p>"), QStringLiteral("<p>HTTPS://A.COM</p>")},
+        {"Spanish marks", QStringLiteral("¿Viste https://a.com?¡"),
+         QStringLiteral(R"(¿Viste <a href="https://a.com")") + attrs + QStringLiteral(">https://a.com</a>?¡")},
+        {"nested", QStringLiteral("<ul><li><b>https://a.com/p?q=1&amp;r=2</b></li></ul>"),
+         QStringLiteral(R"(<ul><li><b><a href="https://a.com/p?q=1&amp;r=2")") + attrs
+             + QStringLiteral(">https://a.com/p?q=1&amp;r=2</a></b></li></ul>")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(linkifyHtml(c.in), c.out) << c.name;
+}
+
+// ---- HTML ↔ delta, through the model and through the editor's document ----
+
+TEST(HtmlDelta, EmailPresetRoundTrips)
+{
+    const QString quote = QStringLiteral(R"(<blockquote style="border-left: 4px solid #ccc; padding-left: 16px">)");
+    const QString img = QStringLiteral(R"( style="max-width: 100%; object-fit: contain">)");
+    const QList<Case> cases{
+        {"empty document", QString(), QStringLiteral("<p><br></p>")},
+        {"paragraph with formats", QStringLiteral("<p>Hola <strong>mundo</strong> <em>y</em> <u>más</u> <s>no</s></p>"),
+         QStringLiteral("<p>Hola <strong>mundo</strong> <em>y</em> <u>más</u> <s>no</s></p>")},
+        {"b and i read as strong and em", QStringLiteral("<b>a</b><i>b</i>"),
+         QStringLiteral("<p><strong>a</strong><em>b</em></p>")},
+        {"white space collapses", QStringLiteral("<p>  a \n  b  </p>"), QStringLiteral("<p>a b</p>")},
+        {"line breaks make lines", QStringLiteral("<p>a<br>b</p><p><br></p>"), QStringLiteral("<p>a</p><p>b</p><p><br></p>")},
+        {"escaping", QStringLiteral("<p>1 &lt; 2 &amp; \"3\"</p>"), QStringLiteral("<p>1 &lt; 2 &amp; \"3\"</p>")},
+        {"heading", QStringLiteral("<h2>Título</h2><p>x</p>"), QStringLiteral("<h2>Título</h2><p>x</p>")},
+        {"lists", QStringLiteral("<ol><li>uno</li><li>dos</li></ol><ul><li>tres</li></ul>"),
+         QStringLiteral("<ol><li>uno</li><li>dos</li></ol><ul><li>tres</li></ul>")},
+        {"check list", QStringLiteral(R"(<ul><li data-checked="true">hecho</li><li data-checked="false">falta</li></ul>)"),
+         QStringLiteral(R"(<ul><li data-checked="true">hecho</li><li data-checked="false">falta</li></ul>)")},
+        {"check boxes read as a check list", QStringLiteral(R"(<ul><li><input type="checkbox" checked> a</li></ul>)"),
+         QStringLiteral(R"(<ul><li data-checked="true">a</li></ul>)")},
+        {"quote", QStringLiteral("<blockquote>citado<br>dos</blockquote>"),
+         quote + QStringLiteral("citado<br>dos</blockquote>")},
+        {"link", QStringLiteral(R"(<p>ver <a href="https://x.com/?a=1&amp;b=2">aquí</a></p>)"),
+         QStringLiteral(R"(<p>ver <a href="https://x.com/?a=1&amp;b=2">aquí</a></p>)")},
+        {"picture", QStringLiteral(R"(<p>foto <img src="https://s.test/u/1.png"></p>)"),
+         QStringLiteral(R"(<p>foto <img src="https://s.test/u/1.png")") + img + QStringLiteral("</p>")},
+        {"audio kept", QStringLiteral(R"(<p>Nota</p><audio controls src="https://s.test/a.m4a"></audio>)"),
+         QStringLiteral(R"(<p>Nota</p><audio controls="" src="https://s.test/a.m4a"></audio>)")},
+        {"audio with a nested source kept", QStringLiteral(R"(<audio controls><source src="a.ogg"></audio>)"),
+         QStringLiteral(R"(<audio controls=""><source src="a.ogg"></audio>)")},
+        {"scripts dropped", QStringLiteral("<p>a<script>alert(1)</script></p>"), QStringLiteral("<p>a</p>")},
+        {"code block", QStringLiteral("<pre>x = 1\ny = 2</pre>"), QStringLiteral("<pre>x = 1\ny = 2</pre>")},
+        {"alignment", QStringLiteral(R"(<p style="text-align: center">c</p>)"),
+         QStringLiteral(R"(<p style="text-align: center">c</p>)")},
+        {"colour", QStringLiteral(R"(<p><span style="color: #ff0000">rojo</span></p>)"),
+         QStringLiteral(R"(<p><span style="color: #ff0000">rojo</span></p>)")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(deltaToEmailHtml(htmlToDelta(c.in)), c.out) << c.name << " (model)";
+        const RichTextEditorController controller(c.in);
+        EXPECT_EQ(controller.toHtml(), c.out) << c.name << " (editor document)";
+        EXPECT_EQ(RichTextEditorController(c.out).toHtml(), c.out) << c.name << " (stable)";
+    }
+}
+
+TEST(HtmlDelta, DeltaAsMaps)
+{
+    const Delta delta = htmlToDelta(QStringLiteral(R"(<h1>T</h1><p><b>b</b><img src="u"></p>)"));
+    const QVariantList list = delta.toList();
+    ASSERT_EQ(list.size(), 5);
+    EXPECT_EQ(list[0].toMap().value("insert"), QStringLiteral("T"));
+    EXPECT_EQ(list[1].toMap().value("attributes").toMap().value("header"), 1);
+    EXPECT_EQ(list[2].toMap().value("attributes").toMap().value("bold"), true);
+    EXPECT_EQ(list[3].toMap().value("insert").toMap().value("image"), QStringLiteral("u"));
+    EXPECT_EQ(list[4].toMap().value("insert"), QStringLiteral("\n"));
+    EXPECT_EQ(Delta::fromList(list), delta);
+    EXPECT_EQ(deltaToEmailHtml(Delta::fromList(list)), deltaToEmailHtml(delta));
+}
+
+// ---- the controller ----
+
+TEST(Controller, SetHtmlAndEmptiness)
+{
+    RichTextEditorController controller(QStringLiteral("<p>uno</p>"));
+    controller.setHtml(QStringLiteral("   \n"));
+    EXPECT_EQ(controller.toHtml(), QStringLiteral("<p>uno</p>")) << "blank HTML changes nothing";
+    controller.setHtml(QStringLiteral("<p>dos</p><p>tres</p>"));
+    EXPECT_EQ(controller.toHtml(), QStringLiteral("<p>dos</p><p>tres</p>"));
+    EXPECT_EQ(controller.selectionBase(), 8) << "the cursor goes to the end";
+    EXPECT_FALSE(controller.isEmpty());
+
+    EXPECT_TRUE(RichTextEditorController(QStringLiteral("<p>  </p><p><br></p><p>\u00a0</p>")).isEmpty());
+    EXPECT_TRUE(RichTextEditorController().isEmpty());
+    EXPECT_FALSE(RichTextEditorController(QStringLiteral(R"(<img src="u">)")).isEmpty());
+}
+
+TEST(Controller, InsertImageAtTheCursorHeldInTheDocument)
+{
+    RichTextEditorController controller(QStringLiteral("<p>abc</p>"));
+    controller.setSelection(1, 1);
+    controller.insertImageUrl(QStringLiteral("https://s.test/1.png"));
+    EXPECT_EQ(controller.toHtml(),
+              QStringLiteral(R"(<p>a<img src="https://s.test/1.png" style="max-width: 100%; object-fit: contain">bc</p>)"));
+    EXPECT_EQ(controller.selectionBase(), 2);
+
+    // The cursor beyond the end (the document shrank): the picture goes at the end.
+    RichTextEditorController shrunk(QStringLiteral("<p>ab</p>"));
+    shrunk.setSelection(40, 40);
+    shrunk.insertImageUrl(QStringLiteral("u"));
+    EXPECT_EQ(shrunk.toHtml(), QStringLiteral(R"(<p>ab<img src="u" style="max-width: 100%; object-fit: contain"></p>)"));
+    EXPECT_EQ(shrunk.selectionBase(), 3);
+}
+
+// ---- the editor ----
+
+TEST(Editor, ToolbarOrderAndFormatting)
+{
+    RichTextEditorController controller(QStringLiteral("<p>uno dos</p><p>tres</p>"));
+    RichTextEditor editor(&controller, {QStringLiteral("Escribe..."), 80, 160, false, false});
+    editor.resize(600, 300);
+    editor.show();
+    QStringList tips;
+    for (QAction* a : editor.toolbar()->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget* w = editor.toolbar()->widgetForAction(a);
+        tips << (qobject_cast<QComboBox*>(w) ? QStringLiteral("heading") : a->toolTip());
+    }
+    EXPECT_EQ(tips, (QStringList{"Undo", "Redo", "Bold", "Italic", "Underline", "heading", "Numbered list",
+                                 "Bulleted list", "Check list", "Quote", "Link"}));
+    EXPECT_EQ(editor.textEdit()->placeholderText(), QStringLiteral("Escribe..."));
+
+    QTextCursor cursor(controller.document());
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    editor.textEdit()->setTextCursor(cursor);
+    editor.action(RichTextEditor::Tool::bold)->trigger();
+    EXPECT_EQ(controller.toHtml(), QStringLiteral("<p><strong>uno</strong> dos</p><p>tres</p>"));
+
+    cursor.setPosition(9);
+    editor.textEdit()->setTextCursor(cursor);
+    editor.action(RichTextEditor::Tool::checklist)->trigger();
+    EXPECT_EQ(controller.toHtml(),
+              QStringLiteral(R"(<p><strong>uno</strong> dos</p><ul><li data-checked="false">tres</li></ul>)"));
+    editor.headingBox()->setCurrentIndex(0);
+    editor.setHeading(2);
+    editor.toggleQuote();
+    editor.toggleList(RichTextEditor::Tool::checklist);
+    EXPECT_TRUE(controller.toHtml().endsWith(QStringLiteral(R"(<blockquote style="border-left: 4px solid #ccc; padding-left: 16px">tres</blockquote>)")))
+        << controller.toHtml().toStdString();
+
+    // Undo walks the history back to the text as it was given.
+    for (int i = 0; i < 10 && controller.document()->isUndoAvailable(); ++i)
+        editor.action(RichTextEditor::Tool::undo)->trigger();
+    EXPECT_EQ(controller.toHtml(), QStringLiteral("<p>uno dos</p><p>tres</p>"));
+    EXPECT_TRUE(editor.action(RichTextEditor::Tool::redo)->isEnabled());
+    editor.action(RichTextEditor::Tool::redo)->trigger();
+    EXPECT_EQ(controller.toHtml(), QStringLiteral("<p><strong>uno</strong> dos</p><p>tres</p>"));
+}
+
+TEST(Editor, LinksHeightsAndPaste)
+{
+    RichTextEditorController controller(QStringLiteral("<p>web</p>"));
+    RichTextEditor editor(&controller, {QString(), 80, 160, false, false});
+    editor.resize(500, 200);
+    editor.show();
+    QTextCursor cursor(controller.document());
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    editor.textEdit()->setTextCursor(cursor);
+    editor.setLink(QStringLiteral("https://x.com"));
+    EXPECT_EQ(controller.toHtml(), QStringLiteral(R"(<p><a href="https://x.com">web</a></p>)"));
+    EXPECT_EQ(editor.textEdit()->height(), 80) << "short content keeps the minimum height";
+    for (int i = 0; i < 30; ++i)
+        controller.setHtml(controller.toHtml() + QStringLiteral("<p>línea</p>"));
+    EXPECT_EQ(editor.textEdit()->height(), 160) << "long content scrolls inside the maximum";
+
+    // Pasted markup takes the editor's formats only.
+    controller.clear();
+    QMimeData pasted;
+    pasted.setHtml(QStringLiteral(R"(<meta charset="utf-8"><b style="font-size:40px">fuerte</b><script>x()</script>)"));
+    editor.textEdit()->setTextCursor(QTextCursor(controller.document()));
+    editor.textEdit()->insertFromMimeData(&pasted);
+    EXPECT_EQ(controller.toHtml(), QStringLiteral("<p><strong>fuerte</strong></p>"));
+}
+
+TEST(Editor, ExpandFillsAndAutofocus)
+{
+    QWidget host;
+    host.resize(500, 700);
+    auto* layout = new QVBoxLayout(&host);
+    RichTextEditorController controller;
+    auto* editor = new RichTextEditor(&controller, {QStringLiteral("Enter description..."), 80, 160, true, true}, &host);
+    layout->addWidget(editor);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_GT(editor->textEdit()->height(), 400);
+    EXPECT_EQ(host.focusWidget(), editor->textEdit());
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "card_sections_seed.h"
+
+#include "json_util.h"
+
+#include <QFile>
+
+namespace qm::demo {
+
+namespace {
+
+CardPropertyRec propertyFrom(const json::object& p, qint64 position)
+{
+    CardPropertyRec prop;
+    prop.key = seedString(p, "key");
+    prop.label = seedString(p, "label", prop.key);
+    prop.kind = seedString(p, "kind", QStringLiteral("text"));
+    prop.options = seedStringList(p, "options");
+    prop.position = seedInt(p, "position", position);
+    prop.group = seedOptString(p, "group");
+    prop.mandatory = seedBool(p, "mandatory");
+    prop.segmentKeys = seedStringList(p, "segment_keys");
+    prop.onlyInSale = seedBool(p, "only_in_sale");
+    prop.drivesSegment = seedBool(p, "drives_segment");
+    return prop;
+}
+
+void applyBoard(BoardRec& board, const json::object& o)
+{
+    if (o.contains("enable_vexa_projects"))
+        board.enableVexaProjects = seedBool(o, "enable_vexa_projects");
+    board.cardRedesign = seedBool(o, "card_redesign", board.cardRedesign);
+    // The seed's properties follow the board's own ones.
+    auto position = qint64(board.cardProperties.size());
+    for (const auto& item : seedArray(o, "card_properties"))
+        if (item.is_object())
+            board.cardProperties.push_back(propertyFrom(item.get_object(), position++));
+    for (const auto& item : seedArray(o, "client_data_groups"))
+        if (item.is_object())
+            board.clientDataGroups.emplace_back(seedString(item.get_object(), "name"),
+                                                seedStringList(item.get_object(), "keys"));
+    board.readOnlyKeys += seedStringList(o, "read_only_keys");
+}
+
+} // namespace
+
+void applyCardSectionsSeed(State& s)
+{
+    const auto seed = readSeedResource(QStringLiteral(":/demo-server/card_sections_seed.json"));
+    if (!seed)
+        return;
+    const json::object& root = *seed;
+    if (const auto* boards = root.if_contains("boards"); boards && boards->is_object())
+        for (const auto& [key, value] : boards->get_object())
+            if (BoardRec* board = s.board(QString::fromUtf8(key.data(), qsizetype(key.size()))); board && value.is_object())
+                applyBoard(*board, value.get_object());
+    for (const auto& item : seedArray(root, "projects"))
+        if (item.is_object()) {
+            const json::object& o = item.get_object();
+            s.projects.push_back(ProjectRec{seedString(o, "id", s.newId(QStringLiteral("p"))), seedString(o, "workspace_id"),
+                                            seedString(o, "name"), seedOptString(o, "city")});
+        }
+    if (const auto* cards = root.if_contains("cards"); cards && cards->is_object())
+        for (const auto& [key, value] : cards->get_object()) {
+            CardRec* card = s.card(QString::fromUtf8(key.data(), qsizetype(key.size())));
+            if (!card || !value.is_object())
+                continue;
+            const json::object& o = value.get_object();
+            card->projectIds += seedStringList(o, "projects");
+            if (const auto* page = o.if_contains("page"); page && page->is_object())
+                for (const auto& [field, v] : page->get_object())
+                    card->page[field] = v;
+        }
+}
+
+} // namespace qm::demo
