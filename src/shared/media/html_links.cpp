@@ -1,11 +1,12 @@
 #include "shared/media/html_links.h"
 
 #include "engine/launchable_url.h"
+#include "engine/plugin_channel_names.h"
+#include "framework/channels/method_channel.h"
 #include "framework/log/log.h"
 #include "framework/richtext/rich_text_document.h"
 #include "framework/richtext/rich_text_editor.h"
 #include "shared/media/media_fetch.h"
-#include "shared/links/launch_link.h"
 #include "shared/media/media_headers.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/push_button.h"
@@ -13,10 +14,29 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QVariantMap>
 
 namespace qm {
 
 namespace {
+
+HtmlUrlLauncher& launcher()
+{
+    static HtmlUrlLauncher current;
+    return current;
+}
+
+QString urlLauncherChannel()
+{
+    return QString::fromUtf8(engine::channel::kUrlLauncher.data(), qsizetype(engine::channel::kUrlLauncher.size()));
+}
+
+QVariant launchArguments(const QUrl& url)
+{
+    QVariantMap args;
+    args.insert(QStringLiteral("url"), url.toString());
+    return args;
+}
 
 // Pictures of rich text come from the workspace server only: an address
 // elsewhere would tell a stranger who reads the card, and when.
@@ -62,6 +82,11 @@ void askForLink(QWidget* parent, QString current, std::function<void(std::option
 
 } // namespace
 
+void setHtmlUrlLauncher(HtmlUrlLauncher next)
+{
+    launcher() = std::move(next);
+}
+
 QCoro::Task<bool> openHtmlUrl(QString text)
 {
     const QUrl url(text.trimmed(), QUrl::TolerantMode);
@@ -71,7 +96,16 @@ QCoro::Task<bool> openHtmlUrl(QString text)
         log::debug(QStringLiteral("links"), QStringLiteral("refused a link of scheme %1").arg(url.scheme()));
         co_return false;
     }
-    co_return co_await launchLink(url);
+    if (launcher())
+        co_return launcher()(url);
+    const channels::MethodChannel channel(urlLauncherChannel());
+    const QVariant args = launchArguments(url);
+    try {
+        const QVariant result = co_await channel.invokeMethod(QStringLiteral("launch"), args);
+        co_return result.toBool();
+    } catch (...) {
+        co_return false;
+    }
 }
 
 } // namespace qm

@@ -9,7 +9,6 @@
 #include "framework/state/provider_scope.h"
 #include "shared/audio/inline_audio_model.h"
 #include "shared/audio/inline_audio_player.h"
-#include "shared/links/launch_link.h"
 #include "shared/media/html_links.h"
 #include "shared/widgets/page_frame.h"
 #include "shared/widgets/push_button.h"
@@ -108,7 +107,7 @@ TEST(CardContent, AudioPlaysInlineAndLinksOpenSafely)
 TEST(CardContent, OpenHtmlUrlOnlySafeSchemes)
 {
     QList<QUrl> launched;
-    setLinkLauncher([&](const QUrl& url) {
+    setHtmlUrlLauncher([&](const QUrl& url) {
         launched << url;
         return true;
     });
@@ -122,7 +121,7 @@ TEST(CardContent, OpenHtmlUrlOnlySafeSchemes)
                           Case{"smb://host/share", false}, Case{"https://", false}}) {
         EXPECT_EQ(QCoro::waitFor(openHtmlUrl(QString::fromUtf8(c.url))), c.opens) << c.url;
     }
-    setLinkLauncher({});
+    setHtmlUrlLauncher({});
     EXPECT_EQ(launched.size(), 4);
 }
 

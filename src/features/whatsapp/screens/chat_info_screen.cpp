@@ -9,7 +9,7 @@
 #include "features/whatsapp/widgets/chat_avatar.h"
 #include "features/whatsapp/widgets/full_screen_image.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
-#include "shared/links/launch_link.h"
+#include "shared/media/html_links.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/page_frame.h"
@@ -294,7 +294,8 @@ QCoro::Task<void> ChatInfoScreen::call()
         co_return;
     QPointer<ChatInfoScreen> self(this);
     const QUrl address = callAddress(*phone_);
-    const bool opened = co_await launchLink(address);
+    const QString text = address.toString();
+    const bool opened = co_await openHtmlUrl(text);
     if (self && !opened)
         SnackBar::show(self, QStringLiteral("Este equipo no tiene una aplicación para llamar a ") + address.path()
                                  + QStringLiteral("."));

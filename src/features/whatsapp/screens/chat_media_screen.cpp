@@ -4,7 +4,7 @@
 #include "app/router/page_navigation.h"
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/widgets/full_screen_image.h"
-#include "shared/links/launch_link.h"
+#include "shared/media/html_links.h"
 #include "shared/media/media_fetch.h"
 #include "shared/media/media_open.h"
 #include "shared/theme/theme.h"
@@ -454,7 +454,7 @@ void CatalogTab::activate(int row)
         break;
     case ChatCatalogTab::links:
         if (const auto target = catalogLinkTarget(firstLink(*item)))
-            launchLink(*target);
+            openHtmlUrl(target->toString());
         break;
     case ChatCatalogTab::docs:
         if (hasMedia(m))

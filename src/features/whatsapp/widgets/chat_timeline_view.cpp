@@ -7,7 +7,7 @@
 #include "features/whatsapp/widgets/message_bubble_delegate.h"
 #include "features/whatsapp/widgets/voice_note_player.h"
 #include "features/whatsapp/widgets/whatsapp_text_format.h"
-#include "shared/links/launch_link.h"
+#include "shared/media/html_links.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 
@@ -682,7 +682,7 @@ void ChatTimelineView::openLink(const QString& href)
     // Only web addresses are launched; anything else written in a message is just shown.
     const std::optional<QUrl> target = whatsappLinkTarget(href);
     if (target)
-        launchLink(*target);
+        openHtmlUrl(target->toString());
 }
 
 void ChatTimelineView::contextMenuEvent(QContextMenuEvent* event)

@@ -11,7 +11,7 @@
 #include "features/whatsapp/state/session_pick.h"
 #include "framework/routing/router.h"
 #include "framework/state/provider_scope.h"
-#include "shared/links/launch_link.h"
+#include "shared/media/html_links.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ protected:
         watches.clear();
         app.makeContainer({state::overrideWithValue(chatListRefreshDelayProvider, kWaDelay),
                            state::overrideWithValue(routerProvider, router.get())});
-        setLinkLauncher([this](const QUrl& url) {
+        setHtmlUrlLauncher([this](const QUrl& url) {
             launched << url.toString();
             return launcherAnswer;
         });
@@ -57,7 +57,7 @@ protected:
     void TearDown() override
     {
         scope.reset();
-        setLinkLauncher({});
+        setHtmlUrlLauncher({});
         WhatsappFixture::TearDown();
         router.reset();
     }
