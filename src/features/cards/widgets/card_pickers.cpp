@@ -83,11 +83,11 @@ QCoro::Task<void> saveChoice(CardSectionContext context, QPointer<QObject> alive
         context.container->invalidate(cardDetailProvider(context.card->id));
 }
 
-void openSheet(const CardSectionContext& context, QPointer<QObject> alive, CardPickerSheet::Spec spec,
+void openSheet(const CardSectionContext& context, QPointer<QObject> alive, CardPickerSheet::Options options,
                QList<PickerCandidate> candidates, QStringList initial, qreal share,
                std::function<void(CardUpdate&, const QStringList&)> fill)
 {
-    auto* content = new CardPickerSheet(std::move(spec), std::move(candidates), std::move(initial));
+    auto* content = new CardPickerSheet(std::move(options), std::move(candidates), std::move(initial));
     auto* sheet = new ui::BottomSheet(context.page, content, share);
     QObject::connect(content, &CardPickerSheet::done, sheet, [sheet, context, alive, fill](const QStringList& ids) {
         CardUpdate update;
@@ -103,8 +103,8 @@ void openSheet(const CardSectionContext& context, QPointer<QObject> alive, CardP
 
 // ---- CardPickerSheet ----
 
-CardPickerSheet::CardPickerSheet(Spec spec, QList<PickerCandidate> candidates, QStringList initial, QWidget* parent)
-    : QWidget(parent), spec_(std::move(spec)), candidates_(std::move(candidates)), selected_(std::move(initial))
+CardPickerSheet::CardPickerSheet(Options options, QList<PickerCandidate> candidates, QStringList initial, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)), candidates_(std::move(candidates)), selected_(std::move(initial))
 {
     setObjectName(QStringLiteral("cardPickerSheet"));
     auto* layout = new QVBoxLayout(this);
@@ -112,9 +112,9 @@ CardPickerSheet::CardPickerSheet(Spec spec, QList<PickerCandidate> candidates, Q
     layout->setSpacing(theme::spacing::s);
     QFont title = t().font(theme::TextRole::titleMedium);
     title.setBold(true);
-    layout->addWidget(ui::plainText(spec_.title, title, t().colors.onSurface, this));
+    layout->addWidget(ui::plainText(options_.title, title, t().colors.onSurface, this));
     search_ = new QLineEdit(this);
-    search_->setPlaceholderText(spec_.hint);
+    search_->setPlaceholderText(options_.hint);
     search_->addAction(ui::makeIcon(ui::Icon::search, t().colors.onSurfaceVariant), QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
     layout->addWidget(search_);
@@ -156,7 +156,7 @@ void CardPickerSheet::fill()
     QList<QStringList> texts;
     for (const auto& c : candidates_)
         texts << c.searchTexts;
-    const PickerMatches matches = pickerMatches(texts, search_->text(), spec_.limit);
+    const PickerMatches matches = pickerMatches(texts, search_->text(), options_.limit);
     const int current = list_->currentRow();
     shown_ = matches.shown;
     list_->clear();

@@ -34,19 +34,19 @@ struct PickerCandidate {
 class CardPickerSheet : public QWidget {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Options {
         QString title;
         QString hint;
         std::optional<int> limit;
     };
-    CardPickerSheet(Spec spec, QList<PickerCandidate> candidates, QStringList initial, QWidget* parent = nullptr);
+    CardPickerSheet(Options options, QList<PickerCandidate> candidates, QStringList initial, QWidget* parent = nullptr);
 
     const QStringList& selected() const { return selected_; }
     QLineEdit* searchField() const { return search_; }
     QListWidget* list() const { return list_; }
     QLabel* limitLabel() const { return limit_; }
     ui::PushButton* doneButton() const { return done_; }
-    QString title() const { return spec_.title; }
+    QString title() const { return options_.title; }
     // The ids of the rows listed now, in order.
     QStringList shownIds() const;
     // Toggles the candidate of a listed row (what a click does).
@@ -58,7 +58,7 @@ signals:
 private:
     void fill();
 
-    Spec spec_;
+    Options options_;
     QList<PickerCandidate> candidates_;
     QStringList selected_;
     QList<int> shown_;
