@@ -1,30 +1,14 @@
 #include "features/email/widgets/mail_body_view.h"
 
 #include "features/email/mail_html.h"
-#include "framework/channels/method_channel.h"
-#include "framework/log/log.h"
+#include "shared/media/html_links.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QTextDocument>
-#include <QVariantMap>
 
 namespace qm {
-
-namespace {
-
-QCoro::Task<void> launchLink(QUrl url)
-{
-    try {
-        QVariantMap args{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}};
-        co_await channels::MethodChannel(QStringLiteral("quelmar/url_launcher")).invokeMethod(QStringLiteral("launch"), args);
-    } catch (const std::exception& e) {
-        log::debug(QStringLiteral("email"), QStringLiteral("link not opened: ") + QString::fromUtf8(e.what()));
-    }
-}
-
-} // namespace
 
 MailBodyView::MailBodyView(QWidget* parent) : QTextBrowser(parent)
 {
@@ -126,7 +110,7 @@ void MailBodyView::onAnchor(const QUrl& url)
     if (opener_)
         opener_(url);
     else
-        launchLink(url);
+        openHtmlUrl(url.toString());
 }
 
 QSize MailBodyView::sizeHint() const
