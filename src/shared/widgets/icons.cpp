@@ -88,6 +88,17 @@ void drawBell(QPainter& p)
 }
 
 // Drawing happens on a 24-unit grid scaled into the rect.
+// A ring with a stroke from `lineTop` to `lineBottom` and a dot at `dotY`: the
+// exclamation mark (dot below) and the information mark (dot above).
+void circledMark(QPainter& p, const QColor& color, qreal lineTop, qreal lineBottom, qreal dotY)
+{
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    p.drawLine(QPointF(12, lineTop), QPointF(12, lineBottom));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(12, dotY), 1.25, 1.25);
+}
+
 void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
 {
     QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -95,11 +106,7 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
     p.setBrush(Qt::NoBrush);
     switch (icon) {
     case Icon::errorOutline:
-        p.drawEllipse(QPointF(12, 12), 9, 9);
-        p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QPointF(12, 16.5), 1.25, 1.25);
+        circledMark(p, color, 7.5, 13, 16.5);
         break;
     case Icon::calendar:
         stroke(p, rect(4, 5, 16, 15, 2), color);
@@ -718,6 +725,9 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         fill(p, circle(6, 12, 2.8), color);
         fill(p, circle(17.5, 5.5, 2.8), color);
         fill(p, circle(17.5, 18.5, 2.8), color);
+        break;
+    case Icon::infoOutline:
+        circledMark(p, color, 11, 16.5, 7.5);
         break;
     }
 }

@@ -112,6 +112,7 @@ enum class Icon {
     downloading,       // an arrow into a tray, dashed
     arrowDropDown,     // a small filled triangle pointing down
     share,             // three dots joined by two lines
+    infoOutline,       // an "i" in a circle
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

@@ -3,7 +3,9 @@
 #include "app/router/app_routes.h"
 #include "features/cards/screens/card_detail_screen.h"
 #include "features/cards/screens/thread_chat_screen.h"
+#include "features/whatsapp/screens/chat_info_screen.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
+#include "features/whatsapp/state/chat_info_rules.h"
 #include "framework/routing/route.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/attach_chat.h"
@@ -343,6 +345,10 @@ TEST_F(CardConversationSections, HistoryOnlyConversationsAreReadOnlyInTheChipVie
     chips->choose(QStringLiteral("acme-ventas|120363000000000055@g.us"));
     EXPECT_EQ(chips->chat()->titleText(), QStringLiteral("Grupo de onboarding"));
     EXPECT_EQ(chips->chat()->tagText(), QString()) << "a group has no contact tag";
+    EXPECT_EQ(chips->chat()->chatInfoLocationText(),
+              chatInfoLocation(QStringLiteral("acme-ventas"), QStringLiteral("120363000000000055@g.us"),
+                               QStringLiteral("Grupo de onboarding")))
+        << "a group's info page is named by its title, with no phone";
     auto* meta = inBlock<MetaSourceSection>(CardBlock::metaSource);
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->chipText(), QStringLiteral("Click-to-WhatsApp ad"));
@@ -362,6 +368,20 @@ TEST_F(CardConversationSections, OneConversationIsEmbeddedReadOnlyWhileItsWindow
     EXPECT_EQ(single->chat()->thread()->args().readOnlyNotice, std::nullopt) << "the chat's own closed-window notice";
     EXPECT_EQ(single->chat()->titleText(), QStringLiteral("WhatsApp Conversation"));
     EXPECT_EQ(single->chat()->tagText(), QStringLiteral("+573010023757"));
+
+    // The header, and the thread's own title, open the chat's info page with the phone.
+    const EmbeddedChat::Args& a = single->chat()->args();
+    const QString info = chatInfoLocation(a.sessionId, a.jid, QStringLiteral("+573010023757"), a.phone);
+    auto* header = single->findChild<QWidget*>(QStringLiteral("embeddedChatHeader"));
+    ASSERT_TRUE(header);
+    QTest::mouseClick(header, Qt::LeftButton);
+    emit single->chat()->thread()->chatInfoRequested(a.sessionId, a.jid, QStringLiteral("Ana"));
+    ASSERT_EQ(pushed, (QStringList{info, info}));
+    const auto match = routing::matchLocation(appRouteConfig(SessionPhase::signedIn, *container), info);
+    ASSERT_TRUE(match.ok()) << match.state.error.toStdString();
+    auto* page = qobject_cast<ChatInfoScreen*>(match.chain.back().route->builder(match.state));
+    ASSERT_TRUE(page) << "the location builds the chat info page";
+    delete page;
     scope.reset();
     demo.reset();
     open(QStringLiteral("ana@demo.test"), QStringLiteral("k1"));

@@ -202,3 +202,35 @@ TEST(EmailInboxNoMailbox, SaysThereIsNoMailbox)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<mail::EmptyFolder*>() != nullptr; }, 10000));
     EXPECT_EQ(screen->findChild<mail::EmptyFolder*>()->text(), "No tienes direcciones asignadas.");
 }
+
+// Choosing a row cross-fades its avatar to the check and back; a change in the
+// middle of a fade turns it round from where it was.
+TEST(InboxList, ChoosingARowCrossFadesItsAvatar)
+{
+    ThreadListModel model;
+    EmailThreadSummary row;
+    row.id = QStringLiteral("t1");
+    model.setRows({row}, false);
+    EXPECT_EQ(model.chosenAmount(QStringLiteral("t1")), 0.0);
+
+    model.setChosen({QStringLiteral("t1")});
+    EXPECT_TRUE(model.chosen(QStringLiteral("t1")));
+    EXPECT_LT(model.chosenAmount(QStringLiteral("t1")), 1.0) << "the check fades in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.chosenAmount(QStringLiteral("t1")) == 1.0; }, 2000));
+
+    model.setChosen({});
+    QTest::qWait(40);
+    const qreal before = model.chosenAmount(QStringLiteral("t1"));
+    EXPECT_GT(before, 0.0);
+    model.setChosen({QStringLiteral("t1")});
+    EXPECT_NEAR(model.chosenAmount(QStringLiteral("t1")), before, 0.15) << "turned round, not restarted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.chosenAmount(QStringLiteral("t1")) == 1.0; }, 2000));
+
+    mail::SenderAvatar avatar(QStringLiteral("Laura"), QStringLiteral("laura@cliente.test"), 40);
+    EXPECT_EQ(avatar.initial(), QStringLiteral("L"));
+    avatar.setSelected(true);
+    EXPECT_TRUE(avatar.selected());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return avatar.selectedAmount() == 1.0; }, 2000));
+    avatar.setSelected(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return avatar.selectedAmount() == 0.0; }, 2000)) << "deselecting fades back";
+}

@@ -5,7 +5,9 @@
 #include "features/cards/widgets/card_sections.h"
 #include "features/cards/widgets/card_whatsapp_actions.h"
 #include "features/cards/widgets/kapso_templates.h"
+#include "app/router/page_navigation.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
+#include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/widgets/chat_style.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
@@ -64,23 +66,21 @@ QWidget* buildConversations(const CardSectionContext& context)
         return nullptr;
     const bool editor = context.facts->editor;
     if (context.facts->conversations == ConversationsForm::list)
-        return new CardConversationsView(context.container, context.card, editor, context.page);
+        return new CardConversationsView(context.container, context.card, editor, context.page, context.push);
     if (context.facts->conversations == ConversationsForm::embedded)
-        return new SingleConversationBlock(context.container, context.card, editor);
+        return new SingleConversationBlock(context.container, context.card, editor, context.push);
     return nullptr;
 }
 
 const CardSectionRegistration registration{CardBlock::conversations, &buildConversations};
 
 // A conversation's chip.
-class ThreadChip : public QFrame {
+class ThreadChip : public TapFrame {
 public:
     ThreadChip(const CardThread& thread, bool chosen, std::function<void()> onTap, QWidget* parent)
-        : QFrame(parent), onTap_(std::move(onTap))
+        : TapFrame(std::move(onTap), parent)
     {
         setObjectName(QStringLiteral("threadChip"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setStyleSheet(chosen ? QStringLiteral("#threadChip { background: %1; border: 1.2px solid %2; border-radius: 16px; }")
                                    .arg(t().colors.secondaryContainer.name(), t().colors.primary.name())
                              : QStringLiteral("#threadChip { background: %1; border-radius: 16px; }")
@@ -109,25 +109,6 @@ public:
             line->addWidget(history);
         }
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && onTap_)
-            onTap_();
-        QFrame::mouseReleaseEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && onTap_) {
-            onTap_();
-            return;
-        }
-        QFrame::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> onTap_;
 };
 
 } // namespace
@@ -149,8 +130,10 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
     inner->setContentsMargins(1, 1, 1, 1);
     inner->setSpacing(0);
 
-    auto* header = new QWidget(frame);
+    // The whole header opens the chat's info page, as the thread's own title does.
+    auto* header = new TapFrame([this] { openChatInfo(); }, frame);
     header->setObjectName(QStringLiteral("embeddedChatHeader"));
+    header->setToolTip(QStringLiteral("Info del chat"));
     header->setStyleSheet(QStringLiteral("#embeddedChatHeader { background: %1; border-top-left-radius: 8px; "
                                          "border-top-right-radius: 8px; }")
                               .arg(t().colors.surfaceContainerHigh.name()));
@@ -176,6 +159,7 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
         }
     }
     line->addStretch(1);
+    line->addWidget(new ui::IconView(ui::Icon::infoOutline, 16, t().colors.onSurfaceVariant, header));
     inner->addWidget(header);
     ChatMessagesArgs chat;
     chat.jid = args_.jid;
@@ -186,7 +170,23 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
     chat.readOnlyNotice = args_.readOnlyNotice;
     thread_ = new ChatMessagesScreen(std::move(chat), frame);
     chat::applyWaTypography(thread_);
+    connect(thread_, &ChatMessagesScreen::chatInfoRequested, this, [this] { openChatInfo(); });
     inner->addWidget(thread_);
+}
+
+QString EmbeddedChat::chatInfoLocationText() const
+{
+    const bool group = args_.jid.endsWith(QLatin1String("@g.us"));
+    const QString name = group ? args_.title.value_or(QStringLiteral("Grupo")) : shortChatId(args_.jid, args_.phone);
+    return chatInfoLocation(args_.sessionId, args_.jid, name, args_.phone);
+}
+
+void EmbeddedChat::openChatInfo()
+{
+    if (args_.push)
+        args_.push(chatInfoLocationText());
+    else
+        pushFromPage(this, chatInfoLocationText());
 }
 
 QString EmbeddedChat::titleText() const
@@ -202,7 +202,7 @@ QString EmbeddedChat::tagText() const
 // ---- SingleConversationBlock ----
 
 SingleConversationBlock::SingleConversationBlock(state::Container* container, const Card& card, bool editor,
-                                                 QWidget* parent)
+                                                 std::function<void(const QString&)> push, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("singleConversation"));
@@ -216,6 +216,7 @@ SingleConversationBlock::SingleConversationBlock(state::Container* container, co
     args.readOnly = embeddedReadOnly(card);
     args.phone = card->whatsappPhone;
     args.provider = card->whatsappThreads ? card->whatsappThreads->primaryProvider : std::nullopt;
+    args.push = std::move(push);
     chat_ = new EmbeddedChat(args, this);
     layout->addWidget(chat_);
     if (card->whatsappThreads && card->whatsappThreads->primaryReadOnly.value_or(false))
@@ -228,8 +229,9 @@ SingleConversationBlock::SingleConversationBlock(state::Container* container, co
 // ---- CardConversationsView ----
 
 CardConversationsView::CardConversationsView(state::Container* container, const Card& card, bool editor, QWidget* page,
-                                             QWidget* parent)
-    : QWidget(parent), container_(container), card_(card), editor_(editor), page_(page), threads_(cardThreads(card))
+                                             std::function<void(const QString&)> push, QWidget* parent)
+    : QWidget(parent), container_(container), card_(card), editor_(editor), page_(page), push_(std::move(push)),
+      threads_(cardThreads(card))
 {
     setObjectName(QStringLiteral("cardConversations"));
     auto* layout = new QVBoxLayout(this);
@@ -316,6 +318,7 @@ void CardConversationsView::fill()
     args.provider = thread.provider;
     if (thread.readOnly)
         args.readOnlyNotice = QStringLiteral("Conversación de solo historial · sesión desconectada");
+    args.push = push_;
     chat_ = new EmbeddedChat(args, body_);
     layout->addWidget(chat_);
     if (primary && editor_ && !card_->switchableSessions.isEmpty())

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -38,6 +39,8 @@ public:
         std::optional<QString> title;
         std::optional<QString> provider;
         std::optional<QString> readOnlyNotice;
+        // Opens a location over the card page; without one, the page's router does.
+        std::function<void(const QString& location)> push;
     };
     EmbeddedChat(Args args, QWidget* parent = nullptr);
     const Args& args() const { return args_; }
@@ -47,6 +50,10 @@ public:
     bool linkedIdentityTag() const { return lid_; }
     // The chat thread inside the frame.
     ChatMessagesScreen* thread() const { return thread_; }
+    // Where a tap on the header (or on the thread's title) goes: the chat's
+    // info page, named by the group's title or the contact's short id.
+    QString chatInfoLocationText() const;
+    void openChatInfo();
 
 private:
     Args args_;
@@ -60,7 +67,8 @@ private:
 class SingleConversationBlock : public QWidget {
     Q_OBJECT
 public:
-    SingleConversationBlock(state::Container* container, const Card& card, bool editor, QWidget* parent = nullptr);
+    SingleConversationBlock(state::Container* container, const Card& card, bool editor,
+                            std::function<void(const QString&)> push = {}, QWidget* parent = nullptr);
     EmbeddedChat* chat() const { return chat_; }
 
 private:
@@ -73,7 +81,7 @@ class CardConversationsView : public QWidget {
     Q_OBJECT
 public:
     CardConversationsView(state::Container* container, const Card& card, bool editor, QWidget* page,
-                          QWidget* parent = nullptr);
+                          std::function<void(const QString&)> push = {}, QWidget* parent = nullptr);
     QString headerText() const;
     // The chips' labels, in order, and the chosen conversation.
     QStringList chipLabels() const;
@@ -89,6 +97,7 @@ private:
     Card card_;
     bool editor_;
     QPointer<QWidget> page_;
+    std::function<void(const QString&)> push_;
     QList<CardThread> threads_;
     std::optional<CardThread> chosen_;
     QWidget* body_ = nullptr;

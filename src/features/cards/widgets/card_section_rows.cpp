@@ -22,41 +22,42 @@ const theme::AppTheme& t()
     return theme::currentTheme();
 }
 
-// A widget that runs an action on a click, Enter, Return or Space.
-class Clickable : public QWidget {
+// A content widget that runs an action on a tap.
+class Clickable : public TapFrame {
 public:
-    Clickable(QWidget* content, std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent), onClick_(std::move(onClick))
+    Clickable(QWidget* content, std::function<void()> onClick, QWidget* parent) : TapFrame(std::move(onClick), parent)
     {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
         layout->addStretch(1);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_)
-            onClick_();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            && onClick_) {
-            onClick_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> onClick_;
 };
 
 } // namespace
+
+TapFrame::TapFrame(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TapFrame::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
+        onTap_();
+    // Consumed, so a tappable parent does not act on the same release.
+    event->accept();
+}
+
+void TapFrame::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && onTap_) {
+        onTap_();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
 
 SectionHeader::SectionHeader(const QString& title, std::function<void()> action, QWidget* parent) : QWidget(parent)
 {

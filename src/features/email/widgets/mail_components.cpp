@@ -7,12 +7,42 @@
 #include <QToolButton>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace qm::mail {
 
+void paintSenderAvatar(QPainter& p, const QRectF& box, const QString& initial, const QColor& color, qreal selected,
+                       QFont font)
+{
+    selected = qBound<qreal>(0, selected, 1);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    if (selected < 1) {
+        p.setBrush(color);
+        p.drawEllipse(box);
+        font.setPixelSize(qMax(1, int(box.height() * 0.45)));
+        font.setWeight(QFont::Medium);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(box, Qt::AlignCenter, initial);
+    }
+    if (selected > 0) {
+        p.setOpacity(p.opacity() * selected);
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue());
+        p.drawEllipse(box);
+        const qreal s = box.height() * 0.55;
+        ui::paintIcon(p, ui::Icon::check,
+                      QRectF(box.center().x() - s / 2, box.center().y() - s / 2, s, s), Qt::white);
+    }
+    p.restore();
+}
+
 SenderAvatar::SenderAvatar(QString name, QString address, int size, bool selected, QWidget* parent)
-    : QWidget(parent), name_(std::move(name)), address_(std::move(address)), size_(size), selected_(selected)
+    : QWidget(parent), name_(std::move(name)), address_(std::move(address)), size_(size), selected_(selected),
+      amount_(selected ? 1 : 0)
 {
     setFixedSize(size_, size_);
 }
@@ -22,7 +52,19 @@ void SenderAvatar::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
-    update();
+    if (!fade_) {
+        fade_ = new QVariantAnimation(this);
+        connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            amount_ = v.toReal();
+            update();
+        });
+    }
+    // A change in the middle of a fade turns it round from where it is.
+    fade_->stop();
+    fade_->setStartValue(amount_);
+    fade_->setEndValue(selected ? 1.0 : 0.0);
+    fade_->setDuration(qMax(1, int(avatarFadeMs * (selected ? 1 - amount_ : amount_))));
+    fade_->start();
 }
 
 QString SenderAvatar::initial() const
@@ -38,21 +80,7 @@ QColor SenderAvatar::circleColor() const
 void SenderAvatar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(circleColor());
-    p.drawEllipse(QRectF(0, 0, size_, size_));
-    if (selected_) {
-        const qreal s = size_ * 0.55;
-        ui::paintIcon(p, ui::Icon::check, QRectF((size_ - s) / 2, (size_ - s) / 2, s, s), Qt::white);
-        return;
-    }
-    QFont f = font();
-    f.setPixelSize(qMax(1, int(size_ * 0.45)));
-    f.setWeight(QFont::Medium);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(rect(), Qt::AlignCenter, initial());
+    paintSenderAvatar(p, QRectF(0, 0, size_, size_), initial(), QColor::fromRgba(avatarColor(address_)), amount_, font());
 }
 
 EmptyFolder::EmptyFolder(ui::Icon icon, const QString& text, QWidget* parent) : QWidget(parent)

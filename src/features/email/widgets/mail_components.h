@@ -9,18 +9,32 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 class QToolButton;
+class QVariantAnimation;
 
 namespace qm::mail {
 
+// How long an avatar takes to cross-fade between its initial and its check.
+inline constexpr int avatarFadeMs = 150;
+
+// Paints an avatar filling `box`: the initial in white on `color`, and the
+// white check on the accent colour over it with the opacity `selected`
+// (0 shows the initial, 1 the check; in between the two cross-fade).
+void paintSenderAvatar(QPainter& p, const QRectF& box, const QString& initial, const QColor& color, qreal selected,
+                       QFont font);
+
 // A circle of `size`: the initial of the name in white on the colour of the
-// address, or, selected, a white check on the accent colour.
+// address, or, selected, a white check on the accent colour. A change of
+// selection cross-fades over `avatarFadeMs`.
 class SenderAvatar : public QWidget {
     Q_OBJECT
 public:
     SenderAvatar(QString name, QString address, int size, bool selected = false, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool selected() const { return selected_; }
+    // How far the check shows, 0 to 1: it follows `selected` over the fade.
+    qreal selectedAmount() const { return amount_; }
     QString initial() const;
     QColor circleColor() const;
     QSize sizeHint() const override { return {size_, size_}; }
@@ -32,6 +46,8 @@ private:
     QString name_, address_;
     int size_;
     bool selected_;
+    qreal amount_;
+    QVariantAnimation* fade_ = nullptr;
 };
 
 // A centred empty message: a 72-px icon, 16 px below it the text.

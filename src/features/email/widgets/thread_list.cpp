@@ -1,11 +1,13 @@
 #include "features/email/widgets/thread_list.h"
 
 #include "app/models/email_text.h"
+#include "features/email/widgets/mail_components.h"
 #include "features/email/widgets/mail_palette.h"
 #include "shared/widgets/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace qm {
 
@@ -40,7 +42,50 @@ void ThreadListModel::setContext(QString myName, QString myAddress, bool sentFol
 
 void ThreadListModel::setChosen(QSet<QString> ids)
 {
+    if (!clock_.isValid())
+        clock_.start();
+    const qint64 now = clock_.elapsed();
+    QSet<QString> changed = chosen_;
+    changed.unite(ids);
+    for (const QString& id : std::as_const(changed)) {
+        if (chosen_.contains(id) == ids.contains(id))
+            continue;
+        // A fade turned round midway starts from where it was, so nothing jumps.
+        const auto running = fadeStart_.constFind(id);
+        const qint64 done = running == fadeStart_.cend() ? mail::avatarFadeMs
+                                                         : qMin<qint64>(mail::avatarFadeMs, now - *running);
+        fadeStart_.insert(id, now - (mail::avatarFadeMs - done));
+    }
     chosen_ = std::move(ids);
+    if (!fadeStart_.isEmpty()) {
+        if (!fadeTick_) {
+            fadeTick_ = new QTimer(this);
+            fadeTick_->setInterval(16);
+            connect(fadeTick_, &QTimer::timeout, this, &ThreadListModel::tickFades);
+        }
+        fadeTick_->start();
+    }
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0), index(int(rows_.size()) - 1));
+}
+
+qreal ThreadListModel::chosenAmount(const QString& id) const
+{
+    const bool on = chosen(id);
+    const auto fade = fadeStart_.constFind(id);
+    if (fade == fadeStart_.cend())
+        return on ? 1 : 0;
+    const qreal t = qBound<qreal>(0, qreal(clock_.elapsed() - *fade) / mail::avatarFadeMs, 1);
+    return on ? t : 1 - t;
+}
+
+void ThreadListModel::tickFades()
+{
+    const qint64 now = clock_.elapsed();
+    for (auto it = fadeStart_.begin(); it != fadeStart_.end();)
+        it = now - *it >= mail::avatarFadeMs ? fadeStart_.erase(it) : std::next(it);
+    if (fadeStart_.isEmpty())
+        fadeTick_->stop();
     if (!rows_.isEmpty())
         emit dataChanged(index(0), index(int(rows_.size()) - 1));
 }
@@ -111,20 +156,8 @@ void ThreadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         name = t->fromName.value_or(t->fromEmail.value_or(t->senderLine()));
         address = t->fromEmail.value_or(name);
     }
-    const QRectF avatar(avatarRect(r));
-    p->setPen(Qt::NoPen);
-    p->setBrush(chosen ? mail::blue() : QColor::fromRgba(avatarColor(address)));
-    p->drawEllipse(avatar);
-    if (chosen) {
-        ui::paintIcon(*p, ui::Icon::check, avatar.adjusted(9, 9, -9, -9), Qt::white);
-    } else {
-        QFont f = option.font;
-        f.setPixelSize(18);
-        f.setWeight(QFont::Medium);
-        p->setFont(f);
-        p->setPen(Qt::white);
-        p->drawText(avatar, Qt::AlignCenter, avatarInitial(name));
-    }
+    mail::paintSenderAvatar(*p, QRectF(avatarRect(r)), avatarInitial(name), QColor::fromRgba(avatarColor(address)),
+                            model->chosenAmount(t->id), option.font);
 
     const int x = r.left() + 72;
     const int right = r.right() - 12;

@@ -7,9 +7,12 @@
 #include "app/models/email_records.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QStyledItemDelegate>
+
+class QTimer;
 
 namespace qm {
 
@@ -33,8 +36,12 @@ public:
     bool sentFolder() const { return sent_; }
     const QHash<QString, EmailLabel>& labels() const { return labels_; }
     // The rows chosen for bulk actions (painted with the selection fill and a check).
+    // A row whose choice changes cross-fades its avatar between the initial
+    // and the check over `mail::avatarFadeMs`.
     void setChosen(QSet<QString> ids);
     bool chosen(const QString& id) const { return chosen_.contains(id); }
+    // How far the row's check shows, 0 to 1, following `chosen` over the fade.
+    qreal chosenAmount(const QString& id) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -46,6 +53,11 @@ private:
     bool sent_ = false;
     QHash<QString, EmailLabel> labels_;
     QSet<QString> chosen_;
+    // Rows whose avatar is fading: when the fade began on `clock_`.
+    QHash<QString, qint64> fadeStart_;
+    QElapsedTimer clock_;
+    QTimer* fadeTick_ = nullptr;
+    void tickFades();
 };
 
 class ThreadRowDelegate : public QStyledItemDelegate {
