@@ -374,6 +374,8 @@ TEST_F(CardConversationSections, OneConversationIsEmbeddedReadOnlyWhileItsWindow
     const QString info = chatInfoLocation(a.sessionId, a.jid, QStringLiteral("+573010023757"), a.phone);
     auto* header = single->findChild<QWidget*>(QStringLiteral("embeddedChatHeader"));
     ASSERT_TRUE(header);
+    // Clicked once the page has laid it out (a click lands at its centre).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->isVisible() && header->height() > 0; }, 5000));
     QTest::mouseClick(header, Qt::LeftButton);
     emit single->chat()->thread()->chatInfoRequested(a.sessionId, a.jid, QStringLiteral("Ana"));
     ASSERT_EQ(pushed, (QStringList{info, info}));

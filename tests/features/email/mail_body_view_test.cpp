@@ -1,4 +1,6 @@
+#include "app/api_client.h"
 #include "app/models/email_text.h"
+#include "features/email/state/remote_images.h"
 #include "features/email/mail_html.h"
 #include "features/email/widgets/mail_body_view.h"
 #include "features/email/widgets/mail_palette.h"
@@ -96,4 +98,56 @@ TEST(MailBodyView, RemoteImagesLoadOnlyWhenAllowedAndLoadable)
     EXPECT_EQ(asked, QList<QUrl>{QUrl("https://cdn.test/a.png")}) << "the placeholder host is never fetched";
     EXPECT_EQ(loadedImages(view), 1);
     setMailImagePlaceholderHost(QString());
+}
+
+// The thread's picture cache: one request per address while it is kept, the
+// waiting callers all answered, failures not kept, the budget enforced.
+TEST(RemoteImageCache, FetchesEachAddressOnceAndKeepsNoFailure)
+{
+    test::LoopbackHttpServer pictures;
+    pictures.setHandler([](const test::LoopbackHttpServer::Request& r) {
+        if (r.path() == "/missing.png")
+            return test::LoopbackHttpServer::Answer::json(404, "");
+        auto a = test::LoopbackHttpServer::Answer::json(200, QByteArray(60, 'x') + r.path());
+        return a.withHeader("Content-Type", r.path() == "/page.png" ? "text/html" : "image/png");
+    });
+    ApiClientOptions options;
+    options.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:9")); // the workspace server lives elsewhere
+    ApiClient client(options);
+    const auto cache = RemoteImageCache::create(&client, 120);
+    const auto count = [&](const QByteArray& path) {
+        return std::count_if(pictures.requests().cbegin(), pictures.requests().cend(),
+                             [&](const auto& r) { return r.path() == path; });
+    };
+    const auto ask = [&](const QString& path) {
+        auto got = std::make_shared<std::optional<QByteArray>>();
+        cache->fetch(pictures.url().toString() + path, [got](QByteArray b) { *got = b; });
+        return got;
+    };
+
+    const auto first = ask(QStringLiteral("/logo.png"));
+    const auto second = ask(QStringLiteral("/logo.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *first && *second; }, 5000));
+    EXPECT_TRUE((*first)->endsWith("/logo.png"));
+    EXPECT_EQ(**first, **second);
+    const auto third = ask(QStringLiteral("/logo.png"));
+    ASSERT_TRUE(*third) << "a kept picture is answered at once";
+    EXPECT_EQ(count("/logo.png"), 1);
+
+    for (const char* failing : {"/missing.png", "/page.png"}) {
+        const auto a = ask(QString::fromLatin1(failing));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(*a); }, 5000));
+        EXPECT_TRUE((*a)->isEmpty()) << failing;
+        const auto b = ask(QString::fromLatin1(failing));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(*b); }, 5000));
+        EXPECT_EQ(count(failing), 2) << failing << ": a failure is tried again";
+    }
+
+    // A second picture goes over the 120-byte budget: the oldest is dropped.
+    const auto other = ask(QStringLiteral("/other.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(*other); }, 5000));
+    EXPECT_LE(cache->keptBytes(), 120);
+    const auto again = ask(QStringLiteral("/logo.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(*again); }, 5000));
+    EXPECT_EQ(count("/logo.png"), 2);
 }

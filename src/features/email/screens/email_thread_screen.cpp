@@ -10,6 +10,7 @@
 #include "features/email/screens/email_inbox_screen.h"
 #include "features/email/screens/label_sheet.h"
 #include "features/email/state/email_providers.h"
+#include "features/email/state/remote_images.h"
 #include "features/email/state/thread_reader.h"
 #include "features/email/widgets/mail_components.h"
 #include "features/email/widgets/mail_palette.h"
@@ -76,20 +77,6 @@ QCoro::Task<void> undoArchive(std::shared_ptr<const EmailActions> actions, QPoin
 // A remote image the user allowed: fetched with the shared HTTP client (the
 // session goes only to the server's own address); anything but an image
 // answer gives nothing.
-QCoro::Task<void> fetchRemoteImage(QPointer<ApiClient> api, QUrl url, std::function<void(QByteArray)> done)
-{
-    QByteArray bytes;
-    try {
-        if (api) {
-            const ApiResponse answer = co_await api->get(url.toString(QUrl::FullyEncoded));
-            if (answer.status == 200 && answer.header("content-type").trimmed().toLower().startsWith("image/"))
-                bytes = answer.body;
-        }
-    } catch (...) {
-    }
-    done(bytes);
-}
-
 } // namespace
 
 EmailThreadScreen::EmailThreadScreen(QString threadId, QWidget* parent)
@@ -315,9 +302,12 @@ void EmailThreadScreen::build(const EmailThread& t)
         in.unblock = [this](QString address) { unblock(address); };
         in.starred = effectiveStarred();
         if (api) {
-            QPointer<ApiClient> client(api);
-            in.imageFetcher = [client](const QUrl& url, std::function<void(QByteArray)> done) {
-                fetchRemoteImage(client, url, std::move(done));
+            // One cache for the whole thread: a picture shown in several
+            // messages, or again after a refresh, is fetched once.
+            if (!remoteImages_ || remoteImages_->client() != api)
+                remoteImages_ = RemoteImageCache::create(api);
+            in.imageFetcher = [images = remoteImages_](const QUrl& url, std::function<void(QByteArray)> done) {
+                images->fetch(url, std::move(done));
             };
         }
         auto* tile = new MessageTile(std::move(in), content);

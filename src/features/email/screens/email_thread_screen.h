@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QScrollArea;
@@ -22,6 +23,8 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace qm {
+
+class RemoteImageCache;
 
 class EmailThreadScreen : public state::ConsumerWidget {
     Q_OBJECT
@@ -81,6 +84,7 @@ private:
     QSet<QString> expanded_;
     bool showAll_ = false;
     std::optional<EmailThread> shown_;
+    std::shared_ptr<RemoteImageCache> remoteImages_;
 
     QVBoxLayout* frame_ = nullptr;
     QWidget* bar_ = nullptr;
