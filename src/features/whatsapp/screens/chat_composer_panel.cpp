@@ -53,6 +53,29 @@ std::optional<PickedFile> pickedFileOf(const QVariant& answer)
     return PickedFile{path, name, size};
 }
 
+// The refused-access snack bar. Its "Ajustes" action opens the app's page of
+// the system settings; it is offered only where the link launcher can open
+// that address (a desktop without such a page gets the message alone rather
+// than a button that does nothing).
+QCoro::Task<void> showAccessRefused(QPointer<QWidget> page, QString text)
+{
+    const channels::MethodChannel launcher(QStringLiteral("quelmar/url_launcher"));
+    const QVariantMap args{{QStringLiteral("url"), QStringLiteral("app-settings:")}};
+    bool canOpen = false;
+    try {
+        canOpen = (co_await launcher.invokeMethod(QStringLiteral("canLaunch"), args)).toBool();
+    } catch (...) {
+        canOpen = false;
+    }
+    if (!page)
+        co_return;
+    SnackBar* bar = SnackBar::show(page, text, SnackKind::error);
+    if (canOpen)
+        bar->setAction(QStringLiteral("Ajustes"), [args] {
+            channels::MethodChannel(QStringLiteral("quelmar/url_launcher")).invokeMethod(QStringLiteral("launch"), args);
+        });
+}
+
 // The snack bar for a picker the system refused or could not open.
 void permissionDenied(QWidget* page, const channels::PlatformException& failure, const QString& what)
 {
@@ -60,12 +83,7 @@ void permissionDenied(QWidget* page, const channels::PlatformException& failure,
         return;
     const QString code = failure.code();
     if (code.contains(QLatin1String("denied")) || code.contains(QLatin1String("access"))) {
-        SnackBar* bar = SnackBar::show(page, QStringLiteral("Quelmar no tiene permiso para usar ") + what + QLatin1Char('.'),
-                                       SnackKind::error);
-        bar->setAction(QStringLiteral("Ajustes"), [] {
-            channels::MethodChannel(QStringLiteral("quelmar/url_launcher"))
-                .invokeMethod(QStringLiteral("launch"), QVariantMap{{QStringLiteral("url"), QStringLiteral("app-settings:")}});
-        });
+        showAccessRefused(page, QStringLiteral("Quelmar no tiene permiso para usar ") + what + QLatin1Char('.'));
         return;
     }
     const QString detail = failure.message().isEmpty() ? code : failure.message();

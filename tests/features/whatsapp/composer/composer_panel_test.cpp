@@ -439,11 +439,30 @@ TEST_F(ComposerPanelTest, PickedAndDroppedFilesAndPickerRefusals)
     waitSettled(panel->pickAndSendImage(AttachSource::camera));
     EXPECT_EQ(imageSource, QStringLiteral("camera"));
     EXPECT_EQ(snack(), QStringLiteral("No se pudo abrir la cámara: no hay cámara"));
+    // A refused picker names what it needed; "Ajustes" is offered only where the
+    // system's settings page for the app can be opened.
     waitSettled(panel->pickAndSendImage(AttachSource::gallery));
     EXPECT_EQ(imageSource, QStringLiteral("gallery"));
+    ASSERT_TRUE(waitFor([&] { return snack() == QLatin1String("Quelmar no tiene permiso para usar tus fotos."); }));
+    EXPECT_EQ(SnackBar::current(scope.get())->actionButton(), nullptr) << "nothing here opens app settings";
+    QStringList launched;
+    channels::ChannelRegistry::instance().setSyncHandler(
+        QStringLiteral("quelmar/url_launcher"), [&](const QString& method, const QVariant& args) -> QVariant {
+            if (method == QLatin1String("launch"))
+                launched << args.toMap().value(QStringLiteral("url")).toString();
+            return true;
+        });
+    SnackBar::current(scope.get())->dismiss();
+    waitSettled(panel->pickAndSendImage(AttachSource::gallery));
+    ASSERT_TRUE(waitFor([&] {
+        return SnackBar::current(scope.get()) && SnackBar::current(scope.get())->actionButton() != nullptr;
+    }));
     EXPECT_EQ(snack(), QStringLiteral("Quelmar no tiene permiso para usar tus fotos."));
-    ASSERT_NE(SnackBar::current(scope.get())->actionButton(), nullptr);
     EXPECT_EQ(SnackBar::current(scope.get())->actionButton()->text(), QStringLiteral("Ajustes"));
+    SnackBar::current(scope.get())->actionButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !launched.isEmpty(); }));
+    EXPECT_EQ(launched, QStringList{QStringLiteral("app-settings:")});
+    channels::ChannelRegistry::instance().removeHandler(QStringLiteral("quelmar/url_launcher"));
 
     // A file dropped onto the thread goes the same way.
     QWidget timeline;
