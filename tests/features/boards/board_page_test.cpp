@@ -1,3 +1,4 @@
+#include "app/router/app_routes.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/screens/board_detail_screen.h"
 #include "features/boards/widgets/archive_drop_zone.h"
@@ -92,6 +93,7 @@ protected:
         BoardPageEnvironment env;
         env.go = [this](const QString& location) { locations << location; };
         env.push = [this](const QString& location) { pushed << location; };
+        env.canOpen = canOpen;
         screen = new BoardDetailScreen(boardId, std::nullopt, env);
         scope->setChild(screen);
         scope->show();
@@ -126,6 +128,7 @@ protected:
     QPointer<BoardDetailScreen> screen;
     QStringList locations;
     QStringList pushed;
+    std::function<bool(const QString&)> canOpen;
 };
 
 } // namespace
@@ -226,6 +229,35 @@ TEST_F(BoardPageTest, ReaderCannotDragAndSeesNoEditorEntries)
     EXPECT_TRUE(texts.contains("Members"));
     EXPECT_TRUE(texts.contains("Agenda"));  // a sales board
     EXPECT_EQ(view->pageCount(), int(view->shownColumns().size()));
+}
+
+// The board menu offers only the pages the app's route tree has.
+TEST_F(BoardPageTest, TheBoardMenuLeavesOutPagesTheAppDoesNotHave)
+{
+    ASSERT_TRUE(server.isRunning());
+    canOpen = [this](const QString& location) {
+        return routing::matchLocation(appRouteConfig(SessionPhase::signedIn, app->container()), location).ok();
+    };
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"));
+    BoardDetailView* view = screen->view();
+    QTest::mouseClick(view->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return view->boardMenu()->isVisible(); }));
+    QStringList shown, hidden;
+    for (QAction* a : view->boardMenu()->actions())
+        if (!a->isSeparator())
+            (a->isVisible() ? shown : hidden) << a->text();
+    for (const char* page : {"Board Settings", "Members", "Columnas archivadas", "Rotación de leads", "Agenda", "Informe",
+                             "Duplicar estructura"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(page))) << page;
+    EXPECT_TRUE(hidden.contains(QStringLiteral("Segmentos"))) << shown.join(", ").toStdString();
+    view->boardMenu()->close();
+    QAction* members = nullptr;
+    for (QAction* a : view->boardMenu()->actions())
+        if (a->text() == QLatin1String("Members"))
+            members = a;
+    ASSERT_TRUE(members);
+    members->trigger();
+    EXPECT_EQ(locations, QStringList{QStringLiteral("/boards/b1/members")});
 }
 
 TEST_F(BoardPageTest, FilterSetOnOneBoardAppliesToAnotherUntilCleared)

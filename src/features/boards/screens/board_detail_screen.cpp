@@ -42,6 +42,10 @@ namespace qm {
 
 namespace {
 
+// The location a board menu entry opens, kept on its action.
+const char* const kMenuLocation = "qmMenuLocation";
+
+
 constexpr double kViewportFraction = 0.92;
 constexpr int kWideColumnWidth = 300;
 constexpr int kWideAddSlotWidth = 280;
@@ -247,6 +251,7 @@ void BoardDetailView::buildChrome()
     // Opened by hand rather than as the button's own menu, which would draw
     // a menu arrow beside the three dots.
     connect(menuButton_, &QToolButton::clicked, this, [this] {
+        showOpenableMenuEntries();
         const QPoint corner = menuButton_->mapToGlobal(menuButton_->rect().bottomRight());
         menu_->popup(corner - QPoint(menu_->sizeHint().width(), 0));
     });
@@ -453,10 +458,21 @@ void BoardDetailView::rebuildMenu()
         QAction* action = menu_->addAction(entry.text);
         action->setData(entry.value);
         const QString location = boardSubRoute(boardId(), entry.subRoute);
+        action->setProperty(kMenuLocation, location);
         connect(action, &QAction::triggered, this, [this, location] {
             if (environment_.go)
                 environment_.go(location);
         });
+    }
+}
+
+void BoardDetailView::showOpenableMenuEntries()
+{
+    // Asked when the menu opens: the page is in the app's tree by then.
+    for (QAction* action : menu_->actions()) {
+        const QVariant location = action->property(kMenuLocation);
+        if (location.isValid())
+            action->setVisible(!environment_.canOpen || environment_.canOpen(location.toString()));
     }
 }
 

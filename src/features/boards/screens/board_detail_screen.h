@@ -50,6 +50,9 @@ struct BoardPageEnvironment {
     std::function<QList<Card>(const QList<Card>& cards, const CardFilter& filter)> filterCards;
     // The signed-in user's e-mail, shown under the board's name.
     std::function<std::optional<QString>()> signedInEmail;
+    // Whether the app has a page for a location: the board menu leaves out
+    // the entries whose page this build does not have (all shown when not given).
+    std::function<bool(const QString& location)> canOpen;
 };
 
 // The routed page of "/boards/:id" with the optional "column" to open first.
@@ -159,6 +162,8 @@ private:
     void refresh();
     void relayout();
     void rebuildMenu();
+    // Hides the entries whose page the app does not have.
+    void showOpenableMenuEntries();
     void showArchivedMatches(bool filtering);
     boards::BoardColumnWidget* columnWidget(const BoardColumn& column);
     boards::BoardColumnActions columnActions();

@@ -34,6 +34,11 @@ BoardPageEnvironment appBoardPageEnvironment(std::shared_ptr<QPointer<QWidget>> 
         if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
             router->push(location);
     };
+    environment.canOpen = [page](const QString& location) {
+        state::Container* c = containerOf(page);
+        routing::Router* router = c ? c->read(routerProvider) : nullptr;
+        return !router || router->resolve(location, {}).ok();
+    };
     environment.signedInEmail = [page]() -> std::optional<QString> {
         state::Container* c = containerOf(page);
         if (!c)
