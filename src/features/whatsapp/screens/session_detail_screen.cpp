@@ -244,6 +244,8 @@ void ShareLinkSection::update()
     button_->setEnabled(!busy_);
     button_->setText(busy_ ? QString()
                            : (url_ || token_ ? QStringLiteral("Regenerate Share Link") : QStringLiteral("Generate Share Link")));
+    // The link icon, or only the spinner while busy.
+    button_->setIcon(busy_ ? QIcon() : ui::makeIcon(ui::Icon::link, theme::currentTheme().colors.onPrimary));
     placeSpinner(spinner_, button_);
     spinner_->setVisible(busy_);
 }
