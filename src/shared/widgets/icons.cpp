@@ -726,6 +726,20 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         fill(p, circle(17.5, 5.5, 2.8), color);
         fill(p, circle(17.5, 18.5, 2.8), color);
         break;
+    case Icon::lockClock: {
+        // A smaller padlock at the upper left, a clock face cut out at the lower right.
+        const QPainterPath face = circle(17, 17, 5.2);
+        fill(p, rect(3, 9, 12, 9.5, 1.8).subtracted(circle(17, 17, 6.6)), color);
+        stroke(p, line({{5.5, 9}, {5.5, 6.5}}), color, 1.8);
+        stroke(p, line({{12.5, 9}, {12.5, 6.5}}), color, 1.8);
+        QPainterPath arc;
+        arc.moveTo(5.5, 6.5);
+        arc.cubicTo(5.5, 1.8, 12.5, 1.8, 12.5, 6.5);
+        stroke(p, arc, color, 1.8);
+        stroke(p, face, color, 1.6);
+        stroke(p, line({{17, 14.4}, {17, 17}, {19, 18.2}}), color, 1.4);
+        break;
+    }
     case Icon::infoOutline:
         circledMark(p, color, 11, 16.5, 7.5);
         break;

@@ -113,6 +113,7 @@ enum class Icon {
     arrowDropDown,     // a small filled triangle pointing down
     share,             // three dots joined by two lines
     infoOutline,       // an "i" in a circle
+    lockClock,         // a padlock with a small clock at its corner
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

@@ -25,7 +25,9 @@
 #include "shared/widgets/push_button.h"
 #include "shared/widgets/shimmer.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/view_helpers.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -89,14 +91,19 @@ ChatMessagesScreen::ChatMessagesScreen(ChatMessagesArgs args, QWidget* parent)
     layout_->addLayout(bottom_);
     if (args_.readOnly) {
         // The closed-window notice in place of the composer.
-        notice_ = new QWidget(this);
-        notice_->setObjectName(QStringLiteral("closedWindowNotice"));
-        auto* row = new QHBoxLayout(notice_);
-        row->setContentsMargins(16, 10, 16, 10);
-        row->setSpacing(8);
+        // A desktop window has no system inset at the bottom, so the padding is 12 all round.
         const theme::AppTheme& t = theme::currentTheme();
-        row->addWidget(new ui::IconView(ui::Icon::lock, 18, t.colors.onSurfaceVariant, notice_));
-        auto* text = new QLabel(args_.readOnlyNotice.value_or(QString::fromUtf8(kDefaultClosedNotice)), notice_);
+        notice_ = new QFrame(this);
+        notice_->setObjectName(QStringLiteral("closedWindowNotice"));
+        notice_->setStyleSheet(QStringLiteral("#closedWindowNotice { background: %1; border-top: 1px solid %2; }")
+                                   .arg(theme::withAlpha(t.colors.surfaceContainerHighest, 0.5).name(QColor::HexArgb),
+                                        theme::withAlpha(t.colors.outlineVariant, 0.3).name(QColor::HexArgb)));
+        auto* row = new QHBoxLayout(notice_);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(8);
+        row->addWidget(new ui::IconView(ui::Icon::lockClock, 18, t.colors.onSurfaceVariant, notice_));
+        auto* text = ui::plainText(args_.readOnlyNotice.value_or(QString::fromUtf8(kDefaultClosedNotice)),
+                                   t.font(theme::TextRole::bodySmall), t.colors.onSurfaceVariant, notice_);
         text->setWordWrap(true);
         text->setObjectName(QStringLiteral("closedWindowNoticeText"));
         row->addWidget(text, 1);
