@@ -32,4 +32,15 @@ std::function<void(const QString&)> pusherFor(std::function<const QWidget*()> pa
     return [pageSlot](const QString& location) { pushFromPage(pageSlot(), location); };
 }
 
+bool canOpenFromPage(const QWidget* page, const QString& location)
+{
+    routing::Router* router = routerOf(page);
+    return !router || router->resolve(location, {}).ok();
+}
+
+std::function<bool(const QString&)> openableFor(std::function<const QWidget*()> pageSlot)
+{
+    return [pageSlot](const QString& location) { return canOpenFromPage(pageSlot(), location); };
+}
+
 } // namespace qm

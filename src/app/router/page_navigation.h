@@ -25,6 +25,13 @@ void popFromPage(const QWidget* page);
 // take it at construction, before they are in the tree.
 std::function<void(const QString&)> pusherFor(std::function<const QWidget*()> pageSlot);
 
+// Whether the router of the container that `page` sits under has a page for
+// `location` (true when there is no router to ask): menus leave out entries
+// whose page this build does not have.
+bool canOpenFromPage(const QWidget* page, const QString& location);
+// The same as a callback for the page that `pageSlot` will point at.
+std::function<bool(const QString&)> openableFor(std::function<const QWidget*()> pageSlot);
+
 // A route at `path` whose page is a `Screen` made from the pusher of its own
 // page (Screen(std::function<void(const QString&)> openLocation)).
 template <class Screen>

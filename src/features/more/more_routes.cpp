@@ -8,7 +8,16 @@ namespace qm {
 
 std::vector<routing::Route> moreRoutes()
 {
-    std::vector<routing::Route> routes{pushingRoute<MoreScreen>(QStringLiteral("/more"))};
+    routing::Route more;
+    more.path = QStringLiteral("/more");
+    more.builder = [](const routing::RouterState&) -> QWidget* {
+        auto page = std::make_shared<QPointer<QWidget>>();
+        const auto slot = [page]() -> const QWidget* { return *page; };
+        auto* screen = new MoreScreen(pusherFor(slot), openableFor(slot));
+        *page = screen;
+        return screen;
+    };
+    std::vector<routing::Route> routes{more};
     for (routing::Route& route : settingsRoutes())
         routes.push_back(std::move(route));
     return routes;

@@ -6,6 +6,7 @@
 
 #include "support/demo_app.h"
 #include "support/demo_server.h"
+#include "support/shots.h"
 
 #include "framework/state/provider_scope.h"
 #include "shared/widgets/snack_bar.h"
@@ -111,6 +112,16 @@ TEST_F(EmailInboxTest, ListsPagesAndOpensWithTheVisibleOrder)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->model()->footer(); }, 10000));
     const QStringList ids = screen->model()->ids();
     EXPECT_EQ(ids.size(), QSet<QString>(ids.begin(), ids.end()).size()) << "no row twice";
+
+    // A row with named attachments is a line taller, for its file chips.
+    const QListView* list = screen->listView();
+    for (int i = 0; i < screen->model()->rows().size(); ++i)
+        EXPECT_EQ(list->visualRect(screen->model()->index(i)).height(),
+                  screen->model()->rows()[i].attachments.isEmpty() ? ThreadRowDelegate::rowHeight
+                                                                   : ThreadRowDelegate::rowWithFilesHeight)
+            << screen->model()->rows()[i].id.toStdString();
+    bar->setValue(0);
+    test::saveShot(screen, QStringLiteral("email-inbox"));
 
     const int row = indexOf("th-propuesta");
     ASSERT_GE(row, 0);

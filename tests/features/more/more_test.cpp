@@ -1,5 +1,6 @@
 #include "app/api_providers.h"
 #include "app/app_container.h"
+#include "app/router/app_routes.h"
 #include "app/tenant_slug.h"
 #include "features/auth/auth_notifier.h"
 #include "features/boards/state/boards_provider.h"
@@ -60,7 +61,7 @@ TEST(MoreMenuRules, InitialAndCurrentWorkspaceName)
 
 class MoreScreenTest : public ::testing::Test {
 protected:
-    void show(std::optional<User> user, WorkspacesState workspaces)
+    void show(std::optional<User> user, WorkspacesState workspaces, bool onlyBuiltPages = false)
     {
         qm::test::fixedSessionUser() = std::move(user);
         container = std::make_unique<state::Container>(std::vector<state::Override>{
@@ -69,7 +70,12 @@ protected:
         });
         scope = std::make_unique<state::ProviderScope>(container.get());
         scope->resize(420, 900);
-        screen = new MoreScreen([this](const QString& location) { opened << location; });
+        std::function<bool(const QString&)> canOpen;
+        if (onlyBuiltPages)
+            canOpen = [this](const QString& location) {
+                return routing::matchLocation(appRouteConfig(SessionPhase::signedIn, *container), location).ok();
+            };
+        screen = new MoreScreen([this](const QString& location) { opened << location; }, canOpen);
         scope->setChild(screen);
         scope->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(scope.get()));
@@ -119,6 +125,16 @@ TEST_F(MoreScreenTest, AnAdminSeesEveryEntryTheSwitchAndLogOut)
     screen->row(QStringLiteral("Tokens de API"))->click();
     screen->row(QStringLiteral("WA Account"))->click();
     EXPECT_EQ(opened, (QStringList{"/settings/api-tokens", "/whatsapp/account"}));
+}
+
+// With the app's route tree, entries whose page the app lacks are left out,
+// and so is a section left empty.
+TEST_F(MoreScreenTest, EntriesWithoutAPageAreLeftOut)
+{
+    show(User{"u1", "Ana Torres", "ana@demo.test", QStringLiteral("admin")}, twoWorkspaces(), true);
+    EXPECT_EQ(titles(), (QStringList{"WA Sessions", "WA Account", "Users", "Admin Users", "Profile", "Tokens de API",
+                                     "Cambiar workspace", "Logout"}));
+    EXPECT_EQ(screen->sectionTitles(), (QStringList{"WHATSAPP", "EQUIPO Y PROYECTOS", "CUENTA"}));
 }
 
 TEST_F(MoreScreenTest, OtherRolesOneWorkspaceAndANamelessUser)

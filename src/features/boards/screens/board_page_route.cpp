@@ -1,5 +1,6 @@
 #include "features/boards/screens/board_page_route.h"
 
+#include "app/router/page_navigation.h"
 #include "app/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
 #include "features/boards/screens/card_filter_sheet.h"
@@ -34,11 +35,7 @@ BoardPageEnvironment appBoardPageEnvironment(std::shared_ptr<QPointer<QWidget>> 
         if (routing::Router* router = c ? c->read(routerProvider) : nullptr)
             router->push(location);
     };
-    environment.canOpen = [page](const QString& location) {
-        state::Container* c = containerOf(page);
-        routing::Router* router = c ? c->read(routerProvider) : nullptr;
-        return !router || router->resolve(location, {}).ok();
-    };
+    environment.canOpen = openableFor([page]() -> const QWidget* { return *page; });
     environment.signedInEmail = [page]() -> std::optional<QString> {
         state::Container* c = containerOf(page);
         if (!c)

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace qm {
 
 void paintFileGlyph(QPainter& p, FileKindGlyph g, const QRectF& r, const QColor& color)
@@ -52,6 +54,30 @@ void paintFileGlyph(QPainter& p, FileKindGlyph g, const QRectF& r, const QColor&
         p.setPen(Qt::white);
         p.drawText(page.adjusted(0, fold * 0.6, 0, 0), Qt::AlignCenter, QString::fromLatin1(tag));
     }
+    p.restore();
+}
+
+int fileChipWidth(const QString& name, QFont font)
+{
+    font.setPixelSize(12);
+    // Rounded up, so that a name given its natural width is never cut.
+    return qMin(260, 10 + 16 + 6 + int(std::ceil(QFontMetricsF(font).horizontalAdvance(name))) + 1 + 12);
+}
+
+void paintFileChip(QPainter& p, const QRectF& box, const QString& name, QFont font)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(mail::outline(), 1));
+    p.setBrush(mail::surface());
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2, box.height() / 2);
+    const FileKind kind = fileKind(name);
+    paintFileGlyph(p, kind.glyph, QRectF(box.left() + 10, box.center().y() - 8, 16, 16), kind.color);
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setPen(mail::ink());
+    const QRectF text(box.left() + 32, box.top(), qMax<qreal>(0, box.width() - 32 - 12), box.height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetricsF(font).elidedText(name, Qt::ElideRight, text.width()));
     p.restore();
 }
 

@@ -10,6 +10,7 @@
 #include "features/email/widgets/message_texts.h"
 #include "framework/state/consumer_widget.h"
 
+#include <QFont>
 #include <QPixmap>
 
 class QPainter;
@@ -21,6 +22,14 @@ namespace qm {
 // kind ("PDF", "XLS", "DOC", "IMG", "ZIP"; none for other files), the tag
 // only from 24 px up.
 void paintFileGlyph(QPainter& p, FileKindGlyph glyph, const QRectF& rect, const QColor& color);
+
+// A file's pill, 30 px high: an outline with fully rounded ends, the kind's
+// glyph at 16 px, 6 px, and the name in 12 px on one line cut with an
+// ellipsis. `fileChipWidth` is its natural width (at most 260 px); painted
+// narrower, the name is cut shorter.
+inline constexpr int fileChipHeight = 30;
+int fileChipWidth(const QString& name, QFont font);
+void paintFileChip(QPainter& p, const QRectF& box, const QString& name, QFont font);
 
 class AttachmentCard : public state::ConsumerWidget {
     Q_OBJECT

@@ -179,27 +179,13 @@ ServerFileChip::ServerFileChip(QString name, QWidget* parent) : QWidget(parent),
 
 QSize ServerFileChip::sizeHint() const
 {
-    QFont f = font();
-    f.setPixelSize(12);
-    return {qMin(260, 10 + 16 + 6 + QFontMetrics(f).horizontalAdvance(name_) + 12), 30};
+    return {fileChipWidth(name_, font()), fileChipHeight};
 }
 
 void ServerFileChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(outline(), 1));
-    p.setBrush(surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    const FileKind kind = fileKind(name_);
-    paintFileGlyph(p, kind.glyph, QRectF(10, 7, 16, 16), kind.color);
-    QFont f = font();
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.setPen(ink());
-    const QRect textRect(32, 0, width() - 32 - 12, height());
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(f).elidedText(name_, Qt::ElideRight, textRect.width()));
+    paintFileChip(p, QRectF(rect()), name_, font());
 }
 
 AttachedFileCard::AttachedFileCard(const EmailOutgoingFile& file, bool enabled, QWidget* parent) : QFrame(parent)

@@ -1,6 +1,7 @@
 #include "features/email/widgets/thread_list.h"
 
 #include "app/models/email_text.h"
+#include "features/email/widgets/attachment_card.h"
 #include "features/email/widgets/mail_components.h"
 #include "features/email/widgets/mail_palette.h"
 #include "shared/widgets/icons.h"
@@ -110,11 +111,54 @@ QVariant ThreadListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void ThreadRowDelegate::paintFileChips(QPainter& p, const EmailThreadSummary& t, const QRect& line, const QFont& font)
+{
+    if (t.attachments.isEmpty())
+        return;
+    // The first two names; each keeps its natural width when they fit, and
+    // they share the line when not. "+N" follows for the rest.
+    const QString more = t.attachmentCount > 2 ? QStringLiteral("+") + QString::number(t.attachmentCount - 2) : QString();
+    QFont moreFont = font;
+    moreFont.setPixelSize(13);
+    const int moreWidth = more.isEmpty() ? 0 : QFontMetrics(moreFont).horizontalAdvance(more) + 8;
+    const int n = int(qMin<qsizetype>(2, t.attachments.size()));
+    const int room = qMax(0, line.width() - moreWidth - (n - 1) * 6);
+    QList<int> widths;
+    for (int i = 0; i < n; ++i)
+        widths << fileChipWidth(t.attachments[i], font);
+    if (n == 2 && widths[0] + widths[1] > room) {
+        const int half = room / 2;
+        if (widths[0] <= half)
+            widths[1] = room - widths[0];
+        else if (widths[1] <= half)
+            widths[0] = room - widths[1];
+        else
+            widths = {half, room - half};
+    } else if (n == 1) {
+        widths[0] = qMin(widths[0], room);
+    }
+    int cx = line.left();
+    for (int i = 0; i < n; ++i) {
+        paintFileChip(p, QRectF(cx, line.top(), widths[i], line.height()), t.attachments[i], font);
+        cx += widths[i] + 6;
+    }
+    if (!more.isEmpty()) {
+        p.setFont(moreFont);
+        p.setPen(mail::muted());
+        p.drawText(QRect(cx + 2, line.top(), moreWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter, more);
+    }
+}
+
 QSize ThreadRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     Q_UNUSED(option);
-    // As wide as the view gives (no horizontal scrolling), of a fixed height.
-    return {1, index.data(ThreadListModel::FooterRole).toBool() ? footerHeight : rowHeight};
+    // As wide as the view gives (no horizontal scrolling); a row with named
+    // attachments has one line more for their chips.
+    if (index.data(ThreadListModel::FooterRole).toBool())
+        return {1, footerHeight};
+    const auto* model = static_cast<const ThreadListModel*>(index.model());
+    const EmailThreadSummary* t = model->rowAt(index.row());
+    return {1, t && !t->attachments.isEmpty() ? rowWithFilesHeight : rowHeight};
 }
 
 QRect ThreadRowDelegate::avatarRect(const QRect& row)
@@ -247,14 +291,12 @@ void ThreadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     if (t->undelivered)
         chip(QStringLiteral("No entregado"), mail::red(), mail::redFill());
 
-    // Snippet, attachment mark and star.
+    // Snippet and star.
     QFont snip = option.font;
     snip.setPixelSize(14);
     p->setFont(snip);
     p->setPen(mail::muted());
-    QString snippet = t->snippet.simplified();
-    if (t->attachmentCount > 0)
-        snippet = QStringLiteral("📎 ") + (t->attachments.isEmpty() ? QString() : t->attachments.front() + QStringLiteral(" · ")) + snippet;
+    const QString snippet = t->snippet.simplified();
     p->drawText(QRect(x, r.top() + 56, subjectRight - x, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(snip).elidedText(snippet, Qt::ElideRight, subjectRight - x));
     QFont starFont = option.font;
@@ -262,6 +304,7 @@ void ThreadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     p->setFont(starFont);
     p->setPen(t->starred ? mail::star() : mail::muted());
     p->drawText(starRect(r), Qt::AlignCenter, t->starred ? QStringLiteral("★") : QStringLiteral("☆"));
+    paintFileChips(*p, *t, QRect(x, r.top() + 80, right - x, fileChipHeight), option.font);
     p->setPen(QPen(mail::divider(), 1));
     p->drawLine(QPoint(x, r.bottom()), QPoint(r.right(), r.bottom()));
     p->restore();

@@ -64,6 +64,7 @@ class ThreadRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 84;
+    static constexpr int rowWithFilesHeight = 118;
     static constexpr int footerHeight = 48;
 
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -73,6 +74,8 @@ public:
     // The star's box and the avatar's box inside a row's rectangle.
     static QRect starRect(const QRect& row);
     static QRect avatarRect(const QRect& row);
+    // The attachments line: the chips of the first two names and "+N".
+    static void paintFileChips(QPainter& p, const EmailThreadSummary& thread, const QRect& line, const QFont& font);
 };
 
 } // namespace qm

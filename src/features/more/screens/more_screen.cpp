@@ -134,8 +134,9 @@ QWidget* workspaceList(const WorkspacesState& state, const std::optional<QString
 
 } // namespace
 
-MoreScreen::MoreScreen(std::function<void(const QString&)> openLocation, QWidget* parent)
-    : ConsumerWidget(parent), openLocation_(std::move(openLocation))
+MoreScreen::MoreScreen(std::function<void(const QString&)> openLocation, std::function<bool(const QString&)> canOpen,
+                       QWidget* parent)
+    : ConsumerWidget(parent), openLocation_(std::move(openLocation)), canOpen_(std::move(canOpen))
 {
     setObjectName(QStringLiteral("MoreScreen"));
     const theme::AppTheme& t = theme::currentTheme();
@@ -240,6 +241,8 @@ void MoreScreen::rebuild()
     QString section;
     for (const MenuLink& link : kLinks) {
         if (link.adminOnly && !(user && user->role == QStringLiteral("admin")))
+            continue;
+        if (canOpen_ && !canOpen_(QString::fromLatin1(link.location)))
             continue;
         if (section != QLatin1String(link.section)) {
             section = QString::fromUtf8(link.section);

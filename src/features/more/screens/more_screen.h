@@ -24,8 +24,11 @@ class MenuRow;
 class MoreScreen : public state::ConsumerWidget {
     Q_OBJECT
 public:
-    // `openLocation` pushes a location onto the current branch.
-    explicit MoreScreen(std::function<void(const QString&)> openLocation, QWidget* parent = nullptr);
+    // `openLocation` pushes a location onto the current branch; `canOpen`, when
+    // given, tells whether the app has a page for a location, and entries
+    // without one are left out (a section left empty goes too).
+    explicit MoreScreen(std::function<void(const QString&)> openLocation,
+                        std::function<bool(const QString&)> canOpen = {}, QWidget* parent = nullptr);
     ~MoreScreen() override;
 
     // The rows shown now, top to bottom (the user tile excepted).
@@ -51,6 +54,7 @@ private:
     MenuRow* addRow(MenuRow* row);
 
     std::function<void(const QString&)> openLocation_;
+    std::function<bool(const QString&)> canOpen_;
     QWidget* menu_;
     QVBoxLayout* menuLayout_;
     QPointer<QWidget> userTile_;
