@@ -162,6 +162,36 @@ TEST_F(EmailInboxTest, StarAndArchiveWithUndoAndEveryFailureRestores)
     EXPECT_EQ(SnackBar::currentText(screen), "No se puede ahora.");
 }
 
+TEST(InboxList, MailboxTags)
+{
+    const EmailInbox two = inboxOf(R"({"addresses":[{"id":"a1","address":"ventas@a.test","display_name":"Ventas"},
+                                                     {"id":"a2","address":"abuse@a.test"}]})");
+    const EmailInbox one = inboxOf(R"({"addresses":[{"id":"a1","address":"ventas@a.test","display_name":"Ventas"}]})");
+    EmailThreadSummary inA1, inA2, unknown;
+    inA1.addressId = "a1";
+    inA2.addressId = "a2";
+    unknown.addressId = "zz";
+    const EmailListQuery system{EmailFolder::inbox, QString("__system__"), "", std::nullopt};
+    const EmailListQuery search{EmailFolder::inbox, std::nullopt, "precio", std::nullopt};
+    const EmailListQuery plain{EmailFolder::inbox, std::nullopt, "", std::nullopt};
+    struct Case {
+        const EmailInbox& page;
+        const EmailListQuery& query;
+        const EmailThreadSummary& row;
+        std::optional<QString> tag;
+    };
+    const Case cases[] = {
+        {two, system, inA2, QString("abuse@a.test")},  // system mailboxes: the address
+        {two, search, inA1, QString("Ventas")},        // a search over several mailboxes: the name
+        {two, search, inA2, QString("abuse@a.test")},  // a mailbox without a display name
+        {one, search, inA1, std::nullopt},             // one mailbox: no tag
+        {two, plain, inA1, std::nullopt},              // no search
+        {two, system, unknown, std::nullopt},          // a mailbox not in the first page
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inboxMailboxTag(c.page, c.query, c.row), c.tag) << c.row.addressId.toStdString();
+}
+
 TEST(InboxList, BulkTexts)
 {
     EXPECT_EQ(inboxBulkText("archive", 1, false), "Conversación archivada");

@@ -396,6 +396,11 @@ void EmailInboxScreen::showRows()
     const QString current = model_->rowAt(view_->currentIndex().row()) ? model_->rowAt(view_->currentIndex().row())->id : QString();
     const int scroll = view_->verticalScrollBar()->value();
     const auto rows = visibleRows();
+    QHash<QString, QString> tags;
+    for (const EmailThreadSummary& row : rows)
+        if (const auto tag = inboxMailboxTag(*list_.firstPage, query_, row))
+            tags.insert(row.id, *tag);
+    model_->setMailboxTags(std::move(tags));
     model_->setRows(rows, inboxHasMore(list_, query_));
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].id == current)

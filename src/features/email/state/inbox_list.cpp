@@ -161,4 +161,17 @@ QList<QPair<QString, QString>> inboxRecipientOptions(const EmailInbox& page)
     return out;
 }
 
+std::optional<QString> inboxMailboxTag(const EmailInbox& firstPage, const EmailListQuery& query,
+                                       const EmailThreadSummary& row)
+{
+    const auto mailbox = firstPage.addressById(row.addressId);
+    if (!mailbox)
+        return std::nullopt;
+    if (query.addressId == QLatin1String("__system__"))
+        return mailbox->address;
+    if (!query.search.isEmpty() && firstPage.addresses.size() > 1)
+        return mailbox->name();
+    return std::nullopt;
+}
+
 } // namespace qm

@@ -39,6 +39,12 @@ void inboxAddPage(InboxListState& s, const EmailListQuery& query, const EmailInb
 // folder's label.
 QString inboxTitle(const EmailInbox& firstPage, const EmailListQuery& query);
 
+// The short mailbox name a row shows on its subject line: the mailbox's
+// address while the system mailboxes are listed; its name while a search runs
+// over more than one mailbox; otherwise none (also for an unknown mailbox).
+std::optional<QString> inboxMailboxTag(const EmailInbox& firstPage, const EmailListQuery& query,
+                                       const EmailThreadSummary& row);
+
 // The filters a search applies on the device to the rows already loaded.
 struct InboxFilters {
     bool unreadOnly = false;

@@ -248,6 +248,9 @@ void ThreadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     const int subjectRight = right - 48;
     QFont chipFont = option.font;
     chipFont.setPixelSize(11);
+    const QString mailboxTag = model->mailboxTag(t->id);
+    if (!mailboxTag.isEmpty())
+        marks.prepend(mailboxTag);
     int chipsWidth = 0;
     for (const QString& m : marks)
         chipsWidth += QFontMetrics(chipFont).horizontalAdvance(m) + 16;
@@ -274,6 +277,8 @@ void ThreadRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         p->drawText(cr, Qt::AlignCenter, text);
         sx += w + 4;
     };
+    if (!mailboxTag.isEmpty())
+        chip(mailboxTag, mail::muted(), mail::chipFill());
     for (int i = 0, shown = 0; i < t->labelIds.size() && shown < 2; ++i) {
         if (!model->labels().contains(t->labelIds[i]))
             continue;

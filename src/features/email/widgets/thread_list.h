@@ -35,6 +35,9 @@ public:
     const QString& myAddress() const { return myAddress_; }
     bool sentFolder() const { return sent_; }
     const QHash<QString, EmailLabel>& labels() const { return labels_; }
+    // The mailbox tags of the rows that show one, by thread id.
+    void setMailboxTags(QHash<QString, QString> tags) { mailboxTags_ = std::move(tags); }
+    QString mailboxTag(const QString& id) const { return mailboxTags_.value(id); }
     // The rows chosen for bulk actions (painted with the selection fill and a check).
     // A row whose choice changes cross-fades its avatar between the initial
     // and the check over `mail::avatarFadeMs`.
@@ -52,6 +55,7 @@ private:
     QString myName_, myAddress_;
     bool sent_ = false;
     QHash<QString, EmailLabel> labels_;
+    QHash<QString, QString> mailboxTags_;
     QSet<QString> chosen_;
     // Rows whose avatar is fading: when the fade began on `clock_`.
     QHash<QString, qint64> fadeStart_;
