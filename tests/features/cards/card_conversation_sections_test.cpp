@@ -5,8 +5,10 @@
 #include "features/cards/screens/thread_chat_screen.h"
 #include "features/whatsapp/screens/chat_info_screen.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
+#include "features/whatsapp/widgets/chat_composer.h"
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "framework/routing/route.h"
+#include "features/boards/state/board_detail_notifier.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/attach_chat.h"
 #include "features/cards/widgets/busy_icon_button.h"
@@ -425,4 +427,46 @@ TEST_F(CardConversationSections, AnotherConversationOpensOnAPageOfItsOwn)
     EXPECT_EQ(page->chat()->args().sessionId, QStringLiteral("acme-oficial"));
     EXPECT_TRUE(page->chat()->args().readOnly);
     EXPECT_EQ(page->chat()->args().readOnlyNotice, QStringLiteral("Conversación de solo historial · sesión desconectada"));
+}
+
+TEST_F(CardConversationSections, TheEmbeddedChatKeepsWhatIsTypedWhileThePageIsBuiltAgain)
+{
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("k1"));
+    auto* single = inBlock<SingleConversationBlock>(CardBlock::conversations);
+    ASSERT_TRUE(single);
+    const QPointer<ChatMessagesScreen> thread = single->chat()->thread();
+    ASSERT_TRUE(thread);
+    ChatComposerBar* bar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = thread->findChild<ChatComposerBar*>()) != nullptr; }, 10000));
+    QTest::keyClicks(bar->field(), QStringLiteral("Hola Laura"));
+
+    // A change anywhere on the board fetches the board again, and the page
+    // builds its sections again: the thread moves into the new block.
+    for (int round = 0; round < 2; ++round) {
+        QPointer<SingleConversationBlock> before = inBlock<SingleConversationBlock>(CardBlock::conversations);
+        if (round == 0)
+            container->invalidate(boardDetailProvider(*held(QStringLiteral("k1"))->boardId));
+        else
+            container->invalidate(cardDetailProvider(QStringLiteral("k1")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !before && inBlock<SingleConversationBlock>(CardBlock::conversations); }, 10000));
+        auto* after = inBlock<SingleConversationBlock>(CardBlock::conversations);
+        ASSERT_EQ(after->chat()->thread(), thread.data()) << "round " << round;
+        EXPECT_TRUE(thread->isVisibleTo(after));
+        EXPECT_EQ(bar->text(), QStringLiteral("Hola Laura"));
+    }
+    // Its title opens the chat's info page once, from the new block.
+    pushed.clear();
+    emit thread->chatInfoRequested(QStringLiteral("acme-ventas"), thread->args().jid, QStringLiteral("Ana"));
+    EXPECT_EQ(pushed.size(), 1);
+
+    // Another conversation is a thread of its own.
+    scope.reset();
+    demo.reset();
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("k4"));
+    auto* chips = inBlock<CardConversationsView>(CardBlock::conversations);
+    ASSERT_TRUE(chips);
+    const QPointer<ChatMessagesScreen> primary = chips->chat()->thread();
+    chips->choose(QStringLiteral("acme-ventas|573019998877@s.whatsapp.net"));
+    EXPECT_NE(chips->chat()->thread(), primary.data());
+    EXPECT_EQ(chips->chat()->thread()->args().jid, QStringLiteral("573019998877@s.whatsapp.net"));
 }

@@ -13,12 +13,14 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/view_helpers.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm::cards {
@@ -26,6 +28,44 @@ namespace qm::cards {
 namespace {
 
 const char* const kChosenProperty = "qmChosenConversation";
+
+bool sameThread(const ChatMessagesArgs& a, const ChatMessagesArgs& b)
+{
+    return a.jid == b.jid && a.sessionId == b.sessionId && a.embedded == b.embedded && a.height == b.height
+        && a.readOnly == b.readOnly && a.readOnlyNotice == b.readOnlyNotice && a.inPane == b.inPane;
+}
+
+// The chat threads embedded in one card page. The page builds its sections
+// again on every refresh of the card or of its board; the thread of an
+// unchanged conversation moves into the new section instead of being made
+// again, so the text being typed, the reply being written, the messages
+// loaded and the place read in them all stay.
+class KeptThreads : public QObject {
+public:
+    explicit KeptThreads(QWidget* page) : QObject(page) { setObjectName(QStringLiteral("qmKeptThreads")); }
+
+    static KeptThreads* of(QWidget* page)
+    {
+        if (!page)
+            return nullptr;
+        auto* kept = page->findChild<KeptThreads*>(QStringLiteral("qmKeptThreads"), Qt::FindDirectChildrenOnly);
+        return kept ? kept : new KeptThreads(page);
+    }
+
+    // The page's thread with those arguments, when it still lives.
+    ChatMessagesScreen* take(const ChatMessagesArgs& args)
+    {
+        screens_.removeIf([](const QPointer<ChatMessagesScreen>& s) { return s.isNull(); });
+        for (qsizetype i = 0; i < screens_.size(); ++i)
+            if (sameThread(screens_[i]->args(), args))
+                return screens_.takeAt(i).data();
+        return nullptr;
+    }
+    void keep(ChatMessagesScreen* screen) { screens_.append(screen); }
+
+private:
+    QList<QPointer<ChatMessagesScreen>> screens_;
+};
 
 const theme::AppTheme& t()
 {
@@ -68,7 +108,7 @@ QWidget* buildConversations(const CardSectionContext& context)
     if (context.facts->conversations == ConversationsForm::list)
         return new CardConversationsView(context.container, context.card, editor, context.page, context.push);
     if (context.facts->conversations == ConversationsForm::embedded)
-        return new SingleConversationBlock(context.container, context.card, editor, context.push);
+        return new SingleConversationBlock(context.container, context.card, editor, context.page, context.push);
     return nullptr;
 }
 
@@ -168,10 +208,32 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
     chat.height = 480;
     chat.readOnly = args_.readOnly;
     chat.readOnlyNotice = args_.readOnlyNotice;
-    thread_ = new ChatMessagesScreen(std::move(chat), frame);
-    chat::applyWaTypography(thread_);
+    KeptThreads* kept = KeptThreads::of(args_.page);
+    thread_ = kept ? kept->take(chat) : nullptr;
+    if (thread_) {
+        // Taken from the section the page is replacing; that one lets it go.
+        for (QObject* o = thread_->parent(); o; o = o->parent())
+            if (auto* previous = qobject_cast<EmbeddedChat*>(o)) {
+                disconnect(thread_, nullptr, previous, nullptr);
+                previous->thread_ = nullptr;
+                break;
+            }
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        inner->addWidget(thread_);
+        thread_->show();
+        if (focused && thread_->isAncestorOf(focused))
+            QTimer::singleShot(0, focused, [focused] {
+                if (focused && focused->isVisible())
+                    focused->setFocus(Qt::OtherFocusReason);
+            });
+    } else {
+        thread_ = new ChatMessagesScreen(std::move(chat), frame);
+        chat::applyWaTypography(thread_);
+        inner->addWidget(thread_);
+    }
+    if (kept)
+        kept->keep(thread_);
     connect(thread_, &ChatMessagesScreen::chatInfoRequested, this, [this] { openChatInfo(); });
-    inner->addWidget(thread_);
 }
 
 QString EmbeddedChat::chatInfoLocationText() const
@@ -201,7 +263,7 @@ QString EmbeddedChat::tagText() const
 
 // ---- SingleConversationBlock ----
 
-SingleConversationBlock::SingleConversationBlock(state::Container* container, const Card& card, bool editor,
+SingleConversationBlock::SingleConversationBlock(state::Container* container, const Card& card, bool editor, QWidget* page,
                                                  std::function<void(const QString&)> push, QWidget* parent)
     : QWidget(parent)
 {
@@ -217,6 +279,7 @@ SingleConversationBlock::SingleConversationBlock(state::Container* container, co
     args.phone = card->whatsappPhone;
     args.provider = card->whatsappThreads ? card->whatsappThreads->primaryProvider : std::nullopt;
     args.push = std::move(push);
+    args.page = page;
     chat_ = new EmbeddedChat(args, this);
     layout->addWidget(chat_);
     if (card->whatsappThreads && card->whatsappThreads->primaryReadOnly.value_or(false))
@@ -319,6 +382,7 @@ void CardConversationsView::fill()
     if (thread.readOnly)
         args.readOnlyNotice = QStringLiteral("Conversación de solo historial · sesión desconectada");
     args.push = push_;
+    args.page = page_;
     chat_ = new EmbeddedChat(args, body_);
     layout->addWidget(chat_);
     if (primary && editor_ && !card_->switchableSessions.isEmpty())

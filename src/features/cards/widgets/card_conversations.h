@@ -41,6 +41,9 @@ public:
         std::optional<QString> readOnlyNotice;
         // Opens a location over the card page; without one, the page's router does.
         std::function<void(const QString& location)> push;
+        // The card page: the thread of the same conversation is carried over
+        // from the page's previous build of its sections.
+        QWidget* page = nullptr;
     };
     EmbeddedChat(Args args, QWidget* parent = nullptr);
     const Args& args() const { return args_; }
@@ -67,7 +70,7 @@ private:
 class SingleConversationBlock : public QWidget {
     Q_OBJECT
 public:
-    SingleConversationBlock(state::Container* container, const Card& card, bool editor,
+    SingleConversationBlock(state::Container* container, const Card& card, bool editor, QWidget* page = nullptr,
                             std::function<void(const QString&)> push = {}, QWidget* parent = nullptr);
     EmbeddedChat* chat() const { return chat_; }
 
