@@ -40,6 +40,12 @@ QLabel* smallText(const QString& text, const QColor& color, QWidget* parent)
     return ui::plainText(text, t().font(theme::TextRole::bodySmall), color, parent, true);
 }
 
+// The name over a dropdown.
+QLabel* fieldCaption(const QString& text, QWidget* parent)
+{
+    return ui::plainText(text, t().font(theme::TextRole::labelMedium), t().colors.onSurfaceVariant, parent);
+}
+
 QWidget* buildAttachChat(const CardSectionContext& context)
 {
     if (!context.facts || !context.facts->editor || !context.container)
@@ -131,13 +137,20 @@ AttachChatPickerSheet::AttachChatPickerSheet(AttachChatOptions first, Fetch fetc
     layout->setContentsMargins(16, 8, 16, 16);
     layout->setSpacing(theme::spacing::s);
     layout->addWidget(sheetTitle(groupsOnly_ ? QStringLiteral("Vincular grupo") : QStringLiteral("Vincular chat"), this));
-    lineBox_ = new QComboBox(this);
+    // The line filter, named over the dropdown; shown with two lines or more.
+    lineFilter_ = new QWidget(this);
+    auto* filter = new QVBoxLayout(lineFilter_);
+    filter->setContentsMargins(0, 0, 0, 0);
+    filter->setSpacing(2);
+    filter->addWidget(fieldCaption(QStringLiteral("Línea"), lineFilter_));
+    lineBox_ = new QComboBox(lineFilter_);
     lineBox_->setAccessibleName(QStringLiteral("Línea"));
     connect(lineBox_, &QComboBox::activated, this, [this](int index) {
         const QVariant data = lineBox_->itemData(index);
         chooseLine(data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
     });
-    layout->addWidget(lineBox_);
+    filter->addWidget(lineBox_);
+    layout->addWidget(lineFilter_);
     auto* searchRow = new QHBoxLayout;
     search_ = sheetSearchField(QStringLiteral("Nombre o número…"), this);
     searchRow->addWidget(search_, 1);
@@ -180,6 +193,7 @@ QWidget* AttachChatPickerSheet::numberSection()
     layout->addWidget(rule);
     layout->addWidget(smallText(QStringLiteral("¿No aparece? Vincúlalo por número:"), t().colors.outline, box));
     if (sessions_.size() > 1) {
+        layout->addWidget(fieldCaption(QStringLiteral("Línea del número"), box));
         numberLine_ = new QComboBox(box);
         numberLine_->setAccessibleName(QStringLiteral("Línea del número"));
         for (const auto& s : sessions_)
@@ -233,7 +247,7 @@ void AttachChatPickerSheet::refreshNumberButton()
 void AttachChatPickerSheet::fillLines()
 {
     lineBox_->clear();
-    lineBox_->setVisible(sessions_.size() >= 2);
+    lineFilter_->setVisible(sessions_.size() >= 2);
     lineBox_->addItem(QStringLiteral("Todas las líneas"), QVariant());
     for (const auto& s : sessions_)
         lineBox_->addItem(s.label(), s.sessionId);
@@ -413,7 +427,7 @@ AttachChatAction::AttachChatAction(state::Container* container, Card card, QWidg
     layout->setSpacing(theme::spacing::xs);
     layout->addWidget(new SectionHeader(QStringLiteral("WhatsApp"), nullptr, this));
     auto* row = new QHBoxLayout;
-    button_ = new BusyIconButton(QStringLiteral("Vincular chat"), theme::ButtonKind::outlined, ui::Icon::atSign,
+    button_ = new BusyIconButton(QStringLiteral("Vincular chat"), theme::ButtonKind::outlined, ui::Icon::link,
                                  QColor(theme::named::green), 14, this);
     connect(button_, &QPushButton::clicked, this, [this] { openPicker(); });
     row->addWidget(button_);

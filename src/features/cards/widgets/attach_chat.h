@@ -58,7 +58,7 @@ public:
     ~AttachChatPickerSheet() override;
 
     QLineEdit* searchField() const { return search_; }
-    // The "Línea" filter; null with fewer than two lines.
+    // The "Línea" filter; hidden with fewer than two lines.
     QComboBox* lineBox() const { return lineBox_; }
     QListWidget* list() const { return list_; }
     QLabel* messageLabel() const { return message_; }
@@ -102,6 +102,7 @@ private:
 
     QLineEdit* search_;
     ui::ProgressCircle* searchRing_;
+    QWidget* lineFilter_ = nullptr;
     QComboBox* lineBox_ = nullptr;
     QListWidget* list_;
     QLabel* message_;

@@ -71,7 +71,7 @@ void KapsoWindowBadge::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(background_);
     p.drawRoundedRect(rect(), 4, 4);
-    ui::paintIcon(p, window_.open ? ui::Icon::clock : ui::Icon::lock, QRectF(8, 4, 12, 12), Qt::white);
+    ui::paintIcon(p, window_.open ? ui::Icon::clock : ui::Icon::lockClock, QRectF(8, 4, 12, 12), Qt::white);
     p.setPen(Qt::white);
     p.setFont(theme::AppTheme::font(11, QFont::Medium));
     p.drawText(QRect(24, 0, width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);

@@ -116,7 +116,7 @@ MetaSourceSection::MetaSourceSection(const MetaSource& source, QWidget* parent) 
         auto* box = new QWidget(this);
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(8, 4, 8, 4);
-        line->addWidget(new ui::IconView(ui::Icon::adsClick, 16, t().colors.primary, box));
+        line->addWidget(new ui::IconView(ui::Icon::share, 16, t().colors.primary, box));
         line->addWidget(ui::plainText(*chip, t().font(theme::TextRole::labelMedium), t().colors.onSurface, box));
         box->setObjectName(QStringLiteral("metaChip"));
         box->setStyleSheet(QStringLiteral("#metaChip { border: 1px solid %1; border-radius: 8px; }")
@@ -143,7 +143,7 @@ MetaSourceSection::MetaSourceSection(const MetaSource& source, QWidget* parent) 
                                 .arg(t().colors.primary.name()));
         connect(link, &QPushButton::clicked, this, [this] { openSource(); });
         layout->addSpacing(theme::spacing::s);
-        layout->addWidget(new SectionRow(ui::Icon::moveToColumn, QStringLiteral("Source"), link, this));
+        layout->addWidget(new SectionRow(ui::Icon::link, QStringLiteral("Source"), link, this));
         rows_ << QStringLiteral("Source");
     }
 }
@@ -207,7 +207,7 @@ AgentStateSection::AgentStateSection(state::Container* container, QString cardId
         addRow(ui::Icon::repeat, QStringLiteral("Turnos"), QString::number(agent.turnCount));
     if (agent.lastAgentAt)
         addRow(ui::Icon::clock, QStringLiteral("Última actividad"), originTimeText(*agent.lastAgentAt));
-    addRow(ui::Icon::errorOutline, QStringLiteral("Motivo"), agent.finalizeReason);
+    addRow(ui::Icon::infoOutline, QStringLiteral("Motivo"), agent.finalizeReason);
     if (!agent.collected.isEmpty()) {
         layout->addSpacing(theme::spacing::s);
         QFont bold = t().font(theme::TextRole::bodySmall);

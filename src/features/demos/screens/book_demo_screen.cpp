@@ -5,6 +5,7 @@
 #include "features/boards/api/failure_text.h"
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_detail_notifier.h"
+#include "features/cards/widgets/busy_icon_button.h"
 #include "features/demos/demo_booking_rules.h"
 #include "framework/routing/route.h"
 #include "shared/dialog_wait.h"
@@ -232,8 +233,9 @@ void BookDemoScreen::showForm(const DemoBookingForm& form)
     layout->addSpacing(theme::spacing::l);
     layout->addWidget(error_);
     layout->addSpacing(theme::spacing::xl);
-    submit_ = new ui::PushButton(QStringLiteral("Agendar demo"), theme::ButtonKind::filled, form_);
-    submit_->setIcon(ui::makeIcon(ui::Icon::eventAvailable, t().colors.onPrimary));
+    // While the booking runs a ring takes the icon's place.
+    submit_ = new cards::BusyIconButton(QStringLiteral("Agendar demo"), theme::ButtonKind::filled, ui::Icon::eventAvailable,
+                                        t().colors.onPrimary, 16, form_);
     connect(submit_, &QPushButton::clicked, this, [this] { submit(); });
     layout->addWidget(submit_);
     layout->addStretch(1);
@@ -284,7 +286,7 @@ QCoro::Task<void> BookDemoScreen::pickTime()
 void BookDemoScreen::setSubmitting(bool submitting)
 {
     submitting_ = submitting;
-    submit_->setEnabled(!submitting);
+    static_cast<cards::BusyIconButton*>(submit_)->setBusy(submitting);
     submit_->setText(submitting ? QStringLiteral("Agendando…") : QStringLiteral("Agendar demo"));
 }
 

@@ -116,7 +116,7 @@ DemoTile::DemoTile(Demo demo, Options options, QWidget* parent)
         auto* actions = new QHBoxLayout;
         actions->setSpacing(12);
         if (demo_.meetLink) {
-            auto* meet = linkButton(QStringLiteral("Meet"), ui::Icon::phone, this);
+            auto* meet = linkButton(QStringLiteral("Meet"), ui::Icon::videocam, this);
             const QString link = *demo_.meetLink;
             connect(meet, &QPushButton::clicked, this, [this, link] { open(link); });
             buttons_ << meet;
