@@ -381,7 +381,8 @@ TEST_F(CardConversationSections, OneConversationIsEmbeddedReadOnlyWhileItsWindow
     QTest::mouseClick(header, Qt::LeftButton);
     emit single->chat()->thread()->chatInfoRequested(a.sessionId, a.jid, QStringLiteral("Ana"));
     ASSERT_EQ(pushed, (QStringList{info, info}));
-    const auto match = routing::matchLocation(appRouteConfig(SessionPhase::signedIn, *container), info);
+    const routing::RouteConfig config = appRouteConfig(SessionPhase::signedIn, *container);
+    const auto match = routing::matchLocation(config, info);
     ASSERT_TRUE(match.ok()) << match.state.error.toStdString();
     auto* page = qobject_cast<ChatInfoScreen*>(match.chain.back().route->builder(match.state));
     ASSERT_TRUE(page) << "the location builds the chat info page";

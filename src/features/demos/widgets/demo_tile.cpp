@@ -141,6 +141,8 @@ DemoTile::DemoTile(Demo demo, Options options, QWidget* parent)
         actions->addStretch(1);
         if (!buttons_.isEmpty())
             layout->addLayout(actions);
+        else
+            delete actions; // never placed, so nothing owns it
     }
     if (options_.showCard && demo_.cardId)
         setCursor(Qt::PointingHandCursor);
