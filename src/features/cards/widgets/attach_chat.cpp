@@ -196,9 +196,7 @@ QWidget* AttachChatPickerSheet::numberSection()
         layout->addWidget(fieldCaption(QStringLiteral("Línea del número"), box));
         numberLine_ = new QComboBox(box);
         numberLine_->setAccessibleName(QStringLiteral("Línea del número"));
-        for (const auto& s : sessions_)
-            numberLine_->addItem(s.label(), s.sessionId);
-        numberLine_->setCurrentIndex(numberLine_->findData(numberLineId_.value_or(QString())));
+        fillNumberLines();
         connect(numberLine_, &QComboBox::activated, this, [this](int index) {
             numberLineId_ = numberLine_->itemData(index).toString();
             refreshNumberButton();
@@ -255,6 +253,18 @@ void AttachChatPickerSheet::fillLines()
     lineBox_->setCurrentIndex(index < 0 ? 0 : index);
 }
 
+// The number's dropdown lists the lines shown now.
+void AttachChatPickerSheet::fillNumberLines()
+{
+    if (!numberLine_)
+        return;
+    const QSignalBlocker block(numberLine_);
+    numberLine_->clear();
+    for (const auto& s : sessions_)
+        numberLine_->addItem(s.label(), s.sessionId);
+    numberLine_->setCurrentIndex(numberLine_->findData(numberLineId_.value_or(QString())));
+}
+
 void AttachChatPickerSheet::fillList()
 {
     list_->clear();
@@ -300,7 +310,7 @@ QCoro::Task<void> AttachChatPickerSheet::reload()
     QPointer<AttachChatPickerSheet> self(this);
     loading_ = true;
     error_.reset();
-    searchRing_->show();
+    fillList();
     std::optional<AttachChatOptions> answer;
     std::exception_ptr failure;
     try {
@@ -318,6 +328,7 @@ QCoro::Task<void> AttachChatPickerSheet::reload()
         if (!answer->sessions.isEmpty()) {
             sessions_ = answer->sessions;
             fillLines();
+            fillNumberLines();
         }
     }
     loading_ = false;

@@ -83,6 +83,7 @@ private:
     QCoro::Task<void> reload();
     void fillLines();
     void fillList();
+    void fillNumberLines();
     void refreshNumberButton();
     QWidget* numberSection();
 
