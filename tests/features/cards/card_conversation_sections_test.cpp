@@ -440,6 +440,9 @@ TEST_F(CardConversationSections, TheEmbeddedChatKeepsWhatIsTypedWhileThePageIsBu
     ChatComposerBar* bar = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = thread->findChild<ChatComposerBar*>()) != nullptr; }, 10000));
     QTest::keyClicks(bar->field(), QStringLiteral("Hola Laura"));
+    scope->activateWindow();
+    bar->field()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->field()->hasFocus(); }, 2000));
 
     // A change anywhere on the board fetches the board again, and the page
     // builds its sections again: the thread moves into the new block.
@@ -454,6 +457,7 @@ TEST_F(CardConversationSections, TheEmbeddedChatKeepsWhatIsTypedWhileThePageIsBu
         ASSERT_EQ(after->chat()->thread(), thread.data()) << "round " << round;
         EXPECT_TRUE(thread->isVisibleTo(after));
         EXPECT_EQ(bar->text(), QStringLiteral("Hola Laura"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->field()->hasFocus(); }, 2000)) << "the typing goes on";
     }
     // Its title opens the chat's info page once, from the new block.
     pushed.clear();

@@ -218,14 +218,12 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
                 previous->thread_ = nullptr;
                 break;
             }
-        const QPointer<QWidget> focused = QApplication::focusWidget();
+        // The typing goes on where it was once the new section shows.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && thread_->isAncestorOf(focused))
+            refocus_ = focused;
         inner->addWidget(thread_);
         thread_->show();
-        if (focused && thread_->isAncestorOf(focused))
-            QTimer::singleShot(0, focused, [focused] {
-                if (focused && focused->isVisible())
-                    focused->setFocus(Qt::OtherFocusReason);
-            });
     } else {
         thread_ = new ChatMessagesScreen(std::move(chat), frame);
         chat::applyWaTypography(thread_);
@@ -234,6 +232,18 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
     if (kept)
         kept->keep(thread_);
     connect(thread_, &ChatMessagesScreen::chatInfoRequested, this, [this] { openChatInfo(); });
+}
+
+void EmbeddedChat::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!refocus_)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (refocus_ && refocus_->isVisible())
+            refocus_->setFocus(Qt::OtherFocusReason);
+        refocus_ = nullptr;
+    });
 }
 
 QString EmbeddedChat::chatInfoLocationText() const

@@ -58,8 +58,12 @@ public:
     QString chatInfoLocationText() const;
     void openChatInfo();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     Args args_;
+    QPointer<QWidget> refocus_;
     ChatMessagesScreen* thread_ = nullptr;
     QLabel* title_;
     QLabel* tag_ = nullptr;
