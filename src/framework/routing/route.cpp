@@ -125,7 +125,10 @@ struct Matcher {
             const auto savedParams = params;
             params.insert(found);
             chain.push_back({&route, withoutTrailingSlash(location), withoutTrailingSlash(fullPath)});
-            if (next == segments.size() || matchRoutes(route.routes, next, chain.back().matchedLocation, chain.back().fullPath))
+            // Copies: the children push onto `chain`, which may move its entries.
+            const QString here = chain.back().matchedLocation;
+            const QString herePattern = chain.back().fullPath;
+            if (next == segments.size() || matchRoutes(route.routes, next, here, herePattern))
                 return true;
             chain.pop_back();
             params = savedParams;

@@ -252,7 +252,8 @@ TEST_F(ColumnActionsTest, RequiredValueIsChosenKeptOrRemoved)
     // Removing it sends "".
     pick("c4", "Quitar el dato obligatorio");
     EXPECT_TRUE(waitUntil([&] {
-        const auto key = serverColumn("c4").as_object().if_contains("required_property_key");
+        const boost::json::value column = serverColumn("c4");
+        const auto key = column.as_object().if_contains("required_property_key");
         return !key || key->is_null() || (key->is_string() && key->as_string().empty());
     }));
 }

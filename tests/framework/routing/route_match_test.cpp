@@ -19,6 +19,8 @@ RouteConfig tree()
         Branch{{leaf("/boards", {leaf(":id", {leaf("edit"), leaf("engineering", {leaf(":userId")})})}), leaf("/cards/:id")}, {}},
         Branch{{leaf("/chats", {leaf(":jid")})}, {}},
         Branch{{leaf("/email", {leaf("compose"), leaf("threads/:id")})}, {}},
+        // A sibling tried after a deeper dead end (the first ":box" matches, its child does not).
+        Branch{{leaf("/mail", {leaf(":box", {leaf("x")}), leaf(":box", {leaf("y", {leaf(":n")})})})}, {}},
     };
     c.shell = std::move(shell);
     return c;
@@ -50,6 +52,7 @@ TEST(RouteMatch, MatchesPathsOfTheTree)
         {"/chats/caf%C3%A9%20x", "/chats/caf%C3%A9%20x", "/chats/:jid", 1, 2, {{"jid", QString::fromUtf8("café x")}}},
         {"/email/threads/t1", "/email/threads/t1", "/email/threads/:id", 2, 2, {{"id", "t1"}}},
         {"/email/compose", "/email/compose", "/email/compose", 2, 2, {}},
+        {"/mail/in/y/3", "/mail/in/y/3", "/mail/:box/y/:n", 3, 4, {{"box", "in"}, {"n", "3"}}},
         {"/email/threads", "", "", -1, 0, {}},
         {"/boards/12/unknown", "", "", -1, 0, {}},
         {"/Boards", "", "", -1, 0, {}},
