@@ -743,6 +743,21 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
     case Icon::infoOutline:
         circledMark(p, color, 11, 16.5, 7.5);
         break;
+    case Icon::forward:
+        p.save();
+        p.translate(24, 0);
+        p.scale(-1, 1);
+        paintOnGrid(p, Icon::reply, color);
+        p.restore();
+        break;
+    case Icon::replyAll:
+        // The reply arrow moved right, and a second head before it.
+        p.save();
+        p.translate(2.5, 0);
+        paintOnGrid(p, Icon::reply, color);
+        p.restore();
+        stroke(p, line({{10, 5.5}, {5.5, 10}, {10, 14.5}}), color);
+        break;
     }
 }
 

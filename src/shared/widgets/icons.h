@@ -114,6 +114,8 @@ enum class Icon {
     share,             // three dots joined by two lines
     infoOutline,       // an "i" in a circle
     lockClock,         // a padlock with a small clock at its corner
+    forward,           // the reply arrow mirrored left to right
+    replyAll,          // the reply arrow with a second head
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

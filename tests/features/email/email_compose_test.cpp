@@ -6,6 +6,7 @@
 #include "features/email/state/email_providers.h"
 #include "features/email/widgets/compose_widgets.h"
 
+#include "email_routes_fixture.h"
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 #include "support/settle.h"
@@ -866,18 +867,10 @@ TEST_F(EmailComposeTest, DraftsFolderListsServerThenLocalDrafts)
 // brings the composer back on the stack with the message.
 TEST_F(EmailComposeTest, RouterPopKeepsTheDraftAndUndoReopensTheComposer)
 {
-    routing::RouteConfig config;
-    config.initialLocation = QStringLiteral("/email");
-    config.routes = {emailRoute()};
-    routing::Router router(std::move(config));
-    app.makeContainer({state::overrideWithValue(routerProvider, &router)});
+    test::EmailRoutes routes(app, scope);
+    routing::Router& router = routes.router();
+    routing::RouterView* view = routes.view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.container().read(authProvider).hasValue(); }, 5000));
-    delete scope;
-    scope = new state::ProviderScope(&app.container());
-    auto* view = new routing::RouterView;
-    scope->setChild(view);
-    view->setRouter(&router);
-    scope->resize(900, 800);
     scope->show();
 
     const auto composer = [&]() -> EmailComposeScreen* {

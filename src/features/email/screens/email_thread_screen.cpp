@@ -12,6 +12,7 @@
 #include "features/email/state/email_providers.h"
 #include "features/email/state/remote_images.h"
 #include "features/email/state/thread_reader.h"
+#include "features/email/widgets/compose_widgets.h"
 #include "features/email/widgets/mail_components.h"
 #include "features/email/widgets/mail_palette.h"
 #include "features/email/widgets/message_tile.h"
@@ -20,15 +21,19 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/wrap_layout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -38,21 +43,90 @@ namespace qm {
 
 namespace {
 
-QToolButton* barButton(ui::Icon icon, const QString& tip, QWidget* parent)
+QPushButton* pill(const QString& text, const QIcon& icon, QWidget* parent)
 {
-    return mail::makeBarButton(ui::makeIcon(icon, mail::muted()), tip, parent);
-}
-
-
-
-QPushButton* pill(const QString& text, ui::Icon icon, QWidget* parent)
-{
-    auto* b = new QPushButton(ui::makeIcon(icon, mail::ink()), text, parent);
+    auto* b = new QPushButton(icon, text, parent);
+    b->setAccessibleName(text);
     b->setMinimumHeight(44);
     b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 22px; padding: 0 18px; color: %2; }")
                          .arg(mail::outline().name(), mail::ink().name()));
     return b;
 }
+
+// A widget that calls back when clicked anywhere on it (the buttons inside
+// it keep their own clicks).
+class ClickArea : public QWidget {
+public:
+    ClickArea(std::function<void()> onClick, QWidget* parent = nullptr) : QWidget(parent), onClick_(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_)
+            onClick_();
+        else
+            QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+// The fold of a long thread: a divider line with the number of hidden
+// messages in a small circle in its middle; a click anywhere on the line
+// (or Enter while it has focus) opens the fold.
+class MoreDivider : public QWidget {
+public:
+    MoreDivider(int hidden, std::function<void()> onOpen, QWidget* parent)
+        : QWidget(parent), hidden_(hidden), onOpen_(std::move(onOpen))
+    {
+        setObjectName(QStringLiteral("moreDivider"));
+        setFixedHeight(44);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        const QString tip = QStringLiteral("Mostrar %1 mensajes más").arg(hidden_);
+        setToolTip(tip);
+        setAccessibleName(tip);
+    }
+    int hidden() const { return hidden_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal mid = height() / 2.0;
+        p.fillRect(QRectF(0, mid - 0.5, width(), 1), mail::divider());
+        const QRectF circle(width() / 2.0 - 18, mid - 18, 36, 36);
+        p.setPen(QPen(hasFocus() ? mail::blue() : mail::hairline(), 1));
+        p.setBrush(mail::surface());
+        p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+        QFont f = font();
+        f.setPixelSize(13);
+        p.setFont(f);
+        p.setPen(mail::muted());
+        p.drawText(circle, Qt::AlignCenter, QString::number(hidden_));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onOpen_();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            onOpen_();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    int hidden_;
+    std::function<void()> onOpen_;
+};
 
 routing::Router* routerOf(const state::ConsumerWidget* w)
 {
@@ -89,15 +163,16 @@ EmailThreadScreen::EmailThreadScreen(QString threadId, QWidget* parent)
     bar_ = new QWidget(this);
     auto* bar = new QHBoxLayout(bar_);
     bar->setContentsMargins(8, 4, 8, 4);
-    auto* back = barButton(ui::Icon::arrowBack, QStringLiteral("Atrás"), bar_);
-    connect(back, &QToolButton::clicked, this, [this] { leave(); });
-    bar->addWidget(back);
+    backButton_ = mail::makeBarButton(QIcon(), QStringLiteral("Atrás"), bar_);
+    connect(backButton_, &QToolButton::clicked, this, [this] { leave(); });
+    bar->addWidget(backButton_);
     bar->addStretch(1);
-    archiveButton_ = barButton(ui::Icon::inbox, QStringLiteral("Archivar"), bar_);
+    archiveButton_ = mail::makeBarButton(QIcon(), QStringLiteral("Archivar"), bar_);
+    archiveButton_->setObjectName(QStringLiteral("archive"));
     connect(archiveButton_, &QToolButton::clicked, this, &EmailThreadScreen::archive);
-    unreadButton_ = barButton(ui::Icon::mailOutline, QStringLiteral("Marcar como no leído"), bar_);
+    unreadButton_ = mail::makeBarButton(QIcon(), QStringLiteral("Marcar como no leído"), bar_);
     connect(unreadButton_, &QToolButton::clicked, this, &EmailThreadScreen::markUnread);
-    moreButton_ = barButton(ui::Icon::moreHoriz, QStringLiteral("Más opciones"), bar_);
+    moreButton_ = mail::makeBarButton(QIcon(), QStringLiteral("Más opciones"), bar_);
     connect(moreButton_, &QToolButton::clicked, this, [this] {
         if (!shown_)
             return;
@@ -122,7 +197,30 @@ EmailThreadScreen::EmailThreadScreen(QString threadId, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     frame_->addWidget(scroll_, 1);
+    paintBar();
+    // The app's brightness changed under the mail view: every colour of this
+    // screen was taken when it was drawn, so it is drawn again.
+    connect(&mail::brightness(), &mail::Brightness::changed, this,
+            [this] {
+                if (mail::dark() != drawnDark_)
+                    scheduleRebuild();
+            },
+            Qt::QueuedConnection);
 }
+
+void EmailThreadScreen::paintBar()
+{
+    drawnDark_ = mail::dark();
+    const bool archived = shown_ && shown_->archived();
+    const QString archiveTip = archived ? QStringLiteral("Mover a Recibidos") : QStringLiteral("Archivar");
+    backButton_->setIcon(ui::makeIcon(ui::Icon::arrowBack, mail::muted()));
+    archiveButton_->setIcon(ui::makeIcon(archived ? ui::Icon::inbox : ui::Icon::archive, mail::muted()));
+    archiveButton_->setToolTip(archiveTip);
+    archiveButton_->setAccessibleName(archiveTip);
+    unreadButton_->setIcon(ui::makeIcon(ui::Icon::mailOutline, mail::muted()));
+    moreButton_->setIcon(ui::makeIcon(ui::Icon::moreHoriz, mail::muted()));
+}
+
 
 bool EmailThreadScreen::effectiveStarred() const
 {
@@ -175,10 +273,11 @@ void EmailThreadScreen::rebuild()
             l->addStretch(1);
             setBody(holder);
         }
+        paintBar();
         return;
     }
     shown_ = value.value();
-    archiveButton_->setToolTip(shown_->archived() ? QStringLiteral("Mover a Recibidos") : QStringLiteral("Archivar"));
+    paintBar();
     build(*shown_);
     if (!inboxRefreshed_) {
         // The server marked the thread read: the lists show it once refreshed.
@@ -270,17 +369,11 @@ void EmailThreadScreen::build(const EmailThread& t)
     const int n = int(t.messages.size());
     ApiClient* api = container() ? container()->read(apiClientProvider) : nullptr;
     for (const EmailThreadEntry& e : emailThreadLayout(n, showAll_)) {
-        col->addWidget(mail::makeDivider(content));
         if (e.index < 0) {
-            auto* more = new QPushButton(QString::number(e.hidden), content);
-            more->setObjectName(QStringLiteral("moreDivider"));
-            more->setToolTip(QStringLiteral("Mostrar %1 mensajes más").arg(e.hidden));
-            more->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 18px; min-width: 36px; min-height: 36px; color: %2; background: %3; }")
-                                    .arg(mail::hairline().name(), mail::muted().name(), mail::surface().name()));
-            connect(more, &QPushButton::clicked, this, &EmailThreadScreen::showAllMessages);
-            col->addWidget(more, 0, Qt::AlignHCenter);
+            col->addWidget(new MoreDivider(e.hidden, [this] { showAllMessages(); }, content));
             continue;
         }
+        col->addWidget(mail::makeDivider(content));
         const EmailMessage& m = t.messages[e.index];
         const bool last = e.index == n - 1;
         MessageTileInputs in;
@@ -301,6 +394,13 @@ void EmailThreadScreen::build(const EmailThread& t)
         in.markUnread = [this] { markUnread(); };
         in.unblock = [this](QString address) { unblock(address); };
         in.starred = effectiveStarred();
+        in.detailsOpen = detailsOpen_.contains(id);
+        in.detailsToggled = [this, id](bool open) {
+            if (open)
+                detailsOpen_.insert(id);
+            else
+                detailsOpen_.remove(id);
+        };
         if (api) {
             // One cache for the whole thread: a picture shown in several
             // messages, or again after a refresh, is fetched once.
@@ -318,7 +418,8 @@ void EmailThreadScreen::build(const EmailThread& t)
     // Server drafts.
     for (const EmailServerDraft& d : t.drafts) {
         col->addWidget(mail::makeDivider(content));
-        auto* card = new QWidget(content);
+        // A click on the card, as on "Editar", opens the draft in the composer.
+        auto* card = new ClickArea([this, d] { editDraft(d); }, content);
         card->setObjectName(QStringLiteral("draft-") + d.id);
         auto* cl = new QVBoxLayout(card);
         cl->setContentsMargins(16, 10, 16, 10);
@@ -338,10 +439,12 @@ void EmailThreadScreen::build(const EmailThread& t)
         preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 3 + 2);
         cl->addWidget(preview);
         if (!d.attachments.isEmpty()) {
-            QStringList names;
+            auto* files = new QWidget(card);
+            auto* fl = new ui::WrapLayout(files, 6);
+            fl->setContentsMargins(0, 4, 0, 0);
             for (const auto& a : d.attachments)
-                names << a.filename;
-            cl->addWidget(mail::makeText(names.join(QStringLiteral(" · ")), 12, mail::muted(), card));
+                fl->addWidget(new mail::ServerFileChip(a.filename, files));
+            cl->addWidget(files);
         }
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -367,15 +470,15 @@ void EmailThreadScreen::build(const EmailThread& t)
         row->setObjectName(QStringLiteral("replyRow"));
         auto* rl = new QHBoxLayout(row);
         rl->setContentsMargins(16, 16, 16, 0);
-        auto* r = pill(QStringLiteral("Responder"), ui::Icon::reply, row);
+        auto* r = pill(QStringLiteral("Responder"), ui::makeIcon(ui::Icon::reply, mail::ink()), row);
         connect(r, &QPushButton::clicked, this, [this, m = *target] { reply(m); });
         rl->addWidget(r);
         if (canReplyAll) {
-            auto* ra = pill(QStringLiteral("Responder a todos"), ui::Icon::reply, row);
+            auto* ra = pill(QStringLiteral("Responder a todos"), ui::makeIcon(ui::Icon::replyAll, mail::ink()), row);
             connect(ra, &QPushButton::clicked, this, [this, m = *target] { replyAll(m); });
             rl->addWidget(ra);
         }
-        auto* f = pill(QStringLiteral("Reenviar"), ui::Icon::send, row);
+        auto* f = pill(QStringLiteral("Reenviar"), ui::makeIcon(ui::Icon::forward, mail::ink()), row);
         connect(f, &QPushButton::clicked, this, [this, m = *target] { forward(m); });
         rl->addWidget(f);
         rl->addStretch(1);
@@ -666,8 +769,10 @@ EmailThreadPager::EmailThreadPager(QString threadId, QWidget* parent)
     layout->addWidget(stack_, 1);
     auto* nav = new QHBoxLayout;
     nav->setContentsMargins(8, 0, 8, 4);
-    prev_ = barButton(ui::Icon::arrowBack, QStringLiteral("Conversación anterior (Alt+Izquierda)"), this);
-    next_ = barButton(ui::Icon::arrowCircleRight, QStringLiteral("Conversación siguiente (Alt+Derecha)"), this);
+    prev_ = mail::makeBarButton(QIcon(), QStringLiteral("Conversación anterior (Alt+Izquierda)"), this);
+    next_ = mail::makeBarButton(QIcon(), QStringLiteral("Conversación siguiente (Alt+Derecha)"), this);
+    paintArrows();
+    connect(&mail::brightness(), &mail::Brightness::changed, this, [this] { paintArrows(); }, Qt::QueuedConnection);
     connect(prev_, &QToolButton::clicked, this, [this] { showPage(index_ - 1); });
     connect(next_, &QToolButton::clicked, this, [this] { showPage(index_ + 1); });
     nav->addStretch(1);
@@ -676,6 +781,14 @@ EmailThreadPager::EmailThreadPager(QString threadId, QWidget* parent)
     layout->addLayout(nav);
     prev_->hide();
     next_->hide();
+    // Shortcuts rather than key presses: the thread's scroll area and the
+    // message bodies would take Alt+arrows for themselves.
+    auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, [this] { showPage(index_ - 1); });
+    auto* forward = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
+    forward->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(forward, &QShortcut::activated, this, [this] { showPage(index_ + 1); });
 }
 
 void EmailThreadPager::rebuild()
@@ -689,6 +802,12 @@ void EmailThreadPager::rebuild()
     prev_->setVisible(ids_.size() > 1);
     next_->setVisible(ids_.size() > 1);
     showPage(at);
+}
+
+void EmailThreadPager::paintArrows()
+{
+    prev_->setIcon(ui::makeIcon(ui::Icon::arrowBack, mail::muted()));
+    next_->setIcon(ui::makeIcon(ui::Icon::arrowCircleRight, mail::muted()));
 }
 
 EmailThreadScreen* EmailThreadPager::currentScreen() const

@@ -64,6 +64,8 @@ protected:
 
 private:
     void build(const EmailThread& t);
+    // The top bar's icons in the mail colours in force.
+    void paintBar();
     void setBody(QWidget* body);
     void openCompose(const EmailComposeArgs& args);
     bool leave();
@@ -82,12 +84,17 @@ private:
     bool imagesShown_ = false;
     std::optional<bool> starOverride_;
     QSet<QString> expanded_;
+    // Messages whose details box is open.
+    QSet<QString> detailsOpen_;
     bool showAll_ = false;
+    // The mail brightness the screen was last drawn in.
+    bool drawnDark_ = false;
     std::optional<EmailThread> shown_;
     std::shared_ptr<RemoteImageCache> remoteImages_;
 
     QVBoxLayout* frame_ = nullptr;
     QWidget* bar_ = nullptr;
+    QToolButton* backButton_ = nullptr;
     QToolButton* archiveButton_ = nullptr;
     QToolButton* unreadButton_ = nullptr;
     QToolButton* moreButton_ = nullptr;
@@ -113,6 +120,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void paintArrows();
+
     QString opened_;
     QStringList ids_;
     bool started_ = false;

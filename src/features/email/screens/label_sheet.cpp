@@ -4,6 +4,7 @@
 #include "features/email/widgets/mail_palette.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/progress_circle.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,8 +28,21 @@ LabelSheet::LabelSheet(EmailThread thread, QWidget* parent)
     tf.setPointSize(18);
     title->setFont(tf);
     layout->addWidget(title);
-    rows_ = new QVBoxLayout;
-    layout->addLayout(rows_);
+    // The label rows scroll when there are more than fit, so that the name
+    // field and the buttons stay in view.
+    auto* rowsArea = new QScrollArea(this);
+    rowsArea->setObjectName(QStringLiteral("labelRows"));
+    rowsArea->setFrameShape(QFrame::NoFrame);
+    rowsArea->setWidgetResizable(true);
+    rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rowsWidget = new QWidget(rowsArea);
+    rowsWidget->setAutoFillBackground(false);
+    rows_ = new QVBoxLayout(rowsWidget);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->addStretch(1);
+    rowsArea->setWidget(rowsWidget);
+    rowsArea->viewport()->setAutoFillBackground(false);
+    layout->addWidget(rowsArea, 1);
 
     auto* createRow = new QHBoxLayout;
     name_ = new QLineEdit(this);
@@ -40,6 +55,11 @@ LabelSheet::LabelSheet(EmailThread thread, QWidget* parent)
     createButton_->setToolTip(QStringLiteral("Crear etiqueta"));
     connect(createButton_, &QToolButton::clicked, this, &LabelSheet::create);
     createRow->addWidget(createButton_);
+    // While a label is being created the button gives way to a spinner.
+    busyIndicator_ = new ui::ProgressCircle(20, 2, mail::blue(), this);
+    busyIndicator_->setFixedSize(20, 20);
+    busyIndicator_->hide();
+    createRow->addWidget(busyIndicator_);
     layout->addLayout(createRow);
     error_ = new QLabel(this);
     QPalette ep = error_->palette();
@@ -70,22 +90,26 @@ QString LabelSheet::errorText() const
 
 void LabelSheet::fillRows()
 {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
+    // Everything but the closing stretch goes.
+    while (rows_->count() > 1) {
+        QLayoutItem* item = rows_->takeAt(0);
         if (QWidget* w = item->widget())
             w->deleteLater();
         delete item;
     }
+    QWidget* holder = rows_->parentWidget();
     if (labels_.isEmpty()) {
-        rows_->addWidget(new QLabel(QStringLiteral("Este buzón aún no tiene etiquetas."), this));
+        rows_->insertWidget(0, new QLabel(QStringLiteral("Este buzón aún no tiene etiquetas."), holder));
         return;
     }
+    int at = 0;
     for (const EmailLabel& l : labels_) {
-        auto* box = new QCheckBox(l.name, this);
-        box->setIcon(ui::makeIcon(ui::Icon::checkCircle, QColor::fromRgba(l.swatch())));
+        auto* box = new QCheckBox(l.name, holder);
+        box->setIcon(ui::makeIcon(ui::Icon::label, QColor::fromRgba(l.swatch())));
         box->setChecked(on_.contains(l.id));
         const QString id = l.id;
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setChecked(id, on); });
-        rows_->addWidget(box);
+        rows_->insertWidget(at++, box);
     }
 }
 
@@ -106,7 +130,8 @@ void LabelSheet::create()
     error_->clear();
     error_->hide();
     name_->setEnabled(false);
-    createButton_->setEnabled(false);
+    createButton_->hide();
+    busyIndicator_->show();
     createStep(QPointer<LabelSheet>(this), thread_.address.id, name);
 }
 
@@ -138,7 +163,8 @@ QCoro::Task<void> LabelSheet::createStep(QPointer<LabelSheet> self, QString addr
     }
     self->busy_ = false;
     self->name_->setEnabled(true);
-    self->createButton_->setEnabled(true);
+    self->busyIndicator_->hide();
+    self->createButton_->show();
 }
 
 void LabelSheet::apply()

@@ -60,6 +60,7 @@ private:
     QLineEdit* name_ = nullptr;
     QLabel* error_ = nullptr;
     QToolButton* createButton_ = nullptr;
+    QWidget* busyIndicator_ = nullptr;
     bool done_ = false;
 };
 

@@ -19,9 +19,17 @@ bool dark()
     return darkFlag.load();
 }
 
+Brightness& brightness()
+{
+    // Never destroyed: no signal may run after main.
+    static auto* one = new Brightness;
+    return *one;
+}
+
 void setDark(bool value)
 {
-    darkFlag.store(value);
+    if (darkFlag.exchange(value) != value)
+        emit brightness().changed(value);
 }
 
 QColor pick(QRgb light, QRgb darkValue)

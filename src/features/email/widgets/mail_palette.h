@@ -14,6 +14,16 @@ namespace qm::mail {
 bool dark();
 void setDark(bool dark);
 
+// Tells when the dark flag turns: screens that took their colours when they
+// were built draw themselves again (queued, so that the theme has reached
+// every widget first).
+class Brightness : public QObject {
+    Q_OBJECT
+signals:
+    void changed(bool dark);
+};
+Brightness& brightness();
+
 // `dark` when the dark half is in force, else `light`.
 QColor pick(QRgb light, QRgb dark);
 

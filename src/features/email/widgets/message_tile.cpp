@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,11 +81,16 @@ QToolButton* iconButton(ui::Icon icon, const QString& tip, QWidget* parent)
 
 } // namespace
 
-MessageTile::MessageTile(MessageTileInputs inputs, QWidget* parent) : QWidget(parent), in_(std::move(inputs))
+MessageTile::MessageTile(MessageTileInputs inputs, QWidget* parent)
+    : QWidget(parent), in_(std::move(inputs)), details_(in_.detailsOpen)
 {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(16, 12, 16, 12);
     layout_->setSpacing(8);
+    if (!in_.expanded && in_.toggle) {
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(shownName() + QStringLiteral(", ") + in_.message.preview());
+    }
     build();
 }
 
@@ -324,6 +330,8 @@ void MessageTile::showMenu(QWidget* anchor)
 void MessageTile::toggleDetails()
 {
     details_ = !details_;
+    if (in_.detailsToggled)
+        in_.detailsToggled(details_);
     // Rebuild the contents with the details box open or closed.
     while (QLayoutItem* item = layout_->takeAt(0)) {
         if (QWidget* w = item->widget())
@@ -332,6 +340,40 @@ void MessageTile::toggleDetails()
     }
     body_ = nullptr;
     build();
+}
+
+void MessageTile::keyPressEvent(QKeyEvent* event)
+{
+    if (!in_.expanded && in_.toggle &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        in_.toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MessageTile::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus() || focusPolicy() == Qt::NoFocus)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(mail::blue(), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 8, 8);
+}
+
+void MessageTile::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void MessageTile::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void MessageTile::mousePressEvent(QMouseEvent* event)

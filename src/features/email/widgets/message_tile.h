@@ -33,6 +33,11 @@ struct MessageTileInputs {
     std::function<void()> markUnread;
     std::function<void(QString)> unblock;
     bool starred = false;
+    // Whether the details box starts open, and who hears when it opens or
+    // closes: the thread screen keeps it per message, so that rebuilding the
+    // tiles (a star, another message opened, a reload) leaves it as it was.
+    bool detailsOpen = false;
+    std::function<void(bool)> detailsToggled;
     // Fetches remote images once they are allowed (the body view's fetcher).
     std::function<void(const QUrl&, std::function<void(QByteArray)>)> imageFetcher;
 };
@@ -54,6 +59,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // A collapsed tile takes the keyboard focus: Enter or Space opens it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void build();
