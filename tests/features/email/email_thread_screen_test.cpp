@@ -353,3 +353,33 @@ TEST_F(EmailThreadScreenTest, TheFoldOpensFromAnywhereOnItsLine)
     EXPECT_EQ(tiles().size(), 6);
     EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("moreDivider")));
 }
+
+// A message to many people keeps its to-line on one line, cut to the tile's
+// width, and the line opens the details without folding the message.
+TEST_F(EmailThreadScreenTest, ALongRecipientListNeitherWidensTheTileNorFoldsIt)
+{
+    EmailMessage m;
+    m.id = QStringLiteral("m-muchos");
+    m.from = QStringLiteral("Laura Pérez <laura@cliente.test>");
+    for (int i = 0; i < 30; ++i)
+        m.to << QStringLiteral("Persona Con Un Nombre Largo %1 <persona%1@empresa-grande.test>").arg(i);
+    m.bodyText = QStringLiteral("Hola a todos");
+    MessageTileInputs in;
+    in.message = m;
+    in.expanded = true;
+    int toggled = 0;
+    in.toggle = [&] { ++toggled; };
+    QWidget holder;
+    auto* tile = new MessageTile(std::move(in), &holder);
+    holder.resize(420, 300);
+    tile->resize(420, 300);
+    holder.show();
+    EXPECT_LE(tile->minimumSizeHint().width(), 420) << "the recipients do not widen the tile";
+    auto* toLine = tile->findChild<mail::ElidedLabel*>(QStringLiteral("toLine"));
+    ASSERT_TRUE(toLine);
+    EXPECT_TRUE(toLine->full().startsWith("para Persona Con Un Nombre Largo 0"));
+    QTest::mouseClick(toLine, Qt::LeftButton, {}, QPoint(5, toLine->height() / 2));
+    QTest::qWait(20);
+    EXPECT_TRUE(tile->detailsOpen());
+    EXPECT_EQ(toggled, 0) << "the click on the to-line is not a click on the header";
+}

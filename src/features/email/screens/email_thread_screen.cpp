@@ -433,7 +433,7 @@ void EmailThreadScreen::build(const EmailThread& t)
         top->addWidget(mail::makeText(mailListTime(d.updatedAt), 12, mail::muted(), card));
         cl->addLayout(top);
         if (!d.to.isEmpty())
-            cl->addWidget(mail::makeText(QStringLiteral("Para: ") + d.to.join(QStringLiteral(", ")), 13, mail::muted(), card));
+            cl->addWidget(new mail::ElidedLabel(QStringLiteral("Para: ") + d.to.join(QStringLiteral(", ")), 13, mail::muted(), card));
         auto* preview = mail::makeText(d.preview().isEmpty() ? QStringLiteral("(sin texto)") : d.preview(), 14, mail::ink2(), card);
         preview->setWordWrap(true);
         preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 3 + 2);

@@ -3,7 +3,9 @@
 #include "app/models/email_text.h"
 #include "features/email/widgets/mail_palette.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QPainter>
 #include <QPainterPath>
@@ -122,6 +124,69 @@ QLabel* chip(const QString& text, const QColor& ink, const QColor& fill, QWidget
 }
 
 } // namespace
+
+ElidedLabel::ElidedLabel(QString full, int px, const QColor& ink, QWidget* parent, QString suffix)
+    : QLabel(parent), full_(std::move(full)), suffix_(std::move(suffix))
+{
+    setTextFormat(Qt::PlainText);
+    QFont f = font();
+    f.setPixelSize(px);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, ink);
+    setPalette(p);
+    setMinimumWidth(20);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setToolTip(full_);
+    QLabel::setText(full_ + suffix_);
+}
+
+void ElidedLabel::setOnClick(std::function<void()> onClick)
+{
+    onClick_ = std::move(onClick);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ElidedLabel::cut()
+{
+    const int room = qMax(0, width() - fontMetrics().horizontalAdvance(suffix_));
+    QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideRight, room) + suffix_);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* e)
+{
+    cut();
+    QLabel::resizeEvent(e);
+}
+
+void ElidedLabel::mousePressEvent(QMouseEvent* e)
+{
+    // A clickable label keeps its press: the row under it has a click of its own.
+    if (onClick_) {
+        e->accept();
+        return;
+    }
+    QLabel::mousePressEvent(e);
+}
+
+void ElidedLabel::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (onClick_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+        onClick_();
+        return;
+    }
+    QLabel::mouseReleaseEvent(e);
+}
+
+void ElidedLabel::keyPressEvent(QKeyEvent* e)
+{
+    if (onClick_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        onClick_();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
 
 QLabel* makeText(const QString& text, int px, const QColor& ink, QWidget* parent)
 {

@@ -6,7 +6,10 @@
 #include "app/models/email_records.h"
 #include "shared/widgets/icons.h"
 
+#include <QLabel>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QPainter;
@@ -59,6 +62,31 @@ public:
 
 private:
     QLabel* text_;
+};
+
+// A one-line label of `px` pixels in `ink` that cuts its text with an
+// ellipsis to its width (the whole text in its tooltip), never widening its
+// row; `suffix` stays uncut at its end. With a click handler it takes the
+// pointing hand and the keyboard focus, and a click, Enter or Space runs it.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    ElidedLabel(QString full, int px, const QColor& ink, QWidget* parent = nullptr, QString suffix = {});
+    QString full() const { return full_; }
+    void setOnClick(std::function<void()> onClick);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void cut();
+
+    QString full_;
+    QString suffix_;
+    std::function<void()> onClick_;
 };
 
 // A plain-text label of `px` pixels in `ink`.

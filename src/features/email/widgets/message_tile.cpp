@@ -40,35 +40,6 @@ QLabel* text(const QString& s, int px, const QColor& ink, QWidget* parent, bool 
     return l;
 }
 
-// A one-line label that cuts its text with an ellipsis.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(QString full, int px, const QColor& ink, QWidget* parent) : QLabel(parent), full_(std::move(full))
-    {
-        QFont f = font();
-        f.setPixelSize(px);
-        setFont(f);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, ink);
-        setPalette(p);
-        setMinimumWidth(20);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(full_);
-        QLabel::setText(full_);
-    }
-    QString full() const { return full_; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-        QLabel::resizeEvent(e);
-    }
-
-private:
-    QString full_;
-};
-
 QToolButton* iconButton(ui::Icon icon, const QString& tip, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
@@ -143,7 +114,7 @@ void MessageTile::build()
     lines->setSpacing(2);
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
-    auto* name = new ElidedLabel(shownName(), 15, mail::ink(), headerRow_);
+    auto* name = new mail::ElidedLabel(shownName(), 15, mail::ink(), headerRow_);
     QFont nf = name->font();
     nf.setWeight(QFont::DemiBold);
     name->setFont(nf);
@@ -160,21 +131,21 @@ void MessageTile::build()
     first->addWidget(time);
     lines->addLayout(first);
     if (!in_.expanded) {
-        auto* preview = new ElidedLabel(m.preview(), 14, mail::muted(), headerRow_);
+        auto* preview = new mail::ElidedLabel(m.preview(), 14, mail::muted(), headerRow_);
         preview->setObjectName(QStringLiteral("preview"));
         lines->addWidget(preview);
         row->addLayout(lines, 1);
         layout_->addWidget(headerRow_);
         return;
     }
-    auto* toButton = new QPushButton(emailToLine(m, in_.mailbox) + (details_ ? QStringLiteral(" ▴") : QStringLiteral(" ▾")),
-                                     headerRow_);
-    toButton->setFlat(true);
-    toButton->setObjectName(QStringLiteral("toLine"));
-    toButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 0; color: %1; font-size: 13px; }")
-                                .arg(mail::muted().name()));
-    connect(toButton, &QPushButton::clicked, this, &MessageTile::toggleDetails);
-    lines->addWidget(toButton, 0, Qt::AlignLeft);
+    // One line however many recipients there are: a long list is cut with
+    // an ellipsis (the details box has them all). Clicking it, or Enter while
+    // it has focus, opens or closes the details.
+    auto* toLine = new mail::ElidedLabel(emailToLine(m, in_.mailbox), 13, mail::muted(), headerRow_,
+                                         details_ ? QStringLiteral(" ▴") : QStringLiteral(" ▾"));
+    toLine->setObjectName(QStringLiteral("toLine"));
+    toLine->setOnClick([this] { toggleDetails(); });
+    lines->addWidget(toLine);
     row->addLayout(lines, 1);
     if (!m.deliveryNotice) {
         auto* replyButton = iconButton(ui::Icon::reply, QStringLiteral("Responder"), headerRow_);
