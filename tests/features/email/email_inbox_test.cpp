@@ -2,6 +2,7 @@
 #include "features/email/state/email_providers.h"
 #include "features/email/state/inbox_list.h"
 #include "features/email/widgets/mail_components.h"
+#include "features/email/widgets/mail_palette.h"
 #include "features/email/widgets/thread_list.h"
 
 #include "support/demo_app.h"
@@ -133,6 +134,21 @@ TEST_F(EmailInboxTest, ListsPagesAndOpensWithTheVisibleOrder)
     screen->go(EmailFolder::archived);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->model()->rows().size() == 1; }, 10000));
     EXPECT_EQ(screen->heading(), "Archivados");
+}
+
+// The inbox's own controls take their colours again when the mail theme
+// turns dark and back.
+TEST_F(EmailInboxTest, TheChromeFollowsTheBrightness)
+{
+    auto* pill = screen->findChild<QWidget*>(QStringLiteral("searchPill"));
+    ASSERT_TRUE(pill);
+    const QString light = mail::searchFill().name();
+    EXPECT_TRUE(pill->styleSheet().contains(light));
+    mail::setDark(true);
+    const QString dark = mail::searchFill().name();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pill->styleSheet().contains(dark); }, 3000)) << "the dark fill";
+    mail::setDark(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pill->styleSheet().contains(light); }, 3000)) << "and back";
 }
 
 TEST_F(EmailInboxTest, StarAndArchiveWithUndoAndEveryFailureRestores)

@@ -57,10 +57,9 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     pill_ = new QWidget(header);
     pill_->setObjectName(QStringLiteral("searchPill"));
     pill_->setFixedHeight(48);
-    pill_->setStyleSheet(QStringLiteral("#searchPill { background: %1; border-radius: 24px; }").arg(mail::searchFill().name()));
     auto* pl = new QHBoxLayout(pill_);
     pl->setContentsMargins(6, 0, 8, 0);
-    folders_ = mail::makeBarButton(ui::makeIcon(ui::Icon::menu, mail::muted()), QStringLiteral("Menú"), pill_);
+    folders_ = mail::makeBarButton(QIcon(), QStringLiteral("Menú"), pill_);
     connect(folders_, &QToolButton::clicked, this, &EmailInboxScreen::showFolders);
     pl->addWidget(folders_);
     auto* openSearchButton = new QPushButton(QStringLiteral("Buscar en el correo"), pill_);
@@ -68,8 +67,6 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     openSearchButton->setFlat(true);
     openSearchButton->setCursor(Qt::IBeamCursor);
     openSearchButton->setToolTip(QStringLiteral("Buscar en el correo (Ctrl+F)"));
-    openSearchButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; color: %1; font-size: 16px; }")
-                                        .arg(mail::muted().name()));
     connect(openSearchButton, &QPushButton::clicked, this, &EmailInboxScreen::openSearch);
     pl->addWidget(openSearchButton, 1);
     accountsHolder_ = new QWidget(pill_);
@@ -88,7 +85,7 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     searchBar_->setFixedHeight(60);
     auto* sb = new QHBoxLayout(searchBar_);
     sb->setContentsMargins(0, 0, 0, 0);
-    auto* backButton = mail::makeBarButton(ui::makeIcon(ui::Icon::arrowBack, mail::muted()), QStringLiteral("Volver"), searchBar_);
+    auto* backButton = mail::makeBarButton(QIcon(), QStringLiteral("Volver"), searchBar_);
     connect(backButton, &QToolButton::clicked, this, &EmailInboxScreen::closeSearch);
     sb->addWidget(backButton);
     searchField_ = new QLineEdit(searchBar_);
@@ -102,7 +99,7 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     connect(searchField_, &QLineEdit::returnPressed, this, [this] { runSearch(searchField_->text()); });
     connect(searchField_, &QLineEdit::textChanged, this, [this] { showSearchView(); });
     sb->addWidget(searchField_, 1);
-    clearSearch_ = mail::makeBarButton(ui::makeIcon(ui::Icon::close, mail::muted()), QStringLiteral("Borrar"), searchBar_);
+    clearSearch_ = mail::makeBarButton(QIcon(), QStringLiteral("Borrar"), searchBar_);
     connect(clearSearch_, &QToolButton::clicked, this, [this] {
         searchField_->clear();
         runSearch(QString());
@@ -118,18 +115,12 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     tf.setPointSize(14);
     title_->setFont(tf);
     title_->setContentsMargins(16, 4, 16, 4);
-    QPalette tp = title_->palette();
-    tp.setColor(QPalette::WindowText, mail::muted());
-    title_->setPalette(tp);
     auto* refreshButton = new QToolButton(header);
-    refreshButton->setIcon(ui::makeIcon(ui::Icon::refresh, mail::muted()));
     refreshButton->setToolTip(QStringLiteral("Actualizar (F5)"));
     refreshButton->setAutoRaise(true);
     connect(refreshButton, &QToolButton::clicked, this, &EmailInboxScreen::refresh);
     hl->addWidget(refreshButton);
-    compose_ = new QPushButton(ui::makeIcon(ui::Icon::add, mail::composeInk()), QStringLiteral("Redactar"), header);
-    compose_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px; padding: 8px 16px; font-weight: 600; }")
-                                .arg(mail::composeFill().name(), mail::composeInk().name()));
+    compose_ = new QPushButton(QStringLiteral("Redactar"), header);
     connect(compose_, &QPushButton::clicked, this, [this] {
         if (state::Container* c = container())
             if (routing::Router* r = c->read(routerProvider))
@@ -156,7 +147,6 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     auto* sl = new QHBoxLayout(selectionBar_);
     sl->setContentsMargins(12, 4, 12, 4);
     auto* cancel = new QToolButton(selectionBar_);
-    cancel->setIcon(ui::makeIcon(ui::Icon::arrowBack, mail::muted()));
     cancel->setToolTip(QStringLiteral("Cancelar selección"));
     cancel->setAutoRaise(true);
     connect(cancel, &QToolButton::clicked, this, &EmailInboxScreen::clearSelection);
@@ -168,17 +158,14 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     sl->addWidget(selectionCount_, 1);
     bulkArchive_ = new QToolButton(selectionBar_);
     bulkArchive_->setAutoRaise(true);
-    bulkArchive_->setIcon(ui::makeIcon(ui::Icon::inbox, mail::muted()));
     connect(bulkArchive_, &QToolButton::clicked, this, [this] { bulk(QStringLiteral("archive")); });
     sl->addWidget(bulkArchive_);
     bulkRead_ = new QToolButton(selectionBar_);
     bulkRead_->setAutoRaise(true);
-    bulkRead_->setIcon(ui::makeIcon(ui::Icon::mailOutline, mail::muted()));
     connect(bulkRead_, &QToolButton::clicked, this, [this] { bulk(bulkRead_->property("word").toString()); });
     sl->addWidget(bulkRead_);
     bulkMore_ = new QToolButton(selectionBar_);
     bulkMore_->setAutoRaise(true);
-    bulkMore_->setIcon(ui::makeIcon(ui::Icon::moreHoriz, mail::muted()));
     bulkMore_->setToolTip(QStringLiteral("Más opciones"));
     connect(bulkMore_, &QToolButton::clicked, this, [this] {
         const auto rows = visibleRows();
@@ -203,6 +190,29 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     sl->addWidget(bulkMore_);
     selectionBar_->hide();
     layout->addWidget(selectionBar_);
+
+    // The chrome's colours, taken again when the app turns light or dark
+    // (the rows paint theirs on each paint).
+    mail::styleWithBrightness(this, [this, openSearchButton, backButton, refreshButton, cancel] {
+        pill_->setStyleSheet(QStringLiteral("#searchPill { background: %1; border-radius: 24px; }").arg(mail::searchFill().name()));
+        folders_->setIcon(ui::makeIcon(ui::Icon::menu, mail::muted()));
+        openSearchButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; color: %1; font-size: 16px; }")
+                                            .arg(mail::muted().name()));
+        backButton->setIcon(ui::makeIcon(ui::Icon::arrowBack, mail::muted()));
+        clearSearch_->setIcon(ui::makeIcon(ui::Icon::close, mail::muted()));
+        QPalette tp = title_->palette();
+        tp.setColor(QPalette::WindowText, mail::muted());
+        title_->setPalette(tp);
+        refreshButton->setIcon(ui::makeIcon(ui::Icon::refresh, mail::muted()));
+        compose_->setIcon(ui::makeIcon(ui::Icon::add, mail::composeInk()));
+        compose_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px; "
+                                               "padding: 8px 16px; font-weight: 600; }")
+                                    .arg(mail::composeFill().name(), mail::composeInk().name()));
+        cancel->setIcon(ui::makeIcon(ui::Icon::arrowBack, mail::muted()));
+        bulkArchive_->setIcon(ui::makeIcon(ui::Icon::inbox, mail::muted()));
+        bulkRead_->setIcon(ui::makeIcon(ui::Icon::mailOutline, mail::muted()));
+        bulkMore_->setIcon(ui::makeIcon(ui::Icon::moreHoriz, mail::muted()));
+    });
 
     body_ = new QStackedWidget(this);
     view_ = new QListView(body_);

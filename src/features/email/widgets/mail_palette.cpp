@@ -26,6 +26,12 @@ Brightness& brightness()
     return *one;
 }
 
+void styleWithBrightness(QObject* context, std::function<void()> style)
+{
+    style();
+    QObject::connect(&brightness(), &Brightness::changed, context, [style] { style(); }, Qt::QueuedConnection);
+}
+
 void setDark(bool value)
 {
     if (darkFlag.exchange(value) != value)

@@ -9,6 +9,8 @@
 #include <QRgb>
 #include <QWidget>
 
+#include <functional>
+
 namespace qm::mail {
 
 bool dark();
@@ -23,6 +25,10 @@ signals:
     void changed(bool dark);
 };
 Brightness& brightness();
+// Runs `style` now, and again (queued) each time the brightness turns, for as
+// long as `context` lives: for the colours a screen sets once on its controls
+// (style sheets, icons, palettes).
+void styleWithBrightness(QObject* context, std::function<void()> style);
 
 // `dark` when the dark half is in force, else `light`.
 QColor pick(QRgb light, QRgb dark);
