@@ -11,7 +11,7 @@
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/attach_chat.h"
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 #include "features/cards/widgets/card_conversations.h"
 #include "features/cards/widgets/card_whatsapp_actions.h"
 #include "features/cards/widgets/kapso_templates.h"

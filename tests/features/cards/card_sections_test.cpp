@@ -6,7 +6,7 @@
 #include "features/boards/state/boards_provider.h"
 #include "features/cards/screens/card_detail_screen.h"
 #include "features/cards/state/card_detail_notifier.h"
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 #include "features/cards/widgets/card_pickers.h"
 #include "features/cards/widgets/card_section_rows.h"
 #include "features/cards/widgets/card_whatsapp_actions.h"

@@ -45,7 +45,6 @@ namespace {
 // The location a board menu entry opens, kept on its action.
 const char* const kMenuLocation = "qmMenuLocation";
 
-
 constexpr double kViewportFraction = 0.92;
 constexpr int kWideColumnWidth = 300;
 constexpr int kWideAddSlotWidth = 280;

@@ -2,7 +2,7 @@
 
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_detail_notifier.h"
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 #include "features/cards/widgets/card_action_outcome.h"
 #include "features/cards/widgets/card_section_rows.h"
 #include "features/cards/widgets/card_sections.h"
@@ -438,7 +438,7 @@ AttachChatAction::AttachChatAction(state::Container* container, Card card, QWidg
     layout->setSpacing(theme::spacing::xs);
     layout->addWidget(new SectionHeader(QStringLiteral("WhatsApp"), nullptr, this));
     auto* row = new QHBoxLayout;
-    button_ = new BusyIconButton(QStringLiteral("Vincular chat"), theme::ButtonKind::outlined, ui::Icon::link,
+    button_ = new ui::BusyIconButton(QStringLiteral("Vincular chat"), theme::ButtonKind::outlined, ui::Icon::link,
                                  QColor(theme::named::green), 14, this);
     connect(button_, &QPushButton::clicked, this, [this] { openPicker(); });
     row->addWidget(button_);

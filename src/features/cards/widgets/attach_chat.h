@@ -32,9 +32,12 @@ class ProgressCircle;
 class PushButton;
 }
 
+namespace qm::ui {
+class BusyIconButton;
+}
+
 namespace qm::cards {
 
-class BusyIconButton;
 
 // What the picker closes with: a chat reference, or a line and a number.
 struct AttachPick {
@@ -122,7 +125,7 @@ class AttachChatAction : public QWidget {
     Q_OBJECT
 public:
     AttachChatAction(state::Container* container, Card card, QWidget* parent = nullptr);
-    BusyIconButton* button() const { return button_; }
+    ui::BusyIconButton* button() const { return button_; }
     bool busy() const { return loading_ || attaching_; }
     QCoro::Task<void> openPicker();
 
@@ -133,7 +136,7 @@ private:
     state::Container* container_;
     QPointer<QObject> alive_;
     Card card_;
-    BusyIconButton* button_;
+    ui::BusyIconButton* button_;
     bool loading_ = false;
     bool attaching_ = false;
 };

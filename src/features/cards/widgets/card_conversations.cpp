@@ -11,14 +11,13 @@
 #include "features/whatsapp/widgets/chat_style.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/tap_frame.h"
 #include "shared/widgets/view_helpers.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -115,10 +114,10 @@ QWidget* buildConversations(const CardSectionContext& context)
 const CardSectionRegistration registration{CardBlock::conversations, &buildConversations};
 
 // A conversation's chip.
-class ThreadChip : public TapFrame {
+class ThreadChip : public ui::TapFrame {
 public:
     ThreadChip(const CardThread& thread, bool chosen, std::function<void()> onTap, QWidget* parent)
-        : TapFrame(std::move(onTap), parent)
+        : ui::TapFrame(std::move(onTap), parent)
     {
         setObjectName(QStringLiteral("threadChip"));
         setStyleSheet(chosen ? QStringLiteral("#threadChip { background: %1; border: 1.2px solid %2; border-radius: 16px; }")
@@ -171,7 +170,7 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
     inner->setSpacing(0);
 
     // The whole header opens the chat's info page, as the thread's own title does.
-    auto* header = new TapFrame([this] { openChatInfo(); }, frame);
+    auto* header = new ui::TapFrame([this] { openChatInfo(); }, frame);
     header->setObjectName(QStringLiteral("embeddedChatHeader"));
     header->setToolTip(QStringLiteral("Info del chat"));
     header->setStyleSheet(QStringLiteral("#embeddedChatHeader { background: %1; border-top-left-radius: 8px; "

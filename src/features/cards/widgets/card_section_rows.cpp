@@ -2,12 +2,11 @@
 
 #include "shared/theme/theme.h"
 #include "shared/widgets/push_button.h"
+#include "shared/widgets/tap_frame.h"
 #include "shared/widgets/view_helpers.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextDocumentFragment>
@@ -23,7 +22,7 @@ const theme::AppTheme& t()
 }
 
 // A content widget that runs an action on a tap.
-class Clickable : public TapFrame {
+class Clickable : public ui::TapFrame {
 public:
     Clickable(QWidget* content, std::function<void()> onClick, QWidget* parent) : TapFrame(std::move(onClick), parent)
     {
@@ -35,29 +34,6 @@ public:
 };
 
 } // namespace
-
-TapFrame::TapFrame(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap))
-{
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void TapFrame::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
-        onTap_();
-    // Consumed, so a tappable parent does not act on the same release.
-    event->accept();
-}
-
-void TapFrame::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && onTap_) {
-        onTap_();
-        return;
-    }
-    QFrame::keyPressEvent(event);
-}
 
 SectionHeader::SectionHeader(const QString& title, std::function<void()> action, QWidget* parent) : QWidget(parent)
 {

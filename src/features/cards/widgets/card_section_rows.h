@@ -1,13 +1,12 @@
 #pragma once
 
 // The small rows every section of the card page is made of: a section title
-// with an optional "Edit" action, an icon-label-value row, the column's rule,
-// the agent's next step, and a frame that acts on a tap.
+// with an optional "Edit" action, an icon-label-value row, the column's rule
+// and the agent's next step.
 
 #include "app/models/basic_records.h"
 #include "shared/widgets/icons.h"
 
-#include <QFrame>
 #include <QWidget>
 
 #include <functional>
@@ -16,20 +15,6 @@ class QLabel;
 class QPushButton;
 
 namespace qm::cards {
-
-// A frame that runs `onTap` on a left click released inside it, Enter, Return
-// or Space; it takes the keyboard focus and shows the pointing hand.
-class TapFrame : public QFrame {
-public:
-    TapFrame(std::function<void()> onTap, QWidget* parent = nullptr);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    std::function<void()> onTap_;
-};
 
 // The title in the small title style, bold; at the far right, only with an
 // action, a text button with a pencil and "Edit".

@@ -2,7 +2,7 @@
 
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_detail_notifier.h"
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 #include "features/cards/widgets/card_action_outcome.h"
 #include "features/cards/widgets/card_section_rows.h"
 #include "features/cards/widgets/card_sections.h"
@@ -107,7 +107,7 @@ SwitchSessionAction::SwitchSessionAction(state::Container* container, Card card,
 {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
-    button_ = new BusyIconButton(QStringLiteral("Cambiar sesión"), theme::ButtonKind::text, ui::Icon::shuffle,
+    button_ = new ui::BusyIconButton(QStringLiteral("Cambiar sesión"), theme::ButtonKind::text, ui::Icon::shuffle,
                                  t().colors.primary, 14, this);
     button_->setObjectName(QStringLiteral("switchSessionButton"));
     button_->setFont(theme::AppTheme::font(12, QFont::Medium));

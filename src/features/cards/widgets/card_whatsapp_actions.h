@@ -21,9 +21,12 @@ class QLabel;
 class QListWidget;
 class QToolButton;
 
+namespace qm::ui {
+class BusyIconButton;
+}
+
 namespace qm::cards {
 
-class BusyIconButton;
 
 // "Ventana abierta · 5h", "Ventana abierta" or "Ventana cerrada".
 QString kapsoWindowText(const KapsoWindow& window);
@@ -64,7 +67,7 @@ class SwitchSessionAction : public QWidget {
     Q_OBJECT
 public:
     SwitchSessionAction(state::Container* container, Card card, QWidget* parent = nullptr);
-    BusyIconButton* button() const { return button_; }
+    ui::BusyIconButton* button() const { return button_; }
     void openPicker();
     QCoro::Task<void> switchTo(SwitchableSession session);
 
@@ -72,7 +75,7 @@ private:
     state::Container* container_;
     QPointer<QObject> alive_;
     Card card_;
-    BusyIconButton* button_;
+    ui::BusyIconButton* button_;
 };
 
 // "1 miembro", "0 miembros", "2 miembros".

@@ -3,7 +3,7 @@
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/state/kapso_template_rules.h"
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 #include "features/cards/widgets/card_action_outcome.h"
 #include "features/cards/widgets/sheet_parts.h"
 #include "framework/state/container.h"
@@ -134,7 +134,7 @@ KapsoTemplateFormSheet::KapsoTemplateFormSheet(state::Container* container, QStr
     layout->addWidget(box);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* send = new BusyIconButton(QStringLiteral("Enviar"), theme::ButtonKind::filled, ui::Icon::send,
+    auto* send = new ui::BusyIconButton(QStringLiteral("Enviar"), theme::ButtonKind::filled, ui::Icon::send,
                                     t().colors.onPrimary, 16, this);
     send_ = send;
     spinner_ = send->ring();
@@ -179,7 +179,7 @@ void KapsoTemplateFormSheet::updatePreview()
 void KapsoTemplateFormSheet::setSending(bool sending)
 {
     sending_ = sending;
-    static_cast<BusyIconButton*>(send_)->setBusy(sending);
+    send_->setBusy(sending);
     for (const auto& f : fields_)
         f.second->setEnabled(!sending);
 }
@@ -218,7 +218,7 @@ KapsoTemplateAction::KapsoTemplateAction(state::Container* container, Card card,
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     const bool closed = kapsoWindowClosed(card_);
-    auto* button = new BusyIconButton(QStringLiteral("Enviar plantilla"),
+    auto* button = new ui::BusyIconButton(QStringLiteral("Enviar plantilla"),
                                       closed ? theme::ButtonKind::filled : theme::ButtonKind::outlined, ui::Icon::send,
                                       closed ? t().colors.onPrimary : t().colors.primary, 14, this);
     button_ = button;
@@ -232,7 +232,7 @@ KapsoTemplateAction::KapsoTemplateAction(state::Container* container, Card card,
 void KapsoTemplateAction::setLoading(bool loading)
 {
     loading_ = loading;
-    static_cast<BusyIconButton*>(button_)->setBusy(loading);
+    button_->setBusy(loading);
 }
 
 QCoro::Task<void> KapsoTemplateAction::openPicker()

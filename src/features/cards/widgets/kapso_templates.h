@@ -7,6 +7,7 @@
 
 #include "app/models/card.h"
 #include "app/models/card_page_records.h"
+#include "shared/widgets/busy_icon_button.h"
 
 #include <QList>
 #include <QPair>
@@ -81,7 +82,7 @@ private:
     QLabel* title_;
     QList<QPair<QString, QLineEdit*>> fields_;
     QLabel* preview_;
-    ui::PushButton* send_;
+    ui::BusyIconButton* send_;
     ui::ProgressCircle* spinner_;
     bool sending_ = false;
 };
@@ -101,7 +102,7 @@ private:
     state::Container* container_;
     QPointer<QObject> alive_;
     Card card_;
-    ui::PushButton* button_;
+    ui::BusyIconButton* button_;
     ui::ProgressCircle* spinner_;
     bool loading_ = false;
 };

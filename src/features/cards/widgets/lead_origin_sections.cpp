@@ -3,7 +3,7 @@
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/state/lead_origin_rules.h"
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 #include "features/cards/widgets/card_action_outcome.h"
 #include "features/cards/widgets/card_html_view.h"
 #include "features/cards/widgets/card_section_rows.h"
@@ -220,7 +220,7 @@ AgentStateSection::AgentStateSection(state::Container* container, QString cardId
     // Handing the chat back changes the card: editors only.
     if (editor && agentCanResume(agent)) {
         layout->addSpacing(theme::spacing::m);
-        resume_ = new BusyIconButton(QStringLiteral("Devolver al agente"), theme::ButtonKind::filled, ui::Icon::robot,
+        resume_ = new ui::BusyIconButton(QStringLiteral("Devolver al agente"), theme::ButtonKind::filled, ui::Icon::robot,
                                      Qt::white, 16, this);
         connect(resume_, &QPushButton::clicked, this, [this] { resume(); });
         auto* row = new QHBoxLayout;

@@ -18,9 +18,12 @@ namespace qm::state {
 class Container;
 }
 
+namespace qm::ui {
+class BusyIconButton;
+}
+
 namespace qm::cards {
 
-class BusyIconButton;
 
 class TicketSection : public QWidget {
     Q_OBJECT
@@ -65,7 +68,7 @@ public:
     QString badgeText() const;
     QStringList rowLabels() const { return rows_; }
     // "Devolver al agente"; null when not offered.
-    BusyIconButton* resumeButton() const { return resume_; }
+    ui::BusyIconButton* resumeButton() const { return resume_; }
     QCoro::Task<void> resume();
 
 private:
@@ -74,7 +77,7 @@ private:
     QString cardId_;
     QLabel* badge_;
     QStringList rows_;
-    BusyIconButton* resume_ = nullptr;
+    ui::BusyIconButton* resume_ = nullptr;
 };
 
 } // namespace qm::cards

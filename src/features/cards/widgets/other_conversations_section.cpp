@@ -5,7 +5,7 @@
 #include "features/cards/screens/thread_chat_screen.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/attach_chat.h"
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 #include "features/cards/widgets/card_action_outcome.h"
 #include "features/cards/widgets/card_section_rows.h"
 #include "features/cards/widgets/card_sections.h"
@@ -278,7 +278,7 @@ void OtherConversationsSection::fill()
     auto* groupsRow = new QHBoxLayout;
     groupsRow->addWidget(caption(QStringLiteral("Grupos"), body_), 1);
     if (offered) {
-        link_ = new BusyIconButton(QStringLiteral("Vincular grupo"), theme::ButtonKind::text, ui::Icon::add,
+        link_ = new ui::BusyIconButton(QStringLiteral("Vincular grupo"), theme::ButtonKind::text, ui::Icon::add,
                                    t().colors.primary, 14, body_);
         link_->setFont(theme::AppTheme::font(12, QFont::Medium));
         link_->setBusy(loadingGroups_);
@@ -291,7 +291,7 @@ void OtherConversationsSection::fill()
     for (const auto& group : threads.onboardingGroups)
         layout->addWidget(tile(group, true));
     if (offered) {
-        allGroups_ = new BusyIconButton(QStringLiteral("Ver todos los grupos…"), theme::ButtonKind::text, ui::Icon::search,
+        allGroups_ = new ui::BusyIconButton(QStringLiteral("Ver todos los grupos…"), theme::ButtonKind::text, ui::Icon::search,
                                         t().colors.primary, 14, body_);
         allGroups_->setFont(theme::AppTheme::font(12, QFont::Medium));
         allGroups_->setBusy(loadingChats_);

@@ -26,9 +26,12 @@ namespace qm::state {
 class Container;
 }
 
+namespace qm::ui {
+class BusyIconButton;
+}
+
 namespace qm::cards {
 
-class BusyIconButton;
 
 // The display name of a conversation: its trimmed name, else "Grupo",
 // "Messenger" or the part of its jid before "@".
@@ -70,8 +73,8 @@ public:
                               std::function<void(const WhatsappThread&, const QString& title)> open,
                               QWidget* parent = nullptr);
     bool linkingOffered() const;
-    BusyIconButton* linkButton() const { return link_; }
-    BusyIconButton* allGroupsButton() const { return allGroups_; }
+    ui::BusyIconButton* linkButton() const { return link_; }
+    ui::BusyIconButton* allGroupsButton() const { return allGroups_; }
     // The unlink button of a group's row; null when not offered.
     QToolButton* unlinkButton(const QString& key) const;
     QStringList rowLabels() const { return labels_; }
@@ -91,8 +94,8 @@ private:
     bool editor_;
     std::function<void(const WhatsappThread&, const QString&)> open_;
     QWidget* body_ = nullptr;
-    BusyIconButton* link_ = nullptr;
-    BusyIconButton* allGroups_ = nullptr;
+    ui::BusyIconButton* link_ = nullptr;
+    ui::BusyIconButton* allGroups_ = nullptr;
     QHash<QString, QToolButton*> unlinkButtons_;
     QStringList labels_;
     bool loadingGroups_ = false;

@@ -5,7 +5,7 @@
 #include "features/boards/api/failure_text.h"
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_detail_notifier.h"
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 #include "features/demos/demo_booking_rules.h"
 #include "framework/routing/route.h"
 #include "shared/dialog_wait.h"
@@ -234,7 +234,7 @@ void BookDemoScreen::showForm(const DemoBookingForm& form)
     layout->addWidget(error_);
     layout->addSpacing(theme::spacing::xl);
     // While the booking runs a ring takes the icon's place.
-    submit_ = new cards::BusyIconButton(QStringLiteral("Agendar demo"), theme::ButtonKind::filled, ui::Icon::eventAvailable,
+    submit_ = new ui::BusyIconButton(QStringLiteral("Agendar demo"), theme::ButtonKind::filled, ui::Icon::eventAvailable,
                                         t().colors.onPrimary, 16, form_);
     connect(submit_, &QPushButton::clicked, this, [this] { submit(); });
     layout->addWidget(submit_);
@@ -286,7 +286,7 @@ QCoro::Task<void> BookDemoScreen::pickTime()
 void BookDemoScreen::setSubmitting(bool submitting)
 {
     submitting_ = submitting;
-    static_cast<cards::BusyIconButton*>(submit_)->setBusy(submitting);
+    submit_->setBusy(submitting);
     submit_->setText(submitting ? QStringLiteral("Agendando…") : QStringLiteral("Agendar demo"));
 }
 

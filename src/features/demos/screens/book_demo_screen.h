@@ -6,6 +6,7 @@
 
 #include "app/models/calendar_records.h"
 #include "framework/state/consumer_widget.h"
+#include "shared/widgets/busy_icon_button.h"
 
 #include <QDate>
 #include <QTime>
@@ -78,7 +79,7 @@ private:
     QComboBox* minutes_ = nullptr;
     QLineEdit* invitees_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
-    ui::PushButton* submit_ = nullptr;
+    ui::BusyIconButton* submit_ = nullptr;
     QLabel* error_ = nullptr;
     qint64 defaultMinutes_ = 45;
     std::optional<QDate> date_;

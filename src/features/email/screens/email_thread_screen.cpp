@@ -21,6 +21,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/tap_frame.h"
 #include "shared/widgets/wrap_layout.h"
 
 #include <QFrame>
@@ -28,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -53,40 +53,16 @@ QPushButton* pill(const QString& text, const QIcon& icon, QWidget* parent)
     return b;
 }
 
-// A widget that calls back when clicked anywhere on it (the buttons inside
-// it keep their own clicks).
-class ClickArea : public QWidget {
-public:
-    ClickArea(std::function<void()> onClick, QWidget* parent = nullptr) : QWidget(parent), onClick_(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_)
-            onClick_();
-        else
-            QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> onClick_;
-};
-
 // The fold of a long thread: a divider line with the number of hidden
 // messages in a small circle in its middle; a click anywhere on the line
 // (or Enter while it has focus) opens the fold.
-class MoreDivider : public QWidget {
+class MoreDivider : public ui::TapFrame {
 public:
     MoreDivider(int hidden, std::function<void()> onOpen, QWidget* parent)
-        : QWidget(parent), hidden_(hidden), onOpen_(std::move(onOpen))
+        : ui::TapFrame(std::move(onOpen), parent), hidden_(hidden)
     {
         setObjectName(QStringLiteral("moreDivider"));
         setFixedHeight(44);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         const QString tip = QStringLiteral("Mostrar %1 mensajes más").arg(hidden_);
         setToolTip(tip);
         setAccessibleName(tip);
@@ -110,22 +86,9 @@ protected:
         p.setPen(mail::muted());
         p.drawText(circle, Qt::AlignCenter, QString::number(hidden_));
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onOpen_();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            onOpen_();
-        else
-            QWidget::keyPressEvent(event);
-    }
 
 private:
     int hidden_;
-    std::function<void()> onOpen_;
 };
 
 routing::Router* routerOf(const state::ConsumerWidget* w)
@@ -148,9 +111,6 @@ QCoro::Task<void> undoArchive(std::shared_ptr<const EmailActions> actions, QPoin
     }
 }
 
-// A remote image the user allowed: fetched with the shared HTTP client (the
-// session goes only to the server's own address); anything but an image
-// answer gives nothing.
 } // namespace
 
 EmailThreadScreen::EmailThreadScreen(QString threadId, QWidget* parent)
@@ -220,7 +180,6 @@ void EmailThreadScreen::paintBar()
     unreadButton_->setIcon(ui::makeIcon(ui::Icon::mailOutline, mail::muted()));
     moreButton_->setIcon(ui::makeIcon(ui::Icon::moreHoriz, mail::muted()));
 }
-
 
 bool EmailThreadScreen::effectiveStarred() const
 {
@@ -419,7 +378,8 @@ void EmailThreadScreen::build(const EmailThread& t)
     for (const EmailServerDraft& d : t.drafts) {
         col->addWidget(mail::makeDivider(content));
         // A click on the card, as on "Editar", opens the draft in the composer.
-        auto* card = new ClickArea([this, d] { editDraft(d); }, content);
+        auto* card = new ui::TapFrame([this, d] { editDraft(d); }, content);
+        card->setFocusPolicy(Qt::NoFocus); // its "Editar" button is the keyboard's way in
         card->setObjectName(QStringLiteral("draft-") + d.id);
         auto* cl = new QVBoxLayout(card);
         cl->setContentsMargins(16, 10, 16, 10);
@@ -771,8 +731,7 @@ EmailThreadPager::EmailThreadPager(QString threadId, QWidget* parent)
     nav->setContentsMargins(8, 0, 8, 4);
     prev_ = mail::makeBarButton(QIcon(), QStringLiteral("Conversación anterior (Alt+Izquierda)"), this);
     next_ = mail::makeBarButton(QIcon(), QStringLiteral("Conversación siguiente (Alt+Derecha)"), this);
-    paintArrows();
-    connect(&mail::brightness(), &mail::Brightness::changed, this, [this] { paintArrows(); }, Qt::QueuedConnection);
+    mail::styleWithBrightness(this, [this] { paintArrows(); });
     connect(prev_, &QToolButton::clicked, this, [this] { showPage(index_ - 1); });
     connect(next_, &QToolButton::clicked, this, [this] { showPage(index_ + 1); });
     nav->addStretch(1);
@@ -833,21 +792,6 @@ void EmailThreadPager::showPage(int index)
     stack_->setCurrentWidget(page);
     prev_->setEnabled(index > 0);
     next_->setEnabled(index + 1 < ids_.size());
-}
-
-void EmailThreadPager::keyPressEvent(QKeyEvent* event)
-{
-    if (event->modifiers() & Qt::AltModifier) {
-        if (event->key() == Qt::Key_Left) {
-            showPage(index_ - 1);
-            return;
-        }
-        if (event->key() == Qt::Key_Right) {
-            showPage(index_ + 1);
-            return;
-        }
-    }
-    ConsumerWidget::keyPressEvent(event);
 }
 
 routing::Route emailRoute()

@@ -117,7 +117,6 @@ public:
 
 protected:
     void rebuild() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void paintArrows();

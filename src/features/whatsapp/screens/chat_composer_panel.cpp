@@ -28,6 +28,7 @@ namespace qm {
 namespace {
 
 const QString kFileSelection = QStringLiteral("quelmar/file_selection");
+const QString kUrlLauncher = QStringLiteral("quelmar/url_launcher");
 
 // The picker's answer: the chosen file, or none when nothing was chosen.
 struct PickedFile {
@@ -59,7 +60,7 @@ std::optional<PickedFile> pickedFileOf(const QVariant& answer)
 // than a button that does nothing).
 QCoro::Task<void> showAccessRefused(QPointer<QWidget> page, QString text)
 {
-    const channels::MethodChannel launcher(QStringLiteral("quelmar/url_launcher"));
+    const channels::MethodChannel launcher(kUrlLauncher);
     const QVariantMap args{{QStringLiteral("url"), QStringLiteral("app-settings:")}};
     bool canOpen = false;
     try {
@@ -72,7 +73,7 @@ QCoro::Task<void> showAccessRefused(QPointer<QWidget> page, QString text)
     SnackBar* bar = SnackBar::show(page, text, SnackKind::error);
     if (canOpen)
         bar->setAction(QStringLiteral("Ajustes"), [args] {
-            channels::MethodChannel(QStringLiteral("quelmar/url_launcher")).invokeMethod(QStringLiteral("launch"), args);
+            channels::MethodChannel(kUrlLauncher).invokeMethod(QStringLiteral("launch"), args);
         });
 }
 

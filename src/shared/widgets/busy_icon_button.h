@@ -1,6 +1,6 @@
 #pragma once
 
-// A button of the card sections whose icon gives way to a small progress
+// A button whose icon gives way to a small progress
 // ring while its action runs; it is disabled meanwhile.
 
 #include "shared/widgets/icons.h"
@@ -9,10 +9,8 @@
 #include <QColor>
 
 namespace qm::ui {
-class ProgressCircle;
-}
 
-namespace qm::cards {
+class ProgressCircle;
 
 class BusyIconButton : public ui::PushButton {
     Q_OBJECT
@@ -34,4 +32,4 @@ private:
     bool busy_ = false;
 };
 
-} // namespace qm::cards
+} // namespace qm::ui

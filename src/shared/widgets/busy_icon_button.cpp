@@ -1,4 +1,4 @@
-#include "features/cards/widgets/busy_icon_button.h"
+#include "shared/widgets/busy_icon_button.h"
 
 #include "shared/widgets/progress_circle.h"
 
@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-namespace qm::cards {
+namespace qm::ui {
 
-BusyIconButton::BusyIconButton(const QString& text, theme::ButtonKind kind, ui::Icon icon, QColor iconColor, int ringSize,
+BusyIconButton::BusyIconButton(const QString& text, theme::ButtonKind kind, Icon icon, QColor iconColor, int ringSize,
                                QWidget* parent)
-    : ui::PushButton(text, kind, parent), icon_(ui::makeIcon(icon, iconColor))
+    : ui::PushButton(text, kind, parent), icon_(makeIcon(icon, iconColor))
 {
     setIcon(icon_);
-    ring_ = new ui::ProgressCircle(ringSize, 2, iconColor, this);
+    ring_ = new ProgressCircle(ringSize, 2, iconColor, this);
     ring_->hide();
 }
 
@@ -47,4 +47,4 @@ void BusyIconButton::placeRing()
     ring_->move(x + (iconSize().width() - ring_->width()) / 2, (height() - ring_->height()) / 2);
 }
 
-} // namespace qm::cards
+} // namespace qm::ui
