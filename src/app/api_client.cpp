@@ -346,7 +346,8 @@ ApiResponse readResponse(QNetworkReply* reply, QByteArray body)
     boost::json::value json = parseBody(body, &parsed);
     if (parsed)
         body = QByteArray();
-    return ApiResponse{status.isValid() ? status.toInt() : 0, std::move(body), std::move(json), reply->rawHeaderPairs()};
+    return ApiResponse{status.isValid() ? status.toInt() : 0, std::move(body), std::move(json), reply->rawHeaderPairs(),
+                       reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()};
 }
 
 QByteArray quotedFormValue(const QString& text)
@@ -542,7 +543,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
     const auto statusOnly = [&]() -> std::optional<ApiResponse> {
         if (response.status <= 0)
             return std::nullopt;
-        return ApiResponse{response.status, {}, nullptr, response.headers};
+        return ApiResponse{response.status, {}, nullptr, response.headers, response.statusText};
     };
     if (watch->expired)
         throw ApiFailure(*watch->expired,

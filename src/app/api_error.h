@@ -24,6 +24,8 @@ struct ApiResponse {
     // in one arena of this answer, released with the last copy of it.
     boost::json::value json;
     QList<QPair<QByteArray, QByteArray>> headers;
+    // The status line's reason phrase ("Not Found"); empty when none came.
+    QString statusText;
 
     bool ok() const { return status >= 200 && status < 300; }
     QByteArray header(const QByteArray& name) const

@@ -16,8 +16,14 @@ public:
         QByteArray method;
         QString path;
         QByteArray body;
+        QString query;
+        QString encodedPath;
     };
-    void onRequest(ApiRequest& request) override { sent.append({request.method, request.url.path(), request.body}); }
+    void onRequest(ApiRequest& request) override
+    {
+        sent.append({request.method, request.url.path(), request.body, request.url.query(QUrl::FullyDecoded),
+                     request.url.path(QUrl::FullyEncoded)});
+    }
     QList<Sent> sent;
 };
 
@@ -74,6 +80,19 @@ boost::json::value DemoApp::lastBody(const QByteArray& method, const QString& pa
         return ec ? boost::json::value() : value;
     }
     return nullptr;
+}
+
+QString DemoApp::lastQuery(const QByteArray& method, const QString& path) const
+{
+    for (auto it = recorder_->sent.crbegin(); it != recorder_->sent.crend(); ++it)
+        if (it->method == method && it->path == path)
+            return it->query;
+    return {};
+}
+
+QString DemoApp::lastEncodedPath() const
+{
+    return recorder_->sent.isEmpty() ? QString() : recorder_->sent.back().encodedPath;
 }
 
 } // namespace qm::test

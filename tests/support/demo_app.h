@@ -41,6 +41,10 @@ public:
     // The body of the last such request as JSON; null when none was sent, it
     // was empty or it is not JSON.
     boost::json::value lastBody(const QByteArray& method, const QString& path) const;
+    // The decoded query of the last such request ("" when none was sent).
+    QString lastQuery(const QByteArray& method, const QString& path) const;
+    // The path of the last request sent, percent-encoded as it went out.
+    QString lastEncodedPath() const;
 
 private:
     class Recorder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads_state.h"
 #include "mail_state.h"
 #include "whatsapp_state.h"
 
@@ -190,6 +191,7 @@ public:
     WhatsappData whatsapp;
     std::vector<WhatsappAccountRec> whatsappAccounts;
     std::vector<ApiTokenRec> apiTokens;
+    std::map<QString, AdsWorkspaceState> ads; // by workspace id, made on first use
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

@@ -27,11 +27,13 @@ void addUploadEndpoints(Router& router);
 void addMailEndpoints(Router& router);
 void addSettingsEndpoints(Router& router);
 void addSalesEndpoints(Router& router);
+void addAdsEndpoints(Router& router);
 // Reads a column update's time limit ("max_days_in_stage") and clock ("sla_clock") into `next`; admins only.
 void applyStageLimit(Context& ctx, const BoardRec& board, const json::object& column, ColumnRec& next);
 // Only with ServerOptions::testControls.
 void addTestControlEndpoints(Router& router);
 void addWhatsappTestControls(Router& router);
 void addWhatsappPairingTestControls(Router& router);
+void addAdsTestControls(Router& router);
 
 } // namespace qm::demo

@@ -42,6 +42,7 @@ void addTestControlEndpoints(Router& router)
     router.add(QStringLiteral("DELETE"), QStringLiteral("/__test__/faults"), Access::Public, clear);
     addWhatsappTestControls(router);
     addWhatsappPairingTestControls(router);
+    addAdsTestControls(router);
 }
 
 } // namespace qm::demo
