@@ -49,7 +49,13 @@ TEST(MailBodyView, HostileMailFetchesNothingAndRunsNothing)
         "<img src=\"%1/pixel.gif\"><img src=\"file:///etc/hostname\"><img src=\"relative.png\">"
         "<table background=\"%1/table.png\"><tr><td>x</td></tr></table>"
         "<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\">"
-        "<script>new Image().src='%1/script'</script>").arg(base);
+        "<script>new Image().src='%1/script'</script>"
+        // An SVG picture that would paint a local file: never decoded.
+        "<img src=\"data:image/svg+xml;base64,%2\">")
+        .arg(base, QString::fromLatin1(QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+                                                  "<image href=\"file:///etc/hostname\" width=\"20\" height=\"20\"/>"
+                                                  "<rect width=\"20\" height=\"20\"/></svg>")
+                                           .toBase64()));
 
     int fetches = 0;
     MailBodyView view;
@@ -67,7 +73,7 @@ TEST(MailBodyView, HostileMailFetchesNothingAndRunsNothing)
 
     EXPECT_TRUE(recorder.requests().isEmpty()) << "nothing reaches the network";
     EXPECT_EQ(fetches, 0) << "remote images wait until they are allowed";
-    EXPECT_EQ(loadedImages(view), 1) << "the data: image renders";
+    EXPECT_EQ(loadedImages(view), 1) << "the PNG data: image renders, the SVG one does not";
 
     QSignalSpy refused(&view, &MailBodyView::refusedLink);
     emit view.anchorClicked(QUrl(QStringLiteral("javascript:fetch('x')")));
