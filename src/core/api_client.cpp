@@ -450,7 +450,9 @@ QCoro::Task<ApiResponse> ApiClient::sendJson(QByteArray method, QString path, QU
     ApiRequest request;
     request.method = std::move(method);
     request.url = urlFor(path, query);
-    if (body) {
+    // A null value is "no body" (callers pass nullptr for an action without
+    // one): the request goes out empty rather than as the JSON text null.
+    if (body && !body->is_null()) {
         const std::string text = boost::json::serialize(*body);
         request.body = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
         request.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));

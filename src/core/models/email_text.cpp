@@ -44,8 +44,10 @@ QString escapeWithQuotes(const QString& text)
 QString mailImagePlaceholderHost()
 {
     std::lock_guard lock(hostMutex());
-    if (!hostOverride())
-        hostOverride() = qEnvironmentVariable("QUELMAR_MAIL_IMAGE_PLACEHOLDER_HOST").trimmed();
+    if (!hostOverride()) {
+        const QString configured = qEnvironmentVariable("QUELMAR_MAIL_IMAGE_PLACEHOLDER_HOST").trimmed();
+        hostOverride() = configured.isEmpty() ? QString::fromLatin1(kDefaultMailImagePlaceholderHost) : configured;
+    }
     return *hostOverride();
 }
 

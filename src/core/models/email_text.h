@@ -20,8 +20,11 @@ struct EmailMessage;
 // The host to which the server points the inline images of received mail.
 // Such images are never fetched, never kept by the cleaner and never counted
 // as remote images. A setting: the environment variable
-// "QUELMAR_MAIL_IMAGE_PLACEHOLDER_HOST" when set, else empty (no host is a
-// placeholder); `setMailImagePlaceholderHost` replaces it for the process.
+// "QUELMAR_MAIL_IMAGE_PLACEHOLDER_HOST" when set and not blank, else
+// kDefaultMailImagePlaceholderHost (the demo server points its seeded mail's
+// inline images there too); `setMailImagePlaceholderHost` replaces it for the
+// process (empty: no host is a placeholder).
+inline constexpr const char* kDefaultMailImagePlaceholderHost = "inline-images.quelmar.invalid";
 QString mailImagePlaceholderHost();
 void setMailImagePlaceholderHost(const QString& host);
 

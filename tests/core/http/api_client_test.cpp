@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <boost/json/parse.hpp>
+#include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 using qm::ApiFailure;
@@ -282,6 +284,29 @@ TEST_F(ApiClientTest, SendsAcceptJsonAndMapBodiesAsJsonInTheirKeyOrder)
     EXPECT_EQ(req.header("Accept"), "application/json");
     EXPECT_EQ(req.header("Content-Type"), "application/json");
     EXPECT_EQ(req.body, R"({"title":"Nueva","position":2,"after":null})");
+}
+
+TEST_F(ApiClientTest, ARequestWithoutABodySendsNoBodyAndNoContentType)
+{
+    struct Case {
+        const char* method;
+        std::function<QCoro::Task<qm::ApiResponse>(qm::ApiClient&)> send;
+    };
+    const std::vector<Case> cases{
+        {"PATCH", [](qm::ApiClient& a) { return a.patch(QStringLiteral("/columns/3/archive.json"), nullptr); }},
+        {"POST", [](qm::ApiClient& a) { return a.post(QStringLiteral("/cards/7/hold.json"), nullptr); }},
+        {"POST", [](qm::ApiClient& a) { return a.post(QStringLiteral("/cards/7/hold.json")); }},
+        {"PUT", [](qm::ApiClient& a) { return a.put(QStringLiteral("/cards/7.json"), nullptr); }},
+        {"DELETE", [](qm::ApiClient& a) { return a.del(QStringLiteral("/cards/7.json"), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        server.enqueue(LoopbackHttpServer::Answer::json(200));
+        responseOf(waitSettled(c.send(api())));
+        const auto& req = server.last();
+        EXPECT_EQ(req.method, c.method);
+        EXPECT_TRUE(req.body.isEmpty()) << c.method << " sent " << req.body.constData();
+        EXPECT_TRUE(req.header("Content-Type").isEmpty()) << c.method;
+    }
 }
 
 TEST_F(ApiClientTest, QueryValuesAreFullyEncoded)

@@ -169,5 +169,5 @@ TEST(EmailText, RemoteImagesAndThePlaceholderHost)
     EXPECT_FALSE(hasRemoteImages("<img src=\"https://img.placeholder.test/x.png\">"));
     EXPECT_TRUE(hasRemoteImages("<img src=\"https://img.placeholder.test.evil/x.png\">"));
     EXPECT_TRUE(hasRemoteImages("<img src=\"http://other.test/x.png\"><img src=\"https://img.placeholder.test/y\">"));
-    setMailImagePlaceholderHost(QString());
+    setMailImagePlaceholderHost(kDefaultMailImagePlaceholderHost);
 }

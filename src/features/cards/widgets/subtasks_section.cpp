@@ -102,6 +102,13 @@ void CreateSubtaskDialog::accept()
         error_->show();
         return;
     }
+    // Hours of work are never negative (nor nothing): the same rule as the
+    // card's own estimation; a text that is no number still means "none".
+    if (const auto hours = subtaskEstimation(estimation_->text()); hours && *hours <= 0) {
+        error_->setText(QStringLiteral("Must be greater than 0"));
+        error_->show();
+        return;
+    }
     create();
 }
 

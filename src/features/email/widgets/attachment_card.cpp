@@ -6,6 +6,7 @@
 #include "features/email/widgets/mail_palette.h"
 #include "features/email/widgets/message_texts.h"
 #include "shared/media/media_open.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -107,9 +108,9 @@ void AttachmentCard::rebuild()
     if (!attachment_.previewable())
         return;
     const auto bytes = watch(emailAttachmentBytesProvider(*attachment_.url));
-    QPixmap p;
-    if (bytes.hasValue() && p.loadFromData(bytes.value()))
-        preview_ = p;
+    const QImage decoded = bytes.hasValue() ? decodePicture(bytes.value()) : QImage();
+    if (!decoded.isNull())
+        preview_ = QPixmap::fromImage(decoded);
     else if (!bytes.isLoading())
         preview_ = QPixmap();
     update();

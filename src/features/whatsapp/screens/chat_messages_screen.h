@@ -134,6 +134,7 @@ private:
     void showFailureDetail(const QString& error);
     static QCoro::Task<void> runLoadOlder(QPointer<ChatMessagesScreen> self, ThreadKey key);
     static QCoro::Task<void> runMarkRead(QPointer<ChatMessagesScreen> self, ThreadKey key);
+    void showEmptyThread(bool importing);
     static QCoro::Task<void> runFetchHistory(QPointer<ChatMessagesScreen> self, ThreadKey key);
 
     ChatMessagesArgs args_;
@@ -141,6 +142,7 @@ private:
     QString displayName_;
     bool markedRead_ = false;
     bool loadingOlder_ = false;
+    bool fetchingHistory_ = false;  // "Cargar historial" pressed, its request not yet answered
 
     QVBoxLayout* layout_ = nullptr;
     QWidget* header_ = nullptr;

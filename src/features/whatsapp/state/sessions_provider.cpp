@@ -49,7 +49,9 @@ QCoro::Task<void> SessionsNotifier::deleteSession(QString id)
     const auto guard = this->guard();
     ApiClient* api = ref().read(apiClientProvider);
     const ApiResponse response = co_await api->del(apiPath("/whatsapp/sessions/", id, ".json"));
-    if (!response.ok())
+    // A line that is already gone (404) is what the user asked for: the list
+    // is loaded again and its row goes.
+    if (!response.ok() && response.status != 404)
         throw AppException(whatsappErrorOr(response, QStringLiteral("Failed to delete session")));
     if (guard)
         ref().invalidateSelf();
