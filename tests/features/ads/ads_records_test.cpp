@@ -1,5 +1,5 @@
-#include "app/models/ads_records.h"
-#include "app/models/json_reader.h"
+#include "core/models/ads_records.h"
+#include "core/models/json_reader.h"
 
 #include <boost/json.hpp>
 

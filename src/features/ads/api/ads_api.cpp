@@ -1,7 +1,7 @@
 #include "features/ads/api/ads_api.h"
 
-#include "app/api_error.h"
-#include "app/models/json_reader.h"
+#include "core/api_error.h"
+#include "core/models/json_reader.h"
 
 namespace qm::ads {
 

@@ -4,7 +4,7 @@
 // switch of a platform's active connection, and the mapping of a failed
 // answer to the failure the pages tell apart.
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "features/ads/state/ads_platform.h"
 
 #include <QString>

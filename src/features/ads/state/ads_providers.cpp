@@ -1,6 +1,6 @@
 #include "features/ads/state/ads_providers.h"
 
-#include "app/api_path.h"
+#include "core/api_path.h"
 
 #include <QTimer>
 

@@ -12,8 +12,8 @@
 // while it loads again after an invalidation, and show loading only when the
 // preset changed (see AdsLoadView).
 
-#include "app/api_providers.h"
-#include "app/models/ads_records.h"
+#include "core/api_providers.h"
+#include "core/models/ads_records.h"
 #include "features/ads/api/ads_api.h"
 #include "features/ads/state/ads_platform.h"
 #include "framework/state/providers.h"
