@@ -2,6 +2,7 @@
 
 #include "core/router/pending_deep_link_provider.h"
 #include "core/router/router_provider.h"
+#include "features/ads/screens/ads_routes.h"
 #include "features/auth/auth_screen.h"
 #include "features/boards/screens/board_admin_routes.h"
 #include "features/boards/screens/board_page_route.h"
@@ -88,6 +89,7 @@ std::vector<Branch> shellBranches()
     branches[branch::notifications].initialLocation = QStringLiteral("/notifications");
     branches[branch::more].routes = moreRoutes();
     std::ranges::move(whatsappSessionRoutes(), std::back_inserter(branches[branch::more].routes));
+    std::ranges::move(ads::adsRoutes(), std::back_inserter(branches[branch::more].routes));
     branches[branch::more].initialLocation = QStringLiteral("/more");
     return branches;
 }

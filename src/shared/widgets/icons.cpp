@@ -758,6 +758,29 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.restore();
         stroke(p, line({{10, 5.5}, {5.5, 10}, {10, 14.5}}), color);
         break;
+    case Icon::linkOff: {
+        p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawRoundedRect(QRectF(1.5, 8.5, 8.5, 7), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(14, 8.5, 8.5, 7), 3.5, 3.5);
+        stroke(p, line({{4, 4}, {20, 20}}), color);
+        break;
+    }
+    case Icon::swapHoriz:
+        stroke(p, line({{4, 8}, {19, 8}}), color);
+        stroke(p, line({{15.5, 4.5}, {19, 8}, {15.5, 11.5}}), color);
+        stroke(p, line({{20, 16}, {5, 16}}), color);
+        stroke(p, line({{8.5, 12.5}, {5, 16}, {8.5, 19.5}}), color);
+        break;
+    case Icon::showChart:
+        stroke(p, line({{3.5, 3.5}, {3.5, 20.5}, {20.5, 20.5}}), color);
+        stroke(p, line({{6, 16}, {10.5, 10.5}, {14, 13.5}, {20, 6}}), color);
+        break;
+    case Icon::accountBalance:
+        fill(p, polygon({{12, 2.5}, {21.5, 7.5}, {21.5, 9.5}, {2.5, 9.5}, {2.5, 7.5}}), color);
+        for (double x : {5.0, 10.5, 16.0})
+            fill(p, polygon({{x, 11}, {x + 3, 11}, {x + 3, 17.5}, {x, 17.5}}), color);
+        fill(p, polygon({{2.5, 19}, {21.5, 19}, {21.5, 21.5}, {2.5, 21.5}}), color);
+        break;
     }
 }
 

@@ -116,6 +116,10 @@ enum class Icon {
     lockClock,         // a padlock with a small clock at its corner
     forward,           // the reply arrow mirrored left to right
     replyAll,          // the reply arrow with a second head
+    linkOff,           // two chain links pulled apart, struck through
+    swapHoriz,         // two arrows, one left and one right
+    showChart,         // a rising line over an axis
+    accountBalance,    // a bank: a roof over columns
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

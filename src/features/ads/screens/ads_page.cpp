@@ -1,0 +1,262 @@
+#include "features/ads/screens/ads_page.h"
+
+#include "core/api_path.h"
+#include "core/humanize_error.h"
+#include "features/ads/state/ads_format.h"
+#include "shared/navigation/page_navigation.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/empty_state.h"
+#include "shared/widgets/failure_snack.h"
+#include "shared/widgets/page_frame.h"
+#include "shared/widgets/progress_circle.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/tap_frame.h"
+#include "shared/widgets/view_helpers.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qm::ads {
+
+namespace {
+
+const theme::AppTheme& t()
+{
+    return theme::currentTheme();
+}
+
+// A one-pixel line in the divider colour.
+class Divider : public QWidget {
+public:
+    Divider(int height, QWidget* parent = nullptr) : QWidget(parent) { setFixedHeight(height); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, height() / 2, width(), 1), t().colors.outlineVariant);
+    }
+};
+
+QScrollArea* verticalScroll(QWidget* inner)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+} // namespace
+
+AdsPage::AdsPage(AdsPlatform platform, QString fallbackTitle, QWidget* parent)
+    : state::ConsumerWidget(parent), platform_(platform), fallbackTitle_(std::move(fallbackTitle))
+{
+    setProperty("adsPage", true);
+    setObjectName(QStringLiteral("adsPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame_ = new ui::PageFrame(fallbackTitle_, [this] { popFromPage(this); }, this);
+    layout->addWidget(frame_);
+    spinner_ = new ui::ProgressCircle(18, 2.5, t().colors.primary);
+    spinner_->setObjectName(QStringLiteral("adsRereading"));
+    spinner_->hide();
+    frame_->addAction(spinner_);
+    body_ = new AdsBody(platform_, [this] { reread(); });
+    frame_->setContent(body_);
+    frame_->showContent();
+    ui::addRefreshShortcut(this, [this] { reread(); });
+}
+
+QString AdsPage::title() const
+{
+    return frame_->titleLabel()->text();
+}
+
+void AdsPage::setTitle(const QString& title)
+{
+    if (frame_->titleLabel()->text() != title)
+        frame_->titleLabel()->setText(title);
+}
+
+void AdsPage::reread()
+{
+    state::Container* c = container();
+    if (!c)
+        return;
+    rereading_ = true;
+    spinner_->show();
+    invalidatePage(*c);
+}
+
+void AdsPage::endReread()
+{
+    rereading_ = false;
+    spinner_->hide();
+}
+
+AdsHeaderBar* AdsPage::makeHeaderBar(const AdsConnectionState& connection, const QString& preset,
+                                     std::optional<QString> updated, std::function<QCoro::Task<void>()> refresh)
+{
+    AdsHeaderBar::Actions actions;
+    actions.presetChosen = [this](const QString& code) {
+        if (state::Container* c = container())
+            c->notifier(adsDatePresetProvider(platform_)).set(code);
+    };
+    actions.connectionChosen = [this](const QString& id) { switchConnection(id); };
+    actions.refresh = [this, refresh = std::move(refresh)] { runAction(refresh); };
+    header_ = new AdsHeaderBar(connection, preset, std::move(updated), std::move(actions));
+    return header_;
+}
+
+QCoro::Task<void> AdsPage::switchConnection(QString connectionId)
+{
+    QPointer<AdsPage> self(this);
+    state::Container* c = container();
+    if (!c)
+        co_return;
+    QCoro::Task<void> request = platform_ == AdsPlatform::meta
+                                    ? c->notifier(metaAdAccountsIndexProvider).switchConnection(connectionId)
+                                    : c->notifier(googleCustomersIndexProvider).switchConnection(connectionId);
+    bool switched = false;
+    QString failure;
+    try {
+        co_await std::move(request);
+        switched = true;
+    } catch (...) {
+        failure = humanizeError(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (!switched) {
+        showErrorSnack(this, failure);
+        co_return;
+    }
+    // The index re-reads itself; a detail page re-reads its own member.
+    if (state::Container* now = container(); now && !isIndexPage())
+        invalidatePage(*now);
+}
+
+void AdsPage::runAction(std::function<QCoro::Task<void>()> action)
+{
+    if (!action)
+        return;
+    ui::snackOnFailure(action(), QPointer<QWidget>(this), [](std::exception_ptr e) { return humanizeError(e); });
+}
+
+QWidget* AdsPage::sectionHeader(const QString& section, qsizetype count, const std::optional<QDateTime>& time,
+                                std::function<QCoro::Task<void>()> refresh)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("adsSectionHeader"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 8, 0);
+    layout->addWidget(ui::plainText(QStringLiteral("%1 (%2)").arg(section).arg(count), t().font(theme::TextRole::titleSmall),
+                                    t().colors.onSurface, row));
+    layout->addStretch(1);
+    auto* button = new QPushButton(ui::makeIcon(ui::Icon::refresh, t().colors.primary),
+                                   QStringLiteral("Updated ") + fmtRelative(time), row);
+    button->setObjectName(QStringLiteral("adsSectionRefresh"));
+    button->setIconSize(QSize(16, 16));
+    button->setCursor(Qt::PointingHandCursor);
+    theme::styleButton(button, theme::ButtonKind::text);
+    connect(button, &QPushButton::clicked, this, [this, refresh = std::move(refresh)] { runAction(refresh); });
+    layout->addWidget(button);
+    return row;
+}
+
+QWidget* AdsPage::listContent(AdsHeaderBar* header, const QList<QWidget*>& tiles, ui::Icon emptyIcon,
+                              const QString& emptyText)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    if (tiles.isEmpty()) {
+        column->addWidget(new EmptyState(emptyIcon, emptyText), 1);
+        return content;
+    }
+    auto* inner = new QWidget;
+    auto* list = new QVBoxLayout(inner);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        if (i > 0)
+            list->addWidget(new Divider(1));
+        list->addWidget(tiles[i]);
+    }
+    list->addStretch(1);
+    column->addWidget(verticalScroll(inner), 1);
+    return content;
+}
+
+QWidget* AdsPage::sectionDivider()
+{
+    return new Divider(32);
+}
+
+QWidget* AdsPage::detailContent(const QList<QWidget*>& parts)
+{
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("adsDetail"));
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QWidget* part : parts)
+        if (part)
+            column->addWidget(part);
+    column->addSpacing(24);
+    column->addStretch(1);
+    return verticalScroll(inner);
+}
+
+QWidget* AdsPage::tile(std::optional<ui::Icon> leading, const QString& title, const QString& subtitle, QWidget* trailing,
+                       std::function<void()> onTap)
+{
+    auto* frame = new ui::TapFrame(std::move(onTap));
+    frame->setObjectName(QStringLiteral("adsTile"));
+    frame->setMinimumHeight(56);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(16);
+    if (leading)
+        row->addWidget(new ui::IconView(*leading, 24, t().colors.onSurfaceVariant, frame));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = ui::plainText(title, t().font(theme::TextRole::bodyLarge), t().colors.onSurface, frame);
+    name->setObjectName(QStringLiteral("adsTileTitle"));
+    texts->addWidget(name);
+    if (!subtitle.isEmpty()) {
+        auto* sub = ui::plainText(subtitle, t().font(theme::TextRole::bodyMedium), t().colors.onSurfaceVariant, frame, true);
+        sub->setObjectName(QStringLiteral("adsTileSubtitle"));
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
+    if (trailing) {
+        trailing->setParent(frame);
+        row->addWidget(trailing);
+    }
+    return frame;
+}
+
+void AdsPage::openChild(const QString& prefix, const QString& id)
+{
+    pushFromPage(this, prefix + encodePathSegment(id));
+}
+
+bool AdsPage::event(QEvent* event)
+{
+    // Colours are taken when the content is made: a new theme makes it again.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        scheduleRebuild();
+    return state::ConsumerWidget::event(event);
+}
+
+} // namespace qm::ads

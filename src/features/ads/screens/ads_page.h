@@ -1,0 +1,125 @@
+#pragma once
+
+// The frame every ads page is built on: an app bar with back, the title
+// (the main entity's name once the provider holds a value, else the page's
+// fallback) and a re-read spinner, over AdsBody, which shows the provider's
+// state. A page derives from AdsPage, watches its provider in rebuild() and
+// hands the state to present() with a builder of its content; the helpers
+// below make the content's standard parts (header bar, section header, list
+// and detail layouts) and run the page's actions.
+//
+// F5 re-reads the page (the pull to refresh of a touch screen): it
+// invalidates the provider and the spinner turns until the new outcome is in.
+
+#include "features/ads/state/ads_platform.h"
+#include "features/ads/state/ads_providers.h"
+#include "features/ads/widgets/ads_body.h"
+#include "features/ads/widgets/ads_header_bar.h"
+#include "framework/state/consumer_widget.h"
+#include "shared/widgets/icons.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace qm::ui {
+class PageFrame;
+class ProgressCircle;
+} // namespace qm::ui
+
+namespace qm::ads {
+
+class AdsPage : public state::ConsumerWidget {
+    Q_OBJECT
+public:
+    ui::PageFrame* frame() const { return frame_; }
+    AdsBody* body() const { return body_; }
+    AdsPlatform platform() const { return platform_; }
+    QString title() const;
+    // The header bar of the content shown (none before a record).
+    AdsHeaderBar* headerBar() const { return header_; }
+    // A re-read runs (F5).
+    bool rereading() const { return rereading_; }
+
+    // Invalidates the page's provider (Retry, F5).
+    void reread();
+
+protected:
+    AdsPage(AdsPlatform platform, QString fallbackTitle, QWidget* parent = nullptr);
+
+    // Invalidates the provider member this page watches.
+    virtual void invalidatePage(state::Container& container) = 0;
+    // The platform's index page: a connection switch re-reads it already.
+    virtual bool isIndexPage() const { return false; }
+
+    // Shows the page provider's state. `titleOf` gives the title of a record
+    // (none on list pages, which keep their fixed title); `build` its content.
+    template <typename T, typename Build>
+    void present(const state::AsyncValue<T>& value, const AdsPageLoads& loads, Build&& build,
+                 std::function<QString(const T&)> titleOf = nullptr)
+    {
+        if (titleOf && value.hasValue())
+            setTitle(titleOf(value.value()));
+        if (rereading_ && !value.isLoading())
+            endReread();
+        body_->show(value, loads, [&](const T& record) {
+            header_ = nullptr;
+            return build(record);
+        });
+    }
+
+    // ---- the content's parts ----
+
+    // The header bar: the preset selector writes the platform's preset, the
+    // connection switcher switches through the platform's index (and a detail
+    // page then re-reads itself), the button refreshes `scope` through
+    // `refresh`. `updated` is the header time's "Updated" text, or none.
+    AdsHeaderBar* makeHeaderBar(const AdsConnectionState& connection, const QString& preset,
+                                std::optional<QString> updated, std::function<QCoro::Task<void>()> refresh);
+
+    // "{section} ({n})" with an "Updated {time}" button that runs `refresh`.
+    QWidget* sectionHeader(const QString& section, qsizetype count, const std::optional<QDateTime>& time,
+                           std::function<QCoro::Task<void>()> refresh);
+
+    // A list page: the header bar over the tiles (a divider between two), or
+    // the empty state when there are none.
+    QWidget* listContent(AdsHeaderBar* header, const QList<QWidget*>& tiles, ui::Icon emptyIcon, const QString& emptyText);
+
+    // The divider before a detail page's section (32 high, a line across).
+    QWidget* sectionDivider();
+
+    // A detail page: one scrolling column of the given parts, then a blank of 24.
+    QWidget* detailContent(const QList<QWidget*>& parts);
+
+    // A list tile: a leading icon (none for no icon), title, subtitle and an
+    // optional trailing widget; Enter or a click runs `onTap`.
+    QWidget* tile(std::optional<ui::Icon> leading, const QString& title, const QString& subtitle, QWidget* trailing,
+                  std::function<void()> onTap);
+
+    // Pushes a child's location: `prefix` followed by the id as one
+    // percent-encoded segment ("/ads/meta/campaigns/" + id).
+    void openChild(const QString& prefix, const QString& id);
+
+    // Runs an action of the page (a refresh); its failure shows as a snack bar.
+    void runAction(std::function<QCoro::Task<void>()> action);
+
+    bool event(QEvent* event) override;
+
+private:
+    void setTitle(const QString& title);
+    void endReread();
+    QCoro::Task<void> switchConnection(QString connectionId);
+
+    AdsPlatform platform_;
+    QString fallbackTitle_;
+    ui::PageFrame* frame_;
+    AdsBody* body_;
+    ui::ProgressCircle* spinner_;
+    QPointer<AdsHeaderBar> header_;
+    bool rereading_ = false;
+};
+
+} // namespace qm::ads

@@ -1,0 +1,32 @@
+#include "features/ads/screens/ads_routes.h"
+
+#include "features/ads/screens/meta_account_screens.h"
+
+namespace qm::ads {
+
+namespace {
+
+// A route whose page is made from the decoded ":id" of its path.
+template <class Screen>
+routing::Route idRoute(QString path)
+{
+    routing::Route route;
+    route.path = std::move(path);
+    route.builder = [](const routing::RouterState& state) -> QWidget* {
+        return new Screen(state.pathParam(QStringLiteral("id")));
+    };
+    return route;
+}
+
+} // namespace
+
+std::vector<routing::Route> adsRoutes()
+{
+    routing::Route metaAccounts;
+    metaAccounts.path = QStringLiteral("/ads/meta/accounts");
+    metaAccounts.builder = [](const routing::RouterState&) -> QWidget* { return new MetaAdAccountsScreen; };
+    metaAccounts.routes.push_back(idRoute<MetaAdAccountDetailScreen>(QStringLiteral(":id")));
+    return {metaAccounts};
+}
+
+} // namespace qm::ads

@@ -1,0 +1,192 @@
+#include "features/ads/screens/meta_account_screens.h"
+
+#include "core/models/json_reader.h"
+#include "features/ads/state/ads_format.h"
+#include "features/ads/state/ads_labels.h"
+#include "features/ads/state/ads_scopes.h"
+#include "features/ads/widgets/ads_widgets.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/view_helpers.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm::ads {
+
+namespace {
+
+const theme::AppTheme& t()
+{
+    return theme::currentTheme();
+}
+
+class StatusChip : public QLabel {
+public:
+    StatusChip(const QString& label, const QColor& color, QWidget* parent) : QLabel(label, parent), color_(color)
+    {
+        setObjectName(QStringLiteral("adsStatusChip"));
+        setTextFormat(Qt::PlainText);
+        QFont f = font();
+        f.setPixelSize(11);
+        setFont(f);
+        setContentsMargins(8, 2, 8, 2);
+        ui::setTextColor(this, color);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(theme::withAlpha(color_, 0.3), 1));
+        p.setBrush(theme::withAlpha(color_, 0.12));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.end();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor color_;
+};
+
+std::optional<QString> textOf(const boost::json::object* map, std::string_view key)
+{
+    if (!map)
+        return std::nullopt;
+    const auto* v = map->if_contains(key);
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return toQString(v->get_string());
+}
+
+} // namespace
+
+QWidget* adsStatusChip(const QString& label, const QColor& color, QWidget* parent)
+{
+    return new StatusChip(label, color, parent);
+}
+
+QWidget* metaAccountStatusBadge(const AdsEntity& account, QWidget* parent)
+{
+    const StatusLook look = metaAccountStatus(account);
+    return adsStatusChip(look.label, look.color, parent);
+}
+
+QString metaCampaignSubtitle(const AdsEntity& campaign)
+{
+    const QString status = campaign.effectiveStatus().value_or(campaign.status().value_or(QString()));
+    const auto objective = campaign.text("objective");
+    return joinedParts({status, objective ? metaObjectiveLabel(*objective) : QString()});
+}
+
+QWidget* metaCampaignTrailing(const AdsEntity& campaign)
+{
+    const boost::json::object* insights = campaign.insights();
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("campaignFigures"));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    const auto add = [&](const QString& text, theme::TextRole role) {
+        auto* label = ui::plainText(text, t().font(role), role == theme::TextRole::bodyMedium ? t().colors.onSurface
+                                                                                            : t().colors.onSurfaceVariant,
+                                    column);
+        label->setAlignment(Qt::AlignRight);
+        layout->addWidget(label);
+    };
+    add(fmtMoney(rawNumber(insights, "spend"), textOf(insights, "account_currency")), theme::TextRole::bodyMedium);
+    add(fmtInt(rawNumber(insights, "clicks")) + QStringLiteral(" clicks"), theme::TextRole::bodySmall);
+    add(fmtInt(rawNumber(insights, "impressions")) + QStringLiteral(" impr."), theme::TextRole::bodySmall);
+    return column;
+}
+
+// ---- MetaAdAccountsScreen ----
+
+MetaAdAccountsScreen::MetaAdAccountsScreen(QWidget* parent)
+    : AdsPage(AdsPlatform::meta, QStringLiteral("Meta Ad Accounts"), parent)
+{
+    setObjectName(QStringLiteral("metaAdAccountsScreen"));
+}
+
+void MetaAdAccountsScreen::rebuild()
+{
+    const auto value = watch(metaAdAccountsIndexProvider);
+    present(value, notifier(metaAdAccountsIndexProvider),
+            [this](const MetaAdAccountsIndex& index) { return content(index); });
+}
+
+void MetaAdAccountsScreen::invalidatePage(state::Container& container)
+{
+    container.invalidate(metaAdAccountsIndexProvider);
+}
+
+QWidget* MetaAdAccountsScreen::content(const MetaAdAccountsIndex& index)
+{
+    AdsHeaderBar* header = makeHeaderBar(index.connection, index.datePreset, fmtRelative(index.lastFetchedAt), [this] {
+        return container()->notifier(metaAdAccountsIndexProvider).refreshScope();
+    });
+    QList<QWidget*> tiles;
+    for (const AdsEntity& account : index.accounts) {
+        const auto business = account.text("business_name");
+        const QString subtitle = joinedParts({business.value_or(QString()), account.currency().value_or(QString()),
+                                              QStringLiteral("Updated ") + fmtRelative(account.fetchedAt())});
+        const QString id = account.id();
+        tiles << tile(ui::Icon::campaign, account.name(), subtitle, metaAccountStatusBadge(account),
+                      [this, id] { openChild(QStringLiteral("/ads/meta/accounts/"), id); });
+    }
+    return listContent(header, tiles, ui::Icon::accountBalance, QStringLiteral("No ad accounts yet"));
+}
+
+// ---- MetaAdAccountDetailScreen ----
+
+MetaAdAccountDetailScreen::MetaAdAccountDetailScreen(QString accountId, QWidget* parent)
+    : AdsPage(AdsPlatform::meta, QStringLiteral("Ad Account"), parent), id_(std::move(accountId))
+{
+    setObjectName(QStringLiteral("metaAdAccountDetailScreen"));
+}
+
+void MetaAdAccountDetailScreen::rebuild()
+{
+    const auto& provider = metaAdAccountDetailProvider(id_);
+    const auto value = watch(provider);
+    present(value, notifier(provider), [this](const MetaAdAccountDetail& d) { return content(d); },
+            std::function<QString(const MetaAdAccountDetail&)>([](const MetaAdAccountDetail& d) { return d.account.name(); }));
+}
+
+void MetaAdAccountDetailScreen::invalidatePage(state::Container& container)
+{
+    container.invalidate(metaAdAccountDetailProvider(id_));
+}
+
+QWidget* MetaAdAccountDetailScreen::content(const MetaAdAccountDetail& detail)
+{
+    const QString id = id_;
+    QList<QWidget*> parts;
+    parts << makeHeaderBar(detail.connection, detail.datePreset, fmtRelative(detail.accountInsightFetchedAt), [this, id] {
+        return container()->notifier(metaAdAccountDetailProvider(id)).refreshScope(scopes::metaAccountHeader(id));
+    });
+    const auto business = detail.account.text("business_name");
+    if (business && !business->trimmed().isEmpty()) {
+        auto* line = ui::plainText(*business, t().font(theme::TextRole::bodySmall), t().colors.onSurfaceVariant, nullptr);
+        line->setObjectName(QStringLiteral("businessName"));
+        line->setContentsMargins(16, 8, 16, 0);
+        parts << line;
+    }
+    parts << new KpiRow(detail.accountInsights.get(), detail.account.currency());
+    parts << new DailyChartsCard(detail.dailySeries, AdsPlatform::meta);
+    parts << new FullChartsButton(detail.account.name(), detail.dailySeries, AdsPlatform::meta);
+    parts << sectionDivider();
+    parts << sectionHeader(QStringLiteral("Campaigns"), detail.campaigns.size(), detail.campaignsLastFetchedAt, [this, id] {
+        return container()->notifier(metaAdAccountDetailProvider(id)).refreshScope(scopes::metaAccountCampaigns(id));
+    });
+    for (const AdsEntity& campaign : detail.campaigns) {
+        const QString cid = campaign.id();
+        parts << tile(std::nullopt, campaign.name(), metaCampaignSubtitle(campaign), metaCampaignTrailing(campaign),
+                      [this, cid] { openChild(QStringLiteral("/ads/meta/campaigns/"), cid); });
+    }
+    return detailContent(parts);
+}
+
+} // namespace qm::ads
