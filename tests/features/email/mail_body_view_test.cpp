@@ -1,5 +1,5 @@
-#include "app/api_client.h"
-#include "app/models/email_text.h"
+#include "core/api_client.h"
+#include "core/models/email_text.h"
 #include "features/email/state/remote_images.h"
 #include "features/email/mail_html.h"
 #include "features/email/widgets/mail_body_view.h"
@@ -103,7 +103,33 @@ TEST(MailBodyView, RemoteImagesLoadOnlyWhenAllowedAndLoadable)
     QTest::qWait(100);
     EXPECT_EQ(asked, QList<QUrl>{QUrl("https://cdn.test/a.png")}) << "the placeholder host is never fetched";
     EXPECT_EQ(loadedImages(view), 1);
-    setMailImagePlaceholderHost(QString());
+    setMailImagePlaceholderHost(kDefaultMailImagePlaceholderHost);
+}
+
+// A hostile mail opened with images allowed asks for its plain pictures
+// only: nothing hidden in raw-text elements, styles, SVG or the placeholder
+// host reaches the network.
+TEST(MailBodyView, AllowedImagesFetchOnlyThePlainPictures)
+{
+    QList<QUrl> asked;
+    MailBodyView view;
+    view.setImageFetcher([&](const QUrl& url, std::function<void(QByteArray)>) { asked << url; });
+    view.resize(600, 400);
+    const QString hostile = QStringLiteral(
+        "<img src=\"https://cdn.test/plain.png\" alt=\"plain\">"
+        "<xmp><img src=\"https://evil.test/xmp.png\"></xmp><noscript><img src=\"https://evil.test/noscript.png\"></noscript>"
+        "<noembed><img src=\"https://evil.test/noembed.png\"></noembed><template><img src=\"https://evil.test/t.png\"></template>"
+        "<p style=\"background:u\\rl(https://evil.test/escaped.png)\">a</p>"
+        "<p style=\"background-image:u/**/rl(https://evil.test/comment.png)\">b</p>"
+        "<svg><image href=\"https://evil.test/svg.png\"/></svg><math><mtext><table><mglyph><style>"
+        "<img src=\"https://evil.test/math.png\"></style></mglyph></table></mtext></math>"
+        "<img src=\"https://%1/inline/cid-1\" alt=\"firma\">"
+        "<plaintext><img src=\"https://evil.test/plaintext.png\">")
+                                .arg(QString::fromLatin1(kDefaultMailImagePlaceholderHost));
+    view.showHtml(safeEmailHtml(hostile, true), mail::ink(), true);
+    view.show();
+    QTest::qWait(100);
+    EXPECT_EQ(asked, QList<QUrl>{QUrl("https://cdn.test/plain.png")});
 }
 
 // The thread's picture cache: one request per address while it is kept, the
