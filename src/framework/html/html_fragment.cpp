@@ -278,10 +278,31 @@ std::size_t endOfForeignTag(std::string_view s, std::size_t lt)
     return s.size();
 }
 
+// What HTML reads as a bogus comment, up to the next '>': "<!" that opens
+// neither a comment nor a document type (so "<![CDATA[" too), "<?", and "</"
+// before anything but a letter or '>'. Returns where it ends, or npos.
+std::size_t endOfBogusComment(std::string_view s, std::size_t lt)
+{
+    const std::string_view rest = s.substr(lt);
+    bool bogus = false;
+    if (rest.size() >= 2 && rest[1] == '!') {
+        const std::string head = lower(std::string(rest.substr(2, 7)));
+        bogus = rest.substr(2, 2) != "--" && head != "doctype";
+    } else if (rest.size() >= 2 && rest[1] == '?') {
+        bogus = true;
+    } else if (rest.size() >= 3 && rest[1] == '/') {
+        bogus = !asciiLetter(rest[2]) && rest[2] != '>';
+    }
+    if (!bogus)
+        return std::string_view::npos;
+    const std::size_t gt = s.find('>', lt + 2);
+    return gt == std::string_view::npos ? s.size() : gt + 1;
+}
+
 // The input as the parser reads it: invalid UTF-8 and NUL become U+FFFD
 // (the parser would otherwise read the rest as Latin-1, or stop), the empty
-// end tag "</>", which HTML ignores, goes, and so do tags whose names are
-// not an element's.
+// end tag "</>", which HTML ignores, goes, and so do bogus comments and
+// tags whose names are not an element's.
 std::string readableMarkup(std::string_view in)
 {
     static constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -298,6 +319,10 @@ std::string readableMarkup(std::string_view in)
             if (c == '<') {
                 if (in.substr(i, 3) == "</>") {
                     i += 3;
+                    continue;
+                }
+                if (const std::size_t end = endOfBogusComment(in, i); end != std::string_view::npos) {
+                    i = end;
                     continue;
                 }
                 if (const std::size_t end = endOfForeignTag(in, i); end != std::string_view::npos) {

@@ -65,12 +65,13 @@ TEST(HtmlFragment, OnlyElementNamesMakeElements)
         {"<_x>y<1>", "&lt;_x&gt;y&lt;1&gt;"},
         {"<td>x</td><tr><th>y", "xy"},
         {"<body onload=x()><head><title>t</title>q", "<title>t</title>q"},
+        {"a<![CDATA[<img src=y>]]>b<?php x>c</ x>d<!x>e", "a]]&gt;bcde"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(roundTrip(r.html), r.out) << r.html;
 
     EXPECT_EQ(safeEmailHtml(QStringLiteral("</><x onmouseover=alert(1) style=\"background:url(javascript:x)\">hover")),
-              "<x style=\"background:none\">hover</x>");
+              "hover");
 
     // A node made in code with a name that would carry markup writes its
     // content only, and a bad attribute name is left out.

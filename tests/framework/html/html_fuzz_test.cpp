@@ -5,7 +5,7 @@
 // splices by a fixed random sequence; the sanitiser pass runs the same test
 // under AddressSanitizer and UndefinedBehaviourSanitizer.
 
-#include "app/models/email_text.h"
+#include "core/models/email_text.h"
 #include "features/email/mail_html.h"
 #include "framework/html/html_fragment.h"
 #include "framework/richtext/html_delta.h"
