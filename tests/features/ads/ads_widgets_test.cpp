@@ -2,6 +2,7 @@
 #include "features/ads/screens/meta_account_screens.h"
 #include "features/ads/widgets/ads_body.h"
 #include "features/ads/widgets/ads_header_bar.h"
+#include "features/ads/widgets/ads_tile_list.h"
 #include "features/ads/widgets/ads_widgets.h"
 
 #include "features/boards/signed_in_client.h"
@@ -117,6 +118,25 @@ TEST(AdsCards, KpiChipsSparklinesAndChartCards)
     EXPECT_TRUE(nothing.cards().isEmpty());
 }
 
+TEST(AdsCards, TileListOpensRowsByClickAndKeyboard)
+{
+    QList<int> opened;
+    AdsTileList list({{ui::Icon::campaign, "Uno", "A • B", {}, std::make_pair(QString("Active"), QColor(Qt::green))},
+                      {std::nullopt, "Dos", "", {"$1.00", "2 clicks", "3 impr."}, std::nullopt},
+                      {std::nullopt, "Tres", "", {}, std::nullopt}},
+                     [&](int row) { opened << row; });
+    list.resize(400, list.sizeHint().height());
+    EXPECT_EQ(list.rowHeight(), 72);  // three figure lines make every row taller
+    EXPECT_EQ(list.height(), 3 * 72);
+    EXPECT_EQ(list.rowAt(QPoint(10, 72 + 5)), 1);
+    EXPECT_EQ(list.rowAt(QPoint(10, 3 * 72 + 1)), -1);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(20, 2 * 72 + 10));
+    QTest::keyClick(&list, Qt::Key_Up);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(opened, QList<int>({2, 1}));
+    EXPECT_EQ(AdsTileList({{std::nullopt, "x", "", {}, std::nullopt}}, nullptr).rowHeight(), 64);
+}
+
 TEST(AdsBodyStates, FailuresByKind)
 {
     int retries = 0;
@@ -185,7 +205,13 @@ TEST_F(AdsPagesTest, AccountPageShowsItsRecordAndTellsReloadsApart)
         texts << l->text();
     EXPECT_TRUE(texts.contains("Campaigns (3)"));
     EXPECT_TRUE(texts.contains("Quelmar Colombia SAS"));
-    EXPECT_TRUE(texts.contains("Leads — Bogotá"));
+    auto* campaigns = page->findChild<AdsTileList*>();
+    ASSERT_NE(campaigns, nullptr);
+    ASSERT_EQ(campaigns->rows().size(), 3);
+    EXPECT_EQ(campaigns->rows()[0].title, "Leads — Bogotá");
+    EXPECT_EQ(campaigns->rows()[0].subtitle, "ACTIVE • Leads");
+    ASSERT_EQ(campaigns->rows()[0].trailing.size(), 3);
+    EXPECT_TRUE(campaigns->rows()[0].trailing[1].endsWith(" clicks"));
 
     // A re-read keeps the page on screen until the new record is in.
     QWidget* before = page->body()->content();

@@ -10,7 +10,6 @@
 #include "shared/widgets/page_frame.h"
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/snack_bar.h"
-#include "shared/widgets/tap_frame.h"
 #include "shared/widgets/view_helpers.h"
 
 #include <QEvent>
@@ -171,30 +170,30 @@ QWidget* AdsPage::sectionHeader(const QString& section, qsizetype count, const s
     return row;
 }
 
-QWidget* AdsPage::listContent(AdsHeaderBar* header, const QList<QWidget*>& tiles, ui::Icon emptyIcon,
-                              const QString& emptyText)
+QWidget* AdsPage::listContent(AdsHeaderBar* header, QList<AdsTileRow> rows, std::function<void(int)> onOpen,
+                              ui::Icon emptyIcon, const QString& emptyText)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header);
-    if (tiles.isEmpty()) {
+    if (rows.isEmpty()) {
         column->addWidget(new EmptyState(emptyIcon, emptyText), 1);
         return content;
     }
     auto* inner = new QWidget;
     auto* list = new QVBoxLayout(inner);
     list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(0);
-    for (qsizetype i = 0; i < tiles.size(); ++i) {
-        if (i > 0)
-            list->addWidget(new Divider(1));
-        list->addWidget(tiles[i]);
-    }
+    list->addWidget(childList(std::move(rows), std::move(onOpen)));
     list->addStretch(1);
     column->addWidget(verticalScroll(inner), 1);
     return content;
+}
+
+AdsTileList* AdsPage::childList(QList<AdsTileRow> rows, std::function<void(int)> onOpen)
+{
+    return new AdsTileList(std::move(rows), std::move(onOpen));
 }
 
 QWidget* AdsPage::sectionDivider()
@@ -215,35 +214,6 @@ QWidget* AdsPage::detailContent(const QList<QWidget*>& parts)
     column->addSpacing(24);
     column->addStretch(1);
     return verticalScroll(inner);
-}
-
-QWidget* AdsPage::tile(std::optional<ui::Icon> leading, const QString& title, const QString& subtitle, QWidget* trailing,
-                       std::function<void()> onTap)
-{
-    auto* frame = new ui::TapFrame(std::move(onTap));
-    frame->setObjectName(QStringLiteral("adsTile"));
-    frame->setMinimumHeight(56);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(16);
-    if (leading)
-        row->addWidget(new ui::IconView(*leading, 24, t().colors.onSurfaceVariant, frame));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* name = ui::plainText(title, t().font(theme::TextRole::bodyLarge), t().colors.onSurface, frame);
-    name->setObjectName(QStringLiteral("adsTileTitle"));
-    texts->addWidget(name);
-    if (!subtitle.isEmpty()) {
-        auto* sub = ui::plainText(subtitle, t().font(theme::TextRole::bodyMedium), t().colors.onSurfaceVariant, frame, true);
-        sub->setObjectName(QStringLiteral("adsTileSubtitle"));
-        texts->addWidget(sub);
-    }
-    row->addLayout(texts, 1);
-    if (trailing) {
-        trailing->setParent(frame);
-        row->addWidget(trailing);
-    }
-    return frame;
 }
 
 void AdsPage::openChild(const QString& prefix, const QString& id)

@@ -15,6 +15,7 @@
 #include "features/ads/state/ads_providers.h"
 #include "features/ads/widgets/ads_body.h"
 #include "features/ads/widgets/ads_header_bar.h"
+#include "features/ads/widgets/ads_tile_list.h"
 #include "framework/state/consumer_widget.h"
 #include "shared/widgets/icons.h"
 
@@ -84,20 +85,18 @@ protected:
     QWidget* sectionHeader(const QString& section, qsizetype count, const std::optional<QDateTime>& time,
                            std::function<QCoro::Task<void>()> refresh);
 
-    // A list page: the header bar over the tiles (a divider between two), or
-    // the empty state when there are none.
-    QWidget* listContent(AdsHeaderBar* header, const QList<QWidget*>& tiles, ui::Icon emptyIcon, const QString& emptyText);
+    // A list page: the header bar over the rows (opening row i runs
+    // onOpen(i)), or the empty state when there are none.
+    QWidget* listContent(AdsHeaderBar* header, QList<AdsTileRow> rows, std::function<void(int)> onOpen, ui::Icon emptyIcon,
+                         const QString& emptyText);
+    // A detail page's child rows, painted (see AdsTileList).
+    AdsTileList* childList(QList<AdsTileRow> rows, std::function<void(int)> onOpen);
 
     // The divider before a detail page's section (32 high, a line across).
     QWidget* sectionDivider();
 
     // A detail page: one scrolling column of the given parts, then a blank of 24.
     QWidget* detailContent(const QList<QWidget*>& parts);
-
-    // A list tile: a leading icon (none for no icon), title, subtitle and an
-    // optional trailing widget; Enter or a click runs `onTap`.
-    QWidget* tile(std::optional<ui::Icon> leading, const QString& title, const QString& subtitle, QWidget* trailing,
-                  std::function<void()> onTap);
 
     // Pushes a child's location: `prefix` followed by the id as one
     // percent-encoded segment ("/ads/meta/campaigns/" + id).

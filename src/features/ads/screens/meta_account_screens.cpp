@@ -68,12 +68,6 @@ QWidget* adsStatusChip(const QString& label, const QColor& color, QWidget* paren
     return new StatusChip(label, color, parent);
 }
 
-QWidget* metaAccountStatusBadge(const AdsEntity& account, QWidget* parent)
-{
-    const StatusLook look = metaAccountStatus(account);
-    return adsStatusChip(look.label, look.color, parent);
-}
-
 QString metaCampaignSubtitle(const AdsEntity& campaign)
 {
     const QString status = campaign.effectiveStatus().value_or(campaign.status().value_or(QString()));
@@ -81,25 +75,12 @@ QString metaCampaignSubtitle(const AdsEntity& campaign)
     return joinedParts({status, objective ? metaObjectiveLabel(*objective) : QString()});
 }
 
-QWidget* metaCampaignTrailing(const AdsEntity& campaign)
+QStringList metaCampaignFigures(const AdsEntity& campaign)
 {
     const boost::json::object* insights = campaign.insights();
-    auto* column = new QWidget;
-    column->setObjectName(QStringLiteral("campaignFigures"));
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    const auto add = [&](const QString& text, theme::TextRole role) {
-        auto* label = ui::plainText(text, t().font(role), role == theme::TextRole::bodyMedium ? t().colors.onSurface
-                                                                                            : t().colors.onSurfaceVariant,
-                                    column);
-        label->setAlignment(Qt::AlignRight);
-        layout->addWidget(label);
-    };
-    add(fmtMoney(rawNumber(insights, "spend"), textOf(insights, "account_currency")), theme::TextRole::bodyMedium);
-    add(fmtInt(rawNumber(insights, "clicks")) + QStringLiteral(" clicks"), theme::TextRole::bodySmall);
-    add(fmtInt(rawNumber(insights, "impressions")) + QStringLiteral(" impr."), theme::TextRole::bodySmall);
-    return column;
+    return {fmtMoney(rawNumber(insights, "spend"), textOf(insights, "account_currency")),
+            fmtInt(rawNumber(insights, "clicks")) + QStringLiteral(" clicks"),
+            fmtInt(rawNumber(insights, "impressions")) + QStringLiteral(" impr.")};
 }
 
 // ---- MetaAdAccountsScreen ----
@@ -127,16 +108,21 @@ QWidget* MetaAdAccountsScreen::content(const MetaAdAccountsIndex& index)
     AdsHeaderBar* header = makeHeaderBar(index.connection, index.datePreset, fmtRelative(index.lastFetchedAt), [this] {
         return container()->notifier(metaAdAccountsIndexProvider).refreshScope();
     });
-    QList<QWidget*> tiles;
+    QList<AdsTileRow> rows;
+    QStringList ids;
     for (const AdsEntity& account : index.accounts) {
         const auto business = account.text("business_name");
-        const QString subtitle = joinedParts({business.value_or(QString()), account.currency().value_or(QString()),
-                                              QStringLiteral("Updated ") + fmtRelative(account.fetchedAt())});
-        const QString id = account.id();
-        tiles << tile(ui::Icon::campaign, account.name(), subtitle, metaAccountStatusBadge(account),
-                      [this, id] { openChild(QStringLiteral("/ads/meta/accounts/"), id); });
+        const StatusLook status = metaAccountStatus(account);
+        rows.append({ui::Icon::campaign, account.name(),
+                     joinedParts({business.value_or(QString()), account.currency().value_or(QString()),
+                                  QStringLiteral("Updated ") + fmtRelative(account.fetchedAt())}),
+                     {},
+                     std::make_pair(status.label, status.color)});
+        ids << account.id();
     }
-    return listContent(header, tiles, ui::Icon::accountBalance, QStringLiteral("No ad accounts yet"));
+    return listContent(
+        header, rows, [this, ids](int row) { openChild(QStringLiteral("/ads/meta/accounts/"), ids[row]); },
+        ui::Icon::accountBalance, QStringLiteral("No ad accounts yet"));
 }
 
 // ---- MetaAdAccountDetailScreen ----
@@ -181,11 +167,13 @@ QWidget* MetaAdAccountDetailScreen::content(const MetaAdAccountDetail& detail)
     parts << sectionHeader(QStringLiteral("Campaigns"), detail.campaigns.size(), detail.campaignsLastFetchedAt, [this, id] {
         return container()->notifier(metaAdAccountDetailProvider(id)).refreshScope(scopes::metaAccountCampaigns(id));
     });
+    QList<AdsTileRow> rows;
+    QStringList ids;
     for (const AdsEntity& campaign : detail.campaigns) {
-        const QString cid = campaign.id();
-        parts << tile(std::nullopt, campaign.name(), metaCampaignSubtitle(campaign), metaCampaignTrailing(campaign),
-                      [this, cid] { openChild(QStringLiteral("/ads/meta/campaigns/"), cid); });
+        rows.append({std::nullopt, campaign.name(), metaCampaignSubtitle(campaign), metaCampaignFigures(campaign), {}});
+        ids << campaign.id();
     }
+    parts << childList(rows, [this, ids](int row) { openChild(QStringLiteral("/ads/meta/campaigns/"), ids[row]); });
     return detailContent(parts);
 }
 

@@ -38,15 +38,13 @@ private:
     QString id_;
 };
 
-// The chip of a Meta account's status: the label in the colour at size 11 on
-// the colour at 12 % opacity, bordered at 30 %.
-QWidget* metaAccountStatusBadge(const AdsEntity& account, QWidget* parent = nullptr);
-// A status chip of a label in a colour (also the Google pages' status chip).
+// A status chip: the label in the colour at size 11 on the colour at 12 %
+// opacity, bordered at 30 % (the Meta account rows paint the same look).
 QWidget* adsStatusChip(const QString& label, const QColor& color, QWidget* parent = nullptr);
 
-// A Meta campaign's tile: name, status and objective, and on the right its
-// spend, clicks and impressions.
-QWidget* metaCampaignTrailing(const AdsEntity& campaign);
+// A Meta campaign's row: its status and objective under the name, and its
+// spend, clicks and impressions at the right.
 QString metaCampaignSubtitle(const AdsEntity& campaign);
+QStringList metaCampaignFigures(const AdsEntity& campaign);
 
 } // namespace qm::ads
