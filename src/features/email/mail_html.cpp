@@ -1,6 +1,6 @@
 #include "features/email/mail_html.h"
 
-#include "app/models/email_text.h"
+#include "core/models/email_text.h"
 #include "framework/html/html_fragment.h"
 
 #include <QRegularExpression>

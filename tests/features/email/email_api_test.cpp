@@ -2,7 +2,7 @@
 #include "features/email/mail_html.h"
 #include "features/email/state/email_providers.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 #include "support/api_answer.h"

@@ -1,5 +1,5 @@
-#include "app/api_client.h"
-#include "app/models/email_text.h"
+#include "core/api_client.h"
+#include "core/models/email_text.h"
 #include "features/email/state/remote_images.h"
 #include "features/email/mail_html.h"
 #include "features/email/widgets/mail_body_view.h"

@@ -1,4 +1,4 @@
-#include "app/models/email_text.h"
+#include "core/models/email_text.h"
 #include "features/email/mail_html.h"
 #include "framework/html/html_fragment.h"
 

@@ -1,6 +1,6 @@
 #include "features/cards/widgets/editor_images.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "engine/plugin_channel_names.h"
 #include "features/boards/api/failure_text.h"
 #include "framework/channels/method_channel.h"

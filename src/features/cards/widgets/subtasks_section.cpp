@@ -1,7 +1,7 @@
 #include "features/cards/widgets/subtasks_section.h"
 
-#include "app/api_error.h"
-#include "app/api_path.h"
+#include "core/api_error.h"
+#include "core/api_path.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/card_sections.h"
 #include "features/cards/widgets/card_section_rows.h"

@@ -1,7 +1,7 @@
 #include "features/email/widgets/attachment_card.h"
 
-#include "app/api_providers.h"
-#include "app/models/email_text.h"
+#include "core/api_providers.h"
+#include "core/models/email_text.h"
 #include "features/email/state/email_providers.h"
 #include "features/email/widgets/mail_palette.h"
 #include "features/email/widgets/message_texts.h"

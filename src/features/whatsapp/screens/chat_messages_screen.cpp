@@ -2,9 +2,9 @@
 
 #include "features/whatsapp/screens/chat_thread_composer.h"
 
-#include "app/api_providers.h"
-#include "app/humanize_error.h"
-#include "app/router/page_navigation.h"
+#include "core/api_providers.h"
+#include "core/humanize_error.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/state/chat_identity.h"
 #include "features/whatsapp/state/chat_list_providers.h"
 #include "features/whatsapp/state/messages_provider.h"

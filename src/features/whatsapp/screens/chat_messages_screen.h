@@ -10,7 +10,7 @@
 // Used as a page of its own ("/chats/:jid?session="), as the right pane of
 // the chat list (`inPane`), and inside the card page (`embedded`, `height`).
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/pending_sends.h"
 #include "features/whatsapp/state/thread_key.h"
 #include "framework/state/consumer_widget.h"

@@ -1,7 +1,7 @@
 #include "features/whatsapp/screens/chats_screen.h"
 
-#include "app/api_providers.h"
-#include "app/router/page_navigation.h"
+#include "core/api_providers.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/screens/chat_thread_pane.h"
 #include "features/whatsapp/state/chat_identity.h"
 #include "features/whatsapp/state/chat_list_providers.h"

@@ -1,6 +1,6 @@
 #include "features/whatsapp/widgets/full_screen_image.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 
 #include "shared/media/media_fetch.h"
 #include "shared/media/media_open.h"
