@@ -2,6 +2,7 @@
 
 #include "features/email/mail_html.h"
 #include "shared/media/html_links.h"
+#include "shared/media/link_guard.h"
 #include "shared/media/picture_decoder.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -24,6 +25,7 @@ MailBodyView::MailBodyView(QWidget* parent) : QTextBrowser(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse |
                             Qt::LinksAccessibleByKeyboard);
     viewport()->setAutoFillBackground(false);
+    links_ = new LinkGuard(this);
     connect(this, &QTextBrowser::anchorClicked, this, &MailBodyView::onAnchor);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
@@ -109,10 +111,15 @@ void MailBodyView::onAnchor(const QUrl& url)
         emit refusedLink(url.toString());
         return;
     }
-    if (opener_)
-        opener_(url);
-    else
-        openHtmlUrl(url.toString());
+    QPointer<MailBodyView> self(this);
+    links_->confirmThenOpen(url, [self](const QUrl& target) {
+        if (!self)
+            return;
+        if (self->opener_)
+            self->opener_(target);
+        else
+            openHtmlUrl(target.toString());
+    });
 }
 
 QSize MailBodyView::sizeHint() const
