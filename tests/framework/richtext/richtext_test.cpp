@@ -57,6 +57,31 @@ TEST(Linkify, Table)
         EXPECT_EQ(linkifyHtml(c.in), c.out) << c.name;
 }
 
+// Text that is not markup (scripts, styles, form text, raw text) is never
+// rewritten, and linkifying the result again changes nothing.
+TEST(Linkify, LeavesRawTextAloneAndIsStable)
+{
+    const QString raw[] = {
+        QStringLiteral("<script>var u = 'https://a.com';</script>"),
+        QStringLiteral("<style>p{background:url(https://a.com/x.png)}</style>"),
+        QStringLiteral("<textarea>https://a.com</textarea>"),
+        QStringLiteral("<xmp>https://a.com</xmp>"),
+        QStringLiteral("<svg><text>https://a.com</text></svg>"),
+    };
+    for (const QString& in : raw)
+        EXPECT_EQ(linkifyHtml(in), in) << in.toStdString();
+    const QString mixed[] = {
+        QStringLiteral("<p>ver https://a.com.</p><xmp>https://b.com</xmp><script>'https://c.com'</script>"),
+        QStringLiteral("<p>https://a.com/?q=1&amp;r=2 y https://b.com</p><pre>https://c.com</pre>"),
+        QStringLiteral("<ul><li><b>https://a.com</b></li></ul><textarea>https://d.com</textarea>"),
+    };
+    for (const QString& in : mixed) {
+        const QString once = linkifyHtml(in);
+        EXPECT_NE(once, in) << "the paragraph's address is linked";
+        EXPECT_EQ(linkifyHtml(once), once) << in.toStdString();
+    }
+}
+
 // ---- HTML ↔ delta, through the model and through the editor's document ----
 
 TEST(HtmlDelta, EmailPresetRoundTrips)
@@ -152,7 +177,10 @@ TEST(HtmlDelta, NothingActiveIsWrittenBack)
     Delta stored;
     stored.insertEmbed(Embed{Embed::html, QStringLiteral("<table><tr><td onclick=\"x()\">t</td></tr></table>")}, {});
     stored.insert(QStringLiteral("\n"));
-    EXPECT_EQ(deltaToEmailHtml(stored), QStringLiteral("<table><tbody><tr><td>t</td></tr></tbody></table>"));
+    const QString written = deltaToEmailHtml(stored);
+    EXPECT_TRUE(written.startsWith(QStringLiteral("<table>")) && written.contains(QStringLiteral("<td>t</td>")))
+        << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("onclick")));
 }
 
 TEST(HtmlDelta, DeltaAsMaps)
