@@ -1,5 +1,6 @@
 #include "framework/state/provider_scope.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace qm::state {
@@ -39,12 +40,51 @@ void ProviderScope::setChild(QWidget* child)
     }
 }
 
+namespace {
+
+// The anchor of an overlay, kept as a child object so that it ends with the
+// overlay and lets go of an anchor that is deleted first.
+class ScopeAnchor : public QObject {
+public:
+    ScopeAnchor(QWidget* overlay, QWidget* inside) : QObject(overlay), inside(inside)
+    {
+        setObjectName(QStringLiteral("qm-scope-anchor"));
+    }
+    QPointer<QWidget> inside;
+};
+
+QWidget* anchorOf(const QWidget* w)
+{
+    for (QObject* child : w->children())
+        if (child->objectName() == QLatin1String("qm-scope-anchor"))
+            return static_cast<ScopeAnchor*>(child)->inside;
+    return nullptr;
+}
+
+} // namespace
+
+void ProviderScope::anchor(QWidget* overlay, QWidget* inside)
+{
+    if (!overlay || overlay == inside)
+        return;
+    for (QObject* child : overlay->children())
+        if (child->objectName() == QLatin1String("qm-scope-anchor")) {
+            static_cast<ScopeAnchor*>(child)->inside = inside;
+            return;
+        }
+    new ScopeAnchor(overlay, inside);
+}
+
 ProviderScope* ProviderScope::of(const QWidget* widget)
 {
-    for (auto* w = const_cast<QWidget*>(widget); w; w = w->parentWidget()) {
+    // A bounded walk: anchors could point back into an overlay.
+    int steps = 0;
+    for (auto* w = const_cast<QWidget*>(widget); w && steps < 512; ++steps) {
         if (auto* scope = qobject_cast<ProviderScope*>(w)) {
             return scope;
         }
+        QWidget* anchored = anchorOf(w);
+        w = anchored ? anchored : w->parentWidget();
     }
     return nullptr;
 }

@@ -30,8 +30,13 @@ public:
     void setChild(QWidget* child);
     QWidget* child() const { return child_; }
 
-    // The nearest scope: `widget` itself or one of its ancestors; nullptr if none.
+    // The nearest scope: `widget` itself or one of its ancestors, following
+    // anchored overlays to their anchors; nullptr if none.
     static ProviderScope* of(const QWidget* widget);
+    // An overlay laid over a window (a drawer, a sheet, a dialog) is a child
+    // of the window, which sits above every scope: anchored to a widget
+    // inside a scope, the overlay and the consumers in it find that scope.
+    static void anchor(QWidget* overlay, QWidget* inside);
     // The nearest scope's container, or nullptr.
     static Container* containerOf(const QWidget* widget);
 

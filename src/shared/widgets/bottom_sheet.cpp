@@ -1,5 +1,7 @@
 #include "shared/widgets/bottom_sheet.h"
 
+#include "framework/state/provider_scope.h"
+
 #include "shared/theme/theme.h"
 
 #include <QApplication>
@@ -46,6 +48,9 @@ BottomSheet::BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare
     setObjectName(QStringLiteral("bottomSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
+    // Over the whole window, above every provider scope: what the sheet shows
+    // reads state through its anchor.
+    state::ProviderScope::anchor(this, anchor);
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(16, 24, 16, 16);
     layout->addWidget(content_);

@@ -135,5 +135,44 @@ TEST(ConsumerWidgetTest, ATreeBuiltFromTheLeavesUpFindsItsScopeWhenShown)
     EXPECT_EQ(view->container(), &c);
 }
 
+TEST(ConsumerWidgetTest, AnOverlayOverTheWindowReadsThroughItsAnchor)
+{
+    // The app's window holds the scope; a drawer laid over the whole window
+    // is the window's child, beside the scope, not under it.
+    Container c;
+    QWidget window;
+    auto* scope = new ProviderScope(&c, &window);
+    auto* page = new QWidget;
+    scope->setChild(page);
+    auto* overlay = new QWidget(&window);
+    auto* view = new TallyView(overlay);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->rebuilds, 0);
+    EXPECT_EQ(ProviderScope::containerOf(view), nullptr);
+
+    auto* drawer = new TallyView(&window);
+    ProviderScope::anchor(drawer, page);
+    ProviderScope::anchor(overlay, page);
+    overlay->hide();
+    overlay->show();
+    drawer->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drawer->rebuilds, 1);
+    EXPECT_EQ(drawer->container(), &c);
+    EXPECT_EQ(view->container(), &c);
+    EXPECT_EQ(view->shown, QStringLiteral("tally 0"));
+
+    // An anchor that goes first leaves the overlay without a scope, no dangling pointer.
+    delete scope;
+    EXPECT_EQ(ProviderScope::containerOf(drawer), nullptr);
+    // Anchors that point at each other end the walk.
+    auto* a = new QWidget(&window);
+    auto* b = new QWidget(&window);
+    ProviderScope::anchor(a, b);
+    ProviderScope::anchor(b, a);
+    EXPECT_EQ(ProviderScope::containerOf(a), nullptr);
+}
+
 } // namespace
 } // namespace qm::state
