@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextEdit>
 
@@ -53,6 +54,23 @@ std::function<bool(Session&)> then(std::function<bool(Session&)> first, QString 
         return QTest::qWaitFor([&] { return clickNamed(s.window(), buttonText); }, 10000);
     };
 }
+// Then scrolls the page until the widget of this object name is in view.
+std::function<bool(Session&)> thenScrollTo(std::function<bool(Session&)> first, QString name)
+{
+    return [first, name](Session& s) {
+        if (!first(s))
+            return false;
+        QWidget* target = nullptr;
+        if (!QTest::qWaitFor([&] { return (target = s.window()->findChild<QWidget*>(name)) && target->isVisible(); }, 10000))
+            return false;
+        for (QWidget* w = target->parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(target, 0, 0);
+                break;
+            }
+        return true;
+    };
+}
 // The seen input of this type and object name.
 template <typename T>
 std::function<QWidget*(QWidget*)> field(QString name = {})
@@ -70,20 +88,19 @@ bool pressEscape(Session& s)
 const std::vector<Screen>& screens()
 {
     // Known faults still pending (see each screen's `pending`): light and
-    // dark texts under 4.5:1, text views shorter than their text, typed text
-    // not drawn.
+    // dark texts under 4.5:1.
     const QStringList faint = {"contrast-light", "contrast-dark"};
     static const std::vector<Screen> all = {
         {"boards", at("/boards"), {"Boards", "Create Board"}, {}, {}, faint},
         {"board", at("/boards/b1"), {"Ventas", "Add card"}, {}, {}, faint},
-        {"card", at("/cards/k1"), {"Laura Pérez", "Description"}, {}, {}, {"clipped", "contrast-light", "contrast-dark"}},
+        {"card", at("/cards/k1"), {"Laura Pérez", "Description"}, {}, {}, faint},
+        {"card_comments", thenScrollTo(at("/cards/k2"), "commentBubble"), {"Comments (2)"}, {}, {}, faint},
         {"chats", at("/chats"), {"Chats"}, {}, {}, faint},
-        {"chat", at("/chats/573010007919%40s.whatsapp.net?session=acme-ventas"), {}, field<QPlainTextEdit>("composer-field"), {},
-         {"typing", "contrast-light", "contrast-dark"}},
+        {"chat", at("/chats/573010007919%40s.whatsapp.net?session=acme-ventas"), {}, field<QPlainTextEdit>("composer-field"), {}, faint},
         {"inbox", at("/email"), {"Buscar en el correo"}, {}, {}, faint},
         {"drawer", then(at("/email"), "Menú"), {"Correo", "Enviados", "Borradores", "Configuración"}, {}, pressEscape, faint},
-        {"thread", at("/email/threads/th-propuesta"), {"Propuesta comercial 2025"}, {}, {}, {"clipped", "contrast-light", "contrast-dark"}},
-        {"compose", at("/email/compose"), {}, field<QPlainTextEdit>("compose-body"), {}, {"typing"}},
+        {"thread", at("/email/threads/th-propuesta"), {"Propuesta comercial 2025"}, {}, {}, faint},
+        {"compose", at("/email/compose"), {}, field<QPlainTextEdit>("compose-body")},
         {"compose_subject", at("/email/compose"), {}, field<QLineEdit>("compose-subject")},
         {"agenda", at("/boards/b1/agenda"), {}, {}, {}, faint},
         {"informe", at("/boards/b1/informe"), {}, {}, {}, faint},

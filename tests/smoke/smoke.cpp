@@ -362,8 +362,13 @@ QStringList clippedTexts(const QWidget* root)
             continue;
         const qreal needed = edit->document()->size().height();
         const int shown = edit->viewport()->height();
-        if (needed > shown + 1.0)
+        if (needed > shown + 1.0) {
             out << QStringLiteral("%1 is %2 px tall for %3 px of text").arg(describe(edit)).arg(shown).arg(needed);
+            if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP"))
+                for (const QWidget* w = edit; w; w = w->parentWidget())
+                    qInfo() << w->metaObject()->className() << w->objectName() << w->geometry() << w->minimumSize()
+                            << w->maximumSize() << (w->layout() ? w->layout()->metaObject()->className() : "");
+        }
     }
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (!isSeen(label) || label->text().isEmpty() || !label->wordWrap())
@@ -480,6 +485,10 @@ QString typedTextShows(QWidget* window, QWidget* input, const QString& text)
     const QRect rect = seenRect(area);
     const QImage before = grabWindow(window).copy(rect);
     QString failure;
+    if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP")) {
+        before.save(QStringLiteral("/tmp/before.png"));
+        qInfo() << "input area" << rect << inkShare(before, before.rect());
+    }
     // A placeholder is a word or two: some dozens of pixels of ink.
     if (isEmptyInput(input) && !placeholderOf(input).isEmpty() &&
         inkShare(before, before.rect()) * before.width() * before.height() < 40)
