@@ -2,7 +2,7 @@
 
 #include "app/app_container.h"
 #include "app/app_start.h"
-#include "app/cookie_jar.h"
+#include "core/cookie_jar.h"
 #include "app/router/deep_link_intake.h"
 #include "app/telmis_app.h"
 #include "framework/paths/app_paths.h"

@@ -42,49 +42,49 @@ void ProviderScope::setChild(QWidget* child)
 
 namespace {
 
-// The anchor of an overlay, kept as a child object so that it ends with the
-// overlay and lets go of an anchor that is deleted first.
+// Held as a child of the floating widget, so it goes with it.
 class ScopeAnchor : public QObject {
 public:
-    ScopeAnchor(QWidget* overlay, QWidget* inside) : QObject(overlay), inside(inside)
-    {
-        setObjectName(QStringLiteral("qm-scope-anchor"));
-    }
-    QPointer<QWidget> inside;
+    ScopeAnchor(QWidget* floating, QWidget* opener) : QObject(floating), opener(opener) {}
+    QPointer<QWidget> opener;
 };
 
-QWidget* anchorOf(const QWidget* w)
+QWidget* openerOf(const QWidget* w)
 {
     for (QObject* child : w->children())
-        if (child->objectName() == QLatin1String("qm-scope-anchor"))
-            return static_cast<ScopeAnchor*>(child)->inside;
+        if (auto* a = dynamic_cast<ScopeAnchor*>(child))
+            return a->opener;
     return nullptr;
 }
 
 } // namespace
 
-void ProviderScope::anchor(QWidget* overlay, QWidget* inside)
+void ProviderScope::anchor(QWidget* floating, QWidget* opener)
 {
-    if (!overlay || overlay == inside)
+    if (!floating || !opener || floating == opener)
         return;
-    for (QObject* child : overlay->children())
-        if (child->objectName() == QLatin1String("qm-scope-anchor")) {
-            static_cast<ScopeAnchor*>(child)->inside = inside;
+    for (QObject* child : floating->children())
+        if (auto* a = dynamic_cast<ScopeAnchor*>(child)) {
+            a->opener = opener;
             return;
         }
-    new ScopeAnchor(overlay, inside);
+    new ScopeAnchor(floating, opener);
 }
 
 ProviderScope* ProviderScope::of(const QWidget* widget)
 {
-    // A bounded walk: anchors could point back into an overlay.
-    int steps = 0;
-    for (auto* w = const_cast<QWidget*>(widget); w && steps < 512; ++steps) {
-        if (auto* scope = qobject_cast<ProviderScope*>(w)) {
+    // Hops through anchors are bounded, so a loop of anchors ends too.
+    int hops = 0;
+    for (auto* w = const_cast<QWidget*>(widget); w;) {
+        if (auto* scope = qobject_cast<ProviderScope*>(w))
             return scope;
+        QWidget* opener = hops < 16 ? openerOf(w) : nullptr;
+        if (opener) {
+            ++hops;
+            w = opener;
+        } else {
+            w = w->parentWidget();
         }
-        QWidget* anchored = anchorOf(w);
-        w = anchored ? anchored : w->parentWidget();
     }
     return nullptr;
 }

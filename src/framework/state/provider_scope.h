@@ -30,13 +30,13 @@ public:
     void setChild(QWidget* child);
     QWidget* child() const { return child_; }
 
-    // The nearest scope: `widget` itself or one of its ancestors, following
-    // anchored overlays to their anchors; nullptr if none.
+    // The nearest scope: `widget` itself or one of its ancestors; nullptr if none.
+    // A widget anchored to another (below) continues the search from there.
     static ProviderScope* of(const QWidget* widget);
-    // An overlay laid over a window (a drawer, a sheet, a dialog) is a child
-    // of the window, which sits above every scope: anchored to a widget
-    // inside a scope, the overlay and the consumers in it find that scope.
-    static void anchor(QWidget* overlay, QWidget* inside);
+    // Lets a widget that floats over the window outside the scope's tree (a
+    // sheet, a popup laid over the whole window) reach the scope of the
+    // widget that opened it, for as long as that widget lives.
+    static void anchor(QWidget* floating, QWidget* opener);
     // The nearest scope's container, or nullptr.
     static Container* containerOf(const QWidget* widget);
 

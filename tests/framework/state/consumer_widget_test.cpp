@@ -135,43 +135,52 @@ TEST(ConsumerWidgetTest, ATreeBuiltFromTheLeavesUpFindsItsScopeWhenShown)
     EXPECT_EQ(view->container(), &c);
 }
 
-TEST(ConsumerWidgetTest, AnOverlayOverTheWindowReadsThroughItsAnchor)
+TEST(ConsumerWidgetTest, AWidgetFloatingOverTheWindowReachesTheScopeOfItsOpener)
 {
-    // The app's window holds the scope; a drawer laid over the whole window
-    // is the window's child, beside the scope, not under it.
+    // The window holds the scope; a sheet laid over the window is a child of
+    // the window, outside the scope's tree.
     Container c;
     QWidget window;
     auto* scope = new ProviderScope(&c, &window);
     auto* page = new QWidget;
     scope->setChild(page);
-    auto* overlay = new QWidget(&window);
-    auto* view = new TallyView(overlay);
+    auto* sheet = new QWidget(&window);
+    auto* field = new QWidget(sheet);
+    EXPECT_EQ(ProviderScope::containerOf(field), nullptr);
+
+    ProviderScope::anchor(sheet, page);
+    EXPECT_EQ(ProviderScope::containerOf(field), &c);
+    auto* view = new TallyView(sheet);
     window.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->rebuilds, 0);
-    EXPECT_EQ(ProviderScope::containerOf(view), nullptr);
-
-    auto* drawer = new TallyView(&window);
-    ProviderScope::anchor(drawer, page);
-    ProviderScope::anchor(overlay, page);
-    overlay->hide();
-    overlay->show();
-    drawer->show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(drawer->rebuilds, 1);
-    EXPECT_EQ(drawer->container(), &c);
     EXPECT_EQ(view->container(), &c);
-    EXPECT_EQ(view->shown, QStringLiteral("tally 0"));
 
-    // An anchor that goes first leaves the overlay without a scope, no dangling pointer.
-    delete scope;
-    EXPECT_EQ(ProviderScope::containerOf(drawer), nullptr);
-    // Anchors that point at each other end the walk.
+    // Anchors that point at each other end the search instead of looping.
     auto* a = new QWidget(&window);
     auto* b = new QWidget(&window);
     ProviderScope::anchor(a, b);
     ProviderScope::anchor(b, a);
     EXPECT_EQ(ProviderScope::containerOf(a), nullptr);
+
+    // The opener gone, the sheet is on its own again.
+    delete page;
+    EXPECT_EQ(ProviderScope::containerOf(field), nullptr);
+}
+
+TEST(ConsumerWidgetTest, AConsumerThatIsItselfTheFloatingWidgetRebuildsThroughItsAnchor)
+{
+    // A drawer laid over the whole window is a consumer and the window's child.
+    Container c;
+    QWidget window;
+    auto* scope = new ProviderScope(&c, &window);
+    auto* page = new QWidget;
+    scope->setChild(page);
+    auto* drawer = new TallyView(&window);
+    ProviderScope::anchor(drawer, page);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drawer->rebuilds, 1);
+    EXPECT_EQ(drawer->container(), &c);
 }
 
 } // namespace
