@@ -192,6 +192,9 @@ MailDrawer* MailDrawer::open(QWidget* anchor, EmailListQuery current, MailDrawer
     if (!window)
         return nullptr;
     auto* drawer = new MailDrawer(window, std::move(current), std::move(choices));
+    // The drawer lies over the whole window, above the page's provider scope:
+    // its entries read the inbox's state through the page.
+    state::ProviderScope::anchor(drawer, anchor);
     drawer->show();
     drawer->raise();
     return drawer;
@@ -375,6 +378,7 @@ void MailDrawer::rebuild()
     hl->setContentsMargins(16, 4, 16, 12);
     hl->addWidget(new ui::IconView(ui::Icon::mailOutline, 26, mail::blue(), heading));
     auto* title = new QLabel(QStringLiteral("Correo"), heading);
+    title->setTextFormat(Qt::PlainText);
     QFont tf = title->font();
     tf.setPixelSize(24);
     title->setFont(tf);

@@ -2,6 +2,7 @@
 
 #include "features/email/mail_html.h"
 #include "shared/media/html_links.h"
+#include "shared/media/link_guard.h"
 #include "shared/media/picture_decoder.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,22 +12,15 @@
 
 namespace qm {
 
-MailBodyView::MailBodyView(QWidget* parent) : QTextBrowser(parent)
+MailBodyView::MailBodyView(QWidget* parent) : ui::AutoHeightTextView(parent)
 {
-    setReadOnly(true);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setSearchPaths({});
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse |
                             Qt::LinksAccessibleByKeyboard);
-    viewport()->setAutoFillBackground(false);
+    links_ = new LinkGuard(this);
     connect(this, &QTextBrowser::anchorClicked, this, &MailBodyView::onAnchor);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { updateGeometry(); });
 }
 
 bool MailBodyView::openableLink(const QUrl& url)
@@ -48,7 +42,7 @@ void MailBodyView::showHtml(const QString& cleanHtml, const QColor& ink, bool al
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     setHtml(cleanHtml);
-    updateGeometry();
+    fit();
 }
 
 QVariant MailBodyView::loadResource(int type, const QUrl& name)
@@ -100,7 +94,7 @@ void MailBodyView::imageArrived(const QUrl& name, const QByteArray& bytes)
     images_.insert(name, image);
     document()->addResource(QTextDocument::ImageResource, name, image);
     document()->markContentsDirty(0, document()->characterCount());
-    updateGeometry();
+    fit();
 }
 
 void MailBodyView::onAnchor(const QUrl& url)
@@ -109,25 +103,15 @@ void MailBodyView::onAnchor(const QUrl& url)
         emit refusedLink(url.toString());
         return;
     }
-    if (opener_)
-        opener_(url);
-    else
-        openHtmlUrl(url.toString());
-}
-
-QSize MailBodyView::sizeHint() const
-{
-    return {QTextBrowser::sizeHint().width(), heightForWidth(width())};
-}
-
-int MailBodyView::heightForWidth(int width) const
-{
-    QTextDocument* doc = document();
-    const qreal before = doc->textWidth();
-    doc->setTextWidth(width);
-    const int h = int(doc->size().height()) + 2;
-    doc->setTextWidth(before);
-    return h;
+    QPointer<MailBodyView> self(this);
+    links_->confirmThenOpen(url, [self](const QUrl& target) {
+        if (!self)
+            return;
+        if (self->opener_)
+            self->opener_(target);
+        else
+            openHtmlUrl(target.toString());
+    });
 }
 
 } // namespace qm

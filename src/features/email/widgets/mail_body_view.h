@@ -7,18 +7,23 @@
 // while remote images are allowed and the address passes
 // `isLoadableRemoteImage`; anything else (style sheets, local files,
 // relative addresses, other schemes) loads as nothing. Links open only with
-// http, https and mailto; any other address is shown, never launched.
+// http, https and mailto; any other address is shown, never launched. A
+// link's target shows while the pointer is on it, and a link whose text is
+// an address on another host asks before it opens.
 
 #include <QHash>
 #include <QImage>
-#include <QTextBrowser>
+#include "shared/widgets/auto_height_text_view.h"
+
 #include <QUrl>
 
 #include <functional>
 
 namespace qm {
 
-class MailBodyView : public QTextBrowser {
+class LinkGuard;
+
+class MailBodyView : public ui::AutoHeightTextView {
     Q_OBJECT
 public:
     // Fetches a remote image and calls back with its bytes (empty on failure).
@@ -35,11 +40,6 @@ public:
 
     // Every address the document asked for, in order (for tests and logs).
     const QList<QUrl>& requested() const { return requested_; }
-
-    // The whole document's height at the current width (the view grows to it).
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
     // Whether a link may be opened: http, https and mailto only.
     static bool openableLink(const QUrl& url);
@@ -60,6 +60,7 @@ private:
     LinkOpener opener_;
     QList<QUrl> requested_;
     QHash<QUrl, QImage> images_;
+    LinkGuard* links_ = nullptr;
 };
 
 } // namespace qm

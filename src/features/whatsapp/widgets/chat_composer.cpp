@@ -84,7 +84,8 @@ ComposerField::ComposerField(QWidget* parent, int maxLines) : QPlainTextEdit(par
     viewport()->setAutoFillBackground(false);
     setViewportMargins(kFieldPadding);
     const QColor fill = theme::withAlpha(look().colors.surfaceContainer, 0.5);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(%1,%2,%3,%4); border: none; border-radius: 20px; }")
+    // The padding is the viewport margins above: none of the app field padding on top.
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(%1,%2,%3,%4); border: none; border-radius: 20px; padding: 0; }")
                       .arg(fill.red())
                       .arg(fill.green())
                       .arg(fill.blue())
@@ -279,7 +280,7 @@ void ComposerBanner::showEditing(const WhatsappMessage& message)
     editIcon_->show();
     title_->setText(QStringLiteral("Editando mensaje"));
     body_->setText(firstLine(messageText(message)));
-    body_->setToolTip(messageText(message));
+    body_->setToolTip(ui::plainToolTip(messageText(message)));
 }
 
 void ComposerBanner::showReplying(const WhatsappMessage& message, const QString& chatName)
@@ -295,7 +296,7 @@ void ComposerBanner::showReplying(const WhatsappMessage& message, const QString&
     title_->setText(who);
     const QString preview = messagePreview(message);
     body_->setText(firstLine(preview));
-    body_->setToolTip(preview);
+    body_->setToolTip(ui::plainToolTip(preview));
 }
 
 void ComposerBanner::paintEvent(QPaintEvent*)
