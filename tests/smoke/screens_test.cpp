@@ -115,6 +115,9 @@ const std::vector<Screen>& screens()
         {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
         {"api_tokens", at("/settings/api-tokens"), {}, {}, {}, faint},
         {"notifications", at("/notifications"), {}, {}, {}, faint},
+        {"ads_meta_accounts", at("/ads/meta/accounts"), {"Meta Ad Accounts", "Quelmar Business"}},
+        {"ads_meta_account", at("/ads/meta/accounts/act_1001"), {"Quelmar US", "Campaigns (3)", "Spend", "Reach"}},
+        {"ads_charts", then(at("/ads/meta/accounts/act_1001"), "Ver gráficas completas"), {"Impressions", "CPM"}, {}, pressEscape},
     };
     return all;
 }
