@@ -117,7 +117,11 @@ const std::vector<Screen>& screens()
         {"notifications", at("/notifications"), {}, {}, {}, faint},
         {"ads_meta_accounts", at("/ads/meta/accounts"), {"Meta Ad Accounts", "Quelmar Business"}},
         {"ads_meta_account", at("/ads/meta/accounts/act_1001"), {"Quelmar US", "Campaigns (3)", "Spend", "Reach"}},
-        {"ads_charts", then(at("/ads/meta/accounts/act_1001"), "Ver gráficas completas"), {"Impressions", "CPM"}, {}, pressEscape},
+        {"ads_charts", then(at("/ads/meta/accounts/act_1001"), "Ver gráficas completas"), {"Impressions", "CTR"}, {}, pressEscape},
+        {"ads_google_customers", at("/ads/google/customers"), {"Google Ads Customers", "Quelmar Google"}},
+        {"ads_google_customer", at("/ads/google/customers/1234567890"), {"Quelmar Ads MCC", "Campaigns (3)", "ENABLED"}},
+        {"ads_google_campaign", at("/ads/google/campaigns/gc_1"), {"In Quelmar Ads MCC", "Historial de presupuesto", "Ad Groups (2)"}},
+        {"ads_google_ad_group", at("/ads/google/ad_groups/gc_1_g1"), {"Grupo 1", "Ads (2)"}},
     };
     return all;
 }

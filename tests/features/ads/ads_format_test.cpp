@@ -181,3 +181,58 @@ TEST(AdsLabels, ObjectivesAndAccountStatus)
 }
 
 } // namespace
+
+namespace {
+
+BudgetChange change(const char* json)
+{
+    return BudgetChange::fromJson(json::parse(json).as_object());
+}
+
+TEST(AdsLabels, BudgetHistoryOrderAndTexts)
+{
+    const QList<BudgetChange> sorted = budgetChangesLatestFirst(
+        {change(R"({"event_time":"2026-03-01T10:00:00Z","event_type":"a"})"), change(R"({"event_type":"b"})"),
+         change(R"({"event_time":"2026-03-03T10:00:00Z","event_type":"c"})")});
+    QStringList order;
+    for (const auto& c : sorted)
+        order << *c.eventType;
+    EXPECT_EQ(order, QStringList({"c", "a", "b"}));
+
+    EXPECT_EQ(budgetHeadline(change(R"({"new_value":50,"currency":"USD"})")), "— → $50.00");
+    EXPECT_EQ(budgetHeadline(change(R"({"old_value":40,"new_value":50,"currency":"COP"})")), "$40.00 → $50.00");
+    EXPECT_EQ(budgetHeadline(change(R"({})")), "Cambio");
+    EXPECT_EQ(budgetHeadline(change(R"({"event_type":"budget_reset"})")), "budget_reset");
+    EXPECT_EQ(budgetDateText(change(R"({})")), "—");
+    const QDateTime at(QDate(2026, 3, 5), QTime(14, 7));
+    EXPECT_EQ(budgetDateText(change(("{\"event_time\":\"" + at.toString(Qt::ISODate) + "\"}").toUtf8().constData())),
+              "5 Mar 2026, 14:07");
+    EXPECT_EQ(budgetDetailLine(change(R"({"budget_kind":"daily","actor_name":"Ana"})")), "daily • Ana");
+    EXPECT_EQ(budgetDetailLine(change(R"({"actor_name":""})")), "");
+}
+
+TEST(AdsLabels, GoogleStatusFactsAndCost)
+{
+    EXPECT_EQ(googleStatusColor("enabled").rgba(), 0xFF4CAF50);
+    EXPECT_EQ(googleStatusColor("ACTIVE").rgba(), 0xFF4CAF50);
+    EXPECT_EQ(googleStatusColor("Cancelled").rgba(), 0xFFF44336);
+    EXPECT_EQ(googleStatusColor("PAUSED").rgba(), 0xFF9E9E9E);
+
+    const auto facts = [](const char* json) {
+        return googleCustomerFacts(AdsEntity::fromJson(json::parse(json).as_object()), "123");
+    };
+    EXPECT_TRUE(facts(R"({})").line.isEmpty());
+    EXPECT_FALSE(facts(R"({})").status);
+    EXPECT_EQ(facts(R"({"status":"ENABLED"})").line, "123");
+    EXPECT_EQ(facts(R"({"status":"ENABLED"})").status, QString("ENABLED"));
+    EXPECT_EQ(facts(R"({"formatted_id":"  ","currency_code":" USD ","time_zone":"America/Bogota"})").line,
+              "123 · USD · America/Bogota");
+    EXPECT_EQ(facts(R"({"formatted_id":"123-456"})").line, "");
+
+    const auto cost = [](const char* json) { return googleCostOf(AdsEntity::fromJson(json::parse(json).as_object())); };
+    EXPECT_EQ(cost(R"({"insights":{"cost_micros":12340000}})"), 12.34);
+    EXPECT_FALSE(cost(R"({"insights":{"cost_micros":"12340000"}})"));
+    EXPECT_FALSE(cost(R"({})"));
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "features/ads/screens/ads_charts_screen.h"
+#include "features/ads/screens/google_screens.h"
 #include "features/ads/screens/meta_account_screens.h"
 #include "features/ads/widgets/ads_body.h"
 #include "features/ads/widgets/ads_header_bar.h"
@@ -272,6 +273,70 @@ TEST_F(AdsPagesTest, NotConnectedPlatformShowsItsState)
     auto* page = open(new MetaAdAccountsScreen);
     ASSERT_TRUE(waitFor([&] { return page->body()->shown() == AdsBody::Shown::notConnected; }));
     EXPECT_EQ(page->body()->notConnectedView()->title(), "No Meta connection");
+}
+
+QStringList labelTexts(QWidget* root)
+{
+    QStringList out;
+    for (auto* l : root->findChildren<QLabel*>())
+        out << l->text();
+    return out;
+}
+
+TEST_F(AdsPagesTest, GooglePagesFromCustomerDownToAdGroup)
+{
+    auto* customers = open(new GoogleCustomersScreen);
+    ASSERT_TRUE(waitFor([&] { return customers->body()->shown() == AdsBody::Shown::content; }));
+    auto* list = customers->findChild<AdsTileList*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 1);
+    EXPECT_EQ(list->rows()[0].title, "Quelmar Ads MCC");
+    EXPECT_TRUE(list->rows()[0].subtitle.startsWith("123-456-7890 • USD • MCC • Updated ")) << list->rows()[0].subtitle.toStdString();
+    EXPECT_FALSE(list->rows()[0].chip);  // not a test account
+
+    auto* customer = open(new GoogleCustomerDetailScreen("1234567890"));
+    ASSERT_TRUE(waitFor([&] { return customer->body()->shown() == AdsBody::Shown::content; }));
+    EXPECT_EQ(customer->title(), "Quelmar Ads MCC");
+    EXPECT_TRUE(labelTexts(customer).contains("123-456-7890 · USD · America/Bogota"));
+    EXPECT_TRUE(labelTexts(customer).contains("ENABLED"));
+    EXPECT_TRUE(customer->findChildren<KpiRow*>().isEmpty());  // Google pages have no KPI row
+    const auto* campaigns = customer->findChild<AdsTileList*>();
+    ASSERT_EQ(campaigns->rows().size(), 3);
+    EXPECT_EQ(campaigns->rows()[0].subtitle, "ENABLED • SEARCH");
+    EXPECT_TRUE(campaigns->rows()[0].trailing[0].startsWith("$"));
+    EXPECT_EQ(customer->headerBar()->refreshButton()->toolTip(), "Refresh");
+
+    auto* campaign = open(new GoogleCampaignDetailScreen("gc_1"));
+    ASSERT_TRUE(waitFor([&] { return campaign->body()->shown() == AdsBody::Shown::content; }));
+    EXPECT_TRUE(labelTexts(campaign).contains("In Quelmar Ads MCC"));
+    EXPECT_TRUE(labelTexts(campaign).contains("Historial de presupuesto"));
+    EXPECT_EQ(campaign->findChildren<QWidget*>("budgetRow").size(), 3);
+    EXPECT_TRUE(labelTexts(campaign).contains("Ad Groups (2)"));
+
+    auto* group = open(new GoogleAdGroupDetailScreen("gc_1_g1"));
+    ASSERT_TRUE(waitFor([&] { return group->body()->shown() == AdsBody::Shown::content; }));
+    EXPECT_TRUE(labelTexts(group).contains("Quelmar Ads MCC › Búsqueda — marca"));
+    EXPECT_TRUE(labelTexts(group).contains("Ads (2)"));
+
+    // The header refresh reads the ad group again, and nothing else.
+    const int groupReads = app.demo.requestsTo("GET", "/ads/google/ad_groups/gc_1_g1.json");
+    const int campaignReads = app.demo.requestsTo("GET", "/ads/google/campaigns/gc_1.json");
+    group->headerBar()->refreshButton()->click();
+    ASSERT_TRUE(waitFor([&] { return app.demo.requestsTo("GET", "/ads/google/ad_groups/gc_1_g1.json") == groupReads + 1; }));
+    EXPECT_EQ(json::serialize(app.demo.lastBody("POST", "/ads/google/refreshes.json")),
+              R"({"scope":"insights_daily:ad_group:1234567890:gc_1_g1","date_preset":"last_30d"})");
+    QTest::qWait(200);
+    EXPECT_EQ(app.demo.requestsTo("GET", "/ads/google/campaigns/gc_1.json"), campaignReads);
+}
+
+TEST_F(AdsPagesTest, GoogleCampaignWithoutCustomerOffersNoRefresh)
+{
+    ASSERT_TRUE(app.server.forceAnswer("GET", "/ads/google/campaigns/gc_9.json", 200, 1,
+                                       json::parse(R"({"campaign":{"id":"gc_9","name":"Sin cliente"}})")));
+    auto* page = open(new GoogleCampaignDetailScreen("gc_9"));
+    ASSERT_TRUE(waitFor([&] { return page->body()->shown() == AdsBody::Shown::content; }));
+    EXPECT_TRUE(page->headerBar()->refreshButton()->isHidden());
+    EXPECT_EQ(page->findChild<QPushButton*>("adsSectionRefresh"), nullptr);
 }
 
 } // namespace

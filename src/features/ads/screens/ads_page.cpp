@@ -3,6 +3,7 @@
 #include "core/api_path.h"
 #include "core/humanize_error.h"
 #include "features/ads/state/ads_format.h"
+#include "features/ads/widgets/ads_widgets.h"
 #include "shared/navigation/page_navigation.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/empty_state.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qm::ads {
@@ -109,8 +111,11 @@ AdsHeaderBar* AdsPage::makeHeaderBar(const AdsConnectionState& connection, const
             c->notifier(adsDatePresetProvider(platform_)).set(code);
     };
     actions.connectionChosen = [this](const QString& id) { switchConnection(id); };
-    actions.refresh = [this, refresh = std::move(refresh)] { runAction(refresh); };
+    const bool refreshes = bool(refresh);
+    if (refreshes)
+        actions.refresh = [this, refresh = std::move(refresh)] { runAction(refresh); };
     header_ = new AdsHeaderBar(connection, preset, std::move(updated), std::move(actions));
+    header_->refreshButton()->setVisible(refreshes);
     return header_;
 }
 
@@ -159,6 +164,8 @@ QWidget* AdsPage::sectionHeader(const QString& section, qsizetype count, const s
     layout->addWidget(ui::plainText(QStringLiteral("%1 (%2)").arg(section).arg(count), t().font(theme::TextRole::titleSmall),
                                     t().colors.onSurface, row));
     layout->addStretch(1);
+    if (!refresh)
+        return row;
     auto* button = new QPushButton(ui::makeIcon(ui::Icon::refresh, t().colors.primary),
                                    QStringLiteral("Updated ") + fmtRelative(time), row);
     button->setObjectName(QStringLiteral("adsSectionRefresh"));
@@ -194,6 +201,19 @@ QWidget* AdsPage::listContent(AdsHeaderBar* header, QList<AdsTileRow> rows, std:
 AdsTileList* AdsPage::childList(QList<AdsTileRow> rows, std::function<void(int)> onOpen)
 {
     return new AdsTileList(std::move(rows), std::move(onOpen));
+}
+
+QWidget* AdsPage::contextLine(const QString& text)
+{
+    auto* line = ui::plainText(text, t().font(theme::TextRole::bodySmall), t().colors.onSurfaceVariant, nullptr, true);
+    line->setObjectName(QStringLiteral("adsContextLine"));
+    line->setContentsMargins(16, 8, 16, 0);
+    return line;
+}
+
+QList<QWidget*> AdsPage::chartsBlock(const QString& title, const QList<AdsInsightDaily>& series)
+{
+    return {new DailyChartsCard(series, platform_), new FullChartsButton(title, series, platform_)};
 }
 
 QWidget* AdsPage::sectionDivider()

@@ -76,12 +76,13 @@ protected:
 
     // The header bar: the preset selector writes the platform's preset, the
     // connection switcher switches through the platform's index (and a detail
-    // page then re-reads itself), the button refreshes `scope` through
-    // `refresh`. `updated` is the header time's "Updated" text, or none.
+    // page then re-reads itself), the button runs `refresh` (no button
+    // without one). `updated` is the header time's "Updated" text, or none.
     AdsHeaderBar* makeHeaderBar(const AdsConnectionState& connection, const QString& preset,
                                 std::optional<QString> updated, std::function<QCoro::Task<void>()> refresh);
 
-    // "{section} ({n})" with an "Updated {time}" button that runs `refresh`.
+    // "{section} ({n})" with an "Updated {time}" button that runs `refresh`
+    // (no button without one).
     QWidget* sectionHeader(const QString& section, qsizetype count, const std::optional<QDateTime>& time,
                            std::function<QCoro::Task<void>()> refresh);
 
@@ -91,6 +92,12 @@ protected:
                          const QString& emptyText);
     // A detail page's child rows, painted (see AdsTileList).
     AdsTileList* childList(QList<AdsTileRow> rows, std::function<void(int)> onOpen);
+
+    // A detail page's context line ("In {name}", a breadcrumb): small body
+    // text, inset 16 at the sides and 8 above.
+    QWidget* contextLine(const QString& text);
+    // The charts block: the daily card and the full charts button titled `title`.
+    QList<QWidget*> chartsBlock(const QString& title, const QList<AdsInsightDaily>& series);
 
     // The divider before a detail page's section (32 high, a line across).
     QWidget* sectionDivider();

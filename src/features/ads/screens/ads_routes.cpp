@@ -1,5 +1,6 @@
 #include "features/ads/screens/ads_routes.h"
 
+#include "features/ads/screens/google_screens.h"
 #include "features/ads/screens/meta_account_screens.h"
 
 namespace qm::ads {
@@ -26,7 +27,14 @@ std::vector<routing::Route> adsRoutes()
     metaAccounts.path = QStringLiteral("/ads/meta/accounts");
     metaAccounts.builder = [](const routing::RouterState&) -> QWidget* { return new MetaAdAccountsScreen; };
     metaAccounts.routes.push_back(idRoute<MetaAdAccountDetailScreen>(QStringLiteral(":id")));
-    return {metaAccounts};
+    routing::Route googleCustomers;
+    googleCustomers.path = QStringLiteral("/ads/google/customers");
+    googleCustomers.builder = [](const routing::RouterState&) -> QWidget* { return new GoogleCustomersScreen; };
+    googleCustomers.routes.push_back(idRoute<GoogleCustomerDetailScreen>(QStringLiteral(":id")));
+    return {metaAccounts,
+            googleCustomers,
+            idRoute<GoogleCampaignDetailScreen>(QStringLiteral("/ads/google/campaigns/:id")),
+            idRoute<GoogleAdGroupDetailScreen>(QStringLiteral("/ads/google/ad_groups/:id"))};
 }
 
 } // namespace qm::ads

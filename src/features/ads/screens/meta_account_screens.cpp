@@ -16,11 +16,6 @@ namespace qm::ads {
 
 namespace {
 
-const theme::AppTheme& t()
-{
-    return theme::currentTheme();
-}
-
 class StatusChip : public QLabel {
 public:
     StatusChip(const QString& label, const QColor& color, QWidget* parent) : QLabel(label, parent), color_(color)
@@ -31,7 +26,7 @@ public:
         f.setPixelSize(11);
         setFont(f);
         setContentsMargins(8, 2, 8, 2);
-        ui::setTextColor(this, color);
+        ui::setTextColor(this, chipInk(color));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -154,15 +149,10 @@ QWidget* MetaAdAccountDetailScreen::content(const MetaAdAccountDetail& detail)
         return container()->notifier(metaAdAccountDetailProvider(id)).refreshScope(scopes::metaAccountHeader(id));
     });
     const auto business = detail.account.text("business_name");
-    if (business && !business->trimmed().isEmpty()) {
-        auto* line = ui::plainText(*business, t().font(theme::TextRole::bodySmall), t().colors.onSurfaceVariant, nullptr);
-        line->setObjectName(QStringLiteral("businessName"));
-        line->setContentsMargins(16, 8, 16, 0);
-        parts << line;
-    }
+    if (business && !business->trimmed().isEmpty())
+        parts << contextLine(*business);
     parts << new KpiRow(detail.accountInsights.get(), detail.account.currency());
-    parts << new DailyChartsCard(detail.dailySeries, AdsPlatform::meta);
-    parts << new FullChartsButton(detail.account.name(), detail.dailySeries, AdsPlatform::meta);
+    parts << chartsBlock(detail.account.name(), detail.dailySeries);
     parts << sectionDivider();
     parts << sectionHeader(QStringLiteral("Campaigns"), detail.campaigns.size(), detail.campaignsLastFetchedAt, [this, id] {
         return container()->notifier(metaAdAccountDetailProvider(id)).refreshScope(scopes::metaAccountCampaigns(id));

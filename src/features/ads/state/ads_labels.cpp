@@ -1,7 +1,11 @@
 #include "features/ads/state/ads_labels.h"
 
 #include "core/models/json_reader.h"
+#include "features/ads/state/ads_format.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -76,6 +80,72 @@ QString joinedParts(const QStringList& parts)
         if (!p.isEmpty())
             kept << p;
     return kept.join(QStringLiteral(" • "));
+}
+
+QList<BudgetChange> budgetChangesLatestFirst(QList<BudgetChange> changes)
+{
+    std::stable_sort(changes.begin(), changes.end(), [](const BudgetChange& a, const BudgetChange& b) {
+        if (!a.eventTime || !b.eventTime)
+            return a.eventTime.has_value() && !b.eventTime.has_value();
+        return *a.eventTime > *b.eventTime;
+    });
+    return changes;
+}
+
+QString budgetHeadline(const BudgetChange& change)
+{
+    if (!change.oldValue && !change.newValue)
+        return change.eventType.value_or(QStringLiteral("Cambio"));
+    return fmtMoney(change.oldValue, change.currency) + QStringLiteral(" → ") + fmtMoney(change.newValue, change.currency);
+}
+
+QString budgetDateText(const BudgetChange& change)
+{
+    if (!change.eventTime)
+        return QStringLiteral("—");
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return us.toString(change.eventTime->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"));
+}
+
+QString budgetDetailLine(const BudgetChange& change)
+{
+    return joinedParts({change.budgetKind.value_or(QString()), change.actorName.value_or(QString())});
+}
+
+QColor googleStatusColor(const QString& status)
+{
+    const QString s = status.toUpper();
+    if (s == QLatin1String("ENABLED") || s == QLatin1String("ACTIVE"))
+        return QColor(0xFF4CAF50);
+    static const QStringList red{QStringLiteral("SUSPENDED"), QStringLiteral("CANCELED"), QStringLiteral("CANCELLED"),
+                                 QStringLiteral("CLOSED"), QStringLiteral("DISABLED")};
+    return red.contains(s) ? QColor(0xFFF44336) : QColor(0xFF9E9E9E);
+}
+
+GoogleCustomerFacts googleCustomerFacts(const AdsEntity& customer, const QString& pageId)
+{
+    const auto trimmed = [&](std::string_view key) { return customer.text(key).value_or(QString()).trimmed(); };
+    QString first = trimmed("formatted_id");
+    if (first.isEmpty())
+        first = pageId;
+    QStringList parts{first};
+    for (const char* key : {"currency_code", "time_zone"})
+        if (const QString v = trimmed(key); !v.isEmpty())
+            parts << v;
+    const QString status = trimmed("status");
+    GoogleCustomerFacts facts;
+    if (!status.isEmpty())
+        facts.status = status;
+    if (parts.size() == 1 && !facts.status)
+        return facts;
+    facts.line = parts.join(QStringLiteral(" · "));
+    return facts;
+}
+
+std::optional<double> googleCostOf(const AdsEntity& campaign)
+{
+    const auto micros = rawNumber(campaign.insights(), "cost_micros");
+    return micros ? std::optional<double>(*micros / 1000000.0) : std::nullopt;
 }
 
 } // namespace qm::ads

@@ -30,4 +30,32 @@ std::optional<double> rawNumber(const boost::json::object* map, std::string_view
 // The parts that are not empty, joined with " • ".
 QString joinedParts(const QStringList& parts);
 
+// ---- budget history ----
+
+// Latest first; changes without a time after every dated one.
+QList<BudgetChange> budgetChangesLatestFirst(QList<BudgetChange> changes);
+// "{old} → {new}" in the change's currency ("—" for a missing side); with no
+// value at all, the event type, else "Cambio".
+QString budgetHeadline(const BudgetChange& change);
+// "d MMM yyyy, HH:mm" in local time, "—" without a time.
+QString budgetDateText(const BudgetChange& change);
+// The budget kind and the actor, those not empty, joined with " • ".
+QString budgetDetailLine(const BudgetChange& change);
+
+// ---- Google ----
+
+// The colour of a Google status (ENABLED/ACTIVE green; SUSPENDED, CANCELED,
+// CANCELLED, CLOSED, DISABLED red; anything else grey), matched upper-cased.
+QColor googleStatusColor(const QString& status);
+// The facts line of a customer page: the formatted id (else the page's id),
+// the currency code and the time zone, joined with " · "; the status apart.
+// Nothing (an empty line and no status) when the id would be alone.
+struct GoogleCustomerFacts {
+    QString line;
+    std::optional<QString> status;
+};
+GoogleCustomerFacts googleCustomerFacts(const AdsEntity& customer, const QString& pageId);
+// A campaign's cost from its insights' "cost_micros" (a number) in whole units.
+std::optional<double> googleCostOf(const AdsEntity& campaign);
+
 } // namespace qm::ads

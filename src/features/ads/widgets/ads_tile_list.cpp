@@ -1,5 +1,6 @@
 #include "features/ads/widgets/ads_tile_list.h"
 
+#include "features/ads/widgets/ads_widgets.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/row_list_view.h"
 
@@ -30,7 +31,8 @@ AdsTileList::AdsTileList(QList<AdsTileRow> rows, std::function<void(int)> onOpen
 {
     setObjectName(QStringLiteral("adsTileList"));
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+    if (onOpen_)
+        setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const bool tall = std::any_of(rows_.begin(), rows_.end(), [](const AdsTileRow& r) { return r.trailing.size() > 2; });
     rowHeight_ = tall ? 72 : 64;
@@ -88,7 +90,7 @@ void AdsTileList::paintEvent(QPaintEvent* event)
             p.setBrush(theme::withAlpha(r.chip->second, 0.12));
             p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
             p.setFont(chipFont);
-            p.setPen(r.chip->second);
+            p.setPen(chipInk(r.chip->second));
             p.drawText(chip, Qt::AlignCenter, r.chip->first);
             right -= w + 16;
         } else if (!r.trailing.isEmpty()) {

@@ -33,10 +33,15 @@ QFont weighted(theme::TextRole role, int weight)
 // A label in the outline colour over a value (chips and chart rows).
 QLabel* outlineLabel(const QString& text, theme::TextRole role, QWidget* parent)
 {
-    return ui::plainText(text, t().font(role), t().colors.outline, parent);
+    return ui::plainText(text, t().font(role), t().colors.onSurfaceVariant, parent);
 }
 
 } // namespace
+
+QColor chipInk(const QColor& status)
+{
+    return t().dark() ? status.lighter(150) : status.darker(185);
+}
 
 // ---- AdsCardFrame ----
 
@@ -226,7 +231,7 @@ MetricChartCard::MetricChartCard(const MetricChart& chart, QWidget* parent) : Ad
         area->setData(chart_.values, chart_.dates, chart_.color, chart_.format);
         column->addWidget(area);
     } else {
-        auto* none = ui::centredText(QStringLiteral("Sin datos"), t().font(theme::TextRole::bodySmall), t().colors.outline, this);
+        auto* none = ui::centredText(QStringLiteral("Sin datos"), t().font(theme::TextRole::bodySmall), t().colors.onSurfaceVariant, this);
         none->setObjectName(QStringLiteral("noChartData"));
         none->setFixedHeight(160);
         column->addWidget(none);
@@ -293,7 +298,7 @@ void MetricChartArea::paintEvent(QPaintEvent*)
     QFont f = font();
     f.setPointSizeF(10);
     p.setFont(f);
-    p.setPen(t().colors.outline);
+    p.setPen(t().colors.onSurfaceVariant);
     const QFontMetricsF fm(f);
     const auto label = [&](const QString& text, double x, double y) { p.drawText(QPointF(x, y + fm.ascent()), text); };
     const double max = *std::max_element(values_->begin(), values_->end());

@@ -19,6 +19,10 @@ class QPushButton;
 
 namespace qm::ads {
 
+// The ink of a status chip's label: the status colour darkened on a light
+// theme, lightened on a dark one, so it reads on the chip's tint.
+QColor chipInk(const QColor& status);
+
 // A rounded box (radius 8) in the highest surface-container colour.
 class AdsCardFrame : public QWidget {
     Q_OBJECT
