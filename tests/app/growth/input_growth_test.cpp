@@ -53,9 +53,11 @@ void expectLinearGrowth(const Case& c)
         t = bestTime([&] { c.run(input); });
         repeat *= 10;
     }
-    // A floor for the smallest time keeps timer noise out of the first ratio.
-    const double first = double(times[1]) / double(std::max<qint64>(times[0], 200000));
-    const double second = double(times[2]) / double(times[1]);
+    // A floor of 0.2 ms under each time divided by keeps timer noise and
+    // scheduling out of ratios of microseconds.
+    constexpr qint64 floor = 200000;
+    const double first = double(times[1]) / double(std::max(times[0], floor));
+    const double second = double(times[2]) / double(std::max(times[1], floor));
     EXPECT_LT(first, 20.0) << times[0] << " ns, then " << times[1] << " ns";
     EXPECT_LT(second, 20.0) << times[1] << " ns, then " << times[2] << " ns";
 }
