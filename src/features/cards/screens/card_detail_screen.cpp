@@ -375,7 +375,9 @@ void CardDetailView::fitWidth()
     const int body = scroll_->viewport()->width();
     const int max = cardContentMaxWidth(body);
     content_->setMaximumWidth(max);
-    content_->setMinimumWidth(max == QWIDGETSIZE_MAX ? 0 : std::min(max, std::max(0, body - 32)));
+    // Centred in the row, the content would take only its own width: below
+    // the wide body it takes the whole width less the margins, every card alike.
+    content_->setMinimumWidth(std::min(max, std::max(0, body - 32)));
 }
 
 QWidget* CardDetailView::blockWidget(CardBlock block) const
