@@ -1,12 +1,14 @@
 #include "shared/widgets/app_dialog.h"
 
 #include "shared/widgets/push_button.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/view_helpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm::ui {
@@ -96,6 +98,11 @@ void AppDialog::showEvent(QShowEvent* event)
         scrim_->show();
         scrim_->raise();
     }
+    // A message shown over the window moves above the dialog once it is up.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            SnackBar::restack(this);
+    });
 }
 
 void AppDialog::hideEvent(QHideEvent* event)

@@ -1,6 +1,7 @@
 #include "shared/widgets/bottom_sheet.h"
 
 #include "shared/theme/theme.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -54,6 +55,7 @@ BottomSheet::BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare
     place();
     show();
     raise();
+    SnackBar::restack(this);
     content_->setFocus();
     if (!content_->hasFocus())
         setFocus();

@@ -1,5 +1,6 @@
 #include "shared/theme/theme.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
@@ -15,6 +16,9 @@
 #include <QCoro/QCoroSignal>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -289,6 +293,96 @@ TEST(SnackBar, PlainNewsFromAnyWidgetOfTheWindowAndHidingIt)
     EXPECT_EQ(SnackBar::currentText(&window), QString());
     SnackBar::hideCurrent(&window); // nothing shown: nothing happens
     EXPECT_EQ(SnackBar::show(nullptr, "lost"), nullptr);
+}
+
+// The widget a click at the middle of `bar` reaches in the window on top.
+QWidget* hitAt(SnackBar* bar)
+{
+    QWidget* host = bar->parentWidget();
+    return host->childAt(bar->geometry().center());
+}
+
+bool hits(SnackBar* bar)
+{
+    QWidget* hit = hitAt(bar);
+    return hit == bar || (hit && bar->isAncestorOf(hit));
+}
+
+TEST(SnackBar, ShowsAboveSheetsAndDialogsOpenedBeforeOrAfterIt)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* sheet = new ui::BottomSheet(&window, new QLabel("Miembros"));
+    SnackBar* failure = showErrorSnack(sheet->content(), "No se pudo añadir");
+    EXPECT_TRUE(hits(failure)); // over the sheet it was shown from
+
+    SnackBar* news = SnackBar::show(&window, "Guardado");
+    new ui::BottomSheet(&window, new QLabel("Etiquetas"));
+    EXPECT_TRUE(hits(news)); // a sheet opened later stays below it
+    sheet->finish();
+
+    // A dialog is a window of its own: the bar moves into it while it is open
+    // and back to the window when it closes.
+    auto* dialog = new ui::AppDialog(&window, "Enlace");
+    dialog->resize(400, 300);
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(news->parentWidget(), dialog);
+    EXPECT_TRUE(hits(news));
+    QPointer<SnackBar> replaced(news);
+    SnackBar* inside = showErrorSnack(dialog->contentLayout()->parentWidget(), "Enlace no válido");
+    EXPECT_EQ(inside->parentWidget(), dialog);
+    EXPECT_EQ(SnackBar::current(&window), inside); // one per window, dialogs included
+    EXPECT_LE(inside->geometry().bottom(), dialog->height());
+    dialog->hide();
+    EXPECT_EQ(inside->parentWidget(), &window);
+    EXPECT_TRUE(hits(inside));
+    EXPECT_TRUE(!replaced || replaced->isHidden()) << "the bar it replaced stays away";
+    delete dialog;
+    EXPECT_EQ(SnackBar::currentText(&window), "Enlace no válido");
+}
+
+TEST(SnackBar, AnActionBarEndsInTimeKeepsClearOfTheTabsAndCanBePutAway)
+{
+    QWidget window;
+    window.resize(700, 600);
+    auto* tabs = new QWidget(&window);
+    tabs->setGeometry(0, 520, 700, 80);
+    SnackBar::keepClearOf(tabs);
+    window.show();
+
+    int undone = 0;
+    SnackBar* sent = SnackBar::show(&window, "Mensaje enviado", SnackKind::plain, 5000);
+    sent->setAction("Deshacer", [&undone] { ++undone; });
+    EXPECT_TRUE(sent->hideTimer()->isActive());
+    EXPECT_EQ(sent->hideTimer()->interval(), 5000);
+    EXPECT_LT(sent->geometry().bottom(), tabs->y());
+    tabs->hide(); // a page without tabs: the bar goes down to the edge
+    EXPECT_GT(sent->geometry().bottom(), tabs->y());
+    tabs->show();
+    EXPECT_LT(sent->geometry().bottom(), tabs->y());
+
+    QPointer<SnackBar> guard(sent);
+    sent->hideTimer()->setInterval(1);
+    sent->hideTimer()->start();
+    EXPECT_TRUE(QTest::qWaitFor([&guard] { return guard.isNull(); }));
+    EXPECT_EQ(undone, 0);
+
+    SnackBar* clicked = SnackBar::show(&window, "Conversación archivada");
+    clicked->setAction("Deshacer", [&undone] { ++undone; });
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(8, clicked->height() / 2));
+    EXPECT_TRUE(clicked->isHidden());
+    EXPECT_EQ(undone, 0);
+
+    SnackBar* escaped = SnackBar::show(&window, "Guardado");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(escaped->isHidden());
+
+    SnackBar* undo = SnackBar::show(&window, "Mensaje enviado");
+    QTest::mouseClick(undo->setAction("Deshacer", [&undone] { ++undone; }), Qt::LeftButton);
+    EXPECT_EQ(undone, 1);
+    EXPECT_TRUE(undo->isHidden());
 }
 
 TEST(Shimmer, PlaceholderLayouts)
