@@ -16,6 +16,7 @@
 #include <QCoro/QCoroSignal>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -237,6 +238,57 @@ TEST(ConfirmDialog, ShowWaitsForTheAnswerWithoutBlocking)
     auto dismissed = showConfirmDialog(&window, "Delete?");
     QTimer::singleShot(0, openDialog(), &QDialog::reject);
     EXPECT_EQ(std::get<1>(test::waitSettled(std::move(dismissed))), std::nullopt);
+}
+
+TEST(AppDialog, EnterRunsTheDefaultActionAndNeverTheDestructiveOneUnasked)
+{
+    QWidget window;
+    window.show();
+    struct Row {
+        const char* name;
+        theme::ButtonKind last;
+        int key;
+        int result;
+    };
+    const Row rows[] = {
+        {"Enter from a field saves", theme::ButtonKind::filled, Qt::Key_Return, QDialog::Accepted},
+        {"keypad Enter too", theme::ButtonKind::filled, Qt::Key_Enter, QDialog::Accepted},
+        {"Escape cancels", theme::ButtonKind::filled, Qt::Key_Escape, QDialog::Rejected},
+        {"a destructive last action is not the default", theme::ButtonKind::destructive, Qt::Key_Return,
+         QDialog::Rejected},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui::AppDialog dialog(&window, "Link");
+        auto* field = new QLineEdit(&dialog);
+        dialog.contentLayout()->addWidget(field);
+        QObject::connect(dialog.addAction("Cancel", theme::ButtonKind::text), &QPushButton::clicked, &dialog,
+                         &QDialog::reject);
+        QObject::connect(dialog.addAction("Save", row.last), &QPushButton::clicked, &dialog, &QDialog::accept);
+        int result = -1;
+        QObject::connect(&dialog, &QDialog::finished, [&result](int r) { result = r; });
+        dialog.open();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key(row.key), row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(result, row.result);
+    }
+}
+
+TEST(ConfirmDialog, AnIrreversibleQuestionStartsOnCancel)
+{
+    QWidget window;
+    window.show();
+    ConfirmOptions options;
+    options.confirmLabel = "Revocar";
+    options.isDestructive = false;
+    options.cancelIsDefault = true;
+    auto revoked = showConfirmDialog(&window, "¿Revocar token?", options);
+    ConfirmDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->cancelButton()->isDefault());
+    EXPECT_FALSE(dialog->confirmButton()->isDefault());
+    QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Return); });
+    EXPECT_EQ(std::get<1>(test::waitSettled(std::move(revoked))), false);
 }
 
 TEST(ConfirmDialog, AParentGoneWhileTheQuestionIsOpenAnswersNothing)
