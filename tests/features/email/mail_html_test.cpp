@@ -246,7 +246,8 @@ TEST(MailHtml, CleaningIsStableOverAHostileCorpus)
 
 TEST(HtmlFragment, RepairsMarkupAndSurvivesDeepNesting)
 {
-    EXPECT_EQ(html::Fragment::parse(QStringLiteral("<p>a<b>b</p>c")).toHtml(), "<p>a<b>b</b></p><b>c</b>");
+    EXPECT_EQ(html::Fragment::parse(QStringLiteral("<p>a<b>b</p>c")).toHtml(), "<p>a<b>b</b></p>c")
+        << "formatting left open ends with its paragraph";
     EXPECT_EQ(html::Fragment::parse(QStringLiteral("<td>x</td>")).toHtml(), "x") << "parsed as the content of a div";
     EXPECT_EQ(html::Fragment::parse(QStringLiteral("a<!--c-->&lt;&amp;")).textContent(), "a<&");
     EXPECT_EQ(html::Fragment::parse(QStringLiteral("<p>a</p><style>x{}</style><script>y</script>b")).textContent(), "ab");
