@@ -8,6 +8,7 @@
 #include "shared/widgets/push_button.h"
 #include "shared/widgets/shimmer.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/wheel_guard.h"
 
 #include "support/settle.h"
 
@@ -15,6 +16,12 @@
 
 #include <QCoro/QCoroSignal>
 #include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -463,3 +470,52 @@ TEST(Shimmer, PlaceholderLayouts)
 }
 
 #include "views_test.moc"
+
+TEST(WheelGuard, AnUnfocusedFieldLetsTheWheelScrollThePage)
+{
+    ui::installWheelGuard();
+    ui::installWheelGuard(); // once is enough: a second call adds nothing
+    QScrollArea area;
+    area.resize(300, 200);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* combo = new QComboBox(page);
+    combo->addItems({"edu", "viewer", "admin"});
+    auto* spin = new QSpinBox(page);
+    auto* slider = new QSlider(Qt::Horizontal, page);
+    slider->setRange(0, 10);
+    auto* field = new QLineEdit(page);
+    layout->addWidget(combo);
+    layout->addWidget(spin);
+    layout->addWidget(slider);
+    layout->addWidget(field);
+    layout->addSpacing(1200);
+    area.setWidget(page);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    field->setFocus();
+
+    auto wheelOver = [](QWidget* w) {
+        const QPoint at = w->rect().center();
+        QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+    };
+    int scrolled = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{combo, spin, slider}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        wheelOver(w);
+        EXPECT_GT(area.verticalScrollBar()->value(), scrolled) << "the page scrolls";
+        scrolled = area.verticalScrollBar()->value();
+    }
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(spin->value(), 0);
+    EXPECT_EQ(slider->value(), 0);
+
+    // Focused, the field takes the wheel.
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    wheelOver(combo);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
+}
