@@ -124,6 +124,8 @@ const std::vector<Screen>& screens()
         {"ads_google_customer", at("/ads/google/customers/1234567890"), {"Quelmar Ads MCC", "Campaigns (3)", "ENABLED"}},
         {"ads_google_campaign", at("/ads/google/campaigns/gc_1"), {"In Quelmar Ads MCC", "Historial de presupuesto", "Ad Groups (2)"}},
         {"ads_google_ad_group", at("/ads/google/ad_groups/gc_1_g1"), {"Grupo 1", "Ads (2)"}},
+        {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
+        {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}, {}, {}, faint},
     };
     return all;
 }
