@@ -4,6 +4,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -16,6 +18,24 @@ QVBoxLayout* centredColumn(QWidget* owner)
     layout->setSpacing(0);
     layout->addStretch();
     return layout;
+}
+
+QWidget* replaceScrollColumn(QScrollArea* scroll, const QList<QWidget*>& items, const QMargins& margins, int spacing)
+{
+    const int keep = scroll->verticalScrollBar()->value();
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    for (QWidget* item : items)
+        if (item)
+            column->addWidget(item);
+    column->addStretch(1);
+    if (QWidget* old = scroll->takeWidget())
+        old->deleteLater();
+    scroll->setWidget(list);
+    scroll->verticalScrollBar()->setValue(keep);
+    return list;
 }
 
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap)
