@@ -1,4 +1,4 @@
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 #include "features/reports/state/engineering_provider.h"
 #include "features/reports/state/engineering_texts.h"
 #include "features/reports/widgets/engineering_widgets.h"

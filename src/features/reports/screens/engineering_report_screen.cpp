@@ -1,6 +1,6 @@
 #include "features/reports/screens/engineering_report_screen.h"
 
-#include "app/router/router_provider.h"
+#include "core/router/router_provider.h"
 #include "features/reports/screens/engineering_routes.h"
 #include "features/reports/state/engineering_texts.h"
 #include "features/reports/widgets/date_range_dialog.h"

@@ -1,7 +1,7 @@
 #include "features/reports/screens/engineering_routes.h"
 
-#include "app/api_path.h"
-#include "app/models/json_reader.h"
+#include "core/api_path.h"
+#include "core/models/json_reader.h"
 #include "features/reports/screens/engineering_report_screen.h"
 #include "features/reports/screens/engineering_user_detail_screen.h"
 

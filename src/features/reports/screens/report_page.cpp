@@ -1,6 +1,6 @@
 #include "features/reports/screens/report_page.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/email/widgets/mail_components.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/failure_snack.h"

@@ -1,9 +1,9 @@
 #include "features/reports/state/engineering_provider.h"
 
-#include "app/api_error.h"
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "core/api_error.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
 
 namespace qm::reports {
 

@@ -5,8 +5,8 @@
 // is renewed only when a screen invalidates it (refresh, Retry); the
 // activity of a person is not renewed with the person's detail.
 
-#include "app/api_client.h"
-#include "app/models/engineering_records.h"
+#include "core/api_client.h"
+#include "core/models/engineering_records.h"
 #include "framework/state/providers.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "features/reports/state/engineering_texts.h"
 
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 
 #include <QLocale>
 

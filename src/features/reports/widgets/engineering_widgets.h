@@ -5,7 +5,7 @@
 // tile and the activity rows. Colours are taken from the theme when painted
 // or built, so a page that builds its items again follows a theme change.
 
-#include "app/models/engineering_records.h"
+#include "core/models/engineering_records.h"
 #include "shared/widgets/tap_frame.h"
 
 #include <QFrame>

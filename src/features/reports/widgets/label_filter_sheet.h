@@ -5,7 +5,7 @@
 // (hands the choice over in the order the labels were picked, and closes).
 // Closing it any other way changes nothing.
 
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 
 #include <QList>
 #include <QPointer>
