@@ -48,8 +48,6 @@ EngineeringReportScreen::EngineeringReportScreen(QString boardId, QWidget* paren
     badge_->setObjectName(QStringLiteral("labelBadge"));
     badge_->setAlignment(Qt::AlignCenter);
     badge_->setFont(theme::AppTheme::font(10, QFont::Bold));
-    badge_->setStyleSheet(QStringLiteral("QLabel#labelBadge { background: %1; color: %2; border-radius: 8px; }")
-                              .arg(t.colors.error.name(), t.colors.onError.name()));
     badge_->setFixedSize(16, 16);
     badge_->move(18, 0);
     badge_->hide();
@@ -64,11 +62,14 @@ EngineeringReportScreen::EngineeringReportScreen(QString boardId, QWidget* paren
     auto* bar = new QHBoxLayout(rangeBar_);
     bar->setContentsMargins(16, 8, 16, 8);
     bar->setSpacing(8);
-    bar->addWidget(new ui::IconView(ui::Icon::calendar, 16, t.colors.onSurfaceVariant, rangeBar_));
+    rangeIcon_ = new ui::IconView(ui::Icon::calendar, 16, t.colors.onSurfaceVariant, rangeBar_);
+    bar->addWidget(rangeIcon_);
     rangeText_ = ui::plainText(QString(), t.font(theme::TextRole::labelLarge), t.colors.onSurface, rangeBar_);
     rangeText_->setObjectName(QStringLiteral("rangeHeaderText"));
     bar->addWidget(rangeText_, 1);
     frame()->setSubheader(rangeBar_);
+    ui::setStyleSheetIfChanged(badge_, QStringLiteral("QLabel#labelBadge { background: %1; color: %2; border-radius: 8px; }")
+                                           .arg(t.colors.error.name(), t.colors.onError.name()));
     frame()->setEmptyView(new EmptyState(ui::Icon::work, QStringLiteral("Sin actividad"),
                                          QStringLiteral("Sin actividad en el rango")));
     updateHeader();
@@ -213,11 +214,16 @@ void EngineeringReportScreen::openDetail(const EngineeringStat& stat)
         router->push(engineeringLocation(boardId_), QVariant::fromValue(a));
 }
 
-void EngineeringReportScreen::changeEvent(QEvent* event)
+void EngineeringReportScreen::restyle()
 {
-    ConsumerWidget::changeEvent(event);
+    ReportPage::restyle();
+    const auto& t = theme::currentTheme();
+    ui::setStyleSheetIfChanged(badge_, QStringLiteral("QLabel#labelBadge { background: %1; color: %2; border-radius: 8px; }")
+                                           .arg(t.colors.error.name(), t.colors.onError.name()));
+    ui::setTextColor(rangeText_, t.colors.onSurface);
+    rangeIcon_->setColor(t.colors.onSurfaceVariant);
     // The list takes the theme's colours when it is built: build it again.
-    if (event->type() == QEvent::PaletteChange && report_ && shown() == Shown::list)
+    if (report_ && shown() == Shown::list)
         showReport(*report_);
 }
 

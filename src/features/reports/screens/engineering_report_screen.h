@@ -21,6 +21,7 @@ class QLabel;
 class QToolButton;
 
 namespace qm::ui {
+class IconView;
 class TapFrame;
 } // namespace qm::ui
 
@@ -74,7 +75,7 @@ public:
 protected:
     void rebuild() override;
     void invalidateWatched(state::Container& container) override;
-    void changeEvent(QEvent* event) override;
+    void restyle() override;
 
 private:
     void updateHeader();
@@ -90,6 +91,7 @@ private:
     QToolButton* rangeButton_;
     ui::TapFrame* rangeBar_;
     QLabel* rangeText_;
+    ui::IconView* rangeIcon_;
 };
 
 } // namespace qm::reports

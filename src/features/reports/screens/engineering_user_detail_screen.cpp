@@ -200,10 +200,10 @@ void EngineeringUserDetailScreen::showDetail(const EngineeringUserDetail& d)
     showList(items, 10);
 }
 
-void EngineeringUserDetailScreen::changeEvent(QEvent* event)
+void EngineeringUserDetailScreen::restyle()
 {
-    ConsumerWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && detail_ && shown() == Shown::list)
+    ReportPage::restyle();
+    if (detail_ && shown() == Shown::list)
         showDetail(*detail_);
 }
 

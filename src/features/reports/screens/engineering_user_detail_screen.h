@@ -61,7 +61,7 @@ public:
 protected:
     void rebuild() override;
     void invalidateWatched(state::Container& container) override;
-    void changeEvent(QEvent* event) override;
+    void restyle() override;
 
 private:
     EngineeringUserArgs args_;

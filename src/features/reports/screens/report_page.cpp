@@ -8,6 +8,7 @@
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/view_helpers.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ ReportPage::ReportPage(const QString& title, QWidget* parent) : ConsumerWidget(p
     refresh_ = mail::makeBarButton(ui::makeIcon(ui::Icon::refresh, theme::currentTheme().colors.onSurface),
                                    QStringLiteral("Actualizar (F5)"), this);
     connect(refresh_, &QToolButton::clicked, this, &ReportPage::refresh);
+    icons_.append({refresh_, ui::Icon::refresh});
 
     scroll_ = new QScrollArea;
     scroll_->setWidgetResizable(true);
@@ -45,7 +47,30 @@ QToolButton* ReportPage::addBarButton(ui::Icon icon, const QString& tip)
 {
     auto* b = mail::makeBarButton(ui::makeIcon(icon, theme::currentTheme().colors.onSurface), tip, this);
     frame_->addAction(b);
+    icons_.append({b, icon});
     return b;
+}
+
+void ReportPage::changeEvent(QEvent* event)
+{
+    ConsumerWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || restylePending_)
+        return;
+    restylePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restylePending_ = false;
+            restyle();
+        },
+        Qt::QueuedConnection);
+}
+
+void ReportPage::restyle()
+{
+    const QColor ink = theme::currentTheme().colors.onSurface;
+    for (const auto& [button, icon] : icons_)
+        button->setIcon(ui::makeIcon(icon, ink));
 }
 
 void ReportPage::finishBar()

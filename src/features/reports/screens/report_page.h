@@ -40,6 +40,12 @@ public:
 protected:
     ReportPage(const QString& title, QWidget* parent);
 
+    // Takes the theme's colours again when the app turns light or dark, once
+    // the application's style sheet has polished the widgets again: the
+    // bar's icons here; pages add their own and build their list again.
+    void changeEvent(QEvent* event) override;
+    virtual void restyle();
+
     // Drops the member that rebuild() watches, so it is fetched again.
     virtual void invalidateWatched(state::Container& container) = 0;
 
@@ -89,6 +95,8 @@ private:
     QToolButton* refresh_;
     QScrollArea* scroll_;
     QPointer<QWidget> list_;
+    QList<QPair<QToolButton*, ui::Icon>> icons_;
+    bool restylePending_ = false;
 };
 
 } // namespace qm::reports
