@@ -56,21 +56,12 @@ PageFrame::PageFrame(const QString& title, std::function<void()> onBack, QWidget
 void PageFrame::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange || restylePending_)
-        return;
-    // After the application's style sheet has polished the widgets again,
-    // which puts back the palettes they had.
-    restylePending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            restylePending_ = false;
-            const theme::AppTheme& t = theme::currentTheme();
-            setTextColor(title_, t.colors.onSurface);
-            if (back_)
-                back_->setIcon(makeIcon(Icon::arrowBack, t.colors.onSurface));
-        },
-        Qt::QueuedConnection);
+    restyleAfterPaletteChange(this, event, restylePending_, [this] {
+        const theme::AppTheme& t = theme::currentTheme();
+        setTextColor(title_, t.colors.onSurface);
+        if (back_)
+            back_->setIcon(makeIcon(Icon::arrowBack, t.colors.onSurface));
+    });
 }
 
 void PageFrame::addAction(QWidget* action)

@@ -39,6 +39,28 @@ QWidget* replaceScrollColumn(QScrollArea* scroll, const QList<QWidget*>& items, 
     return list;
 }
 
+void restyleAfterPaletteChange(QWidget* widget, const QEvent* event, bool& pending, std::function<void()> restyle)
+{
+    if (event->type() != QEvent::PaletteChange || pending)
+        return;
+    pending = true;
+    bool* flag = &pending;
+    QMetaObject::invokeMethod(
+        widget,
+        [flag, restyle = std::move(restyle)] {
+            *flag = false;
+            restyle();
+        },
+        Qt::QueuedConnection);
+}
+
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
+}
+
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap)
 {
     auto* label = new QLabel(text, parent);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QEvent;
 class QLabel;
 class QMargins;
 class QScrollArea;
@@ -19,6 +20,10 @@ namespace qm::ui {
 // A vertical layout with padding that keeps its content in the middle; the
 // caller adds the widgets and then the closing stretch.
 QVBoxLayout* centredColumn(QWidget* owner);
+
+// A tooltip that shows `text` as it is: Qt reads a tooltip that looks like
+// markup as rich text (server text such as a name or a message must never be).
+QString plainToolTip(const QString& text);
 
 // A plain-text label in a font and colour.
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap = false);
@@ -37,6 +42,12 @@ void setStyleSheetIfChanged(QWidget* widget, const QString& sheet);
 // them) into `scroll` in place of its widget, keeping the scroll position;
 // the old column is deleted later. Answers the new column.
 QWidget* replaceScrollColumn(QScrollArea* scroll, const QList<QWidget*>& items, const QMargins& margins, int spacing);
+
+// For a widget's changeEvent: on a palette change (the app turned light or
+// dark) runs `restyle` once, queued, after the application's style sheet has
+// polished the widgets again (which puts back the palettes they had).
+// `pending` is the widget's own flag that folds several changes into one.
+void restyleAfterPaletteChange(QWidget* widget, const QEvent* event, bool& pending, std::function<void()> restyle);
 
 // A looping animation from `from` to `to` that runs only while `widget` is
 // shown, calling onValue with each value (painted indicators use it).

@@ -54,16 +54,7 @@ QToolButton* ReportPage::addBarButton(ui::Icon icon, const QString& tip)
 void ReportPage::changeEvent(QEvent* event)
 {
     ConsumerWidget::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange || restylePending_)
-        return;
-    restylePending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            restylePending_ = false;
-            restyle();
-        },
-        Qt::QueuedConnection);
+    ui::restyleAfterPaletteChange(this, event, restylePending_, [this] { restyle(); });
 }
 
 void ReportPage::restyle()
