@@ -106,6 +106,8 @@ const std::vector<Screen>& screens()
         {"informe", at("/boards/b1/informe"), {}, {}, {}, faint},
         {"tiempos", at("/boards/b1/tiempos"), {}, {}, {}, faint},
         {"recorrido", at("/boards/b1/recorrido"), {}, {}, {}, faint},
+        {"rotation", at("/boards/b1/rotation"), {"Rotación de leads", "Pool de asignación", "Agregar"}, {}, {}, faint},
+        {"propuestas", at("/boards/b1/propuestas"), {"Propuestas", "Para descargar el PDF usa «Abrir en el navegador»"}, {}, {}, faint},
         {"segments", at("/boards/b1/segments"), {"Segmentos", "Edu"}, {}, {}, faint},
         {"engineering", at("/boards/b2/engineering"), {"Informe de ingeniería", "Carla Méndez", "Hot codes"}},
         {"engineering_labels", then(at("/boards/b2/engineering"), "Filtrar por etiqueta"), {"Bug", "Aplicar", "Limpiar"}, {}, pressEscape},
