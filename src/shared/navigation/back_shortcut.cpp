@@ -1,7 +1,11 @@
 #include "shared/navigation/back_shortcut.h"
 
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/snack_bar.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -15,6 +19,15 @@ bool isBackShortcut(const QKeyEvent& event)
         return false;
     const Qt::KeyboardModifiers mods = event.modifiers();
     return (mods & Qt::MetaModifier) && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool isLeaveKey(const QKeyEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Escape && mods == Qt::NoModifier)
+        || (event.key() == Qt::Key_Left && mods == Qt::AltModifier);
 }
 
 BackShortcut::BackShortcut(QWidget* view, std::function<void()> onBack, QObject* parent)
@@ -33,13 +46,27 @@ BackShortcut::~BackShortcut()
 
 bool BackShortcut::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !view_ || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::MouseButtonPress) || !view_ || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != view_->window())
+    QWidget* window = view_->window();
+    if (widget->window() != window)
         return false;
-    if (!isBackShortcut(*static_cast<QKeyEvent*>(event)))
-        return false;
+    if (type == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::BackButton || ui::BottomSheet::current(window))
+            return false;
+    } else {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (!isBackShortcut(key)) {
+            // A key press travels from the focused widget up to the window
+            // until one takes it: only one that reached the window is ours.
+            if (widget != window || !isLeaveKey(key) || ui::BottomSheet::current(window))
+                return false;
+            if (key.key() == Qt::Key_Escape && SnackBar::current(window))
+                return false; // the message takes it first
+        }
+    }
     if (onBack_)
         onBack_();
     return true;
