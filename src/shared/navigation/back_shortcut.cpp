@@ -4,6 +4,7 @@
 #include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -58,6 +59,8 @@ bool BackShortcut::eventFilter(QObject* watched, QEvent* event)
             return false;
     } else {
         const auto& key = *static_cast<QKeyEvent*>(event);
+        if (widget == window && key.key() == Qt::Key_F5 && !redelivering_)
+            return refreshUnderPointer(window, key);
         if (!isBackShortcut(key)) {
             // A key press travels from the focused widget up to the window
             // until one takes it: only one that reached the window is ours.
@@ -72,6 +75,23 @@ bool BackShortcut::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+bool BackShortcut::refreshUnderPointer(QWidget* window, const QKeyEvent& key)
+{
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    if (!under || under->window() != window || ui::BottomSheet::current(window))
+        return false;
+    QWidget* target = under;
+    while (target && target != window && !((target->focusPolicy() & Qt::ClickFocus) && target->isEnabled()))
+        target = target->parentWidget();
+    if (!target || target == window)
+        return false;
+    target->setFocus(Qt::MouseFocusReason);
+    QKeyEvent again(QEvent::KeyPress, key.key(), key.modifiers(), key.text());
+    redelivering_ = true;
+    QCoreApplication::sendEvent(target, &again);
+    redelivering_ = false;
+    return true;
+}
 
 QWidget* wrapWithBackShortcut(QWidget* child, std::function<void()> onBack)
 {

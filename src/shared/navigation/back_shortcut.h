@@ -25,7 +25,10 @@ bool isLeaveKey(const QKeyEvent& event);
 // taken them, and so does the mouse's back button, unless a sheet is open
 // over the window (it takes Escape itself) or a message is shown (Escape puts
 // it away first). Lives as long as the object (removed from the application
-// when destroyed).
+// when destroyed). F5 that reached the window (the focus is in no page, as
+// right after going back) goes to the page under the mouse pointer: the
+// widget there that takes a click's focus gets it, and the key is pressed
+// again there, so that the page's own refresh runs.
 class BackShortcut : public QObject {
     Q_OBJECT
 
@@ -37,7 +40,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool refreshUnderPointer(QWidget* window, const QKeyEvent& key);
+
     QPointer<QWidget> view_;
+    bool redelivering_ = false;
     std::function<void()> onBack_;
 };
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QShortcut>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,4 +295,36 @@ TEST(BackShortcut, EscapeAltLeftAndTheMouseBackButtonLeaveWhenNothingElseTakesTh
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_EQ(backs, 6);
     EXPECT_TRUE(!open || open->isHidden());
+}
+
+TEST(BackShortcut, F5WithTheFocusInNoPageRefreshesThePageUnderThePointer)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QHBoxLayout(&window);
+    int refreshed[2] = {0, 0};
+    QWidget* pages[2];
+    for (int i = 0; i < 2; ++i) {
+        pages[i] = new QWidget(&window);
+        auto* inside = new QVBoxLayout(pages[i]);
+        auto* list = new QListWidget(pages[i]);
+        inside->addWidget(list);
+        layout->addWidget(pages[i]);
+        auto* reload = new QShortcut(QKeySequence::Refresh, pages[i]);
+        reload->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(reload, &QShortcut::activated, [&refreshed, i] { ++refreshed[i]; });
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BackShortcut shortcut(&window, [] {});
+    window.setFocus(); // as after going back: no widget of a page has the focus
+    QCursor::setPos(pages[1]->mapToGlobal(pages[1]->rect().center()));
+    ASSERT_EQ(QApplication::widgetAt(QCursor::pos())->window(), &window);
+
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(refreshed[0], 0);
+    EXPECT_EQ(refreshed[1], 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5); // now as usual, from the page
+    EXPECT_EQ(refreshed[1], 2);
 }
