@@ -117,6 +117,8 @@ const std::vector<Screen>& screens()
         {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
         {"api_tokens", at("/settings/api-tokens"), {}, {}, {}, faint},
         {"notifications", at("/notifications"), {}, {}, {}, faint},
+        {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
+        {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}, {}, {}, faint},
     };
     return all;
 }
