@@ -7,6 +7,7 @@
 #include "shared/widgets/view_helpers.h"
 #include "shared/widgets/wrap_layout.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -70,6 +71,8 @@ void LabelFilterSheet::toggle(const QString& id)
 
 void LabelFilterSheet::buildChips()
 {
+    // The chip that had the keyboard focus hands it to its new self.
+    const qsizetype focused = chips_.indexOf(qobject_cast<LabelChip*>(QApplication::focusWidget()));
     for (LabelChip* chip : chips_)
         chip->deleteLater();
     chips_.clear();
@@ -88,6 +91,8 @@ void LabelFilterSheet::buildChips()
         chips_.append(chip);
         wrap_->addWidget(chip);
     }
+    if (focused >= 0 && focused < chips_.size())
+        chips_.at(focused)->setFocus();
 }
 
 LabelFilterSheet* LabelFilterSheet::open(QWidget* anchor, QList<Label> labels, QStringList chosen, Apply apply)
