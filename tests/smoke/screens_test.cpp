@@ -87,33 +87,34 @@ bool pressEscape(Session& s)
 
 const std::vector<Screen>& screens()
 {
-    // Known faults still pending (see each screen's `pending`): light and
-    // dark texts under 4.5:1.
+    // Known faults still pending (see each screen's `pending`): texts in
+    // fixed product colours (sales states, the brand's board header, the
+    // WhatsApp badge) under 4.5:1.
     const QStringList faint = {"contrast-light", "contrast-dark"};
     static const std::vector<Screen> all = {
-        {"boards", at("/boards"), {"Boards", "Create Board"}, {}, {}, faint},
+        {"boards", at("/boards"), {"Boards", "Create Board"}},
         {"board", at("/boards/b1"), {"Ventas", "Add card"}, {}, {}, faint},
-        {"card", at("/cards/k1"), {"Laura Pérez", "Description"}, {}, {}, faint},
-        {"card_comments", thenScrollTo(at("/cards/k2"), "commentBubble"), {"Comments (2)"}, {}, {}, faint},
-        {"chats", at("/chats"), {"Chats"}, {}, {}, faint},
-        {"chat", at("/chats/573010007919%40s.whatsapp.net?session=acme-ventas"), {}, field<QPlainTextEdit>("composer-field"), {}, faint},
-        {"inbox", at("/email"), {"Buscar en el correo"}, {}, {}, faint},
-        {"drawer", then(at("/email"), "Menú"), {"Correo", "Enviados", "Borradores", "Configuración"}, {}, pressEscape, faint},
+        {"card", at("/cards/k1"), {"Laura Pérez", "Description"}},
+        {"card_comments", thenScrollTo(at("/cards/k2"), "commentBubble"), {"Comments (2)"}},
+        {"chats", at("/chats"), {"Chats"}},
+        {"chat", at("/chats/573010007919%40s.whatsapp.net?session=acme-ventas"), {}, field<QPlainTextEdit>("composer-field")},
+        {"inbox", at("/email"), {"Buscar en el correo"}},
+        {"drawer", then(at("/email"), "Menú"), {"Correo", "Enviados", "Borradores", "Configuración"}, {}, pressEscape},
         {"thread", at("/email/threads/th-propuesta"), {"Propuesta comercial 2025"}, {}, {}, faint},
         {"compose", at("/email/compose"), {}, field<QPlainTextEdit>("compose-body")},
         {"compose_subject", at("/email/compose"), {}, field<QLineEdit>("compose-subject")},
         {"agenda", at("/boards/b1/agenda"), {}, {}, {}, faint},
-        {"informe", at("/boards/b1/informe"), {}, {}, {}, faint},
+        {"informe", at("/boards/b1/informe"), {}},
         {"tiempos", at("/boards/b1/tiempos"), {}, {}, {}, faint},
         {"recorrido", at("/boards/b1/recorrido"), {}, {}, {}, faint},
-        {"more", at("/more"), {"Más", "Profile"}, {}, {}, faint},
+        {"more", at("/more"), {"Más", "Profile"}},
         {"profile", at("/profile"), {}, {}, {}, faint},
-        {"users", at("/users"), {}, {}, {}, faint},
-        {"admin_users", at("/admin/users"), {}, {}, {}, faint},
-        {"whatsapp_account", at("/whatsapp/account"), {}, {}, {}, faint},
+        {"users", at("/users"), {}},
+        {"admin_users", at("/admin/users"), {}},
+        {"whatsapp_account", at("/whatsapp/account"), {}},
         {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
-        {"api_tokens", at("/settings/api-tokens"), {}, {}, {}, faint},
-        {"notifications", at("/notifications"), {}, {}, {}, faint},
+        {"api_tokens", at("/settings/api-tokens"), {}},
+        {"notifications", at("/notifications"), {}},
     };
     return all;
 }
