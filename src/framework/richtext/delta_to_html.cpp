@@ -1,5 +1,7 @@
 #include "framework/richtext/html_delta.h"
 
+#include "framework/html/html_safety.h"
+
 namespace qm::richtext {
 
 namespace {
@@ -30,6 +32,16 @@ QString escapeAttribute(const QString& value)
     return out;
 }
 
+// Markup the editor keeps without modelling it (a table, a video), as it
+// was written but without anything active: what the editor writes is stored
+// by the server and shown by every other client.
+QString inertHtml(const QString& markup)
+{
+    qm::html::Fragment fragment = qm::html::Fragment::parse(markup);
+    qm::html::removeActiveContent(fragment.root());
+    return fragment.toHtml();
+}
+
 bool flag(const QVariantMap& attrs, const QString& name)
 {
     return attrs.value(name).toBool();
@@ -42,9 +54,11 @@ QString inlineHtml(const DeltaOp& op)
     if (op.isText()) {
         html = escapeText(op.text());
     } else if (op.embed().type == Embed::image) {
+        if (!qm::html::isSafeImageAddress(op.embed().value.toStdString()))
+            return {};
         html = QStringLiteral("<img src=\"%1\" style=\"%2\">").arg(escapeAttribute(op.embed().value), kImageStyle);
     } else if (op.embed().type == Embed::html) {
-        return op.embed().value; // kept as it was written
+        return inertHtml(op.embed().value); // kept as it was written, less anything active
     } else {
         return {};
     }
@@ -66,7 +80,7 @@ QString inlineHtml(const DeltaOp& op)
     if (!styles.isEmpty())
         html = QStringLiteral("<span style=\"%1\">").arg(escapeAttribute(styles.join(QStringLiteral("; ")))) + html
              + QStringLiteral("</span>");
-    if (const QString link = a.value(attr::link).toString(); !link.isEmpty())
+    if (const QString link = a.value(attr::link).toString(); !link.isEmpty() && qm::html::isSafeLinkAddress(link.toStdString(), true))
         html = QStringLiteral("<a href=\"%1\">").arg(escapeAttribute(link)) + html + QStringLiteral("</a>");
     return html;
 }
@@ -167,7 +181,7 @@ QString deltaToEmailHtml(const Delta& delta)
             out += QLatin1Char('<') + tag + alignStyle(line) + QLatin1Char('>') + lineContent(line) + QStringLiteral("</")
                  + tag + QLatin1Char('>');
         } else if (onlyKeptElement(line)) {
-            out += line.pieces.first().embed().value;
+            out += inertHtml(line.pieces.first().embed().value);
         } else {
             out += QStringLiteral("<p") + alignStyle(line) + QLatin1Char('>') + lineContent(line) + QStringLiteral("</p>");
         }

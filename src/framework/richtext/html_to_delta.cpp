@@ -1,4 +1,5 @@
 #include "framework/html/html_fragment.h"
+#include "framework/html/html_safety.h"
 #include "framework/richtext/html_delta.h"
 
 #include <QRegularExpression>
@@ -49,13 +50,13 @@ const QSet<QString>& lineTags()
     return tags;
 }
 
-// Elements the delta does not model, kept whole.
+// Inert elements the delta does not model, kept whole (once stripped of
+// anything active, like the rest of the markup).
 const QSet<QString>& keptTags()
 {
-    static const QSet<QString> tags{QStringLiteral("audio"),  QStringLiteral("video"),   QStringLiteral("iframe"),
-                                    QStringLiteral("table"),  QStringLiteral("hr"),      QStringLiteral("svg"),
-                                    QStringLiteral("object"), QStringLiteral("embed"),   QStringLiteral("canvas"),
-                                    QStringLiteral("math"),   QStringLiteral("picture"), QStringLiteral("details")};
+    static const QSet<QString> tags{QStringLiteral("audio"),  QStringLiteral("video"),   QStringLiteral("table"),
+                                    QStringLiteral("hr"),     QStringLiteral("canvas"),  QStringLiteral("picture"),
+                                    QStringLiteral("details")};
     return tags;
 }
 
@@ -340,7 +341,11 @@ private:
 
 Delta htmlToDelta(const QString& html)
 {
-    const html::Fragment fragment = html::Fragment::parse(html);
+    // Nothing active comes in: scripts, frames, objects, foreign content,
+    // handlers and unsafe addresses go before anything is read, so neither
+    // the editor nor what it writes back holds them.
+    html::Fragment fragment = html::Fragment::parse(html);
+    html::removeActiveContent(fragment.root());
     Converter converter;
     converter.walkChildren(fragment.root(), {}, {}, false);
     return converter.take();
