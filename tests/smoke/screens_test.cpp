@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,7 +52,12 @@ std::function<bool(Session&)> then(std::function<bool(Session&)> first, QString 
     return [first, buttonText](Session& s) {
         if (!first(s))
             return false;
-        return QTest::qWaitFor([&] { return clickNamed(s.window(), buttonText); }, 10000);
+        // Once the button shows, the page may still be building its sections
+        // again with the answers that arrive: click when it has settled.
+        if (!QTest::qWaitFor([&] { return missingTexts(s.window(), {buttonText}).isEmpty(); }, 10000))
+            return false;
+        QTest::qWait(400);
+        return clickNamed(s.window(), buttonText);
     };
 }
 // Then scrolls the page until the widget of this object name is in view.
@@ -82,7 +88,8 @@ bool pressEscape(Session& s)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : s.window();
     QTest::keyClick(target, Qt::Key_Escape);
-    return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
+    return QTest::qWaitFor(
+        [&] { return !QApplication::activeModalWidget() && frontLayer(s.window()) == s.appLayer(); }, 3000);
 }
 
 const std::vector<Screen>& screens()
@@ -115,6 +122,11 @@ const std::vector<Screen>& screens()
         {"whatsapp_account", at("/whatsapp/account"), {}},
         {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
         {"api_tokens", at("/settings/api-tokens"), {}},
+        {"new_token", then(at("/settings/api-tokens"), "Nuevo token"), {"Nuevo token", "Cancelar", "Crear"},
+         field<QLineEdit>(), pressEscape},
+        {"edit_title", then(at("/cards/k1"), "Laura Pérez"), {"Edit Title", "Cancel", "Save"}, field<QLineEdit>(), pressEscape},
+        {"set_estimation", then(at("/cards/k1"), "Set estimation"), {"Set Estimation", "Cancel", "Save"}, field<QLineEdit>(),
+         pressEscape},
         {"notifications", at("/notifications"), {}},
     };
     return all;
@@ -152,15 +164,20 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     s.use(c.setting);
     ASSERT_TRUE(c.screen->open(s)) << "could not open " << c.screen->name << "; the app is at " << s.location().toStdString();
     QWidget* window = s.window();
-    const auto front = [window] { return frontLayer(window); };
+    // A dialog open over the window is what the user looks at.
+    const auto front = [window]() -> QWidget* {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        return frontLayer(window);
+    };
     const bool loaded = QTest::qWaitFor([&] { return missingTexts(front(), c.screen->shows).isEmpty(); }, 10000);
     // Animations (slides, fades) end before the look is judged.
     QTest::qWait(350);
-    const QImage shot = grabWindow(window);
+    const QImage shot = grabWindow(front()->window());
     if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP"))
         if (QWidget* d = window->findChild<QWidget*>(qEnvironmentVariable("QM_SMOKE_DUMP")))
             dumpTree(d, 0);
-    const QString file = keepShot(shot, QString::fromLatin1(c.screen->name) + QLatin1Char('_') + c.setting.name());
+    const QString file = keepShot(QApplication::activeModalWidget() ? grabScreenOver(window) : shot, QString::fromLatin1(c.screen->name) + QLatin1Char('_') + c.setting.name());
     const auto where = [&] { return QStringLiteral("\n(screenshot: %1)").arg(file).toStdString(); };
 
     const auto check = [&](const char* name, const QStringList& findings, const char* what) {
@@ -176,6 +193,8 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     check("clipped", clippedTexts(front()), "clipped");
     check(c.setting.dark ? "contrast-dark" : "contrast-light", lowContrastTexts(front(), shot), "hard to read");
     check("lists", emptyLists(front(), shot), "empty");
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        check("dialog", dialogLookFaults(dialog, grabWindow(window)), "dialog look");
     if (c.screen->input) {
         const QString typed = typedTextShows(window, c.screen->input(front()), QStringLiteral("Hola, prueba"));
         check("typing", typed.isEmpty() ? QStringList{} : QStringList{typed}, "typed text");
@@ -184,6 +203,11 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
         EXPECT_TRUE(c.screen->close(s)) << c.screen->name << " stayed open" << where();
     }
     // Whatever happened, the next screen starts from the app alone.
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        std::cout << "[ cleanup  ] closing " << dialog->metaObject()->className() << " left open\n";
+        dialog->reject();
+        QCoreApplication::processEvents();
+    }
     for (QWidget* layer = frontLayer(window); layer != s.appLayer() && layer != window; layer = frontLayer(window)) {
         std::cout << "[ cleanup  ] hiding " << layer->metaObject()->className() << " left over the app\n";
         layer->hide();

@@ -9,6 +9,7 @@
 #include "framework/routing/router_view.h"
 #include "shared/theme/theme.h"
 #include "shared/theme/theme_mode_provider.h"
+#include "shared/widgets/app_dialog.h"
 #include "support/settle.h"
 
 #include <QAbstractButton>
@@ -193,6 +194,15 @@ QImage grabWindow(QWidget* window)
     QImage shot = screen ? screen->grabWindow(window->winId()).toImage() : QImage();
     if (shot.isNull())
         shot = window->grab().toImage();
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage grabScreenOver(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    QScreen* screen = window->screen();
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QImage shot = screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
     return shot.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -429,6 +439,25 @@ QStringList emptyLists(const QWidget* root, const QImage& shot)
     return out;
 }
 
+QStringList dialogLookFaults(QDialog* dialog, const QImage& windowShot)
+{
+    QStringList out;
+    auto* app = qobject_cast<ui::AppDialog*>(dialog);
+    if (!app)
+        out << QStringLiteral("%1 is not the app's dialog").arg(describe(dialog));
+    QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    QWidget* scrim = owner ? owner->findChild<QWidget*>(QStringLiteral("dialogScrim")) : nullptr;
+    if (!scrim || !scrim->isVisible())
+        out << QStringLiteral("the window under %1 is not dimmed").arg(describe(dialog));
+    // The dialog's edge: its border differs from its inside.
+    const QImage own = grabWindow(dialog);
+    if (!own.isNull() && contrast(QColor::fromRgb(own.pixel(0, own.height() / 2)),
+                                  QColor::fromRgb(own.pixel(own.width() / 2, own.height() - 3))) < 1.2)
+        out << QStringLiteral("%1 has no frame").arg(describe(dialog));
+    Q_UNUSED(windowShot);
+    return out;
+}
+
 namespace {
 
 QString placeholderOf(const QWidget* input)
@@ -478,6 +507,7 @@ QString typedTextShows(QWidget* window, QWidget* input, const QString& text)
 {
     if (!input || !isSeen(input))
         return QStringLiteral("no input is seen");
+    window = input->window();
     window->activateWindow();
     input->setFocus(Qt::MouseFocusReason);
     QTest::qWait(50);
