@@ -2,6 +2,8 @@
 
 #include "framework/html/html_safety.h"
 
+#include <algorithm>
+
 namespace qm::richtext {
 
 namespace {
@@ -127,6 +129,51 @@ bool onlyKeptElement(const DeltaLine& line)
         && line.pieces.first().embed().type == Embed::html;
 }
 
+QString openList(const QString& family)
+{
+    return family == QLatin1String("ol") ? QStringLiteral("<ol>") : QStringLiteral("<ul>");
+}
+
+QString closeList(const QString& family)
+{
+    return family == QLatin1String("ol") ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
+}
+
+// The run of list items from `i` that stand alike in or out of a quote,
+// written as lists: an item indented below the one before opens a list
+// inside that item. `i` moves past the run.
+QString listHtml(const QList<DeltaLine>& lines, qsizetype& i)
+{
+    const bool quoted = flag(lines[i].attributes, attr::blockquote);
+    QString out;
+    QStringList open; // the families of the lists open, outermost first
+    while (i < lines.size() && !listFamily(lines[i]).isEmpty() && flag(lines[i].attributes, attr::blockquote) == quoted) {
+        const DeltaLine& item = lines[i];
+        const QString family = listFamily(item);
+        const qsizetype depth = std::clamp<qsizetype>(item.attributes.value(attr::indent).toInt(), 0, open.size());
+        while (open.size() > depth + 1) {
+            out += QStringLiteral("</li>") + closeList(open.takeLast());
+        }
+        if (open.size() == depth + 1 && open.last() != family)
+            out += QStringLiteral("</li>") + closeList(open.takeLast());
+        if (open.size() == depth + 1)
+            out += QStringLiteral("</li>");
+        else {
+            out += openList(family);
+            open << family;
+        }
+        QString li = QStringLiteral("<li");
+        if (family == QLatin1String("check"))
+            li += item.attributes.value(attr::list) == QLatin1String("checked") ? QStringLiteral(" data-checked=\"true\"")
+                                                                                : QStringLiteral(" data-checked=\"false\"");
+        out += li + alignStyle(item) + QLatin1Char('>') + lineContent(item);
+        ++i;
+    }
+    while (!open.isEmpty())
+        out += QStringLiteral("</li>") + closeList(open.takeLast());
+    return out;
+}
+
 } // namespace
 
 QString deltaToEmailHtml(const Delta& delta)
@@ -137,20 +184,28 @@ QString deltaToEmailHtml(const Delta& delta)
     while (i < lines.size()) {
         const DeltaLine& line = lines[i];
         const QVariantMap& a = line.attributes;
-        if (const QString family = listFamily(line); !family.isEmpty()) {
-            const bool check = family == QLatin1String("check");
-            out += family == QLatin1String("ol") ? QStringLiteral("<ol>") : QStringLiteral("<ul>");
-            while (i < lines.size() && listFamily(lines[i]) == family) {
-                const DeltaLine& item = lines[i];
-                QString open = QStringLiteral("<li");
-                if (check)
-                    open += item.attributes.value(attr::list) == QLatin1String("checked")
-                                ? QStringLiteral(" data-checked=\"true\"")
-                                : QStringLiteral(" data-checked=\"false\"");
-                out += open + alignStyle(item) + QLatin1Char('>') + lineContent(item) + QStringLiteral("</li>");
+        if (flag(a, attr::blockquote)) {
+            // One quote for the whole run of quoted lines: its plain lines
+            // joined by line breaks, its list items as lists inside it.
+            QString quoted;
+            bool afterLine = false;
+            while (i < lines.size() && flag(lines[i].attributes, attr::blockquote)) {
+                if (!listFamily(lines[i]).isEmpty()) {
+                    quoted += listHtml(lines, i);
+                    afterLine = false;
+                    continue;
+                }
+                if (afterLine)
+                    quoted += QStringLiteral("<br>");
+                quoted += lineContent(lines[i]);
+                afterLine = true;
                 ++i;
             }
-            out += family == QLatin1String("ol") ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
+            out += QStringLiteral("<blockquote style=\"%1\">").arg(kQuoteStyle) + quoted + QStringLiteral("</blockquote>");
+            continue;
+        }
+        if (!listFamily(line).isEmpty()) {
+            out += listHtml(lines, i);
             continue;
         }
         if (flag(a, attr::codeBlock)) {
@@ -163,16 +218,6 @@ QString deltaToEmailHtml(const Delta& delta)
                 ++i;
             }
             out += QStringLiteral("<pre>") + texts.join(QLatin1Char('\n')) + QStringLiteral("</pre>");
-            continue;
-        }
-        if (flag(a, attr::blockquote)) {
-            QStringList quoted;
-            while (i < lines.size() && flag(lines[i].attributes, attr::blockquote) && listFamily(lines[i]).isEmpty()) {
-                quoted << lineContent(lines[i]);
-                ++i;
-            }
-            out += QStringLiteral("<blockquote style=\"%1\">").arg(kQuoteStyle) + quoted.join(QStringLiteral("<br>"))
-                 + QStringLiteral("</blockquote>");
             continue;
         }
         const int header = a.value(attr::header).toInt();

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace qm::richtext {
 
 namespace {
@@ -110,6 +112,8 @@ bool isWhite(QChar c)
         || c == QLatin1Char('\f');
 }
 
+constexpr int kMaxIndent = 8;
+
 class Converter {
 public:
     Delta take()
@@ -169,6 +173,7 @@ private:
             endLine(outer);
         QVariantMap block = outer;
         QVariantMap inner = inlineFor(node, tag, inline_, pre);
+        const QString savedList = listKind_; // the enclosing list's kind, back once a nested list ends
         if (tag.size() == 2 && tag.at(0) == QLatin1Char('h') && tag.at(1).isDigit())
             block.insert(attr::header, tag.at(1).digitValue());
         else if (tag == QLatin1String("blockquote"))
@@ -178,22 +183,28 @@ private:
             pre = true;
         } else if (tag == QLatin1String("ol")) {
             listKind_ = QStringLiteral("ordered");
+            ++listDepth_;
         } else if (tag == QLatin1String("ul")) {
+            ++listDepth_;
             const QString checked = attrOf(node, "data-checked");
             listKind_ = checked == QLatin1String("true")    ? QStringLiteral("checked")
                       : checked == QLatin1String("false") ? QStringLiteral("unchecked")
                                                            : QStringLiteral("bullet");
         } else if (tag == QLatin1String("li")) {
             block.insert(attr::list, itemKind(node));
+            block.remove(attr::indent);
+            if (listDepth_ > 1)
+                block.insert(attr::indent, std::min(listDepth_ - 1, kMaxIndent));
         }
         if (const QString align = alignOf(node); !align.isEmpty())
             block.insert(attr::align, align);
 
-        const QString savedList = listKind_;
         const qsizetype linesBefore = lines_;
         walkChildren(node, inner, block, pre);
-        if (tag == QLatin1String("ol") || tag == QLatin1String("ul"))
+        if (tag == QLatin1String("ol") || tag == QLatin1String("ul")) {
             listKind_ = savedList;
+            --listDepth_;
+        }
         if (!pieces_.isEmpty())
             endLine(block);
         else if (lines_ == linesBefore && lineTags().contains(tag))
@@ -335,6 +346,7 @@ private:
     QList<DeltaOp> pieces_;
     qsizetype lines_ = 0;
     QString listKind_;
+    int listDepth_ = 0; // lists open around the walk
 };
 
 } // namespace

@@ -120,12 +120,23 @@ TEST(HtmlDelta, EmailPresetRoundTrips)
          QStringLiteral(R"(<p style="text-align: center">c</p>)")},
         {"colour", QStringLiteral(R"(<p><span style="color: #ff0000">rojo</span></p>)"),
          QStringLiteral(R"(<p><span style="color: #ff0000">rojo</span></p>)")},
+        // Structure that opening and saving must keep.
+        {"nested lists", QStringLiteral("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li><li>d</li></ul>"),
+         QStringLiteral("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li><li>d</li></ul>")},
+        {"a bulleted list inside a numbered one", QStringLiteral("<ol><li>uno<ul><li>punto</li></ul></li><li>dos</li></ol>"),
+         QStringLiteral("<ol><li>uno<ul><li>punto</li></ul></li><li>dos</li></ol>")},
+        {"bold inside a heading", QStringLiteral("<h2>Título <strong>fuerte</strong></h2>"),
+         QStringLiteral("<h2>Título <strong>fuerte</strong></h2>")},
+        {"a list inside a quote", QStringLiteral("<blockquote><ul><li>a</li><li>b</li></ul></blockquote><p>x</p>"),
+         quote + QStringLiteral("<ul><li>a</li><li>b</li></ul></blockquote><p>x</p>")},
+        {"a line and a list in one quote", QStringLiteral("<blockquote>dice:<ol><li>a</li></ol>fin</blockquote>"),
+         quote + QStringLiteral("dice:<ol><li>a</li></ol>fin</blockquote>")},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(deltaToEmailHtml(htmlToDelta(c.in)), c.out) << c.name << " (model)";
+        EXPECT_EQ(deltaToEmailHtml(htmlToDelta(c.in)).toStdString(), c.out.toStdString()) << c.name << " (model)";
         const RichTextEditorController controller(c.in);
-        EXPECT_EQ(controller.toHtml(), c.out) << c.name << " (editor document)";
-        EXPECT_EQ(RichTextEditorController(c.out).toHtml(), c.out) << c.name << " (stable)";
+        EXPECT_EQ(controller.toHtml().toStdString(), c.out.toStdString()) << c.name << " (editor document)";
+        EXPECT_EQ(RichTextEditorController(c.out).toHtml().toStdString(), c.out.toStdString()) << c.name << " (stable)";
     }
 }
 
@@ -302,6 +313,22 @@ TEST(Editor, LinksHeightsAndPaste)
     editor.textEdit()->setTextCursor(QTextCursor(controller.document()));
     editor.textEdit()->insertFromMimeData(&pasted);
     EXPECT_EQ(controller.toHtml(), QStringLiteral("<p><strong>fuerte</strong></p>"));
+}
+
+// Several pasted lines in the middle of a heading: the first joins the
+// heading, the others come as lines of their own, and the heading's rest
+// stays a heading (it used to turn into a paragraph of bold text).
+TEST(Editor, PastingLinesIntoAHeadingKeepsTheHeading)
+{
+    RichTextEditorController controller(QStringLiteral("<h2>Antes después</h2>"));
+    RichTextEditor editor(&controller, {QString(), 80, 160, false, false});
+    QTextCursor cursor(controller.document());
+    cursor.setPosition(6); // after "Antes "
+    editor.textEdit()->setTextCursor(cursor);
+    QMimeData pasted;
+    pasted.setHtml(QStringLiteral("<p>uno</p><p>dos</p><p>tres</p>"));
+    editor.textEdit()->insertFromMimeData(&pasted);
+    EXPECT_EQ(controller.toHtml(), QStringLiteral("<h2>Antes uno</h2><p>dos</p><p>tres</p><h2>después</h2>"));
 }
 
 TEST(Editor, ExpandFillsAndAutofocus)
