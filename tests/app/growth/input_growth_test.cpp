@@ -19,21 +19,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace qm {
 namespace {
 
-// The best time of `run` in nanoseconds over several tries.
-qint64 bestTime(const std::function<void()>& run)
+qint64 timeOf(const std::function<void()>& run)
 {
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, std::max<qint64>(1, timer.nsecsElapsed()));
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return std::max<qint64>(1, timer.nsecsElapsed());
 }
 
 struct Case {
@@ -46,16 +42,19 @@ struct Case {
 void expectLinearGrowth(const Case& c)
 {
     SCOPED_TRACE(c.name);
-    qint64 times[3] = {};
-    int repeat = c.base;
-    for (qint64& t : times) {
-        const QString input = c.unit.repeated(repeat);
-        t = bestTime([&] { c.run(input); });
-        repeat *= 10;
-    }
-    // A floor for the smallest time keeps timer noise out of the first ratio.
-    const double first = double(times[1]) / double(std::max<qint64>(times[0], 200000));
-    const double second = double(times[2]) / double(times[1]);
+    const QString inputs[3] = {c.unit.repeated(c.base), c.unit.repeated(c.base * 10), c.unit.repeated(c.base * 100)};
+    // The best of several rounds, each timing the three sizes one after the
+    // other, so that a busy spell of the machine weighs on all of them.
+    qint64 times[3] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+                       std::numeric_limits<qint64>::max()};
+    for (int round = 0; round < 7; ++round)
+        for (int i = 0; i < 3; ++i)
+            times[i] = std::min(times[i], timeOf([&] { c.run(inputs[i]); }));
+    // A floor of 0.2 ms under each time divided by keeps timer noise and
+    // scheduling out of ratios of microseconds.
+    constexpr qint64 floor = 200000;
+    const double first = double(times[1]) / double(std::max(times[0], floor));
+    const double second = double(times[2]) / double(std::max(times[1], floor));
     EXPECT_LT(first, 20.0) << times[0] << " ns, then " << times[1] << " ns";
     EXPECT_LT(second, 20.0) << times[1] << " ns, then " << times[2] << " ns";
 }
