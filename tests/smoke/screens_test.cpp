@@ -148,10 +148,7 @@ std::vector<Case> cases()
     return out;
 }
 
-class ScreenSmoke : public ::testing::TestWithParam<Case> {
-protected:
-    static void TearDownTestSuite() { Session::end(); }
-};
+class ScreenSmoke : public ::testing::TestWithParam<Case> {};
 
 QString lines(const QStringList& list)
 {

@@ -12,6 +12,8 @@
 #include "shared/widgets/app_dialog.h"
 #include "support/settle.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -56,6 +58,13 @@ QCoro::Task<bool> completed(QCoro::Task<> task)
 }
 
 const QString kUser = QStringLiteral("ana@demo.test");
+
+// The one session of the binary ends after its last test, while Qt still runs.
+class SessionEnd : public ::testing::Environment {
+public:
+    void TearDown() override { Session::end(); }
+};
+[[maybe_unused]] ::testing::Environment* const sessionEnd = ::testing::AddGlobalTestEnvironment(new SessionEnd);
 
 } // namespace
 

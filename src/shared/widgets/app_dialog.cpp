@@ -139,6 +139,11 @@ void AppDialog::hideEvent(QHideEvent* event)
 {
     undim();
     QDialog::hideEvent(event);
+    // The keyboard goes back to the window under the dialog at once: where no
+    // window manager hands it back, the next key, the next field's focus and
+    // the next sheet's Escape would be lost until a click activates it.
+    if (QWidget* over = parentWidget() ? parentWidget()->window() : nullptr; over && over->isVisible())
+        over->activateWindow();
 }
 
 void AppDialog::undim()
