@@ -130,6 +130,8 @@ const std::vector<Screen>& screens()
         {"set_estimation", then(at("/cards/k1"), "Set estimation"), {"Set Estimation", "Cancel", "Save"}, field<QLineEdit>(),
          pressEscape},
         {"notifications", at("/notifications"), {}},
+        {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
+        {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}, {}, {}, faint},
     };
     return all;
 }
