@@ -416,7 +416,8 @@ QStringList lowContrastTexts(const QWidget* root, const QImage& shot)
         if (auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull())
             continue;
         const QRect rect = seenRect(w) & shot.rect();
-        if (rect.width() < 3 || rect.height() < 3)
+        // A text cut by the edge of its scroll area shows too little of itself to judge.
+        if (rect.width() < 3 || rect.height() < std::min(w->height(), w->fontMetrics().height()))
             continue;
         const QColor bg = QColor::fromRgb(dominant(shot, rect));
         double best = 1;
