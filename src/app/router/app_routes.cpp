@@ -6,6 +6,7 @@
 #include "features/boards/screens/board_admin_routes.h"
 #include "features/boards/screens/board_page_route.h"
 #include "features/boards/screens/boards_screen.h"
+#include "features/broadcast/screens/broadcast_routes.h"
 #include "features/email/screens/email_thread_screen.h"
 #include "features/more/more_routes.h"
 #include "features/notifications/notifications_routes.h"
@@ -88,6 +89,7 @@ std::vector<Branch> shellBranches()
     branches[branch::notifications].initialLocation = QStringLiteral("/notifications");
     branches[branch::more].routes = moreRoutes();
     std::ranges::move(whatsappSessionRoutes(), std::back_inserter(branches[branch::more].routes));
+    branches[branch::more].routes.push_back(broadcast::broadcastRoute());
     branches[branch::more].initialLocation = QStringLiteral("/more");
     return branches;
 }

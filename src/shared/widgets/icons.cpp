@@ -758,6 +758,10 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.restore();
         stroke(p, line({{10, 5.5}, {5.5, 10}, {10, 14.5}}), color);
         break;
+    case Icon::removeCircleOutline:
+        stroke(p, circle(12, 12, 9), color);
+        stroke(p, line({{7.5, 12}, {16.5, 12}}), color);
+        break;
     }
 }
 

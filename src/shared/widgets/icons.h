@@ -116,6 +116,7 @@ enum class Icon {
     lockClock,         // a padlock with a small clock at its corner
     forward,           // the reply arrow mirrored left to right
     replyAll,          // the reply arrow with a second head
+    removeCircleOutline, // a minus in a ring
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

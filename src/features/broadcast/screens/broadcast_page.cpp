@@ -1,0 +1,82 @@
+#include "features/broadcast/screens/broadcast_page.h"
+
+#include "app/router/page_navigation.h"
+#include "features/broadcast/widgets/broadcast_widgets.h"
+#include "shared/widgets/failure_snack.h"
+#include "shared/widgets/page_frame.h"
+#include "shared/widgets/progress_circle.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qm::broadcast {
+
+BroadcastPage::BroadcastPage(const QString& objectName, const QString& title, QWidget* parent) : ConsumerWidget(parent)
+{
+    setObjectName(objectName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame_ = new ui::PageFrame(title, [this] { popFromPage(this); }, this);
+    layout->addWidget(frame_);
+    spinner_ = new ui::ProgressCircle(18, 2, QColor());
+    spinner_->hide();
+    frame_->addAction(spinner_);
+    refresh_ = barButton(ui::Icon::refresh, QStringLiteral("Actualizar (F5)"), frame_);
+    connect(refresh_, &QToolButton::clicked, this, [this] { refresh(); });
+    frame_->addAction(refresh_);
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame_->setContent(scroll_);
+    const QPointer<BroadcastPage> self(this);
+    ui::addRefreshShortcut(this, [self] {
+        if (self)
+            self->refresh();
+    });
+}
+
+void BroadcastPage::showFetching(bool firstFetch, bool refetching)
+{
+    spinner_->setVisible(refetching);
+    refresh_->setEnabled(!firstFetch && !refetching);
+}
+
+void BroadcastPage::showBody(QWidget* body)
+{
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    scroll_->setWidget(body);  // deletes the previous body
+    body_ = body;
+    scroll_->verticalScrollBar()->setValue(scrolled);
+    frame_->showContent();
+    if (floating_)
+        placeFloatingButton(floating_);
+}
+
+QPushButton* BroadcastPage::addFloatingButton(const QString& text, ui::Icon icon)
+{
+    floating_ = floatingButton(text, icon, this);
+    return floating_;
+}
+
+void BroadcastPage::resizeEvent(QResizeEvent* event)
+{
+    ConsumerWidget::resizeEvent(event);
+    if (floating_)
+        placeFloatingButton(floating_);
+}
+
+void BroadcastPage::changeEvent(QEvent* event)
+{
+    ConsumerWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        restyleChrome(this);
+        scheduleRebuild();
+    }
+}
+
+} // namespace qm::broadcast
