@@ -260,7 +260,7 @@ void applyBroadcastSeed(State& s)
     for (auto& list : s.chatLists) {
         for (qint64 k = list.runsCount; k > 0; --k) {
             BulkSendRunRec run;
-            run.id = s.newId(QStringLiteral("run"));
+            run.id = list.id + QStringLiteral("-r") + QString::number(list.runsCount - k + 1);  // cl1-r1 is the oldest
             run.body = QStringLiteral("Hola {{name}}, tenemos novedades para ti.");
             run.createdAtMs = now.addDays(-7 * k).toMSecsSinceEpoch();
             run.startsAtMs = run.createdAtMs + 1000;

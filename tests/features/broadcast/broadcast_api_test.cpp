@@ -174,6 +174,11 @@ TEST_F(BroadcastTest, SearchAChatsLineAndAddChats)
     const auto twice = waitSettled(addChatsToList(container, QStringLiteral("cl2"), items));
     ASSERT_EQ(twice.index(), 1u);
     EXPECT_EQ(std::get<1>(twice).added, 0);
+
+    // Removing the member answers 204 and fetches the list again.
+    const auto removed = waitSettled(removeChatListMember(container, QStringLiteral("cl2"), after.members.last().id));
+    ASSERT_EQ(removed.index(), 1u) << failure(removed).toStdString();
+    EXPECT_EQ(load(chatListDetailProvider(QStringLiteral("cl2"))).members.size(), before);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/api_error.h"
+#include "core/api_error.h"
 #include "features/broadcast/api/broadcast_api.h"
 #include "features/broadcast/state/broadcast_rules.h"
 

@@ -1,12 +1,12 @@
 #include "features/broadcast/api/broadcast_api.h"
 
-#include "app/api_client.h"
-#include "app/api_error.h"
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
-#include "app/models/json_writer.h"
-#include "app/models/record_list.h"
+#include "core/api_client.h"
+#include "core/api_error.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
+#include "core/models/record_list.h"
 #include "features/cards/state/card_detail_notifier.h"
 
 #include <QPointer>

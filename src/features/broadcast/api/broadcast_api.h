@@ -5,7 +5,7 @@
 // bulk sends. Each operation reads the HTTP client from the container it is
 // given, and after success invalidates what it changed there.
 
-#include "app/models/broadcast_records.h"
+#include "core/models/broadcast_records.h"
 #include "framework/state/providers.h"
 
 #include <QHash>

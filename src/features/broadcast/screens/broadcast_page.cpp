@@ -1,6 +1,6 @@
 #include "features/broadcast/screens/broadcast_page.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/broadcast/widgets/broadcast_widgets.h"
 #include "shared/widgets/failure_snack.h"
 #include "shared/widgets/page_frame.h"

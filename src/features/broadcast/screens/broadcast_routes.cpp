@@ -1,6 +1,6 @@
 #include "features/broadcast/screens/broadcast_routes.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/broadcast/screens/bulk_send_run_screen.h"
 #include "features/broadcast/screens/chat_list_detail_screen.h"
 #include "features/broadcast/screens/chat_lists_screen.h"

@@ -1,6 +1,6 @@
 #include "features/broadcast/screens/bulk_send_run_screen.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/broadcast/state/broadcast_rules.h"
 #include "features/broadcast/widgets/broadcast_widgets.h"
 #include "shared/theme/theme.h"

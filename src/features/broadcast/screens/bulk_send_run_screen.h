@@ -5,7 +5,7 @@
 // state, its progress bar, five counts, its times, its first 200 recipients,
 // and "Cancelar envío" while it runs.
 
-#include "app/models/broadcast_records.h"
+#include "core/models/broadcast_records.h"
 #include "features/broadcast/api/broadcast_api.h"
 #include "features/broadcast/screens/broadcast_page.h"
 

@@ -1,6 +1,6 @@
 #include "features/broadcast/screens/chat_list_detail_screen.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/broadcast/api/broadcast_api.h"
 #include "features/broadcast/screens/chat_lists_screen.h"
 #include "features/broadcast/state/broadcast_rules.h"

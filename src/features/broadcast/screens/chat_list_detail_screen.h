@@ -5,7 +5,7 @@
 // per member) or a read-only preview of the chats a send reaches. Its menu
 // edits or deletes the list; "Iniciar envío" starts a bulk send and opens it.
 
-#include "app/models/broadcast_records.h"
+#include "core/models/broadcast_records.h"
 #include "features/broadcast/screens/broadcast_page.h"
 
 #include <QList>

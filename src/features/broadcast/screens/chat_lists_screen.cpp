@@ -1,7 +1,7 @@
 #include "features/broadcast/screens/chat_lists_screen.h"
 
-#include "app/api_path.h"
-#include "app/router/page_navigation.h"
+#include "core/api_path.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/broadcast/api/broadcast_api.h"
 #include "features/broadcast/state/broadcast_rules.h"
 #include "features/broadcast/widgets/broadcast_sheets.h"

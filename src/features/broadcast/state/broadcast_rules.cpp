@@ -1,6 +1,6 @@
 #include "features/broadcast/state/broadcast_rules.h"
 
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>

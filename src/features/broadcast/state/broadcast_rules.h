@@ -3,7 +3,7 @@
 // The broadcast screens' rules apart from their widgets: how lists, runs and
 // recipients read, the send sheet's pause, and the add-chats selection.
 
-#include "app/models/broadcast_records.h"
+#include "core/models/broadcast_records.h"
 
 #include <QDateTime>
 #include <QList>

@@ -156,6 +156,7 @@ ListFormSheet::ListFormSheet(const QString& title, const QString& submitLabel, c
     layout->addWidget(sheetTitle(title, this));
     layout->addWidget(fieldLabel(QStringLiteral("Nombre"), this));
     name_ = new QLineEdit(name, this);
+    name_->setObjectName(QStringLiteral("list-name"));
     name_->setAccessibleName(QStringLiteral("Nombre"));
     capitaliseSentences(name_);
     layout->addWidget(name_);
@@ -202,6 +203,7 @@ AddChatsSheet::AddChatsSheet(state::Container* container, QString listId, QStrin
     layout->addLayout(head);
 
     search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("add-chats-search"));
     search_->setPlaceholderText(QStringLiteral("Buscar chats..."));
     search_->setAccessibleName(QStringLiteral("Buscar chats"));
     search_->addAction(ui::makeIcon(ui::Icon::search, t.colors.onSurfaceVariant), QLineEdit::LeadingPosition);
@@ -393,6 +395,7 @@ SendSheet::SendSheet(state::Container* container, QString listId, QWidget* paren
     layout->addWidget(sheetTitle(QStringLiteral("Iniciar envío"), this));
     layout->addWidget(fieldLabel(QStringLiteral("Mensaje"), this));
     message_ = linesField(3, 6, this);
+    message_->setObjectName(QStringLiteral("send-message"));
     message_->setAccessibleName(QStringLiteral("Mensaje"));
     capitaliseSentences(message_);
     layout->addWidget(message_);

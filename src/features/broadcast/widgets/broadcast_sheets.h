@@ -4,7 +4,7 @@
 // add-chats sheet that searches one line's chats and ticks those to add, and
 // the send sheet with the message and the pause between two sends.
 
-#include "app/models/broadcast_records.h"
+#include "core/models/broadcast_records.h"
 #include "features/broadcast/api/broadcast_api.h"
 #include "features/broadcast/state/broadcast_rules.h"
 

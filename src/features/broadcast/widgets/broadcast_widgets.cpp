@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -14,11 +15,6 @@
 namespace qm::broadcast {
 
 namespace {
-
-QString rgba(const QColor& c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
 
 QLabel* mutedText(const QString& text, theme::TextRole role, QWidget* parent, bool wrap = false)
 {
@@ -70,17 +66,48 @@ void OneLineLabel::resizeEvent(QResizeEvent* event)
     setText(QFontMetrics(font()).elidedText(full_, Qt::ElideRight, width()));
 }
 
-RunStateBadge::RunStateBadge(const QString& state, QWidget* parent) : QLabel(parent)
+Pill::Pill(const QString& text, const QFont& font, QWidget* parent) : QWidget(parent), text_(text)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+void Pill::setColors(const QColor& ink, const QColor& ground, const QColor& border)
+{
+    ink_ = ink;
+    ground_ = ground;
+    border_ = border;
+    update();
+}
+
+QSize Pill::sizeHint() const
+{
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text_) + 18, m.height() + 6};
+}
+
+void Pill::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(border_.isValid() ? QPen(border_, 1) : Qt::NoPen);
+    p.setBrush(ground_);
+    p.drawRoundedRect(box, 8, 8);
+    p.setPen(ink_);
+    p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+RunStateBadge::RunStateBadge(const QString& state, QWidget* parent)
+    : Pill(runStateLook(state).label, theme::AppTheme::font(12, QFont::DemiBold), parent)
 {
     const theme::AppTheme& t = theme::currentTheme();
-    const RunStateLook look = runStateLook(state);
-    tone_ = look.tone;
-    setText(look.label);
     setObjectName(QStringLiteral("runStateBadge"));
-    setFont(theme::AppTheme::font(12, QFont::DemiBold));
+    tone_ = runStateLook(state).tone;
     QColor fg = t.colors.onSurfaceVariant;
     QColor bg = t.colors.surfaceContainerHighest;
-    switch (look.tone) {
+    switch (tone_) {
     case StateTone::done:
         fg = QColor::fromRgba(theme::named::green800);
         bg = theme::withAlpha(QColor::fromRgba(theme::named::green), 0.15);
@@ -96,22 +123,15 @@ RunStateBadge::RunStateBadge(const QString& state, QWidget* parent) : QLabel(par
     case StateTone::neutral:
         break;
     }
-    setStyleSheet(QStringLiteral("QLabel#runStateBadge { color: %1; background: %2; border-radius: 8px; padding: 2px 8px; }")
-                      .arg(rgba(fg), rgba(bg)));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setColors(fg, bg);
 }
 
-QLabel* kindChip(const QString& kind, QWidget* parent)
+Pill* kindChip(const QString& kind, QWidget* parent)
 {
     const theme::AppTheme& t = theme::currentTheme();
-    auto* chip = new QLabel(kindLabel(kind), parent);
+    auto* chip = new Pill(kindLabel(kind), t.font(theme::TextRole::labelMedium), parent);
     chip->setObjectName(QStringLiteral("kindChip"));
-    chip->setFont(t.font(theme::TextRole::labelMedium));
-    chip->setStyleSheet(QStringLiteral("QLabel#kindChip { color: %1; background: %2; border: 1px solid %3; "
-                                       "border-radius: 8px; padding: 2px 8px; }")
-                            .arg(t.colors.onSurfaceVariant.name(), t.colors.surfaceContainerHigh.name(),
-                                 t.colors.outlineVariant.name()));
-    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    chip->setColors(t.colors.onSurfaceVariant, t.colors.surfaceContainerHigh, t.colors.outlineVariant);
     return chip;
 }
 
@@ -177,14 +197,24 @@ QLabel* sectionTitle(const QString& text, QWidget* parent)
     return ui::plainText(text, t.font(theme::TextRole::titleMedium), t.colors.onSurface, parent);
 }
 
+namespace {
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), theme::currentTheme().colors.outlineVariant);
+    }
+};
+
+} // namespace
+
 QWidget* divider(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setObjectName(QStringLiteral("broadcastDivider"));
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("QFrame#broadcastDivider { background: %1; }")
-                            .arg(theme::currentTheme().colors.outlineVariant.name()));
-    return line;
+    return new Divider(parent);
 }
 
 ContactRow::ContactRow(const std::optional<QString>& name, const std::optional<QString>& phone,
@@ -223,10 +253,7 @@ TileRow::TileRow(const QString& title, const QString& subtitle, std::function<vo
     const theme::AppTheme& t = theme::currentTheme();
     setObjectName(QStringLiteral("tileRow"));
     setAccessibleName(title);
-    setStyleSheet(QStringLiteral("QFrame#tileRow { background: transparent; }"
-                                 "QFrame#tileRow:hover { background: %1; }"
-                                 "QFrame#tileRow:focus { background: %2; }")
-                      .arg(rgba(theme::withAlpha(t.colors.onSurface, 0.05)), rgba(theme::withAlpha(t.colors.primary, 0.10))));
+    setAttribute(Qt::WA_Hover);
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(theme::spacing::l, theme::spacing::s, theme::spacing::l, theme::spacing::s);
     row_->setSpacing(theme::spacing::m);
@@ -237,6 +264,16 @@ TileRow::TileRow(const QString& title, const QString& subtitle, std::function<vo
         texts->addWidget(mutedText(subtitle, theme::TextRole::bodyMedium, this));
     row_->addLayout(texts, 1);
     setMinimumHeight(56);
+}
+
+void TileRow::paintEvent(QPaintEvent*)
+{
+    const theme::AppTheme& t = theme::currentTheme();
+    QPainter p(this);
+    if (hasFocus())
+        p.fillRect(rect(), theme::withAlpha(t.colors.primary, 0.10));
+    else if (underMouse())
+        p.fillRect(rect(), theme::withAlpha(t.colors.onSurface, 0.05));
 }
 
 void TileRow::setLeading(QWidget* leading)
@@ -257,8 +294,6 @@ CountCard::CountCard(const QString& label, qint64 value, QWidget* parent)
     const theme::AppTheme& t = theme::currentTheme();
     setObjectName(QStringLiteral("countCard"));
     setFixedWidth(100);
-    setStyleSheet(QStringLiteral("QFrame#countCard { background: %1; border-radius: 12px; }")
-                      .arg(t.colors.surfaceContainerHigh.name()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(theme::spacing::m, theme::spacing::m, theme::spacing::m, theme::spacing::m);
     column->setSpacing(2);
@@ -266,6 +301,15 @@ CountCard::CountCard(const QString& label, qint64 value, QWidget* parent)
     big.setWeight(QFont::Bold);
     column->addWidget(ui::plainText(QString::number(value), big, t.colors.onSurface, this));
     column->addWidget(mutedText(label, theme::TextRole::bodySmall, this));
+}
+
+void CountCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::currentTheme().colors.surfaceContainerHigh);
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
 RecipientRow::RecipientRow(const Recipient& recipient, QWidget* parent) : QWidget(parent)

@@ -4,7 +4,7 @@
 // chip, section headings, contact rows, the tappable rows of lists and runs,
 // and the run page's count cards and recipient rows.
 
-#include "app/models/broadcast_records.h"
+#include "core/models/broadcast_records.h"
 #include "features/broadcast/state/broadcast_rules.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/tap_frame.h"
@@ -23,7 +23,26 @@ namespace qm::broadcast {
 
 // A small rounded label on a tinted ground: green when done, the primary
 // colour while running, red when failed, neutral while waiting or stopped.
-class RunStateBadge : public QLabel {
+// Painted, not styled: a page holds many of them, and a style sheet per
+// widget makes a page slow to open.
+class Pill : public QWidget {
+    Q_OBJECT
+public:
+    Pill(const QString& text, const QFont& font, QWidget* parent = nullptr);
+    QString text() const { return text_; }
+    void setColors(const QColor& ink, const QColor& ground, const QColor& border = {});
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor ink_, ground_, border_;
+};
+
+class RunStateBadge : public Pill {
     Q_OBJECT
 public:
     explicit RunStateBadge(const QString& state, QWidget* parent = nullptr);
@@ -49,7 +68,7 @@ private:
 };
 
 // The compact chip with a list's kind ("Estática", "Dinámica").
-QLabel* kindChip(const QString& kind, QWidget* parent);
+Pill* kindChip(const QString& kind, QWidget* parent);
 // The page's extended floating button (an icon and a label); the page
 // keeps it at its bottom right corner with placeFloatingButton.
 QPushButton* floatingButton(const QString& text, ui::Icon icon, QWidget* page);
@@ -91,6 +110,9 @@ public:
     QString title() const { return title_; }
     QString subtitle() const { return subtitle_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QString title_, subtitle_;
     QHBoxLayout* row_;
@@ -103,6 +125,9 @@ public:
     CountCard(const QString& label, qint64 value, QWidget* parent = nullptr);
     QString label() const { return label_; }
     qint64 value() const { return value_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString label_;
