@@ -8,6 +8,9 @@
 // screenshots land in <build>/smoke-shots.
 #include "smoke.h"
 
+#include "features/broadcast/widgets/broadcast_sheets.h"
+#include "features/whatsapp/widgets/session_picker_sheet.h"
+
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -85,6 +89,25 @@ bool pressEscape(Session& s)
     return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
 }
 
+// A list's "Añadir chats", then its first WhatsApp line: the add-chats
+// sheet, once it lists the line's chats.
+bool openAddChats(Session& s)
+{
+    if (!then(at("/chat_lists/cl1"), "Añadir chats")(s))
+        return false;
+    SessionPickerSheet* picker = nullptr;
+    if (!QTest::qWaitFor([&] {
+            picker = s.window()->findChild<SessionPickerSheet*>();
+            return picker && picker->isVisible() && picker->list()->count() > 0;
+        }, 10000))
+        return false;
+    emit picker->list()->itemClicked(picker->list()->item(0));
+    return QTest::qWaitFor([&] {
+        auto* sheet = s.window()->findChild<broadcast::AddChatsSheet*>();
+        return sheet && sheet->isVisible() && !sheet->loading();
+    }, 10000);
+}
+
 const std::vector<Screen>& screens()
 {
     // Known faults still pending (see each screen's `pending`): light and
@@ -115,6 +138,13 @@ const std::vector<Screen>& screens()
         {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
         {"api_tokens", at("/settings/api-tokens"), {}, {}, {}, faint},
         {"notifications", at("/notifications"), {}, {}, {}, faint},
+        {"chat_lists", at("/chat_lists"), {"Listas de difusión", "Clientes VIP", "Nueva lista"}},
+        {"chat_list", at("/chat_lists/cl1"), {"Clientes VIP", "Miembros", "Añadir chats", "Iniciar envío"}},
+        {"bulk_send_run", at("/chat_lists/cl1/runs/cl1-r1"), {"Progreso del envío", "Finalizado", "Destinatarios (5)"}},
+        {"list_form", then(at("/chat_lists"), "Nueva lista"), {"Nombre", "Crear"}, field<QLineEdit>("list-name"), pressEscape},
+        {"send_sheet", then(at("/chat_lists/cl1"), "Iniciar envío"), {"Mensaje", "Enviar"}, field<QPlainTextEdit>("send-message"),
+         pressEscape},
+        {"add_chats", openAddChats, {"Agregar chats", "Añadir"}, field<QLineEdit>("add-chats-search"), pressEscape},
     };
     return all;
 }

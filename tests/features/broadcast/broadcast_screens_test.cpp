@@ -3,6 +3,7 @@
 #include "features/broadcast/screens/chat_lists_screen.h"
 #include "features/broadcast/widgets/broadcast_sheets.h"
 #include "features/broadcast/widgets/broadcast_widgets.h"
+#include "features/broadcast/widgets/painted_lists.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "shared/widgets/error_retry.h"
 #include "shared/widgets/busy_icon_button.h"
@@ -87,20 +88,36 @@ TEST_F(BroadcastScreenTest, AStaticListShowsItsMembersAndADynamicOneAReadOnlyPre
     EXPECT_TRUE(page->sendButton()->isVisible());
     ASSERT_EQ(page->runTiles().size(), 2);
     EXPECT_TRUE(page->runTiles()[0]->title().endsWith(QStringLiteral(" enviados")));
-    const QList<ContactRow*> members = page->contactRows();
-    ASSERT_EQ(members.size(), 5);
-    for (ContactRow* row : members)
-        EXPECT_NE(row->removeButton(), nullptr);
+    ContactList* members = page->contacts();
+    ASSERT_NE(members, nullptr);
+    ASSERT_EQ(members->count(), 5);
+    for (int i = 0; i < members->count(); ++i)
+        EXPECT_TRUE(members->entry(i).removable);
+    EXPECT_EQ(members->entry(3).texts.title, QStringLiteral("Equipo comercial"));
+    EXPECT_EQ(members->entry(3).texts.subtitle, QString());
     qm::test::saveShot(scope.get(), QStringLiteral("broadcast-list"));
     page->runTiles()[0]->setFocus();
     QTest::keyClick(page->runTiles()[0], Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].startsWith(QStringLiteral("/chat_lists/cl1/runs/")));
 
-    // Removing a member asks first; a refusal keeps it.
+    // Removing a member asks first (Delete on the current row); a refusal keeps it.
+    const ChatListDetail held = load(chatListDetailProvider(QStringLiteral("cl1")));
+    const QString memberPath = QStringLiteral("/chat_lists/cl1/members/") + held.members.last().id;
     qm::test::answerNextConfirm(false);
-    waitSettled(page->removeMember(ChatListMember{QStringLiteral("nope"), std::nullopt, std::nullopt}));
-    EXPECT_EQ(demo.requestsTo("DELETE", QStringLiteral("/chat_lists/cl1/members/nope")), 0);
+    members->setFocus();
+    QTest::keyClick(members, Qt::Key_Up);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(members, Qt::Key_Down);
+    QTest::keyClick(members, Qt::Key_Delete);
+    QTest::qWait(200);
+    EXPECT_EQ(demo.requestsTo("DELETE", memberPath), 0);
+    qm::test::answerNextConfirm(true);
+    const QRect glyph = members->removeRect(4);
+    QTest::mouseClick(members, Qt::LeftButton, {}, glyph.center());
+    ASSERT_TRUE(waitFor([&] { return snack() == QStringLiteral("Miembro eliminado"); }));
+    EXPECT_EQ(demo.requestsTo("DELETE", memberPath), 1);
+    ASSERT_TRUE(waitFor([&] { return page->contacts() && page->contacts()->count() == 4; }));
     qm::test::answerNextConfirm(true);
     waitSettled(page->removeMember(ChatListMember{QStringLiteral("nope"), std::nullopt, std::nullopt}));
     EXPECT_EQ(snack(), QStringLiteral("No existe ese miembro"));
@@ -112,9 +129,10 @@ TEST_F(BroadcastScreenTest, AStaticListShowsItsMembersAndADynamicOneAReadOnlyPre
     ASSERT_TRUE(waitFor([&] { return preview->body() != nullptr; }));
     EXPECT_EQ(preview->membersHeading(), QStringLiteral("Vista previa"));
     EXPECT_EQ(preview->addChatsButton(), nullptr);
-    ASSERT_FALSE(preview->contactRows().isEmpty());
-    for (ContactRow* row : preview->contactRows())
-        EXPECT_EQ(row->removeButton(), nullptr);
+    ASSERT_NE(preview->contacts(), nullptr);
+    ASSERT_GT(preview->contacts()->count(), 0);
+    for (int i = 0; i < preview->contacts()->count(); ++i)
+        EXPECT_FALSE(preview->contacts()->entry(i).removable);
 }
 
 TEST_F(BroadcastScreenTest, TheAddChatsSheetKeepsItsSelectionAcrossSearches)
@@ -167,7 +185,7 @@ TEST_F(BroadcastScreenTest, TheAddChatsSheetKeepsItsSelectionAcrossSearches)
     for (const auto& kv : items[0].as_object())
         keys << QString::fromUtf8(kv.key().data(), qsizetype(kv.key().size()));
     EXPECT_EQ(keys, (QStringList{"session_id", "jid", "name"}));
-    ASSERT_TRUE(waitFor([&] { return page->contactRows().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return page->contacts() && page->contacts()->count() == 2; }));
 }
 
 TEST_F(BroadcastScreenTest, AFailedSearchShowsRetryAndALateAnswerNeverReplacesANewerOne)
@@ -288,12 +306,14 @@ TEST(BroadcastRunPage, ShowsTheFirst200RecipientsAndNeverPollsAnEndedRun)
     ASSERT_TRUE(QTest::qWaitFor([&] { return run->body() != nullptr; }));
     EXPECT_FALSE(run->polling());
     EXPECT_EQ(run->recipientsHeading(), QStringLiteral("Destinatarios (250)"));
-    EXPECT_EQ(run->recipientRows().size(), 200);
+    ASSERT_NE(run->recipients(), nullptr);
+    EXPECT_EQ(run->recipients()->count(), 200);
     EXPECT_EQ(run->moreLine(), QStringLiteral("… y 50 más"));
-    EXPECT_EQ(run->recipientRows()[0]->shownName(), QStringLiteral("Cliente"));
-    EXPECT_EQ(run->recipientRows()[0]->numberLine(), QStringLiteral("573001000000"));
-    EXPECT_EQ(run->recipientRows()[1]->shownName(), QStringLiteral("573001000001"));
-    EXPECT_EQ(run->recipientRows()[1]->numberLine(), QString());
+    EXPECT_EQ(run->recipients()->recipient(0).shownName(), QStringLiteral("Cliente"));
+    EXPECT_EQ(run->recipients()->recipient(0).numberLine(), QStringLiteral("573001000000"));
+    EXPECT_EQ(run->recipients()->recipient(1).shownName(), QStringLiteral("573001000001"));
+    EXPECT_EQ(run->recipients()->recipient(1).numberLine(), QString());
+    EXPECT_EQ(run->recipients()->detailLine(0), formatRunDate(QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC)));
     EXPECT_EQ(run->cancelButton(), nullptr);
     EXPECT_EQ(run->progressBar()->filled(), 1.0);
 }

@@ -2,14 +2,18 @@
 
 #include "shared/navigation/page_navigation.h"
 #include "features/broadcast/widgets/broadcast_widgets.h"
+#include "shared/theme/theme.h"
 #include "shared/widgets/failure_snack.h"
+#include "shared/widgets/view_helpers.h"
 #include "shared/widgets/page_frame.h"
 #include "shared/widgets/progress_circle.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +22,7 @@ namespace qm::broadcast {
 BroadcastPage::BroadcastPage(const QString& objectName, const QString& title, QWidget* parent) : ConsumerWidget(parent)
 {
     setObjectName(objectName);
+    recolouredFor_ = theme::currentTheme().colors.surface;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     frame_ = new ui::PageFrame(title, [this] { popFromPage(this); }, this);
@@ -73,10 +78,24 @@ void BroadcastPage::resizeEvent(QResizeEvent* event)
 void BroadcastPage::changeEvent(QEvent* event)
 {
     ConsumerWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        restyleChrome(this);
-        scheduleRebuild();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        // The app's style sheet is set after its palette and puts back the
+        // palettes widgets had: recolour once the change has settled.
+        QTimer::singleShot(0, this, &BroadcastPage::recolour);
     }
+}
+
+void BroadcastPage::recolour()
+{
+    const theme::AppTheme& t = theme::currentTheme();
+    if (recolouredFor_ == t.colors.surface)
+        return;
+    recolouredFor_ = t.colors.surface;
+    ui::setTextColor(frame_->titleLabel(), t.colors.onSurface);
+    if (frame_->backButton())
+        frame_->backButton()->setIcon(ui::makeIcon(ui::Icon::arrowBack, t.colors.onSurface));
+    restyleChrome(this);
+    scheduleRebuild();
 }
 
 } // namespace qm::broadcast

@@ -8,6 +8,7 @@
 #include "framework/state/consumer_widget.h"
 #include "shared/widgets/icons.h"
 
+#include <QColor>
 #include <QPointer>
 
 #include <functional>
@@ -46,6 +47,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Gives the page the current theme's colours, once per theme.
+    void recolour();
+
+    QColor recolouredFor_;
     ui::PageFrame* frame_;
     ui::ProgressCircle* spinner_;
     QToolButton* refresh_;

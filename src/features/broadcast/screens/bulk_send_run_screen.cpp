@@ -3,6 +3,7 @@
 #include "shared/navigation/page_navigation.h"
 #include "features/broadcast/state/broadcast_rules.h"
 #include "features/broadcast/widgets/broadcast_widgets.h"
+#include "features/broadcast/widgets/painted_lists.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/failure_snack.h"
@@ -111,9 +112,9 @@ QList<CountCard*> BulkSendRunScreen::countCards() const
     return body() ? body()->findChildren<CountCard*>() : QList<CountCard*>();
 }
 
-QList<RecipientRow*> BulkSendRunScreen::recipientRows() const
+RecipientList* BulkSendRunScreen::recipients() const
 {
-    return body() ? body()->findChildren<RecipientRow*>() : QList<RecipientRow*>();
+    return body() ? body()->findChild<RecipientList*>() : nullptr;
 }
 
 void BulkSendRunScreen::rebuild()
@@ -171,13 +172,8 @@ QWidget* BulkSendRunScreen::buildBody(const BulkSendRunDetail& detail, bool canc
         const QList<Recipient> recipients = readRecipients(detail.targets);
         heading_ = QStringLiteral("Destinatarios (") + QString::number(recipients.size()) + QStringLiteral(")");
         column->addWidget(sectionTitle(heading_, body));
-        auto* list = new QWidget(body);
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        const qsizetype shown = std::min<qsizetype>(recipients.size(), recipientLimit);
-        for (qsizetype i = 0; i < shown; ++i)
-            rows->addWidget(new RecipientRow(recipients[i], list));
+        auto* list = new RecipientList(recipients.mid(0, recipientLimit), body);
+        list->setAccessibleName(heading_);
         column->addWidget(list);
         if (recipients.size() > recipientLimit) {
             more_ = QStringLiteral("… y ") + QString::number(recipients.size() - recipientLimit) + QStringLiteral(" más");

@@ -22,7 +22,7 @@ class PageFrame;
 namespace qm::broadcast {
 
 class CountCard;
-class RecipientRow;
+class RecipientList;
 
 // The bar under the run's state: 10 px high with rounded ends, filled to the
 // progress (a full bar above 1).
@@ -56,7 +56,8 @@ public:
     QString percentText() const { return percent_; }
     RunProgressBar* progressBar() const { return bar_; }
     QList<CountCard*> countCards() const;
-    QList<RecipientRow*> recipientRows() const;
+    // The recipients shown (the first 200); none without recipients.
+    RecipientList* recipients() const;
     QString recipientsHeading() const { return heading_; }
     QString moreLine() const { return more_; }
     QPushButton* cancelButton() const { return cancel_; }

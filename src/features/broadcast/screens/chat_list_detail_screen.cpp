@@ -6,6 +6,7 @@
 #include "features/broadcast/state/broadcast_rules.h"
 #include "features/broadcast/widgets/broadcast_sheets.h"
 #include "features/broadcast/widgets/broadcast_widgets.h"
+#include "features/broadcast/widgets/painted_lists.h"
 #include "features/whatsapp/state/sessions_provider.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
 #include "shared/theme/theme.h"
@@ -73,9 +74,9 @@ QList<TileRow*> ChatListDetailScreen::runTiles() const
     return body() ? body()->findChildren<TileRow*>() : QList<TileRow*>();
 }
 
-QList<ContactRow*> ChatListDetailScreen::contactRows() const
+ContactList* ChatListDetailScreen::contacts() const
 {
-    return body() ? body()->findChildren<ContactRow*>() : QList<ContactRow*>();
+    return body() ? body()->findChild<ContactList*>() : nullptr;
 }
 
 void ChatListDetailScreen::rebuild()
@@ -156,10 +157,18 @@ QWidget* ChatListDetailScreen::buildBody(const ChatListDetail& detail)
         column->addWidget(headingRow(membersHeading_, add, body));
         if (detail.members.isEmpty())
             column->addWidget(mutedLine(QStringLiteral("Sin miembros."), body));
+        QList<ContactList::Entry> entries;
         for (const ChatListMember& member : detail.members)
-            column->addWidget(new ContactRow(member.name, member.phone, [this, member] {
-                runOnPage(QPointer<ChatListDetailScreen>(this), &ChatListDetailScreen::removeMember, member);
-            }, body));
+            entries.append({contactTexts(member.name, member.phone, QStringLiteral("Desconocido")), true});
+        if (!entries.isEmpty()) {
+            auto* list = new ContactList(std::move(entries), body);
+            list->setAccessibleName(QStringLiteral("Miembros"));
+            const QList<ChatListMember> members = detail.members;
+            connect(list, &ContactList::removeRequested, this, [this, members](int row) {
+                runOnPage(QPointer<ChatListDetailScreen>(this), &ChatListDetailScreen::removeMember, members.at(row));
+            });
+            column->addWidget(list);
+        }
     } else {
         membersHeading_ = QStringLiteral("Vista previa");
         addChats_ = nullptr;
@@ -169,8 +178,14 @@ QWidget* ChatListDetailScreen::buildBody(const ChatListDetail& detail)
         column->addWidget(headingRow(membersHeading_, readOnly, body));
         if (detail.preview.isEmpty())
             column->addWidget(mutedLine(QStringLiteral("Sin destinatarios en la vista previa."), body));
+        QList<ContactList::Entry> entries;
         for (const BroadcastTarget& target : detail.preview)
-            column->addWidget(new ContactRow(target.name, target.phone, nullptr, body));
+            entries.append({contactTexts(target.name, target.phone, QStringLiteral("Desconocido")), false});
+        if (!entries.isEmpty()) {
+            auto* list = new ContactList(std::move(entries), body);
+            list->setAccessibleName(QStringLiteral("Vista previa"));
+            column->addWidget(list);
+        }
     }
     column->addSpacing(80);
     column->addStretch(1);

@@ -24,7 +24,7 @@ class ProgressCircle;
 
 namespace qm::broadcast {
 
-class ContactRow;
+class ContactList;
 class TileRow;
 
 class ChatListDetailScreen : public BroadcastPage {
@@ -37,7 +37,8 @@ public:
     QPushButton* sendButton() const { return send_; }
     QPushButton* addChatsButton() const { return addChats_; }
     QList<TileRow*> runTiles() const;
-    QList<ContactRow*> contactRows() const;
+    // The members or the preview; none while the list has none.
+    ContactList* contacts() const;
     // The members' heading ("Miembros" or "Vista previa").
     QString membersHeading() const { return membersHeading_; }
 

@@ -7,6 +7,7 @@
 #include "core/models/broadcast_records.h"
 #include "features/broadcast/api/broadcast_api.h"
 #include "features/broadcast/state/broadcast_rules.h"
+#include "shared/widgets/error_retry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +25,6 @@ class QTimer;
 class QVBoxLayout;
 
 namespace qm {
-class ErrorRetry;
 class LoadingIndicator;
 namespace state {
 class Container;

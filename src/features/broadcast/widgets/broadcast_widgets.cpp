@@ -22,27 +22,6 @@ QLabel* mutedText(const QString& text, theme::TextRole role, QWidget* parent, bo
     return ui::plainText(text, t.font(role), t.colors.onSurfaceVariant, parent, wrap);
 }
 
-struct StatusLook {
-    ui::Icon icon;
-    QColor color;
-};
-
-StatusLook statusLook(RecipientStatus status)
-{
-    const theme::AppTheme& t = theme::currentTheme();
-    switch (status) {
-    case RecipientStatus::sent:
-        return {ui::Icon::checkCircle, QColor::fromRgba(theme::named::green)};
-    case RecipientStatus::failed:
-        return {ui::Icon::errorOutline, t.colors.error};
-    case RecipientStatus::skipped:
-        return {ui::Icon::removeCircleOutline, t.colors.onSurfaceVariant};
-    case RecipientStatus::pending:
-        break;
-    }
-    return {ui::Icon::clock, t.colors.onSurfaceVariant};
-}
-
 } // namespace
 
 OneLineLabel::OneLineLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
@@ -217,36 +196,6 @@ QWidget* divider(QWidget* parent)
     return new Divider(parent);
 }
 
-ContactRow::ContactRow(const std::optional<QString>& name, const std::optional<QString>& phone,
-                       std::function<void()> onRemove, QWidget* parent)
-    : QWidget(parent), texts_(contactTexts(name, phone, QStringLiteral("Desconocido")))
-{
-    const theme::AppTheme& t = theme::currentTheme();
-    setObjectName(QStringLiteral("contactRow"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(theme::spacing::l, theme::spacing::xs, theme::spacing::s, theme::spacing::xs);
-    row->setSpacing(theme::spacing::m);
-    row->addWidget(new ui::IconView(ui::Icon::person, 20, t.colors.onSurfaceVariant, this));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(ui::plainText(texts_.title, t.font(theme::TextRole::bodyMedium), t.colors.onSurface, this));
-    if (!texts_.subtitle.isEmpty())
-        texts->addWidget(mutedText(texts_.subtitle, theme::TextRole::bodySmall, this));
-    row->addLayout(texts, 1);
-    if (onRemove) {
-        remove_ = new QToolButton(this);
-        remove_->setIcon(ui::makeIcon(ui::Icon::deleteOutline, t.colors.onSurfaceVariant));
-        remove_->setIconSize(QSize(20, 20));
-        remove_->setAutoRaise(true);
-        remove_->setToolTip(QStringLiteral("Eliminar"));
-        remove_->setAccessibleName(QStringLiteral("Eliminar ") + texts_.title);
-        remove_->setCursor(Qt::PointingHandCursor);
-        connect(remove_, &QToolButton::clicked, this, [onRemove] { onRemove(); });
-        row->addWidget(remove_);
-    }
-    setMinimumHeight(44);
-}
-
 TileRow::TileRow(const QString& title, const QString& subtitle, std::function<void()> onTap, QWidget* parent)
     : ui::TapFrame(std::move(onTap), parent), title_(title), subtitle_(subtitle)
 {
@@ -310,44 +259,6 @@ void CountCard::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(theme::currentTheme().colors.surfaceContainerHigh);
     p.drawRoundedRect(QRectF(rect()), 12, 12);
-}
-
-RecipientRow::RecipientRow(const Recipient& recipient, QWidget* parent) : QWidget(parent)
-{
-    const theme::AppTheme& t = theme::currentTheme();
-    setObjectName(QStringLiteral("recipientRow"));
-    const RecipientStatus status = recipient.kind();
-    const StatusLook look = statusLook(status);
-    name_ = recipient.shownName();
-    number_ = recipient.numberLine();
-    status_ = recipientStatusLabel(status);
-    bool isError = false;
-    if (!recipient.error.isEmpty()) {
-        detail_ = recipient.error;
-        isError = true;
-    } else if (!recipient.sentAt.isEmpty()) {
-        detail_ = recipientSentText(recipient.sentAt);
-    }
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, theme::spacing::xs, 0, theme::spacing::xs);
-    row->setSpacing(theme::spacing::m);
-    row->addWidget(new ui::IconView(look.icon, 18, look.color, this), 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(new OneLineLabel(name_, t.font(theme::TextRole::bodyMedium), t.colors.onSurface, this));
-    if (!number_.isEmpty())
-        texts->addWidget(mutedText(number_, theme::TextRole::bodySmall, this));
-    if (!detail_.isEmpty()) {
-        QLabel* detail = isError ? ui::plainText(detail_, t.font(theme::TextRole::bodySmall), t.colors.error, this, true)
-                                 : mutedText(detail_, theme::TextRole::bodySmall, this);
-        if (isError)
-            detail->setMaximumHeight(QFontMetrics(detail->font()).lineSpacing() * 2 + 2);
-        texts->addWidget(detail);
-    }
-    row->addLayout(texts, 1);
-    QFont label = t.font(theme::TextRole::bodySmall);
-    label.setWeight(QFont::DemiBold);
-    row->addWidget(ui::plainText(status_, label, look.color, this), 0, Qt::AlignTop);
 }
 
 } // namespace qm::broadcast

@@ -83,22 +83,6 @@ QLabel* sectionTitle(const QString& text, QWidget* parent);
 // A thin line between the parts of a page.
 QWidget* divider(QWidget* parent);
 
-// A dense row with a person icon, the contact's texts and, with a remove
-// action, a delete button ("Eliminar") at its end.
-class ContactRow : public QWidget {
-    Q_OBJECT
-public:
-    ContactRow(const std::optional<QString>& name, const std::optional<QString>& phone,
-               std::function<void()> onRemove, QWidget* parent = nullptr);
-    QString title() const { return texts_.title; }
-    QString subtitle() const { return texts_.subtitle; }
-    QToolButton* removeButton() const { return remove_; }
-
-private:
-    ContactTexts texts_;
-    QToolButton* remove_ = nullptr;
-};
-
 // A tappable row: an optional leading widget, a title on one line cut with
 // an ellipsis, a muted subtitle, an optional trailing widget.
 class TileRow : public ui::TapFrame {
@@ -132,21 +116,6 @@ protected:
 private:
     QString label_;
     qint64 value_;
-};
-
-// One recipient: the status icon, the name with the number and the detail
-// line under it, the status label at its end.
-class RecipientRow : public QWidget {
-    Q_OBJECT
-public:
-    explicit RecipientRow(const Recipient& recipient, QWidget* parent = nullptr);
-    QString shownName() const { return name_; }
-    QString numberLine() const { return number_; }
-    QString detailLine() const { return detail_; }
-    QString statusLabel() const { return status_; }
-
-private:
-    QString name_, number_, detail_, status_;
 };
 
 } // namespace qm::broadcast
