@@ -147,6 +147,8 @@ const std::vector<Screen>& screens()
         {"send_sheet", then(at("/chat_lists/cl1"), "Iniciar envío"), {"Mensaje", "Enviar"}, field<QPlainTextEdit>("send-message"),
          pressEscape},
         {"add_chats", openAddChats, {"Agregar chats", "Añadir"}, field<QLineEdit>("add-chats-search"), pressEscape},
+        {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
+        {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}, {}, {}, faint},
     };
     return all;
 }
