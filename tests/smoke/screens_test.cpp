@@ -108,6 +108,18 @@ bool openAddChats(Session& s)
     }, 10000);
 }
 
+// Escape pressed inside the sheet laid over the app (its first focusable
+// control, else the sheet), as a user whose focus is in the sheet does.
+bool pressEscapeInSheet(Session& s)
+{
+    QWidget* sheet = frontLayer(s.window());
+    if (!sheet || sheet == s.appLayer())
+        return pressEscape(s);
+    QWidget* target = sheet->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : sheet;
+    QTest::keyClick(target, Qt::Key_Escape);
+    return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
+}
+
 const std::vector<Screen>& screens()
 {
     // Known faults still pending (see each screen's `pending`): light and
@@ -132,6 +144,9 @@ const std::vector<Screen>& screens()
         {"rotation", at("/boards/b1/rotation"), {"Rotación de leads", "Pool de asignación", "Agregar"}, {}, {}, faint},
         {"propuestas", at("/boards/b1/propuestas"), {"Propuestas", "Para descargar el PDF usa «Abrir en el navegador»"}, {}, {}, faint},
         {"segments", at("/boards/b1/segments"), {"Segmentos", "Edu"}, {}, {}, faint},
+        {"engineering", at("/boards/b2/engineering"), {"Informe de ingeniería", "Carla Méndez", "Hot codes"}},
+        {"engineering_labels", then(at("/boards/b2/engineering"), "Filtrar por etiqueta"), {"Bug", "Aplicar", "Limpiar"}, {}, pressEscapeInSheet},
+        {"engineering_person", at("/boards/b2/engineering/u3"), {"Carla Méndez", "Throughput semanal", "Actividad por tarjeta", "Atrasados"}},
         {"more", at("/more"), {"Más", "Profile"}, {}, {}, faint},
         {"profile", at("/profile"), {}, {}, {}, faint},
         {"users", at("/users"), {}, {}, {}, faint},
