@@ -787,6 +787,10 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
             fill(p, polygon({{x, 11}, {x + 3, 11}, {x + 3, 17.5}, {x, 17.5}}), color);
         fill(p, polygon({{2.5, 19}, {21.5, 19}, {21.5, 21.5}, {2.5, 21.5}}), color);
         break;
+    case Icon::removeCircleOutline:
+        stroke(p, circle(12, 12, 9), color);
+        stroke(p, line({{7.5, 12}, {16.5, 12}}), color);
+        break;
     }
 }
 

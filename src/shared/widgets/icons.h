@@ -121,6 +121,7 @@ enum class Icon {
     swapHoriz,         // two arrows, one left and one right
     showChart,         // a rising line over an axis
     accountBalance,    // a bank: a roof over columns
+    removeCircleOutline, // a minus in a ring
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);
