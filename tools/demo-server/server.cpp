@@ -67,6 +67,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addMailEndpoints(router_);
     addSettingsEndpoints(router_);
     addSalesEndpoints(router_);
+    addCalendarEndpoints(router_);
     if (options_.testControls)
         addTestControlEndpoints(router_);
 

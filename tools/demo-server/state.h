@@ -175,6 +175,12 @@ struct ApiTokenRec {
     std::optional<QDateTime> lastUsedAt, revokedAt;
 };
 
+// A user's link to an outside calendar (made on the web; the client can only remove it).
+struct CalendarLinkRec {
+    QString googleEmail;
+    QDateTime connectedAt;
+};
+
 class State {
 public:
     std::vector<UserRec> users;
@@ -190,6 +196,7 @@ public:
     WhatsappData whatsapp;
     std::vector<WhatsappAccountRec> whatsappAccounts;
     std::vector<ApiTokenRec> apiTokens;
+    std::map<QString, CalendarLinkRec> calendarLinks; // by user id
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

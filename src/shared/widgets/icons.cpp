@@ -758,6 +758,36 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.restore();
         stroke(p, line({{10, 5.5}, {5.5, 10}, {10, 14.5}}), color);
         break;
+    case Icon::chevronLeft:
+        stroke(p, line({{14.5, 6}, {8.5, 12}, {14.5, 18}}), color, 2.2);
+        break;
+    case Icon::eventBusy:
+    case Icon::today: {
+        fill(p, rect(3, 5, 18, 16, 2).subtracted(rect(5, 10, 14, 9)), color);
+        fill(p, rect(7, 2.5, 2, 4, 1), color);
+        fill(p, rect(15, 2.5, 2, 4, 1), color);
+        if (icon == Icon::today) {
+            fill(p, rect(7, 12, 4.5, 4.5, 0.8), color);
+        } else {
+            stroke(p, line({{9.5, 12}, {14.5, 17}}), color, 1.8);
+            stroke(p, line({{14.5, 12}, {9.5, 17}}), color, 1.8);
+        }
+        break;
+    }
+    case Icon::linkOff:
+        p.drawRoundedRect(QRectF(2.5, 8.5, 10, 7), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(11.5, 8.5, 10, 7), 3.5, 3.5);
+        p.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
+        break;
+    case Icon::filterAlt:
+    case Icon::filterAltOutline: {
+        const QPainterPath funnel = polygon({{4, 5}, {20, 5}, {14, 12.5}, {14, 19}, {10, 21}, {10, 12.5}});
+        if (icon == Icon::filterAlt)
+            fill(p, funnel, color);
+        else
+            stroke(p, funnel, color, 1.8);
+        break;
+    }
     }
 }
 

@@ -116,6 +116,12 @@ enum class Icon {
     lockClock,         // a padlock with a small clock at its corner
     forward,           // the reply arrow mirrored left to right
     replyAll,          // the reply arrow with a second head
+    chevronLeft,
+    eventBusy,         // a calendar with a cross
+    today,             // a calendar with one day marked
+    linkOff,           // two chain links struck through
+    filterAlt,         // a filled funnel
+    filterAltOutline,  // the funnel's outline
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

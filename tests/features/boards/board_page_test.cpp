@@ -247,7 +247,7 @@ TEST_F(BoardPageTest, TheBoardMenuLeavesOutPagesTheAppDoesNotHave)
         if (!a->isSeparator())
             (a->isVisible() ? shown : hidden) << a->text();
     for (const char* page : {"Board Settings", "Members", "Columnas archivadas", "Rotación de leads", "Agenda", "Informe",
-                             "Duplicar estructura"})
+                             "Duplicar estructura", "Calendario de demos"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(page))) << page;
     EXPECT_TRUE(hidden.contains(QStringLiteral("Segmentos"))) << shown.join(", ").toStdString();
     view->boardMenu()->close();
