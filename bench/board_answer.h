@@ -3,7 +3,7 @@
 // The board answers the board benchmarks read and show, shared so that the
 // cost of showing a board can be set against the cost of reading it.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "board_answer.h"
 #include "offscreen_main.h"
 
-#include "app/api_client.h"
-#include "app/api_providers.h"
+#include "core/api_client.h"
+#include "core/api_providers.h"
 #include "features/boards/widgets/board_column.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/card_filter_provider.h"

@@ -3,7 +3,7 @@
 // keystroke of the search or a change of the list costs the model.
 #include "offscreen_main.h"
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "features/whatsapp/state/chat_list_rules.h"
 #include "features/whatsapp/widgets/chat_list_view.h"
 

@@ -1,8 +1,8 @@
 // E-mail answers and mail cleaning: reading a page of 100 threads and an
 // opened thread of 50 messages (goal: under 3 x the raw JSON parse of the
 // same bytes), and cleaning a 1 MB newsletter (goal: under 50 ms).
-#include "app/models/email_records.h"
-#include "app/models/email_thread.h"
+#include "core/models/email_records.h"
+#include "core/models/email_thread.h"
 #include "features/email/mail_html.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "email_answers.h"
 #include "offscreen_main.h"
 
-#include "app/models/email_records.h"
+#include "core/models/email_records.h"
 #include "features/email/state/inbox_list.h"
 #include "features/email/widgets/thread_list.h"
 

@@ -5,8 +5,8 @@
 #include "email_answers.h"
 #include "offscreen_main.h"
 
-#include "app/api_client.h"
-#include "app/api_providers.h"
+#include "core/api_client.h"
+#include "core/api_providers.h"
 #include "features/email/screens/email_thread_screen.h"
 #include "features/email/state/email_providers.h"
 #include "framework/state/provider_scope.h"

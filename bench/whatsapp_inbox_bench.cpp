@@ -1,6 +1,6 @@
 // The merged inbox of 5 lines x 2,000 chats: merging a head page and an older
 // page into it, and reading a 300-row chat-list file from the disk cache.
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "features/whatsapp/state/unified_inbox.h"
 #include "features/whatsapp/state/whatsapp_answers.h"
 #include "features/whatsapp/state/whatsapp_disk_cache.h"

@@ -1,6 +1,6 @@
 // One chat page of 5,000 raw items (texts with edits, reactions and
 // revocations mixed in): the JSON parse and record reading, against folding it.
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/message_folding.h"
 #include "features/whatsapp/state/messages_provider.h"
 

@@ -5,7 +5,7 @@
 // Compare the first frame with BM_FoldPage5000 of whatsapp_thread_bench.
 #include "offscreen_main.h"
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"
 #include "features/whatsapp/widgets/chat_timeline_view.h"
 

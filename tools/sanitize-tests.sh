@@ -14,7 +14,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g1" \
     -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF -DQM_WERROR="${QM_WERROR:-OFF}" ${QM_CMAKE_ARGS:-}
 fi
-tests="${QM_SANITIZE_TESTS:-test_app_http test_app_cable test_features_auth test_app_exit test_engine test_runner}"
+tests="${QM_SANITIZE_TESTS:-test_core_http test_core_cable test_features_auth test_app_exit test_engine test_runner}"
 if [[ "$tests" == all ]]; then
   cmake --build "$build" --parallel "$jobs"
   selection=()

@@ -1,6 +1,7 @@
 #include "app/app_container.h"
 
 #include "app/next_frame.h"
+#include "core/root_container.h"
 
 #include <vector>
 
@@ -36,6 +37,10 @@ void dispose(state::Container* container)
         }
     }
 }
+
+// The layers below reach the root container through this handle.
+const bool rootContainerInstalled =
+    (RootContainer::install({&AppContainer::current, &AppContainer::restart}), true);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/create_api_client.h"
+#include "core/create_api_client.h"
 #include "framework/state/container.h"
 
 #include <QPointer>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/app_icon.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -9,8 +11,6 @@
 class QPushButton;
 
 namespace qm {
-
-inline constexpr const char* kAppIconPath = ":/assets/app_icon.png";
 
 // Shown from the first frame until the root container exists: the
 // application icon and a progress ring on a white page, in English (US),

@@ -1,6 +1,6 @@
 #include "shared/move_requirements.h"
 
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 
 namespace qm {
 

@@ -9,8 +9,8 @@
 // No widget code here: the questions go through a MoveRequirementPrompt (the
 // dialog of move_requirement_dialog.h in the application).
 
-#include "app/api_error.h"
-#include "app/models/board_records.h"
+#include "core/api_error.h"
+#include "core/models/board_records.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/api_error.h"
+#include "core/api_error.h"
 
 #include <boost/json/parse.hpp>
 

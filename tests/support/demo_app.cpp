@@ -1,8 +1,8 @@
 #include "support/demo_app.h"
 
-#include "app/api_interceptors.h"
-#include "app/api_providers.h"
-#include "app/server_config.h"
+#include "core/api_interceptors.h"
+#include "core/api_providers.h"
+#include "core/server_config.h"
 
 #include <boost/json/parse.hpp>
 

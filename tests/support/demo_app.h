@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/api_client.h"
-#include "app/cookie_jar.h"
+#include "core/api_client.h"
+#include "core/cookie_jar.h"
 #include "framework/state/container.h"
 #include "support/demo_server.h"
 

@@ -1,7 +1,7 @@
 #include "signed_in_app.h"
 
-#include "app/api_providers.h"
-#include "app/create_api_client.h"
+#include "core/api_providers.h"
+#include "core/create_api_client.h"
 #include "framework/state/providers.h"
 
 #include <qcoro/qcorotask.h>

@@ -76,6 +76,16 @@ const QString kHostileHtml = QStringLiteral(
     "<p onclick=\"steal()\" style=\"background:url(https://tracker.example/bg.png);color:#333\">Saludos,<br>Laura</p>"
     "</div>");
 
+// The real server points the inline (cid:) pictures of received mail at a
+// placeholder host that the client never fetches; the client's default
+// placeholder host is this one.
+const QString kInlineImageHost = QStringLiteral("inline-images.quelmar.invalid");
+
+const QString kSignedHtml = QStringLiteral("<p>Perfecto, quedo atenta.</p>"
+                                           "<p><img src=\"https://%1/inline/firma-laura.png\" alt=\"Firma de Laura\">"
+                                           "<img src=\"https://%1/inline/logo-cliente.png\"></p>")
+                                .arg(kInlineImageHost);
+
 const QString kSpamHtml = QStringLiteral(
     "<meta http-equiv=\"refresh\" content=\"0;url=https://evil.example/\"><base href=\"https://evil.example/\">"
     "<h1>¡Ganaste un premio!</h1><iframe src=\"https://evil.example/frame\"></iframe>"
@@ -152,7 +162,7 @@ void addDemoMail(State& s)
                                       QStringLiteral("<div>Gracias Laura, la revisamos hoy.</div>"),
                                       now.addSecs(-25 * 3600)));
         t.messages.push_back(inbound(s, QStringLiteral("Laura Pérez"), QStringLiteral("laura@cliente.test"),
-                                     {ventas.address}, QStringLiteral("<p>Perfecto, quedo atenta.</p>"), QString(),
+                                     {ventas.address}, kSignedHtml, QString(),
                                      now.addSecs(-40 * 60)));
     }
     {

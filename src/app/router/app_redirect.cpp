@@ -1,6 +1,6 @@
 #include "app/router/app_redirect.h"
 
-#include "app/router/deep_links.h"
+#include "core/router/deep_links.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 #include "app/router/app_routes.h"
 
-#include "app/router/pending_deep_link_provider.h"
-#include "app/router/router_provider.h"
+#include "core/router/pending_deep_link_provider.h"
+#include "core/router/router_provider.h"
 #include "features/auth/auth_screen.h"
 #include "features/boards/screens/board_admin_routes.h"
 #include "features/boards/screens/board_page_route.h"
@@ -18,7 +18,7 @@
 #include "features/whatsapp/screens/session_routes.h"
 #include "features/whatsapp/screens/chats_routes.h"
 #include "framework/state/provider_scope.h"
-#include "shared/shell/app_shell.h"
+#include "app/shell/app_shell.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "app/router/deep_link_intake.h"
 
 #include "app/router/deep_link_source.h"
-#include "app/router/deep_links.h"
-#include "app/router/pending_deep_link_provider.h"
+#include "core/router/deep_links.h"
+#include "core/router/pending_deep_link_provider.h"
 #include "framework/log/log.h"
 #include "framework/routing/router.h"
 

@@ -1,13 +1,13 @@
 #include "features/auth/auth_notifier.h"
 
-#include "app/api_interceptors.h"
-#include "app/api_providers.h"
-#include "app/app_container.h"
-#include "app/forget_account.h"
-#include "app/humanize_error.h"
-#include "app/models/json_reader.h"
-#include "app/models/json_writer.h"
-#include "app/tenant_slug.h"
+#include "core/api_interceptors.h"
+#include "core/api_providers.h"
+#include "core/root_container.h"
+#include "core/forget_account.h"
+#include "core/humanize_error.h"
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
+#include "core/tenant_slug.h"
 #include "features/auth/reachability.h"
 #include "features/auth/session_services.h"
 #include "features/auth/session_unavailable.h"
@@ -326,8 +326,8 @@ QCoro::Task<> AuthNotifier::logout()
     if (guard)
         setValue(std::nullopt);
     // A 401 to the server log-out may have restarted the container already.
-    if (mine && AppContainer::current() == mine)
-        AppContainer::restart();
+    if (mine && RootContainer::current() == mine)
+        RootContainer::restart();
 }
 
 void AuthNotifier::invalidateSession()
@@ -340,7 +340,7 @@ void AuthNotifier::invalidateSession()
     setValue(std::nullopt);
     if (hadUser) {
         log::debug(kTag, QStringLiteral("session ended by the server (401)"));
-        AppContainer::restart();
+        RootContainer::restart();
     }
 }
 

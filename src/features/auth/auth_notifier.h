@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 #include "framework/state/providers.h"
 
 #include <QString>

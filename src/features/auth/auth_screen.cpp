@@ -1,6 +1,6 @@
 #include "features/auth/auth_screen.h"
 
-#include "app/splash_screens.h"
+#include "shared/widgets/app_icon.h"
 #include "features/auth/sign_in_flow.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"

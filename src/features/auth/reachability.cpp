@@ -1,6 +1,6 @@
 #include "features/auth/reachability.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "framework/async/time_limit.h"
 
 #include <QElapsedTimer>

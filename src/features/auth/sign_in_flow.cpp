@@ -1,6 +1,6 @@
 #include "features/auth/sign_in_flow.h"
 
-#include "app/humanize_error.h"
+#include "core/humanize_error.h"
 #include "features/auth/auth_notifier.h"
 
 namespace qm {

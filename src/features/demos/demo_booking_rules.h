@@ -3,7 +3,7 @@
 // The rules of the demo booking form: the attendee list, the default time,
 // the host's label and the message after a booking. No widgets here.
 
-#include "app/models/calendar_records.h"
+#include "core/models/calendar_records.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,17 +9,18 @@
 
 namespace qm {
 
-// The cleaned HTML of a received message. Images keep their source only when
-// it is a "data:image/" address, or an http(s) address other than the
-// placeholder host while `allowRemoteImages` is set; any other image becomes
-// its alternative text in brackets, or goes. Removed with their content:
-// source, video, audio, iframe, object, embed, script, style, link, meta,
-// base, frame, frameset, applet, the form controls (input, textarea, select,
-// button), SVG image, feImage and use. Forms are unwrapped (their text stays).
-// Removed attributes: srcset, background, every event handler ("on..."), and
-// any address attribute (href, src, action, ...) whose scheme is not http,
-// https, mailto or cid, or a data: address that is no image. In inline styles
-// every url(...) reads "none". Everything else passes through.
+// The cleaned HTML of a received message, by allow-lists. Images keep their
+// source only when it is a "data:image/" address, or an http(s) address other
+// than the placeholder host while `allowRemoteImages` is set; any other image
+// becomes its alternative text in brackets, or goes. Only known HTML elements
+// stay, with only known attributes; an unknown element goes and its content is
+// cleaned in its place; scripts, styles, raw-text and template elements,
+// frames, media, form controls, metadata and all SVG and MathML go with their
+// content; comments go. A link keeps its address only with the scheme http,
+// https, mailto or tel (read without Unicode spaces and controls). An inline
+// style without comments keeps its declarations with every url(...) reading
+// "none", unless it holds a backslash or imports or evaluates code: then it
+// goes. Cleaning the result again gives the same text.
 QString safeEmailHtml(const QString& html, bool allowRemoteImages = false);
 
 // An address that may be fetched as a remote image: "https://" or "http://"

@@ -1,6 +1,6 @@
 #include "features/more/more_routes.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/more/screens/more_screen.h"
 #include "features/settings/settings_routes.h"
 

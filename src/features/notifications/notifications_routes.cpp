@@ -1,6 +1,6 @@
 #include "features/notifications/notifications_routes.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/notifications/screens/notifications_screen.h"
 
 namespace qm {

@@ -1,6 +1,6 @@
 #include "features/settings/settings_routes.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/settings/screens/api_tokens_screen.h"
 #include "features/settings/screens/labels_screen.h"
 #include "features/settings/screens/profile_screen.h"

@@ -1,6 +1,6 @@
 #include "features/widget/widget_service.h"
 
-#include "app/api_providers.h"
+#include "core/api_providers.h"
 #include "framework/channels/method_channel.h"
 #include "framework/log/log.h"
 

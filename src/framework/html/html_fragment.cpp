@@ -1,53 +1,17 @@
 #include "framework/html/html_fragment.h"
 
-#include <gumbo.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace qm::html {
 
 namespace {
-
-// Gumbo's memory comes from blocks that are all freed at once when the parse
-// is done: faster than one free per node, and it spares gumbo's recursive
-// tree destruction, which a deeply nested hostile message would overflow.
-class Arena {
-public:
-    ~Arena()
-    {
-        for (char* b : blocks_)
-            std::free(b);
-    }
-    void* allocate(std::size_t size)
-    {
-        size = (size + 15) & ~std::size_t(15);
-        if (size > kBlock / 4) {
-            char* big = static_cast<char*>(std::malloc(size));
-            blocks_.push_back(big);
-            return big;
-        }
-        if (!current_ || used_ + size > kBlock) {
-            current_ = static_cast<char*>(std::malloc(kBlock));
-            blocks_.push_back(current_);
-            used_ = 0;
-        }
-        void* p = current_ + used_;
-        used_ += size;
-        return p;
-    }
-
-    static void* alloc(void* self, size_t size) { return static_cast<Arena*>(self)->allocate(size); }
-    static void release(void*, void*) {}
-
-private:
-    static constexpr std::size_t kBlock = 256 * 1024;
-    std::vector<char*> blocks_;
-    char* current_ = nullptr;
-    std::size_t used_ = 0;
-};
 
 std::string lower(std::string s)
 {
@@ -57,92 +21,177 @@ std::string lower(std::string s)
     return s;
 }
 
-std::string tagName(const GumboElement& e)
+bool asciiAlnum(char c)
 {
-    if (e.tag != GUMBO_TAG_UNKNOWN) {
-        if (e.tag_namespace == GUMBO_NAMESPACE_SVG) {
-            GumboStringPiece piece = e.original_tag;
-            gumbo_tag_from_original_text(&piece);
-            if (const char* svg = gumbo_normalize_svg_tagname(&piece))
-                return svg;
-        }
-        return gumbo_normalized_tagname(e.tag);
-    }
-    GumboStringPiece piece = e.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    std::string name = lower(std::string(piece.data ? piece.data : "", piece.length));
-    if (e.tag_namespace == GUMBO_NAMESPACE_SVG) {
-        GumboStringPiece p{name.data(), name.size()};
-        if (const char* svg = gumbo_normalize_svg_tagname(&p))
-            return svg;
-    }
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool anyOf(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// SVG's element names that are written in camel case; the parser reads
+// every name in lower case.
+std::string svgTagName(std::string name)
+{
+    static constexpr std::string_view camel[] = {
+        "altGlyph",       "altGlyphDef",      "altGlyphItem",        "animateColor",     "animateMotion",
+        "animateTransform", "clipPath",       "feBlend",             "feColorMatrix",    "feComponentTransfer",
+        "feComposite",    "feConvolveMatrix", "feDiffuseLighting",   "feDisplacementMap", "feDistantLight",
+        "feDropShadow",   "feFlood",          "feFuncA",             "feFuncB",          "feFuncG",
+        "feFuncR",        "feGaussianBlur",   "feImage",             "feMerge",          "feMergeNode",
+        "feMorphology",   "feOffset",         "fePointLight",        "feSpecularLighting", "feSpotLight",
+        "feTile",         "feTurbulence",     "foreignObject",       "glyphRef",         "linearGradient",
+        "radialGradient", "textPath"};
+    for (std::string_view c : camel)
+        if (lower(std::string(c)) == name)
+            return std::string(c);
     return name;
 }
 
-Namespace namespaceOf(GumboNamespaceEnum ns)
+// HTML elements that end SVG or MathML content where they appear.
+bool leavesForeignContent(std::string_view tag)
 {
-    switch (ns) {
-    case GUMBO_NAMESPACE_SVG: return Namespace::Svg;
-    case GUMBO_NAMESPACE_MATHML: return Namespace::MathMl;
-    default: return Namespace::Html;
-    }
+    return anyOf(tag, {"b",  "big", "blockquote", "body", "br",     "center", "code", "dd",     "div", "dl",
+                       "dt", "em",  "embed",      "h1",   "h2",     "h3",     "h4",   "h5",     "h6",  "head",
+                       "hr", "i",   "img",        "li",   "listing", "menu",  "meta", "nobr",   "ol",  "p",
+                       "pre", "ruby", "s",        "small", "span",  "strong", "strike", "sub",  "sup", "table",
+                       "tt", "u",   "ul",         "var",  "font",   "form",   "input", "a",     "iframe", "button"});
 }
 
-std::unique_ptr<Node> makeNode(const GumboNode* g)
+// The namespace of an element named `tag` whose parent is `parent`: SVG
+// inside <svg>, MathML inside <math>, HTML again inside the elements of
+// those that hold HTML (and for the HTML elements that end them).
+Namespace namespaceOf(const Node& parent, std::string_view tag)
 {
-    auto n = std::make_unique<Node>();
-    switch (g->type) {
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: {
-        const GumboElement& e = g->v.element;
-        n->kind = NodeKind::Element;
-        n->ns = namespaceOf(e.tag_namespace);
-        n->tag = tagName(e);
-        n->attrs.reserve(e.attributes.length);
-        for (unsigned i = 0; i < e.attributes.length; ++i) {
-            const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
-            n->attrs.emplace_back(a->name, a->value);
+    if (tag == "svg")
+        return Namespace::Svg;
+    if (tag == "math")
+        return Namespace::MathMl;
+    switch (parent.ns) {
+    case Namespace::Html: return Namespace::Html;
+    case Namespace::Svg:
+        if (leavesForeignContent(tag) || anyOf(parent.tag, {"foreignObject", "desc", "title"}))
+            return Namespace::Html;
+        return Namespace::Svg;
+    case Namespace::MathMl:
+        if (leavesForeignContent(tag) || anyOf(parent.tag, {"mi", "mo", "mn", "ms", "mtext"}))
+            return Namespace::Html;
+        if (parent.tag == "annotation-xml") {
+            const std::string* enc = parent.attr("encoding");
+            const std::string e = enc ? lower(*enc) : std::string();
+            if (e == "text/html" || e == "application/xhtml+xml")
+                return Namespace::Html;
         }
-        break;
+        return Namespace::MathMl;
     }
-    case GUMBO_NODE_COMMENT:
-        n->kind = NodeKind::Comment;
-        n->text = g->v.text.text;
-        break;
-    default: // text, whitespace, CDATA
-        n->kind = NodeKind::Text;
-        n->text = g->v.text.text;
-        break;
-    }
-    return n;
+    return Namespace::Html;
 }
 
-const GumboVector* childrenOf(const GumboNode* g)
+// HTML's void elements: they never hold content (the parser knows only some
+// of them, and would put what follows the others inside).
+bool isVoidTag(std::string_view tag)
 {
-    if (g->type == GUMBO_NODE_ELEMENT || g->type == GUMBO_NODE_TEMPLATE)
-        return &g->v.element.children;
-    return nullptr;
+    return anyOf(tag, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img", "input",
+                       "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
-// Copies gumbo's children of `from` under `to`, without recursion.
-void copyChildren(const GumboNode* from, Node* to)
+// Parts of a table, which HTML ignores outside one.
+bool isTablePart(std::string_view tag)
 {
-    std::vector<std::pair<const GumboNode*, Node*>> work{{from, to}};
+    return anyOf(tag, {"tr", "td", "th", "tbody", "thead", "tfoot", "caption", "col", "colgroup"});
+}
+
+// The document's own elements, which a fragment holds at most as their
+// content.
+bool isDocumentPart(std::string_view tag)
+{
+    return tag == "html" || tag == "head" || tag == "body";
+}
+
+bool insideTable(const Node* n)
+{
+    for (; n; n = n->parent)
+        if (n->kind == NodeKind::Element && n->ns == Namespace::Html && n->tag == "table")
+            return true;
+    return false;
+}
+
+const char* chars(const xmlChar* s)
+{
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// Copies the parsed node `first` and its next siblings under `to`, without
+// recursion. An
+// element whose name is not one (anything but letters, digits and hyphens
+// after a first letter) is no element: its content takes its place.
+void copyNodes(xmlNode* first, Node* to)
+{
+    std::vector<std::pair<xmlNode*, Node*>> work{{first, to}};
     while (!work.empty()) {
-        auto [g, n] = work.back();
+        auto [x, parent] = work.back();
         work.pop_back();
-        const GumboVector* kids = childrenOf(g);
-        if (!kids)
+        if (!x)
             continue;
-        n->children.reserve(kids->length);
-        for (unsigned i = 0; i < kids->length; ++i) {
-            const auto* child = static_cast<const GumboNode*>(kids->data[i]);
-            auto node = makeNode(child);
-            node->parent = n;
-            Node* raw = node.get();
-            n->children.push_back(std::move(node));
-            if (childrenOf(child))
-                work.emplace_back(child, raw);
+        // The next sibling is copied after this node's content (document
+        // order within one parent is kept because each parent's children are
+        // appended one by one).
+        work.emplace_back(x->next, parent);
+        switch (x->type) {
+        case XML_ELEMENT_NODE: {
+            std::string tag = lower(chars(x->name));
+            const Namespace ns = namespaceOf(*parent, tag);
+            if (!isElementName(tag) ||
+                (ns == Namespace::Html && ((isTablePart(tag) && !insideTable(parent)) || isDocumentPart(tag)))) {
+                work.emplace_back(x->children, parent);
+                break;
+            }
+            auto n = std::make_unique<Node>();
+            n->kind = NodeKind::Element;
+            n->parent = parent;
+            for (xmlAttr* a = x->properties; a; a = a->next) {
+                std::string name = lower(chars(a->name));
+                if (!isAttributeName(name) || n->attr(name))
+                    continue;
+                xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(a));
+                n->attrs.emplace_back(std::move(name), chars(value));
+                xmlFree(value);
+            }
+            n->ns = ns;
+            n->tag = ns == Namespace::Svg ? svgTagName(std::move(tag)) : std::move(tag);
+            Node* raw = n.get();
+            const bool isVoid = ns == Namespace::Html && isVoidTag(raw->tag);
+            parent->children.push_back(std::move(n));
+            // What the parser put inside a void element follows it.
+            work.emplace_back(x->children, isVoid ? parent : raw);
+            break;
+        }
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE: {
+            // Adjacent texts (a text and a script's data) read as one.
+            if (!parent->children.empty() && parent->children.back()->kind == NodeKind::Text) {
+                parent->children.back()->text += chars(x->content);
+                break;
+            }
+            auto n = std::make_unique<Node>();
+            n->kind = NodeKind::Text;
+            n->parent = parent;
+            n->text = chars(x->content);
+            parent->children.push_back(std::move(n));
+            break;
+        }
+        case XML_COMMENT_NODE: {
+            auto n = std::make_unique<Node>();
+            n->kind = NodeKind::Comment;
+            n->parent = parent;
+            n->text = chars(x->content);
+            parent->children.push_back(std::move(n));
+            break;
+        }
+        default: // processing instructions, document types: not content
+            break;
         }
     }
 }
@@ -183,7 +232,151 @@ int nestingEstimate(std::string_view s)
 // close to it.
 constexpr int kMaxNesting = 1000;
 
+bool asciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The parser reads tag names of letters, digits and ":_.-" and drops a
+// prefix ("o:p" reads as "p"). A tag whose name holds anything but letters,
+// digits and hyphens is no element, so it goes before parsing: its content
+// stays as the content of what holds it. Returns where the tag at `lt` (a
+// '<') ends, or npos when the name there is an element's name (or no name).
+std::size_t endOfForeignTag(std::string_view s, std::size_t lt)
+{
+    std::size_t i = lt + 1;
+    if (i < s.size() && s[i] == '/')
+        ++i;
+    if (i >= s.size() || !asciiLetter(s[i]))
+        return std::string_view::npos;
+    bool foreign = false;
+    while (i < s.size() && (asciiAlnum(s[i]) || s[i] == ':' || s[i] == '_' || s[i] == '.' || s[i] == '-')) {
+        foreign = foreign || !(asciiAlnum(s[i]) || s[i] == '-');
+        ++i;
+    }
+    if (!foreign)
+        return std::string_view::npos;
+    // The rest of the tag: attributes, whose quoted values may hold '>'.
+    char quote = 0;
+    bool afterEquals = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '>') {
+            return i + 1;
+        } else if ((c == '"' || c == '\'') && afterEquals) {
+            quote = c;
+            afterEquals = false;
+        } else if (c == '=') {
+            afterEquals = true;
+        } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
+            afterEquals = false;
+        }
+    }
+    return s.size();
+}
+
+// What HTML reads as a bogus comment, up to the next '>': "<!" that opens
+// neither a comment nor a document type (so "<![CDATA[" too), "<?", and "</"
+// before anything but a letter or '>'. Returns where it ends, or npos.
+std::size_t endOfBogusComment(std::string_view s, std::size_t lt)
+{
+    const std::string_view rest = s.substr(lt);
+    bool bogus = false;
+    if (rest.size() >= 2 && rest[1] == '!') {
+        const std::string head = lower(std::string(rest.substr(2, 7)));
+        bogus = rest.substr(2, 2) != "--" && head != "doctype";
+    } else if (rest.size() >= 2 && rest[1] == '?') {
+        bogus = true;
+    } else if (rest.size() >= 3 && rest[1] == '/') {
+        bogus = !asciiLetter(rest[2]) && rest[2] != '>';
+    }
+    if (!bogus)
+        return std::string_view::npos;
+    const std::size_t gt = s.find('>', lt + 2);
+    return gt == std::string_view::npos ? s.size() : gt + 1;
+}
+
+// The input as the parser reads it: invalid UTF-8 and NUL become U+FFFD
+// (the parser would otherwise read the rest as Latin-1, or stop), the empty
+// end tag "</>", which HTML ignores, goes, and so do bogus comments and
+// tags whose names are not an element's.
+std::string readableMarkup(std::string_view in)
+{
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(in.size());
+    const auto cont = [&](std::size_t i) { return i < in.size() && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80; };
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c == 0) {
+            out += replacement;
+            ++i;
+        } else if (c < 0x80) {
+            if (c == '<') {
+                if (in.substr(i, 3) == "</>") {
+                    i += 3;
+                    continue;
+                }
+                if (const std::size_t end = endOfBogusComment(in, i); end != std::string_view::npos) {
+                    i = end;
+                    continue;
+                }
+                if (const std::size_t end = endOfForeignTag(in, i); end != std::string_view::npos) {
+                    i = end;
+                    continue;
+                }
+            }
+            out += char(c);
+            ++i;
+        } else {
+            std::size_t len = 0;
+            if (c >= 0xC2 && c <= 0xDF)
+                len = 2;
+            else if (c >= 0xE0 && c <= 0xEF)
+                len = 3;
+            else if (c >= 0xF0 && c <= 0xF4)
+                len = 4;
+            bool ok = len > 0;
+            for (std::size_t k = 1; ok && k < len; ++k)
+                ok = cont(i + k);
+            if (ok && len >= 3) {
+                const auto c1 = static_cast<unsigned char>(in[i + 1]);
+                // No overlong forms, no surrogates, nothing past U+10FFFF.
+                ok = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0) && !(c == 0xF0 && c1 < 0x90) &&
+                     !(c == 0xF4 && c1 >= 0x90);
+            }
+            if (ok) {
+                out.append(in.substr(i, len));
+                i += len;
+            } else {
+                out += replacement;
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+bool isElementName(std::string_view name)
+{
+    if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return asciiAlnum(c) || c == '-'; });
+}
+
+bool isAttributeName(std::string_view name)
+{
+    if (name.empty() || !(asciiAlnum(name[0]) || name[0] == '_'))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return asciiAlnum(c) || c == '-' || c == '_' || c == ':' || c == '.'; });
+}
 
 void destroyTree(std::unique_ptr<Node> top)
 {
@@ -214,10 +407,10 @@ bool isVoid(const Node& n)
 
 bool isRawText(const Node& n)
 {
-    if (n.ns != Namespace::Html)
-        return false;
-    static const char* const names[] = {"style", "script", "xmp", "iframe", "noembed", "noframes", "plaintext"};
-    return std::any_of(std::begin(names), std::end(names), [&](const char* v) { return n.tag == v; });
+    // The elements whose content the parser reads as it is, in any
+    // namespace; every other text is written escaped, so that it reads back
+    // the same.
+    return n.tag == "style" || n.tag == "script";
 }
 
 void escapeInto(std::string& out, const std::string& text, bool attribute)
@@ -319,20 +512,36 @@ Fragment Fragment::parse(std::string_view utf8)
         f.root_->children.push_back(std::move(text));
         return f;
     }
-    Arena arena;
-    GumboOptions options = kGumboDefaultOptions;
-    options.allocator = &Arena::alloc;
-    options.deallocator = &Arena::release;
-    options.userdata = &arena;
-    options.fragment_context = GUMBO_TAG_DIV;
-    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    options.max_errors = 0;
-    options.stop_on_first_error = false;
-    GumboOutput* out = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
-    // The fragment's nodes are the children of the root <html> element.
-    if (out && out->root)
-        copyChildren(out->root, f.root_.get());
-    // No gumbo_destroy_output: the arena frees everything at once.
+    const std::string document = "<html><body>" + readableMarkup(utf8);
+    // libxml2's HTML parser, which repairs what it cannot read and never
+    // stops the program over an input. NOIMPLIED and the explicit <body>
+    // keep the fragment's first text out of an implied paragraph; HUGE lets
+    // it nest as deep as the limit above allows.
+    htmlDocPtr doc = htmlReadMemory(document.data(), int(document.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                        HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED | XML_PARSE_HUGE);
+    if (!doc)
+        return f;
+    // The fragment's nodes: the body's children, and whatever the parser
+    // put beside the body (content after a "</body>" or a "</html>").
+    for (xmlNode* top = doc->children; top; top = top->next) {
+        if (top->type != XML_ELEMENT_NODE || lower(chars(top->name)) != "html")
+            continue;
+        for (xmlNode* part = top->children; part; part = part->next) {
+            const std::string name = part->type == XML_ELEMENT_NODE ? lower(chars(part->name)) : std::string();
+            if (name == "head")
+                continue;
+            if (name == "body") {
+                copyNodes(part->children, f.root_.get());
+            } else {
+                xmlNode* next = part->next;
+                part->next = nullptr; // this one node alone
+                copyNodes(part, f.root_.get());
+                part->next = next;
+            }
+        }
+    }
+    xmlFreeDoc(doc);
     return f;
 }
 
@@ -350,6 +559,8 @@ void serializeNode(const Node& top, std::string& out)
         auto [n, closing] = stack.back();
         stack.pop_back();
         if (closing) {
+            if (!isElementName(n->tag))
+                continue;
             out += "</";
             out += n->tag;
             out += '>';
@@ -370,9 +581,19 @@ void serializeNode(const Node& top, std::string& out)
             out += "-->";
             break;
         case NodeKind::Element:
+            // A name that is not one would carry markup of its own into the
+            // output: such a node writes only its content.
+            if (!isElementName(n->tag)) {
+                stack.emplace_back(n, true);
+                for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+                    stack.emplace_back(it->get(), false);
+                break;
+            }
             out += '<';
             out += n->tag;
             for (const auto& [k, v] : n->attrs) {
+                if (!isAttributeName(k))
+                    continue;
                 out += ' ';
                 out += k;
                 out += "=\"";

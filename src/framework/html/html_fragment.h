@@ -2,10 +2,12 @@
 
 // HTML fragments as a small tree that code can change and write back.
 //
-// A fragment is parsed with gumbo as the content of a <div> (the HTML
-// parsing rules for fragments: malformed markup is repaired the way browsers
-// repair it), copied into our own nodes, changed in place, and serialised
-// with the HTML serialisation rules. Texts are kept as UTF-8 throughout, so a
+// A fragment is parsed with libxml2's HTML parser as the content of a
+// document's body (malformed markup is repaired, never a reason to stop),
+// copied into our own nodes, changed in place, and serialised with the HTML
+// serialisation rules. The parser knows no SVG or MathML: the copy gives
+// elements inside <svg> and <math> their namespace (and SVG names their
+// camel case), and HTML elements that end such content are HTML again. Texts are kept as UTF-8 throughout, so a
 // large newsletter is parsed and written once without conversions.
 
 #include <QString>
@@ -41,7 +43,7 @@ struct Node {
 
 class Fragment {
 public:
-    // Parses UTF-8 HTML as the children of a <div>.
+    // Parses UTF-8 HTML as the children of a <div>; any input gives a tree.
     static Fragment parse(std::string_view utf8);
     static Fragment parse(const QString& html);
 
@@ -65,6 +67,13 @@ public:
 private:
     std::unique_ptr<Node> root_;
 };
+
+// Whether `name` can be an element's name: a letter, then letters, digits and
+// hyphens. Nothing else is parsed or written as an element.
+bool isElementName(std::string_view name);
+// Whether `name` can be an attribute's name (letters, digits, '-', '_', ':',
+// '.'); an attribute of another name is neither kept nor written.
+bool isAttributeName(std::string_view name);
 
 // Frees a node and everything inside it without recursion (a deeply nested
 // hostile document would overflow the stack of a recursive destructor).

@@ -1,5 +1,6 @@
 #include "framework/state/provider_scope.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace qm::state {
@@ -39,11 +40,50 @@ void ProviderScope::setChild(QWidget* child)
     }
 }
 
+namespace {
+
+// Held as a child of the floating widget, so it goes with it.
+class ScopeAnchor : public QObject {
+public:
+    ScopeAnchor(QWidget* floating, QWidget* opener) : QObject(floating), opener(opener) {}
+    QPointer<QWidget> opener;
+};
+
+QWidget* openerOf(const QWidget* w)
+{
+    for (QObject* child : w->children())
+        if (auto* a = dynamic_cast<ScopeAnchor*>(child))
+            return a->opener;
+    return nullptr;
+}
+
+} // namespace
+
+void ProviderScope::anchor(QWidget* floating, QWidget* opener)
+{
+    if (!floating || !opener || floating == opener)
+        return;
+    for (QObject* child : floating->children())
+        if (auto* a = dynamic_cast<ScopeAnchor*>(child)) {
+            a->opener = opener;
+            return;
+        }
+    new ScopeAnchor(floating, opener);
+}
+
 ProviderScope* ProviderScope::of(const QWidget* widget)
 {
-    for (auto* w = const_cast<QWidget*>(widget); w; w = w->parentWidget()) {
-        if (auto* scope = qobject_cast<ProviderScope*>(w)) {
+    // Hops through anchors are bounded, so a loop of anchors ends too.
+    int hops = 0;
+    for (auto* w = const_cast<QWidget*>(widget); w;) {
+        if (auto* scope = qobject_cast<ProviderScope*>(w))
             return scope;
+        QWidget* opener = hops < 16 ? openerOf(w) : nullptr;
+        if (opener) {
+            ++hops;
+            w = opener;
+        } else {
+            w = w->parentWidget();
         }
     }
     return nullptr;

@@ -31,7 +31,12 @@ public:
     QWidget* child() const { return child_; }
 
     // The nearest scope: `widget` itself or one of its ancestors; nullptr if none.
+    // A widget anchored to another (below) continues the search from there.
     static ProviderScope* of(const QWidget* widget);
+    // Lets a widget that floats over the window outside the scope's tree (a
+    // sheet, a popup laid over the whole window) reach the scope of the
+    // widget that opened it, for as long as that widget lives.
+    static void anchor(QWidget* floating, QWidget* opener);
     // The nearest scope's container, or nullptr.
     static Container* containerOf(const QWidget* widget);
 

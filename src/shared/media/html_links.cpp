@@ -8,6 +8,7 @@
 #include "framework/richtext/rich_text_editor.h"
 #include "shared/media/media_fetch.h"
 #include "shared/media/media_headers.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/push_button.h"
 
@@ -47,10 +48,7 @@ void loadEditorImage(const QUrl& url, QObject* context, std::function<void(QImag
         return;
     }
     fetchMedia(url, context, [done](QByteArray data, QString error) {
-        QImage image;
-        if (error.isEmpty())
-            image.loadFromData(data);
-        done(image);
+        done(error.isEmpty() ? decodePicture(data) : QImage());
     });
 }
 

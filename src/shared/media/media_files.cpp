@@ -1,6 +1,6 @@
 #include "shared/media/media_files.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "framework/paths/app_paths.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "shared/media/media_headers.h"
 
-#include "app/api_providers.h"
-#include "app/server_config.h"
-#include "app/server_url.h"
+#include "core/api_providers.h"
+#include "core/server_config.h"
+#include "core/server_url.h"
 
 #include <QNetworkCookie>
 

@@ -1,6 +1,7 @@
 #include "shared/widgets/avatar_pictures.h"
 
 #include "shared/media/media_fetch.h"
+#include "shared/media/picture_decoder.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -71,9 +72,7 @@ void loadAvatarPicture(const QUrl& url, QObject* context, std::function<void(QPi
     if (!first)
         return;
     fetchMedia(url, p.owner, [key](QByteArray data, QString error) {
-        QImage image;
-        if (error.isEmpty())
-            image.loadFromData(data);
+        const QImage image = error.isEmpty() ? decodePicture(data) : QImage();
         finish(key, image.isNull() ? QPixmap() : QPixmap::fromImage(image));
     });
 }

@@ -1,5 +1,6 @@
 #include "shared/widgets/bottom_sheet.h"
 
+#include "framework/state/provider_scope.h"
 #include "shared/theme/theme.h"
 
 #include <QApplication>
@@ -47,6 +48,9 @@ BottomSheet::BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare
     setObjectName(QStringLiteral("bottomSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
+    // The sheet lies over the whole window, outside the page's tree: what it
+    // holds reaches the state of the page that opened it.
+    state::ProviderScope::anchor(this, anchor);
     auto* layout = new QVBoxLayout(panel_);
     layout->setContentsMargins(16, 24, 16, 16);
     layout->addWidget(content_);

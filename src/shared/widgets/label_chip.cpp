@@ -1,6 +1,6 @@
 #include "shared/widgets/label_chip.h"
 
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 #include "shared/colors/hex_color.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"

@@ -3,7 +3,7 @@
 // must be disposed while Qt still runs: the program exits with 0 and says
 // nothing of timers, freed memory or leaks (under the sanitizer build a read
 // of freed memory or a leak ends it with a failure).
-#include "app/cookie_jar.h"
+#include "core/cookie_jar.h"
 #include "support/demo_server.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/router/app_routes.h"
 #include "app/router/deep_link_intake.h"
 #include "app/router/deep_link_source.h"
-#include "app/router/pending_deep_link_provider.h"
+#include "core/router/pending_deep_link_provider.h"
 #include "framework/channels/method_channel.h"
 #include "framework/log/log.h"
 #include "framework/state/container.h"

@@ -1,6 +1,6 @@
 #include "app/router/app_redirect.h"
 #include "app/router/app_routes.h"
-#include "app/router/pending_deep_link_provider.h"
+#include "core/router/pending_deep_link_provider.h"
 #include "framework/state/container.h"
 
 #include <gtest/gtest.h>

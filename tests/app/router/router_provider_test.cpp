@@ -1,7 +1,7 @@
 #include "app/router/deep_link_intake.h"
 #include "app/router/deep_link_source.h"
-#include "app/router/pending_deep_link_provider.h"
-#include "app/router/router_provider.h"
+#include "core/router/pending_deep_link_provider.h"
+#include "app/router/app_router.h"
 #include "features/auth/auth_notifier.h"
 #include "features/auth/session_unavailable.h"
 

@@ -1,16 +1,16 @@
 // Start-up against the demo workspace server: the splash, the first root
 // container with its overrides, the root view, push initialisation and the
 // restart of the whole view tree.
-#include "app/api_interceptors.h"
-#include "app/api_providers.h"
+#include "core/api_interceptors.h"
+#include "core/api_providers.h"
 #include "app/app_container.h"
 #include "app/app_parts.h"
 #include "app/app_start.h"
 #include "app/session_gate.h"
-#include "app/forget_account.h"
+#include "core/forget_account.h"
 #include "app/splash_screens.h"
 #include "app/telmis_app.h"
-#include "app/tenant_slug.h"
+#include "core/tenant_slug.h"
 #include "framework/log/log.h"
 #include "framework/routing/router_view.h"
 #include "framework/prefs/preferences.h"

@@ -3,7 +3,7 @@
 // session check, the back shortcut, and the session's theme mode.
 #include "app/app_container.h"
 #include "app/app_start.h"
-#include "app/cookie_jar.h"
+#include "core/cookie_jar.h"
 #include "app/router/deep_link_intake.h"
 #include "app/telmis_app.h"
 #include "features/auth/auth_screen.h"

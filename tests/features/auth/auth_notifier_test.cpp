@@ -2,9 +2,9 @@
 // demo never gives, a scripted loopback server.
 #include "session_harness.h"
 
-#include "app/forget_account.h"
-#include "app/humanize_error.h"
-#include "app/tenant_slug.h"
+#include "core/forget_account.h"
+#include "core/humanize_error.h"
+#include "core/tenant_slug.h"
 #include "features/auth/reachability.h"
 #include "features/auth/session_unavailable.h"
 #include "features/whatsapp/state/whatsapp_disk_cache.h"

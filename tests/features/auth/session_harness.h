@@ -4,10 +4,10 @@
 // and cookie jar for a server address, AppContainer with its factory, the
 // 401 rule wired to the session and following every restart.
 
-#include "app/api_interceptors.h"
-#include "app/api_providers.h"
+#include "core/api_interceptors.h"
+#include "core/api_providers.h"
 #include "app/app_container.h"
-#include "app/create_api_client.h"
+#include "core/create_api_client.h"
 #include "features/auth/auth_notifier.h"
 #include "features/auth/session_services.h"
 #include "framework/state/providers.h"

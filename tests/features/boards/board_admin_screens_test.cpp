@@ -167,8 +167,25 @@ TEST_F(BoardAdminScreensTest, DuplicationCopiesTheChosenLabelsAndOpensTheNewBoar
     EXPECT_EQ(screen->errorLabel()->text(), "Escribe un nombre para el tablero nuevo.");
 
     screen->nameField()->setText("Ventas 2027");
+    const QStringList shown = *screen->labelIds();
     screen->labelBoxes().first()->setChecked(false);
     EXPECT_EQ(screen->labelIds()->size(), 3);
+    // A label ticked again comes last: the ids go out in the order chosen.
+    screen->labelBoxes().first()->setChecked(true);
+    screen->labelBoxes().first()->setChecked(false);
+    screen->labelBoxes()[1]->setChecked(false);
+    screen->labelBoxes()[1]->setChecked(true);
+    const QStringList chosen{shown[2], shown[3], shown[1]};
+    EXPECT_EQ(*screen->labelIds(), chosen);
+
+    // A server failure says so and keeps the form.
+    ASSERT_TRUE(server.forceAnswer("POST", QStringLiteral("/boards/b1/duplicate.json"), 503));
+    QTest::mouseClick(screen->createButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return screen->errorLabel()->isVisible(); }));
+    EXPECT_EQ(screen->errorLabel()->text(), "No se pudo crear el tablero.");
+    EXPECT_TRUE(went.isEmpty());
+    EXPECT_FALSE(screen->createButton()->busy());
+
     QTest::mouseClick(screen->createButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !went.isEmpty(); }));
     EXPECT_FALSE(screen->createButton()->busy());

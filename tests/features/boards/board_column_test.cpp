@@ -6,7 +6,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/snack_bar.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "support/demo_app.h"
 #include "support/loopback_http_server.h"
 #include "support/demo_server.h"

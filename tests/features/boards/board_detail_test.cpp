@@ -1,4 +1,4 @@
-#include "app/action_cable_provider.h"
+#include "core/action_cable_provider.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "framework/log/log.h"
 #include "shared/move_requirement_dialog.h"

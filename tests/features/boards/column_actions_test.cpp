@@ -1,7 +1,7 @@
 // The column menu's actions against the demo workspace server: what each
 // sends, what it says at once, and what a refusal after the message does.
 #include "features/boards/screens/column_actions.h"
-#include "app/api_error.h"
+#include "core/api_error.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "framework/state/provider_scope.h"
 #include "shared/widgets/app_dialog.h"

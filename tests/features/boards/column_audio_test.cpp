@@ -1,10 +1,10 @@
 // A column's voice notes played in a row: the addresses found in the cards,
 // where each plays from, and the sequence with loop and shuffle on a
 // stand-in sound device.
-#include "app/models/board.h"
-#include "app/models/card.h"
-#include "app/models/json_reader.h"
-#include "app/server_config.h"
+#include "core/models/board.h"
+#include "core/models/card.h"
+#include "core/models/json_reader.h"
+#include "core/server_config.h"
 #include "features/boards/state/column_playlist.h"
 #include "features/boards/widgets/board_column.h"
 #include "features/boards/widgets/column_audio_controls.h"

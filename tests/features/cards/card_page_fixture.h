@@ -4,7 +4,7 @@
 // application's client signed in as one user, a root container whose router
 // stands in for the app's, and the page of one card.
 
-#include "app/router/router_provider.h"
+#include "core/router/router_provider.h"
 #include "features/cards/screens/card_detail_screen.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "framework/routing/router.h"

@@ -1,5 +1,5 @@
 #include "app/router/app_routes.h"
-#include "shared/shell/app_shell.h"
+#include "app/shell/app_shell.h"
 #include "features/cards/screens/card_detail_screen.h"
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_page_rules.h"

@@ -1,7 +1,7 @@
 // The card page's lead attributes, pickers, teleport, templates, line switch
 // and broadcast lists, against the demo server.
-#include "app/router/router_provider.h"
-#include "app/tenant_slug.h"
+#include "core/router/router_provider.h"
+#include "core/tenant_slug.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/boards_provider.h"
 #include "features/cards/screens/card_detail_screen.h"

@@ -1,4 +1,4 @@
-#include "app/tenant_slug.h"
+#include "core/tenant_slug.h"
 #include "features/cards/screens/card_detail_screen.h"
 #include "features/cards/widgets/card_html_view.h"
 #include "features/cards/widgets/comments_section.h"

@@ -101,6 +101,12 @@ TEST_F(SubtasksTest, EditorCreatesMovesAndDeletes)
     EXPECT_EQ(dialog->errorLabel()->text(), QStringLiteral("Title is required"));
     dialog->titleField()->setText(QStringLiteral("Perfilar pintado"));
     dialog->columnBox()->setCurrentIndex(dialog->columnBox()->findData(QStringLiteral("c8")));
+    for (const char* refused : {"-2", "0", "-0.5"}) {
+        dialog->estimationField()->setText(QString::fromLatin1(refused));
+        dialog->createButton()->click();
+        EXPECT_EQ(dialog->errorLabel()->text(), QStringLiteral("Must be greater than 0")) << refused;
+        EXPECT_EQ(dialog->createButton()->text(), QStringLiteral("Create Subtask")) << "nothing is sent";
+    }
     dialog->estimationField()->setText(QStringLiteral("1.5"));
     dialog->createButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return snack() == QStringLiteral("Subtask created"); }));

@@ -1,4 +1,4 @@
-#include "app/api_error.h"
+#include "core/api_error.h"
 #include "features/email/state/email_addresses_provider.h"
 
 #include <gtest/gtest.h>

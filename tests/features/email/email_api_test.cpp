@@ -1,7 +1,8 @@
 #include "features/email/api/email_actions.h"
+#include "features/email/mail_html.h"
 #include "features/email/state/email_providers.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 #include "support/api_answer.h"
@@ -406,6 +407,20 @@ TEST_F(EmailApi, AttachmentPreviewsAndForeignHosts)
     ASSERT_EQ(foreign.requests().size(), 1);
     EXPECT_FALSE(foreign.last().hasHeader("Cookie"));
     EXPECT_FALSE(foreign.last().hasHeader("X-Tenant-Slug"));
+}
+
+// The seeded mail points its inline pictures at the server's placeholder
+// host, which the client knows without being told: they count as no remote
+// images, and stay their alternative text even once images are allowed.
+TEST_F(EmailApi, InlinePicturesOnThePlaceholderHostAreNeverRemote)
+{
+    const EmailThread t = thread("th-propuesta");
+    ASSERT_EQ(t.messages.size(), 3);
+    EXPECT_TRUE(t.messages[0].remoteImages);
+    const QString signedHtml = t.messages[2].bodyHtml.value_or(QString());
+    ASSERT_TRUE(signedHtml.contains(QStringLiteral("<img")));
+    EXPECT_FALSE(t.messages[2].remoteImages);
+    EXPECT_EQ(safeEmailHtml(signedHtml, true), "<p>Perfecto, quedo atenta.</p><p>[Firma de Laura]</p>");
 }
 
 TEST_F(EmailApi, ContactsCollapseByAddressAndBlankTextsAskNothing)

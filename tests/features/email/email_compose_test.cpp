@@ -13,8 +13,8 @@
 #include "support/shots.h"
 #include "support/temp_root.h"
 
-#include "app/forget_account.h"
-#include "app/router/router_provider.h"
+#include "core/forget_account.h"
+#include "core/router/router_provider.h"
 #include "features/email/screens/email_thread_screen.h"
 #include "framework/routing/router.h"
 #include "framework/routing/router_view.h"

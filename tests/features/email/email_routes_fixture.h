@@ -4,7 +4,7 @@
 // the router: a router starting at the inbox, and a view of its pages in a
 // provider scope over a container that holds that router.
 
-#include "app/router/router_provider.h"
+#include "core/router/router_provider.h"
 #include "features/email/screens/email_thread_screen.h"
 #include "framework/routing/router.h"
 #include "framework/routing/router_view.h"

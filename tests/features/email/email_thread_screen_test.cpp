@@ -11,7 +11,7 @@
 #include "support/demo_app.h"
 #include "support/demo_server.h"
 
-#include "app/router/router_provider.h"
+#include "core/router/router_provider.h"
 #include "framework/routing/router.h"
 #include "framework/routing/router_view.h"
 #include "framework/state/provider_scope.h"

@@ -1,5 +1,5 @@
-#include "app/api_client.h"
-#include "app/models/email_text.h"
+#include "core/api_client.h"
+#include "core/models/email_text.h"
 #include "features/email/state/remote_images.h"
 #include "features/email/mail_html.h"
 #include "features/email/widgets/mail_body_view.h"
@@ -49,7 +49,13 @@ TEST(MailBodyView, HostileMailFetchesNothingAndRunsNothing)
         "<img src=\"%1/pixel.gif\"><img src=\"file:///etc/hostname\"><img src=\"relative.png\">"
         "<table background=\"%1/table.png\"><tr><td>x</td></tr></table>"
         "<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\">"
-        "<script>new Image().src='%1/script'</script>").arg(base);
+        "<script>new Image().src='%1/script'</script>"
+        // An SVG picture that would paint a local file: never decoded.
+        "<img src=\"data:image/svg+xml;base64,%2\">")
+        .arg(base, QString::fromLatin1(QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+                                                  "<image href=\"file:///etc/hostname\" width=\"20\" height=\"20\"/>"
+                                                  "<rect width=\"20\" height=\"20\"/></svg>")
+                                           .toBase64()));
 
     int fetches = 0;
     MailBodyView view;
@@ -67,7 +73,7 @@ TEST(MailBodyView, HostileMailFetchesNothingAndRunsNothing)
 
     EXPECT_TRUE(recorder.requests().isEmpty()) << "nothing reaches the network";
     EXPECT_EQ(fetches, 0) << "remote images wait until they are allowed";
-    EXPECT_EQ(loadedImages(view), 1) << "the data: image renders";
+    EXPECT_EQ(loadedImages(view), 1) << "the PNG data: image renders, the SVG one does not";
 
     QSignalSpy refused(&view, &MailBodyView::refusedLink);
     emit view.anchorClicked(QUrl(QStringLiteral("javascript:fetch('x')")));
@@ -97,7 +103,33 @@ TEST(MailBodyView, RemoteImagesLoadOnlyWhenAllowedAndLoadable)
     QTest::qWait(100);
     EXPECT_EQ(asked, QList<QUrl>{QUrl("https://cdn.test/a.png")}) << "the placeholder host is never fetched";
     EXPECT_EQ(loadedImages(view), 1);
-    setMailImagePlaceholderHost(QString());
+    setMailImagePlaceholderHost(kDefaultMailImagePlaceholderHost);
+}
+
+// A hostile mail opened with images allowed asks for its plain pictures
+// only: nothing hidden in raw-text elements, styles, SVG or the placeholder
+// host reaches the network.
+TEST(MailBodyView, AllowedImagesFetchOnlyThePlainPictures)
+{
+    QList<QUrl> asked;
+    MailBodyView view;
+    view.setImageFetcher([&](const QUrl& url, std::function<void(QByteArray)>) { asked << url; });
+    view.resize(600, 400);
+    const QString hostile = QStringLiteral(
+        "<img src=\"https://cdn.test/plain.png\" alt=\"plain\">"
+        "<xmp><img src=\"https://evil.test/xmp.png\"></xmp><noscript><img src=\"https://evil.test/noscript.png\"></noscript>"
+        "<noembed><img src=\"https://evil.test/noembed.png\"></noembed><template><img src=\"https://evil.test/t.png\"></template>"
+        "<p style=\"background:u\\rl(https://evil.test/escaped.png)\">a</p>"
+        "<p style=\"background-image:u/**/rl(https://evil.test/comment.png)\">b</p>"
+        "<svg><image href=\"https://evil.test/svg.png\"/></svg><math><mtext><table><mglyph><style>"
+        "<img src=\"https://evil.test/math.png\"></style></mglyph></table></mtext></math>"
+        "<img src=\"https://%1/inline/cid-1\" alt=\"firma\">"
+        "<plaintext><img src=\"https://evil.test/plaintext.png\">")
+                                .arg(QString::fromLatin1(kDefaultMailImagePlaceholderHost));
+    view.showHtml(safeEmailHtml(hostile, true), mail::ink(), true);
+    view.show();
+    QTest::qWait(100);
+    EXPECT_EQ(asked, QList<QUrl>{QUrl("https://cdn.test/plain.png")});
 }
 
 // The thread's picture cache: one request per address while it is kept, the

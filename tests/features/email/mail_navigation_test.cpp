@@ -10,7 +10,7 @@
 #include "support/temp_root.h"
 #include "support/shots.h"
 
-#include "app/forget_account.h"
+#include "core/forget_account.h"
 #include "features/auth/auth_notifier.h"
 #include "framework/prefs/preferences.h"
 #include "framework/state/provider_scope.h"

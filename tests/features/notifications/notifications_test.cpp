@@ -1,5 +1,5 @@
-#include "app/action_cable_provider.h"
-#include "app/api_providers.h"
+#include "core/action_cable_provider.h"
+#include "core/api_providers.h"
 #include "features/notifications/screens/notifications_screen.h"
 #include "features/notifications/state/notifications_notifier.h"
 #include "features/notifications/state/unread_count_provider.h"

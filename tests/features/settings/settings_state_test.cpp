@@ -1,7 +1,7 @@
 #include "features/settings/state/api_tokens.h"
 #include "features/settings/state/board_labels_notifier.h"
 #include "features/settings/state/users_notifier.h"
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 #include "framework/log/log.h"
 
 #include "settings_support.h"

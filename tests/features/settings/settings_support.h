@@ -4,7 +4,7 @@
 // application's client signed in as one user, every request's address
 // recorded, and a root container whose session holds that user.
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "features/auth/auth_notifier.h"
 #include "framework/state/providers.h"
 #include "support/demo_app.h"

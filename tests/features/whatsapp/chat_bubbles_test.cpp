@@ -1,7 +1,7 @@
 // What a chat thread's rows show, without a server: the bubble of each kind
 // of message, its marks, quotes and reactions, pending sends, day labels and
 // separators, and the order and keys of the timeline's rows.
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/pending_sends.h"
 #include "features/whatsapp/widgets/chat_style.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"

@@ -213,6 +213,9 @@ TEST_F(ChatThreadScreenTest, AnEmptyThreadOffersToLoadItsHistory)
     ASSERT_TRUE(load);
     EXPECT_EQ(load->text(), QStringLiteral("Cargar historial"));
     load->click();
+    // The press shows at once that the history is on its way.
+    EXPECT_EQ(text->text(), QStringLiteral("Cargando historial…"));
+    EXPECT_TRUE(load->isHidden());
     EXPECT_TRUE(QTest::qWaitFor([&] { return requests("POST", QStringLiteral("/whatsapp/chats/fetch-history")) > asked; }, 5000));
 }
 

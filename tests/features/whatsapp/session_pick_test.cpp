@@ -1,7 +1,7 @@
 #include "features/whatsapp/state/chat_identity.h"
 #include "features/whatsapp/state/session_pick.h"
 #include "features/whatsapp/state/unified_inbox.h"
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // application's client signed in as the workspace admin, the application's
 // folders in a temporary root, and short live-refresh timers.
 
-#include "app/action_cable_provider.h"
+#include "core/action_cable_provider.h"
 #include "features/whatsapp/state/chat_live_refresh.h"
 #include "framework/log/log.h"
 #include "support/demo_app.h"

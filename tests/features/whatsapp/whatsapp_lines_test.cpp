@@ -55,11 +55,14 @@ TEST_F(WhatsappLinesTest, RefusedCreateAndDeleteFailAndLeaveTheList)
     const int loads = requests("GET", QStringLiteral("/whatsapp/sessions.json"));
     EXPECT_EQ(failureText(waitSettled(lines.deleteSession(QStringLiteral("wa1")))),
               QStringLiteral("Exception: Only workspace admins can delete sessions"));
-    ASSERT_TRUE(server.forceAnswer("DELETE", QStringLiteral("/whatsapp/sessions/wa1.json"), 404));
-    EXPECT_EQ(failureText(waitSettled(lines.deleteSession(QStringLiteral("wa1")))),
-              QStringLiteral("Exception: Forced failure"));
     EXPECT_EQ(requests("GET", QStringLiteral("/whatsapp/sessions.json")), loads);
     EXPECT_TRUE(sessionIds().contains(QStringLiteral("acme-ventas")));
+    // A line already gone is no failure: the list is loaded again.
+    keepWatched(sessionsProvider);
+    ASSERT_TRUE(server.forceAnswer("DELETE", QStringLiteral("/whatsapp/sessions/wa1.json"), 404));
+    EXPECT_EQ(failureText(waitSettled(lines.deleteSession(QStringLiteral("wa1")))), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests("GET", QStringLiteral("/whatsapp/sessions.json")) > loads; },
+                                10000));
 
     ASSERT_TRUE(server.forceAnswer("GET", QStringLiteral("/whatsapp/sessions.json"), 403));
     container().invalidate(sessionsProvider);

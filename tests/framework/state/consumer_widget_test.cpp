@@ -135,5 +135,37 @@ TEST(ConsumerWidgetTest, ATreeBuiltFromTheLeavesUpFindsItsScopeWhenShown)
     EXPECT_EQ(view->container(), &c);
 }
 
+TEST(ConsumerWidgetTest, AWidgetFloatingOverTheWindowReachesTheScopeOfItsOpener)
+{
+    // The window holds the scope; a sheet laid over the window is a child of
+    // the window, outside the scope's tree.
+    Container c;
+    QWidget window;
+    auto* scope = new ProviderScope(&c, &window);
+    auto* page = new QWidget;
+    scope->setChild(page);
+    auto* sheet = new QWidget(&window);
+    auto* field = new QWidget(sheet);
+    EXPECT_EQ(ProviderScope::containerOf(field), nullptr);
+
+    ProviderScope::anchor(sheet, page);
+    EXPECT_EQ(ProviderScope::containerOf(field), &c);
+    auto* view = new TallyView(sheet);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->container(), &c);
+
+    // Anchors that point at each other end the search instead of looping.
+    auto* a = new QWidget(&window);
+    auto* b = new QWidget(&window);
+    ProviderScope::anchor(a, b);
+    ProviderScope::anchor(b, a);
+    EXPECT_EQ(ProviderScope::containerOf(a), nullptr);
+
+    // The opener gone, the sheet is on its own again.
+    delete page;
+    EXPECT_EQ(ProviderScope::containerOf(field), nullptr);
+}
+
 } // namespace
 } // namespace qm::state

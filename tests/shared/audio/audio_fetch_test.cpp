@@ -1,4 +1,4 @@
-#include "app/server_config.h"
+#include "core/server_config.h"
 #include "shared/audio/audio_source.h"
 #include "shared/media/media_headers.h"
 

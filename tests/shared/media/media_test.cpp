@@ -1,5 +1,5 @@
-#include "app/api_interceptors.h"
-#include "app/server_config.h"
+#include "core/api_interceptors.h"
+#include "core/server_config.h"
 #include "shared/media/media_files.h"
 #include "shared/media/media_headers.h"
 #include "shared/media/media_open.h"

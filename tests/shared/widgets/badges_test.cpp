@@ -1,4 +1,4 @@
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 #include "shared/widgets/badges.h"
 #include "shared/widgets/label_chip.h"
 #include "shared/widgets/user_avatar.h"

@@ -1,6 +1,6 @@
 // Avatar pictures as the application loads them: over the network, with the
 // session's media headers for the workspace server only, kept in memory.
-#include "app/server_config.h"
+#include "core/server_config.h"
 #include "shared/media/media_headers.h"
 #include "shared/widgets/avatar_pictures.h"
 #include "shared/widgets/user_avatar.h"

@@ -1,7 +1,7 @@
 #include "features/boards/api/failure_text.h"
 
-#include "app/api_error.h"
-#include "app/humanize_error.h"
+#include "core/api_error.h"
+#include "core/humanize_error.h"
 #include "framework/state/async_value.h"
 
 namespace qm::boards {

@@ -3,8 +3,8 @@
 // How the board collections read the server's answers: lists of records, and
 // the message of a refused answer.
 
-#include "app/api_error.h"
-#include "app/models/record_list.h"
+#include "core/api_error.h"
+#include "core/models/record_list.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/boards/screens/agenda_screen.h"
 
-#include "app/api_path.h"
-#include "app/api_providers.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
 #include "features/boards/widgets/sales_widgets.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/confirm_dialog.h"

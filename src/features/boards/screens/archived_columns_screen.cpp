@@ -1,9 +1,9 @@
 #include "features/boards/screens/archived_columns_screen.h"
 
-#include "app/api_client.h"
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/router/page_navigation.h"
+#include "core/api_client.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/boards/screens/row_page.h"
 #include "features/boards/state/archived_columns_provider.h"
 #include "features/boards/state/board_detail_notifier.h"

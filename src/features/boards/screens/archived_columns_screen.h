@@ -5,7 +5,7 @@
 // "/boards/<id>/archived-columns": the board's archived columns, each with
 // "Restaurar", which brings it back to the board after a confirmation.
 
-#include "app/models/archived_column.h"
+#include "core/models/archived_column.h"
 #include "framework/state/consumer_widget.h"
 
 #include <qcoro/qcorotask.h>

@@ -1,7 +1,7 @@
 #include "features/boards/screens/audio_note_recorder_sheet.h"
 
-#include "app/api_client.h"
-#include "app/api_error.h"
+#include "core/api_client.h"
+#include "core/api_error.h"
 #include "framework/log/log.h"
 #include "framework/paths/app_paths.h"
 #include "shared/audio/audio_recorder.h"

@@ -1,7 +1,7 @@
 #include "features/boards/screens/board_admin_routes.h"
 
-#include "app/router/page_navigation.h"
-#include "app/router/router_provider.h"
+#include "shared/navigation/page_navigation.h"
+#include "core/router/router_provider.h"
 #include "features/boards/screens/archived_columns_screen.h"
 #include "features/boards/screens/board_duplicate_screen.h"
 #include "features/boards/screens/board_edit_screen.h"

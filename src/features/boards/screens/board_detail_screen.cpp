@@ -1,6 +1,6 @@
 #include "features/boards/screens/board_detail_screen.h"
 
-#include "app/api_path.h"
+#include "core/api_path.h"
 #include "features/boards/screens/column_actions.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/board_page_rules.h"

@@ -4,7 +4,7 @@
 // while the application's card filter is active, and the columns, paged one
 // at a time in a narrow window and side by side in a wide one.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 #include "features/boards/widgets/archived_matches_section.h"
 #include "features/boards/widgets/board_column.h"
 #include "features/boards/widgets/card_drag.h"

@@ -1,10 +1,10 @@
 #include "features/boards/screens/board_duplicate_screen.h"
 
-#include "app/api_client.h"
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
-#include "app/router/page_navigation.h"
+#include "core/api_client.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/boards/screens/row_page.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/boards_provider.h"
@@ -49,7 +49,7 @@ QString duplicationFailureText(const ApiResponse* response)
 namespace {
 
 // {"duplicate": {"name", "label_ids"}}, keys in that order.
-boost::json::value duplicationBody(const QString& name, const QSet<QString>& labelIds)
+boost::json::value duplicationBody(const QString& name, const QStringList& labelIds)
 {
     boost::json::array ids;
     for (const QString& id : labelIds)
@@ -153,10 +153,11 @@ void BoardDuplicateScreen::rebuild()
         return;
     const QList<Label>& list = labels.value();
     if (!labelIds_) {
-        // Every label is chosen at first.
-        QSet<QString> all;
+        // Every label is chosen at first, in the board's order.
+        QStringList all;
         for (const Label& l : list)
-            all.insert(l.id);
+            if (!all.contains(l.id))
+                all << l.id;
         labelIds_ = all;
     }
     labelsNote_->setText(QStringLiteral("Este tablero no tiene etiquetas."));
@@ -180,12 +181,12 @@ void BoardDuplicateScreen::rebuild()
         box->setChecked(labelIds_->contains(label.id));
         const QString id = label.id;
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
+            // The choice keeps its order: a label ticked again goes last.
             if (!labelIds_)
-                labelIds_ = QSet<QString>();
+                labelIds_ = QStringList();
+            labelIds_->removeAll(id);
             if (on)
-                labelIds_->insert(id);
-            else
-                labelIds_->remove(id);
+                labelIds_->append(id);
         });
         h->addWidget(box);
         h->addWidget(new LabelChip(label, nullptr, false, LabelChipSize::small, row));
@@ -217,7 +218,7 @@ QCoro::Task<void> BoardDuplicateScreen::createCopy()
     std::optional<ApiResponse> response;
     try {
         const QString path = apiPath("/boards/", boardId_, "/duplicate.json");
-        boost::json::value body = duplicationBody(name, labelIds_.value_or(QSet<QString>()));
+        boost::json::value body = duplicationBody(name, labelIds_.value_or(QStringList()));
         response = co_await api->post(path, std::move(body));
     } catch (...) {
         response.reset();

@@ -6,7 +6,7 @@
 
 #include "framework/state/consumer_widget.h"
 
-#include <QSet>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -42,7 +42,7 @@ public:
     QLineEdit* nameField() const { return name_; }
     QLabel* errorLabel() const { return error_; }
     MutationButton* createButton() const { return create_; }
-    const std::optional<QSet<QString>>& labelIds() const { return labelIds_; }
+    const std::optional<QStringList>& labelIds() const { return labelIds_; }
     QList<QCheckBox*> labelBoxes() const;
     QLabel* labelsNote() const { return labelsNote_; }
 
@@ -56,7 +56,7 @@ private:
 
     QString boardId_;
     std::function<void(const QString&)> go_;
-    std::optional<QSet<QString>> labelIds_;
+    std::optional<QStringList> labelIds_;  // chosen ids in the order chosen
     QString labelsShown_;  // the ids the rows were built for
     ui::PageFrame* frame_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -1,7 +1,7 @@
 #include "features/boards/screens/board_edit_screen.h"
 
-#include "app/models/board.h"
-#include "app/models/whatsapp_records.h"
+#include "core/models/board.h"
+#include "core/models/whatsapp_records.h"
 #include "features/boards/api/failure_text.h"
 #include "features/boards/screens/create_board_sheet.h"
 #include "features/boards/screens/row_page.h"

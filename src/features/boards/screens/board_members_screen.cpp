@@ -1,6 +1,6 @@
 #include "features/boards/screens/board_members_screen.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/boards/api/failure_text.h"
 #include "features/boards/screens/late_failure.h"
 #include "features/boards/screens/row_page.h"

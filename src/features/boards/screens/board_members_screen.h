@@ -8,7 +8,7 @@
 // the failure is shown and the list is fetched again, so the row shows the
 // truth.
 
-#include "app/models/board_records.h"
+#include "core/models/board_records.h"
 #include "framework/state/consumer_widget.h"
 
 #include <qcoro/qcorotask.h>

@@ -1,7 +1,7 @@
 #include "features/boards/screens/board_page_route.h"
 
-#include "app/router/page_navigation.h"
-#include "app/router/router_provider.h"
+#include "shared/navigation/page_navigation.h"
+#include "core/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
 #include "features/boards/screens/card_filter_sheet.h"
 #include "framework/routing/router.h"

@@ -1,7 +1,7 @@
 #include "features/boards/screens/boards_screen.h"
 
-#include "app/api_error.h"
-#include "app/api_path.h"
+#include "core/api_error.h"
+#include "core/api_path.h"
 #include "features/boards/widgets/board_list.h"
 #include "features/boards/state/boards_provider.h"
 #include "features/boards/screens/create_board_sheet.h"

@@ -3,7 +3,7 @@
 // The first page of the boards branch: the user's boards with a search field,
 // a floating button that creates a board, and the way into each board.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QPointer>

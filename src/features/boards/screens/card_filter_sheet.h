@@ -4,7 +4,7 @@
 // the application's card filter and applies it ("Apply") or clears it
 // ("Clear All"); closing the sheet any other way keeps the filter as it was.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 #include "features/boards/state/card_filter.h"
 
 #include <QWidget>

@@ -9,7 +9,7 @@
 // delete) keep their message; when the request then fails, the failure is
 // shown and the board is fetched again so the page shows the truth.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 
 #include <QPointer>
 #include <QString>

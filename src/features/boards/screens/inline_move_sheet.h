@@ -3,7 +3,7 @@
 // The sheet that moves a card to another column: "Top" or "Bottom" and one
 // row per column, the card's own column shown selected and disabled.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 
 #include <QWidget>
 

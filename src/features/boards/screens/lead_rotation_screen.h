@@ -6,7 +6,7 @@
 // paused, moved up or down, removed. Every change answers with the whole new
 // settings, which the page shows as they come.
 
-#include "app/models/rotation_records.h"
+#include "core/models/rotation_records.h"
 #include "framework/state/consumer_widget.h"
 
 #include <qcoro/qcorotask.h>

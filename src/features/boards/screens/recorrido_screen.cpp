@@ -1,6 +1,6 @@
 #include "features/boards/screens/recorrido_screen.h"
 
-#include "app/api_path.h"
+#include "core/api_path.h"
 #include "features/boards/widgets/sales_widgets.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/view_helpers.h"

@@ -1,7 +1,7 @@
 #include "features/boards/screens/sales_screen.h"
 
-#include "app/api_path.h"
-#include "app/router/page_navigation.h"
+#include "core/api_path.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/boards/widgets/sales_filter_sheet.h"
 #include "features/boards/widgets/sales_widgets.h"
 #include "shared/theme/theme.h"

@@ -1,6 +1,6 @@
 #include "features/boards/screens/tiempos_screen.h"
 
-#include "app/api_providers.h"
+#include "core/api_providers.h"
 #include "features/boards/widgets/sales_widgets.h"
 #include "shared/dialog_wait.h"
 #include "shared/theme/theme.h"

@@ -1,9 +1,9 @@
 #include "features/boards/state/archived_columns_provider.h"
 
-#include "app/api_client.h"
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/record_list.h"
+#include "core/api_client.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/record_list.h"
 
 namespace qm {
 

@@ -2,8 +2,8 @@
 
 // A board's archived columns, and bringing one back to the board.
 
-#include "app/api_error.h"
-#include "app/models/archived_column.h"
+#include "core/api_error.h"
+#include "core/models/archived_column.h"
 #include "framework/state/providers.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 #include "features/boards/state/board_detail_notifier.h"
 
-#include "app/action_cable_provider.h"
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "core/action_cable_provider.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
 #include "features/boards/state/board_moves.h"
 #include "framework/log/log.h"
 #include "shared/move_requirements.h"

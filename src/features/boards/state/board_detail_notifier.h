@@ -3,7 +3,7 @@
 // One board with its columns and cards as the client knows it, kept fresh by
 // the board's change stream, and every change the board's screens make.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 #include "framework/state/providers.h"
 
 #include <QMetaObject>

@@ -5,7 +5,7 @@
 // stays intact for a rollback, and every column and card that a change does
 // not touch is shared with the input.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "features/boards/state/board_page_rules.h"
 
-#include "app/api_path.h"
+#include "core/api_path.h"
 
 #include <algorithm>
 #include <cmath>

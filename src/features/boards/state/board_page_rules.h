@@ -4,7 +4,7 @@
 // the user's role allows, the columns in position order, the board menu and
 // the first page. No widget code here.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 
 #include "shared/colors/hex_color.h"
 

@@ -3,7 +3,7 @@
 // The list of the user's boards and the operations that create, change and
 // delete a board. Each change fetches the list again.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 #include "framework/state/providers.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "features/boards/state/card_filter_lookups.h"
 
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
 #include "features/boards/state/card_filter_provider.h"
 
 namespace qm {

@@ -3,8 +3,8 @@
 // Server look-ups behind the card filter: the cards the server counts as
 // handled in a month, and the archived cards that match the filter.
 
-#include "app/api_error.h"
-#include "app/models/card_page_records.h"
+#include "core/api_error.h"
+#include "core/models/card_page_records.h"
 #include "framework/state/providers.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 // choices the filter sheet offers for a board (its cards' users, creators,
 // labels and projects).
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 #include "features/boards/state/card_filter.h"
 #include "features/boards/state/card_filter_lookups.h"
 

@@ -1,6 +1,6 @@
 #include "features/boards/state/column_playlist.h"
 
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 #include "features/boards/widgets/card_tile_texts.h"
 #include "framework/log/log.h"
 #include "shared/audio/audio_playback.h"

@@ -6,7 +6,7 @@
 // counts in column order even when shuffled, so the column can say which of
 // its notes is playing.
 
-#include "app/models/card.h"
+#include "core/models/card.h"
 #include "shared/audio/audio_source.h"
 
 #include <QList>

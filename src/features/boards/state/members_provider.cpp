@@ -1,8 +1,8 @@
 #include "features/boards/state/members_provider.h"
 
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_writer.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_writer.h"
 #include "features/boards/api/server_answers.h"
 
 namespace qm::boards {

@@ -3,7 +3,7 @@
 // The members of one board and the operations that add, remove and change
 // them. Each change fetches the list again.
 
-#include "app/models/board_records.h"
+#include "core/models/board_records.h"
 #include "framework/state/providers.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/boards/state/move_card_with_rules.h"
 
-#include "app/api_error.h"
+#include "core/api_error.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "shared/move_requirement_dialog.h"
 #include "shared/widgets/snack_bar.h"

@@ -4,8 +4,8 @@
 // settings, which replace the state as they are: nothing is changed or
 // reordered locally and no fetch follows.
 
-#include "app/api_error.h"
-#include "app/models/rotation_records.h"
+#include "core/api_error.h"
+#include "core/models/rotation_records.h"
 #include "framework/state/providers.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "features/boards/state/sales_filters.h"
 
-#include "app/models/spanish_dates.h"
+#include "core/models/spanish_dates.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // The filters one sales screen has chosen, and how they meet the filter
 // options of the last answer.
 
-#include "app/models/sales_records.h"
+#include "core/models/sales_records.h"
 #include "features/boards/state/sales_provider.h"
 
 #include <QString>

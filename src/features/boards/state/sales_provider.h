@@ -6,8 +6,8 @@
 // changing a stage's time limit). The writes invalidate nothing; the calling
 // screen invalidates the family it shows.
 
-#include "app/api_client.h"
-#include "app/models/sales_records.h"
+#include "core/api_client.h"
+#include "core/models/sales_records.h"
 #include "framework/state/providers.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 // board's archived cards that match the same filter, as the server finds
 // them, in a strip that folds away; a tap on one opens its card.
 
-#include "app/models/card_page_records.h"
+#include "core/models/card_page_records.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QColor>

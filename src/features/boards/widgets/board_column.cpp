@@ -1,6 +1,6 @@
 #include "features/boards/widgets/board_column.h"
 
-#include "app/api_providers.h"
+#include "core/api_providers.h"
 #include "features/boards/screens/audio_note_recorder_sheet.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/column_playlist.h"

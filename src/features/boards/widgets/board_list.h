@@ -3,7 +3,7 @@
 // The boards list: its model, the painted board card and the view that opens
 // a board by click or by Enter.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 
 #include <QAbstractListModel>
 #include <QListView>

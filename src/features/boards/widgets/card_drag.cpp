@@ -1,6 +1,6 @@
 #include "features/boards/widgets/card_drag.h"
 
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 
 #include <boost/json.hpp>
 

@@ -5,7 +5,7 @@
 // few interactive children. Computed without widgets, so a long column can
 // measure every tile's height without building any.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 #include "features/boards/widgets/card_tile_texts.h"
 #include "shared/widgets/icons.h"
 

@@ -1,6 +1,6 @@
 #include "features/boards/widgets/card_tile_texts.h"
 
-#include "app/models/spanish_dates.h"
+#include "core/models/spanish_dates.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/label_chip.h"
 

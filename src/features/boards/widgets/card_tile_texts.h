@@ -4,7 +4,7 @@
 // weights, computed from the card and the board's context. No widgets here,
 // so the rules test without a screen and the tile only paints.
 
-#include "app/models/card.h"
+#include "core/models/card.h"
 
 #include <QColor>
 #include <QDateTime>

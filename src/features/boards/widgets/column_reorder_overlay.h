@@ -6,7 +6,7 @@
 // column's tile floating at the pointer. Painted in one widget; every mouse
 // event passes through to the column header that holds the drag.
 
-#include "app/models/board.h"
+#include "core/models/board.h"
 
 #include <QColor>
 #include <QImage>

@@ -4,7 +4,7 @@
 // assignees, section titles, cards, counters and their two-column grid, and
 // the removable chips of the active filters.
 
-#include "app/models/sales_records.h"
+#include "core/models/sales_records.h"
 #include "shared/widgets/icons.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "features/calendar/screens/calendar_connection_screen.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/calendar/state/calendar_connection.h"
 #include "shared/media/media_files.h"
 #include "shared/theme/theme.h"

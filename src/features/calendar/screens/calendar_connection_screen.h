@@ -4,7 +4,7 @@
 // linked an outside calendar, and the removal of that link. The link itself
 // is made on the web; nothing here creates one.
 
-#include "app/models/calendar_records.h"
+#include "core/models/calendar_records.h"
 #include "framework/state/consumer_widget.h"
 #include "shared/widgets/push_button.h"
 

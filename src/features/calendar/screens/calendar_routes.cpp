@@ -1,6 +1,6 @@
 #include "features/calendar/screens/calendar_routes.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/calendar/screens/calendar_connection_screen.h"
 #include "features/calendar/screens/calendar_screen.h"
 

@@ -1,6 +1,6 @@
 #include "features/calendar/screens/calendar_screen.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/calendar/state/calendar_dates.h"
 #include "features/calendar/widgets/calendar_filters_sheet.h"
 #include "features/calendar/widgets/day_grouped_list.h"

@@ -1,8 +1,8 @@
 #include "features/calendar/state/calendar_connection.h"
 
-#include "app/api_client.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "core/api_client.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
 
 #include <QPointer>
 

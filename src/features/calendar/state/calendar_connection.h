@@ -3,7 +3,7 @@
 // The signed-in user's link to an outside calendar: its state, read from the
 // workspace server, and its removal.
 
-#include "app/models/calendar_records.h"
+#include "core/models/calendar_records.h"
 #include "framework/state/providers.h"
 
 namespace qm::calendar {

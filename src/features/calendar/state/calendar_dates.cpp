@@ -1,6 +1,6 @@
 #include "features/calendar/state/calendar_dates.h"
 
-#include "app/models/spanish_dates.h"
+#include "core/models/spanish_dates.h"
 
 namespace qm::calendar {
 

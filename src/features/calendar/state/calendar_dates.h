@@ -5,7 +5,7 @@
 // the step from one period to the next. Every step counts calendar days
 // (QDate), never hours, so a change of daylight-saving time cannot move a day.
 
-#include "app/models/demo.h"
+#include "core/models/demo.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "features/calendar/state/calendar_provider.h"
 
-#include "app/api_client.h"
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "core/api_client.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
 #include "shared/colors/hex_color.h"
 
 namespace qm::calendar {

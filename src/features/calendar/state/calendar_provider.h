@@ -3,7 +3,7 @@
 // The demo calendar's data: the page's query, the family that reads one
 // answer per query from the workspace server, and the colour of a demo.
 
-#include "app/models/calendar_records.h"
+#include "core/models/calendar_records.h"
 #include "framework/state/providers.h"
 
 #include <QColor>

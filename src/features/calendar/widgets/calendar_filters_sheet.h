@@ -5,8 +5,8 @@
 // choices change only the sheet's own copy until "Aplicar"; "Limpiar"
 // applies no filter at all; closing it otherwise applies nothing.
 
-#include "app/models/basic_records.h"
-#include "app/models/calendar_records.h"
+#include "core/models/basic_records.h"
+#include "core/models/calendar_records.h"
 #include "features/calendar/state/calendar_filters.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 // The headings and dashes are painted; a demo's tile is made only when its
 // row first comes into view, so a long period opens as fast as a short one.
 
-#include "app/models/demo.h"
+#include "core/models/demo.h"
 #include "features/demos/widgets/demo_tile.h"
 
 #include <QAbstractScrollArea>

@@ -4,7 +4,7 @@
 // the 1st, each day with up to four coloured dots for its demos and a frame
 // round the chosen day, and below it the chosen day's demos.
 
-#include "app/models/calendar_records.h"
+#include "core/models/calendar_records.h"
 #include "features/calendar/widgets/day_grouped_list.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "features/cards/screens/card_detail_screen.h"
 
-#include "app/api_path.h"
-#include "app/router/deep_links.h"
+#include "core/api_path.h"
+#include "core/router/deep_links.h"
 #include "features/boards/api/failure_text.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/cards/screens/card_header_editors.h"

@@ -4,8 +4,8 @@
 // fixed order, read-only until the card's board is known and for anyone
 // whose board role is neither "admin" nor "editor".
 
-#include "app/models/board.h"
-#include "app/models/card.h"
+#include "core/models/board.h"
+#include "core/models/card.h"
 #include "features/cards/state/card_page_rules.h"
 #include "framework/state/consumer_widget.h"
 

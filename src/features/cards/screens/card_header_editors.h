@@ -7,7 +7,7 @@
 // refuses, the failure is shown in red and the card is fetched again, so the
 // page shows the truth.
 
-#include "app/models/card.h"
+#include "core/models/card.h"
 
 #include <QDate>
 #include <QDialog>

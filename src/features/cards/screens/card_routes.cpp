@@ -1,8 +1,8 @@
 #include "features/cards/screens/card_routes.h"
 
-#include "app/router/go_back.h"
-#include "app/router/page_navigation.h"
-#include "app/router/router_provider.h"
+#include "core/router/go_back.h"
+#include "shared/navigation/page_navigation.h"
+#include "core/router/router_provider.h"
 #include "framework/routing/router.h"
 #include "framework/state/provider_scope.h"
 

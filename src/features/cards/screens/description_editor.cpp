@@ -1,6 +1,6 @@
 #include "features/cards/screens/description_editor.h"
 
-#include "app/api_providers.h"
+#include "core/api_providers.h"
 #include "features/boards/screens/audio_note_recorder_sheet.h"
 #include "features/cards/screens/card_detail_screen.h"
 #include "features/cards/state/card_detail_notifier.h"

@@ -1,7 +1,7 @@
 #include "features/cards/screens/thread_chat_screen.h"
 
-#include "app/api_path.h"
-#include "app/router/page_navigation.h"
+#include "core/api_path.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
 #include "features/whatsapp/widgets/chat_style.h"
 #include "framework/routing/route.h"

@@ -4,7 +4,7 @@
 // own, opened from the card's "Otras conversaciones": its title, a strip
 // for a history-only conversation, and the chat thread.
 
-#include "app/models/card_parts.h"
+#include "core/models/card_parts.h"
 
 #include <QWidget>
 

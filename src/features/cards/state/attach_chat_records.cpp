@@ -1,6 +1,6 @@
 #include "features/cards/state/attach_chat_records.h"
 
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 
 namespace qm::cards {
 

@@ -3,7 +3,7 @@
 // The chat-attaching exchange of a card: what the attach picker offers and
 // the refusal of an attach, which may name the card that holds the chat now.
 
-#include "app/models/card_page_records.h"
+#include "core/models/card_page_records.h"
 
 #include <QList>
 #include <QString>

@@ -6,10 +6,10 @@
 // the page opens. After a change the card's board is invalidated too, so an
 // open board page follows.
 
-#include "app/models/broadcast_records.h"
-#include "app/models/calendar_records.h"
-#include "app/models/card.h"
-#include "app/models/card_page_records.h"
+#include "core/models/broadcast_records.h"
+#include "core/models/calendar_records.h"
+#include "core/models/card.h"
+#include "core/models/card_page_records.h"
 #include "features/cards/state/attach_chat_records.h"
 #include "framework/state/providers.h"
 

@@ -1,6 +1,6 @@
 #include "features/cards/state/card_page_rules.h"
 
-#include "app/models/card_threads.h"
+#include "core/models/card_threads.h"
 #include "shared/relative_age.h"
 
 #include <QLocale>

@@ -4,8 +4,8 @@
 // the editor role, the sorted columns, the stay times, the layout flag and
 // which blocks the page shows, in their order. No widgets here.
 
-#include "app/models/board.h"
-#include "app/models/card.h"
+#include "core/models/board.h"
+#include "core/models/card.h"
 
 #include <QDateTime>
 #include <QList>

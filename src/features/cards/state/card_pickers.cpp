@@ -1,6 +1,6 @@
 #include "features/cards/state/card_pickers.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "features/boards/api/server_answers.h"
 
 #include <algorithm>

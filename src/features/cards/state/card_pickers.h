@@ -4,7 +4,7 @@
 // rows that match a search, the line under a cut list, and the workspace's
 // client projects. No widgets here.
 
-#include "app/models/project_records.h"
+#include "core/models/project_records.h"
 
 #include <QList>
 #include <QString>

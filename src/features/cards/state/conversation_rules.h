@@ -3,7 +3,7 @@
 // Which of a card's conversations the card page shows, how each is titled
 // and when its chat is read-only. No widgets here.
 
-#include "app/models/card_threads.h"
+#include "core/models/card_threads.h"
 
 #include <QString>
 

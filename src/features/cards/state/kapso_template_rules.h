@@ -4,7 +4,7 @@
 // a search lists, which field starts filled, and the variables text sent.
 // No widgets here.
 
-#include "app/models/card_page_records.h"
+#include "core/models/card_page_records.h"
 
 #include <QList>
 #include <QPair>

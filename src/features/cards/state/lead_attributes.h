@@ -5,7 +5,7 @@
 // the segment that decides the visible properties, and how complete the
 // lead's record is. No widgets here.
 
-#include "app/models/board_records.h"
+#include "core/models/board_records.h"
 
 #include <QDate>
 #include <QHash>

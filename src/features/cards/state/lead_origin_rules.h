@@ -3,7 +3,7 @@
 // What the card's read-mostly sections say about where a lead came from and
 // what its AI agent is doing. No widgets here.
 
-#include "app/models/card_parts.h"
+#include "core/models/card_parts.h"
 
 #include <QDateTime>
 #include <QString>

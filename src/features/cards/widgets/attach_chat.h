@@ -5,7 +5,7 @@
 // keystroke, filtered by line, or linked by number), and the attach itself,
 // which offers to move a chat that another card holds.
 
-#include "app/models/card.h"
+#include "core/models/card.h"
 #include "features/cards/state/attach_chat_records.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "features/cards/widgets/card_sections.h"
 #include "features/cards/widgets/card_whatsapp_actions.h"
 #include "features/cards/widgets/kapso_templates.h"
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/widgets/chat_style.h"

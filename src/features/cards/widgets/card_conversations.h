@@ -6,8 +6,8 @@
 // primary chat, the official line's window badge with the template action,
 // the history-only note and the line switch.
 
-#include "app/models/card.h"
-#include "app/models/card_threads.h"
+#include "core/models/card.h"
+#include "core/models/card_threads.h"
 
 #include <QPointer>
 #include <QWidget>

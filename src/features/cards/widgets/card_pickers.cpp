@@ -1,6 +1,6 @@
 #include "features/cards/widgets/card_pickers.h"
 
-#include "app/api_providers.h"
+#include "core/api_providers.h"
 #include "features/boards/state/members_provider.h"
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_detail_notifier.h"

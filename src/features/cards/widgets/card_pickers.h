@@ -6,7 +6,7 @@
 // on "Done", writes the whole choice to the card; a refused save is shown
 // and the card is fetched again, so the page shows what the server holds.
 
-#include "app/models/card.h"
+#include "core/models/card.h"
 #include "features/cards/state/card_pickers.h"
 #include "features/cards/widgets/card_sections.h"
 

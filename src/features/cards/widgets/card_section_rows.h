@@ -4,7 +4,7 @@
 // with an optional "Edit" action, an icon-label-value row, the column's rule
 // and the agent's next step.
 
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 #include "shared/widgets/icons.h"
 
 #include <QWidget>

@@ -6,8 +6,8 @@
 // by the builder that module registers for its block. A block without a
 // builder shows nothing, so the page never offers a control that does nothing.
 
-#include "app/models/board.h"
-#include "app/models/card.h"
+#include "core/models/board.h"
+#include "core/models/card.h"
 #include "features/cards/state/card_page_rules.h"
 
 #include <QPointer>

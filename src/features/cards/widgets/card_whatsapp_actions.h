@@ -5,8 +5,8 @@
 // broadcast lists with the add to a manual list. Changing the line or the
 // lists is offered to editors only (the server decides as well).
 
-#include "app/models/broadcast_records.h"
-#include "app/models/card.h"
+#include "core/models/broadcast_records.h"
+#include "core/models/card.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QHash>

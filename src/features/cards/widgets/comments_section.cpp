@@ -1,6 +1,6 @@
 #include "features/cards/widgets/comments_section.h"
 
-#include "app/api_providers.h"
+#include "core/api_providers.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/state/card_page_rules.h"
 #include "features/cards/widgets/card_html_view.h"

@@ -10,7 +10,7 @@
 // that (the editor's text, the flags, the draft timer, the switch) lives in
 // CommentsState, owned by the card page.
 
-#include "app/models/card.h"
+#include "core/models/card.h"
 #include "features/cards/screens/card_header_editors.h"
 #include "shared/widgets/app_dialog.h"
 

@@ -3,7 +3,7 @@
 // The card's demos: each booked demo as a tile, "Agendar demo" for editors
 // (the booking form's page), and the cancel of a demo after a confirmation.
 
-#include "app/models/card.h"
+#include "core/models/card.h"
 
 #include <QPointer>
 #include <QWidget>

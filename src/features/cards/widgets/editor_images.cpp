@@ -1,10 +1,11 @@
 #include "features/cards/widgets/editor_images.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "engine/plugin_channel_names.h"
 #include "features/boards/api/failure_text.h"
 #include "framework/channels/method_channel.h"
 #include "framework/richtext/rich_text_editor_controller.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QToolButton>
 
@@ -63,19 +63,17 @@ PreparedImage prepare(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Could not read the picture");
     PreparedImage out{file.readAll(), pickedFileName(path), QMimeDatabase().mimeTypeForFile(path).name()};
-    QBuffer buffer(&out.data);
-    QImageReader reader(&buffer);
-    if (reader.size().width() > kMaxWidth) {
-        QImage image = reader.read();
-        if (!image.isNull()) {
-            image = image.scaledToWidth(kMaxWidth, Qt::SmoothTransformation);
-            QByteArray scaled;
-            QBuffer target(&scaled);
-            target.open(QIODevice::WriteOnly);
-            if (image.save(&target, "JPEG", kQuality)) {
-                out.data = scaled;
-                out.contentType = QStringLiteral("image/jpeg");
-            }
+    if (pictureFormatOf(out.data) == PictureFormat::none)
+        throw std::runtime_error("Only PNG, JPEG, GIF or WebP pictures can be added");
+    QImage image = decodePicture(out.data);
+    if (image.width() > kMaxWidth) {
+        image = image.scaledToWidth(kMaxWidth, Qt::SmoothTransformation);
+        QByteArray scaled;
+        QBuffer target(&scaled);
+        target.open(QIODevice::WriteOnly);
+        if (image.save(&target, "JPEG", kQuality)) {
+            out.data = scaled;
+            out.contentType = QStringLiteral("image/jpeg");
         }
     }
     return out;

@@ -6,7 +6,7 @@
 // cursor from the answer's "url". The picture reaches the card only when
 // the text around it is saved.
 
-#include "app/api_error.h"
+#include "core/api_error.h"
 
 #include <QPointer>
 #include <QString>

@@ -5,8 +5,8 @@
 // The button fetches the card's templates, a sheet picks one, and a form
 // fills its variables, previews the message and sends it.
 
-#include "app/models/card.h"
-#include "app/models/card_page_records.h"
+#include "core/models/card.h"
+#include "core/models/card_page_records.h"
 #include "shared/widgets/busy_icon_button.h"
 
 #include <QList>

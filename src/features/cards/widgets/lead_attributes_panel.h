@@ -9,8 +9,8 @@
 // and new card data reaches only the fields that still show the server's
 // value.
 
-#include "app/models/board.h"
-#include "app/models/card.h"
+#include "core/models/board.h"
+#include "core/models/card.h"
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/lead_attributes.h"
 

@@ -4,7 +4,7 @@
 // stands for, the ad that brought it, and its AI agent, which an editor can
 // hand the conversation back to.
 
-#include "app/models/card_parts.h"
+#include "core/models/card_parts.h"
 
 #include <QPointer>
 #include <QWidget>

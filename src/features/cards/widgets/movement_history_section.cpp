@@ -1,6 +1,6 @@
 #include "features/cards/widgets/movement_history_section.h"
 
-#include "app/models/card.h"
+#include "core/models/card.h"
 #include "features/cards/widgets/card_sections.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"

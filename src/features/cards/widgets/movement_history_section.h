@@ -4,7 +4,7 @@
 // the card's stays in the board's columns, the current one marked. Read-only.
 // The timeline is painted in one widget (a card may have hundreds of stays).
 
-#include "app/models/card_parts.h"
+#include "core/models/card_parts.h"
 
 #include <QList>
 #include <QWidget>

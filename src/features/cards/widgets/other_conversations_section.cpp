@@ -1,6 +1,6 @@
 #include "features/cards/widgets/other_conversations_section.h"
 
-#include "app/models/card_threads.h"
+#include "core/models/card_threads.h"
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/screens/thread_chat_screen.h"
 #include "features/cards/state/card_detail_notifier.h"

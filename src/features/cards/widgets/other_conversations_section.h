@@ -5,8 +5,8 @@
 // chat page; editors link groups (from the card's candidates or from every
 // group chat of the board's lines) and unlink them.
 
-#include "app/models/card.h"
-#include "app/models/card_page_records.h"
+#include "core/models/card.h"
+#include "core/models/card_page_records.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "features/cards/widgets/subtasks_section.h"
 
-#include "app/api_error.h"
-#include "app/api_path.h"
+#include "core/api_error.h"
+#include "core/api_path.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/card_sections.h"
 #include "features/cards/widgets/card_section_rows.h"
@@ -99,6 +99,13 @@ void CreateSubtaskDialog::accept()
         return;
     if (title_->text().trimmed().isEmpty()) {
         error_->setText(QStringLiteral("Title is required"));
+        error_->show();
+        return;
+    }
+    // Hours of work are never negative (nor nothing): the same rule as the
+    // card's own estimation; a text that is no number still means "none".
+    if (const auto hours = subtaskEstimation(estimation_->text()); hours && *hours <= 0) {
+        error_->setText(QStringLiteral("Must be greater than 0"));
         error_->show();
         return;
     }

@@ -4,8 +4,8 @@
 // board's columns. Editors add a subtask, move one to another column and
 // delete one; a click on a row opens the subtask's own card page.
 
-#include "app/models/board.h"
-#include "app/models/card.h"
+#include "core/models/board.h"
+#include "core/models/card.h"
 #include "features/cards/screens/card_header_editors.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "features/cards/widgets/teleport_action.h"
 
-#include "app/api_path.h"
-#include "app/router/router_provider.h"
+#include "core/api_path.h"
+#include "core/router/router_provider.h"
 #include "features/boards/api/failure_text.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/boards_provider.h"

@@ -4,8 +4,8 @@
 // board, chosen in two sheets (the board, then its column), and is taken to
 // that board.
 
-#include "app/models/board.h"
-#include "app/models/card.h"
+#include "core/models/board.h"
+#include "core/models/card.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "features/demos/screens/book_demo_screen.h"
 
-#include "app/api_path.h"
-#include "app/router/page_navigation.h"
+#include "core/api_path.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/boards/api/failure_text.h"
 #include "features/cards/screens/card_header_editors.h"
 #include "features/cards/state/card_detail_notifier.h"

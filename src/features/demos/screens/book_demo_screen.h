@@ -4,7 +4,7 @@
 // the card's demos section. The form's defaults and the booking go through
 // the card's notifier; after a booking the page closes with true.
 
-#include "app/models/calendar_records.h"
+#include "core/models/calendar_records.h"
 #include "framework/state/consumer_widget.h"
 #include "shared/widgets/busy_icon_button.h"
 

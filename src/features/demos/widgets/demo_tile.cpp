@@ -1,6 +1,6 @@
 #include "features/demos/widgets/demo_tile.h"
 
-#include "app/api_path.h"
+#include "core/api_path.h"
 #include "features/cards/widgets/card_html_view.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"

@@ -3,7 +3,7 @@
 // One demo as a row: its time, length, host, card, stage and labels, its
 // meeting and calendar links, and the cancel action when one is given.
 
-#include "app/models/demo.h"
+#include "core/models/demo.h"
 
 #include <QColor>
 #include <QWidget>

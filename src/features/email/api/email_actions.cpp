@@ -1,9 +1,9 @@
 #include "features/email/api/email_actions.h"
 
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
-#include "app/models/json_writer.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
 #include "features/email/state/email_providers.h"
 
 #include <QFile>

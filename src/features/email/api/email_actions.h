@@ -8,9 +8,9 @@
 // operation's own text and the status; a 500 and above or a transport
 // failure arrives as the HTTP client's ApiFailure.
 
-#include "app/models/email_drafts.h"
-#include "app/models/email_records.h"
-#include "app/models/email_values.h"
+#include "core/models/email_drafts.h"
+#include "core/models/email_records.h"
+#include "core/models/email_values.h"
 #include "framework/state/providers.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "features/email/screens/email_compose_screen.h"
 
-#include "app/models/email_text.h"
-#include "app/router/router_provider.h"
+#include "core/models/email_text.h"
+#include "core/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
 #include "features/email/mail_html.h"
 #include "features/email/screens/email_screen_support.h"

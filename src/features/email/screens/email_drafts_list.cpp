@@ -1,7 +1,7 @@
 #include "features/email/screens/email_drafts_list.h"
 
-#include "app/models/email_text.h"
-#include "app/router/router_provider.h"
+#include "core/models/email_text.h"
+#include "core/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
 #include "features/email/state/email_compose_args.h"
 #include "features/email/state/email_providers.h"

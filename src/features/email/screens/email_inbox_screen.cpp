@@ -1,6 +1,6 @@
 #include "features/email/screens/email_inbox_screen.h"
 
-#include "app/router/router_provider.h"
+#include "core/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
 #include "features/email/api/email_actions.h"
 #include "features/email/screens/email_drafts_list.h"

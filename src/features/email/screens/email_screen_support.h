@@ -3,7 +3,7 @@
 // What the e-mail screens share around their actions: the text of a failure
 // and the actions object of the screen's container.
 
-#include "app/models/email_values.h"
+#include "core/models/email_values.h"
 #include "features/email/api/email_actions.h"
 #include "framework/state/consumer_widget.h"
 

@@ -1,8 +1,8 @@
 #include "features/email/screens/email_thread_screen.h"
 
-#include "app/api_providers.h"
-#include "app/models/email_text.h"
-#include "app/router/router_provider.h"
+#include "core/api_providers.h"
+#include "core/models/email_text.h"
+#include "core/router/router_provider.h"
 #include "features/auth/auth_notifier.h"
 #include "features/email/api/email_actions.h"
 #include "features/email/screens/email_screen_support.h"

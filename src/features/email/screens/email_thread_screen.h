@@ -4,7 +4,7 @@
 // server drafts, reply row) and runs its actions; EmailThreadPager pages
 // through the thread list last opened from ("/email/threads/:id").
 
-#include "app/models/email_thread.h"
+#include "core/models/email_thread.h"
 #include "features/email/state/email_compose_args.h"
 #include "framework/routing/route.h"
 #include "framework/state/consumer_widget.h"

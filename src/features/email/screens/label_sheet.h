@@ -3,7 +3,7 @@
 // "Etiquetar como": the labels the thread's mailbox offers, each with a
 // check box, a field to create a new one, and "Cancelar" / "Aplicar".
 
-#include "app/models/email_thread.h"
+#include "core/models/email_thread.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QStringList>

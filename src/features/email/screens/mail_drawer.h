@@ -8,7 +8,7 @@
 // sheet: who the user is, the other mailboxes with their unread counts, and
 // the ways to the settings.
 
-#include "app/models/email_values.h"
+#include "core/models/email_values.h"
 #include "features/email/state/mail_navigation.h"
 #include "framework/state/consumer_widget.h"
 

@@ -6,7 +6,7 @@
 // recent searches when search mode opens. They keep no state of their own
 // and report the user's choice through callbacks.
 
-#include "app/models/email_records.h"
+#include "core/models/email_records.h"
 #include "features/email/state/inbox_list.h"
 
 #include <QListWidget>

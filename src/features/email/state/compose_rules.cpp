@@ -1,6 +1,6 @@
 #include "features/email/state/compose_rules.h"
 
-#include "app/models/email_text.h"
+#include "core/models/email_text.h"
 
 #include <QRegularExpression>
 

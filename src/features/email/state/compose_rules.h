@@ -6,9 +6,9 @@
 // sending, whether leaving keeps a draft, and the snapshot that tells an
 // edited server draft from an untouched one.
 
-#include "app/models/email_drafts.h"
-#include "app/models/email_records.h"
-#include "app/models/email_values.h"
+#include "core/models/email_drafts.h"
+#include "core/models/email_records.h"
+#include "core/models/email_values.h"
 
 #include <QHash>
 #include <QList>

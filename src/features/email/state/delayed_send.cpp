@@ -1,6 +1,6 @@
 #include "features/email/state/delayed_send.h"
 
-#include "app/models/email_values.h"
+#include "core/models/email_values.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "features/email/state/email_addresses_provider.h"
 
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
 #include "framework/log/log.h"
 
 #include <QUrlQuery>

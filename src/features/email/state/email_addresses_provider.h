@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/email_records.h"
+#include "core/models/email_records.h"
 #include "framework/state/providers.h"
 
 namespace qm {

@@ -3,8 +3,8 @@
 // What the composer is opened with: a new message, a reply, a reply to all,
 // a forward, or a draft kept on the device or by the server.
 
-#include "app/models/email_drafts.h"
-#include "app/models/email_values.h"
+#include "core/models/email_drafts.h"
+#include "core/models/email_values.h"
 
 #include <QHash>
 #include <QMetaType>

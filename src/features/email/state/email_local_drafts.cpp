@@ -1,9 +1,9 @@
 #include "features/email/state/email_local_drafts.h"
 
-#include "app/forget_account.h"
-#include "app/models/json_reader.h"
-#include "app/models/json_writer.h"
-#include "app/tenant_slug.h"
+#include "core/forget_account.h"
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
+#include "core/tenant_slug.h"
 #include "features/auth/auth_notifier.h"
 #include "framework/log/log.h"
 #include "framework/prefs/preferences.h"

@@ -6,8 +6,8 @@
 // has its own stored list, and log-out forgets them all, so the next account
 // never sees or sends them.
 
-#include "app/models/email_drafts.h"
-#include "app/models/email_values.h"
+#include "core/models/email_drafts.h"
+#include "core/models/email_values.h"
 #include "features/email/state/email_compose_args.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "features/email/state/email_providers.h"
 
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
 #include "framework/log/log.h"
 
 #include <QUrlQuery>

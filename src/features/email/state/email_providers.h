@@ -6,8 +6,8 @@
 // below 500 that the request does not accept) fails with EmailError, a 500
 // and above or a transport failure arrives as the client's own ApiFailure.
 
-#include "app/models/email_thread.h"
-#include "app/models/email_values.h"
+#include "core/models/email_thread.h"
+#include "core/models/email_values.h"
 #include "features/email/state/email_addresses_provider.h"
 #include "framework/state/providers.h"
 

@@ -4,8 +4,8 @@
 // then the pages added for the same query, without hidden rows, with
 // overrides), the heading, and what paging adds.
 
-#include "app/models/email_records.h"
-#include "app/models/email_values.h"
+#include "core/models/email_records.h"
+#include "core/models/email_values.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "features/email/state/mail_navigation.h"
 
-#include "app/forget_account.h"
+#include "core/forget_account.h"
 #include "framework/log/log.h"
 #include "framework/prefs/preferences.h"
 

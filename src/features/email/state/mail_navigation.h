@@ -4,7 +4,7 @@
 // the drawer grouped and ranked by domain, the people and threads suggested
 // while a search is typed, and the store of the last searches.
 
-#include "app/models/email_records.h"
+#include "core/models/email_records.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "features/email/state/remote_images.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 
 #include <qcoro/qcorotask.h>
 

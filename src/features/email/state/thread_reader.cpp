@@ -1,6 +1,6 @@
 #include "features/email/state/thread_reader.h"
 
-#include "app/models/email_text.h"
+#include "core/models/email_text.h"
 
 #include <QHash>
 #include <QRegularExpression>

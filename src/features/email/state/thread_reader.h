@@ -5,7 +5,7 @@
 // which message a reply goes to, how a long thread folds, and whether a
 // label choice changed anything.
 
-#include "app/models/email_thread.h"
+#include "core/models/email_thread.h"
 #include "features/email/state/email_compose_args.h"
 
 #include <QList>

@@ -1,11 +1,12 @@
 #include "features/email/widgets/attachment_card.h"
 
-#include "app/api_providers.h"
-#include "app/models/email_text.h"
+#include "core/api_providers.h"
+#include "core/models/email_text.h"
 #include "features/email/state/email_providers.h"
 #include "features/email/widgets/mail_palette.h"
 #include "features/email/widgets/message_texts.h"
 #include "shared/media/media_open.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -107,9 +108,9 @@ void AttachmentCard::rebuild()
     if (!attachment_.previewable())
         return;
     const auto bytes = watch(emailAttachmentBytesProvider(*attachment_.url));
-    QPixmap p;
-    if (bytes.hasValue() && p.loadFromData(bytes.value()))
-        preview_ = p;
+    const QImage decoded = bytes.hasValue() ? decodePicture(bytes.value()) : QImage();
+    if (!decoded.isNull())
+        preview_ = QPixmap::fromImage(decoded);
     else if (!bytes.isLoading())
         preview_ = QPixmap();
     update();

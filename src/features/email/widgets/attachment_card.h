@@ -6,7 +6,7 @@
 // script is offered for saving instead); the context menu also offers
 // "Compartir o guardar".
 
-#include "app/models/email_drafts.h"
+#include "core/models/email_drafts.h"
 #include "features/email/widgets/message_texts.h"
 #include "framework/state/consumer_widget.h"
 

@@ -1,6 +1,6 @@
 #include "features/email/widgets/compose_widgets.h"
 
-#include "app/models/email_text.h"
+#include "core/models/email_text.h"
 #include "features/email/widgets/attachment_card.h"
 #include "features/email/widgets/mail_components.h"
 #include "features/email/widgets/mail_palette.h"

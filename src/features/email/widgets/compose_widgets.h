@@ -4,7 +4,7 @@
 // server draft's attachment, the card of an attached local file, and the
 // paper-clip and picture icons of the attach actions.
 
-#include "app/models/email_drafts.h"
+#include "core/models/email_drafts.h"
 
 #include <QFrame>
 #include <QIcon>

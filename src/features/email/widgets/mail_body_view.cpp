@@ -2,6 +2,7 @@
 
 #include "features/email/mail_html.h"
 #include "shared/media/html_links.h"
+#include "shared/media/picture_decoder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPointer>
@@ -53,25 +54,26 @@ void MailBodyView::showHtml(const QString& cleanHtml, const QColor& ink, bool al
 QVariant MailBodyView::loadResource(int type, const QUrl& name)
 {
     requested_ << name;
+    // An empty answer, never a null one: on a null answer the document
+    // decodes data: addresses itself, guessing their format (an SVG there
+    // would paint local files).
     if (type != QTextDocument::ImageResource)
-        return {}; // style sheets and anything else: nothing
+        return QVariant(QByteArray()); // style sheets and anything else: nothing
+    const QVariant nothing = QVariant(QImage());
     const QString address = name.toString(QUrl::FullyEncoded);
     if (address.startsWith(QLatin1String("data:image/"))) {
         const qsizetype comma = address.indexOf(u',');
         if (comma < 0)
-            return {};
+            return nothing;
         const QString header = address.left(comma);
         const QByteArray payload = address.mid(comma + 1).toLatin1();
         const QByteArray bytes = header.endsWith(QLatin1String(";base64"))
                                      ? QByteArray::fromBase64(QByteArray::fromPercentEncoding(payload))
                                      : QByteArray::fromPercentEncoding(payload);
-        QImage image;
-        if (!image.loadFromData(bytes) || image.format() == QImage::Format_Invalid)
-            return {};
-        return image;
+        return QVariant(decodePicture(bytes));
     }
     if (!allowRemote_ || !isLoadableRemoteImage(address))
-        return {};
+        return nothing;
     if (const auto it = images_.constFind(name); it != images_.constEnd())
         return *it;
     if (fetcher_) {
@@ -87,13 +89,13 @@ QVariant MailBodyView::loadResource(int type, const QUrl& name)
                 });
         });
     }
-    return {};
+    return nothing;
 }
 
 void MailBodyView::imageArrived(const QUrl& name, const QByteArray& bytes)
 {
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes))
+    const QImage image = decodePicture(bytes);
+    if (image.isNull())
         return;
     images_.insert(name, image);
     document()->addResource(QTextDocument::ImageResource, name, image);

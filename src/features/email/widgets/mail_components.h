@@ -3,7 +3,7 @@
 // Small pieces that nearly every e-mail screen uses: the sender avatar, the
 // centred empty message and the label chips.
 
-#include "app/models/email_records.h"
+#include "core/models/email_records.h"
 #include "shared/widgets/icons.h"
 
 #include <QLabel>

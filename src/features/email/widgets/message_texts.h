@@ -4,7 +4,7 @@
 // widget: the to-line, the status words, the white-sheet rule, file kinds
 // and highlighted search terms.
 
-#include "app/models/email_thread.h"
+#include "core/models/email_thread.h"
 
 #include <QColor>
 #include <QList>

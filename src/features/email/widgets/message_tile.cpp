@@ -1,6 +1,6 @@
 #include "features/email/widgets/message_tile.h"
 
-#include "app/models/email_text.h"
+#include "core/models/email_text.h"
 #include "features/email/mail_html.h"
 #include "features/email/widgets/attachment_card.h"
 #include "features/email/widgets/mail_body_view.h"

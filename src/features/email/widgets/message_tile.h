@@ -4,7 +4,7 @@
 // expanded with its header, details, delivery problems, body and
 // attachments. Every action goes to the thread screen's callbacks.
 
-#include "app/models/email_thread.h"
+#include "core/models/email_thread.h"
 
 #include <QWidget>
 

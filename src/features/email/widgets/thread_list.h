@@ -4,7 +4,7 @@
 // that paints each row (avatar, sender line, time, subject with chips,
 // snippet, star), so thousands of threads cost no widgets.
 
-#include "app/models/email_records.h"
+#include "core/models/email_records.h"
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>

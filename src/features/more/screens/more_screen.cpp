@@ -1,7 +1,7 @@
 #include "features/more/screens/more_screen.h"
 
-#include "app/humanize_error.h"
-#include "app/tenant_slug.h"
+#include "core/humanize_error.h"
+#include "core/tenant_slug.h"
 #include "features/auth/auth_notifier.h"
 #include "features/more/state/workspace_switch.h"
 #include "features/more/widgets/menu_row.h"

@@ -1,8 +1,8 @@
 #include "features/more/state/workspace_switch.h"
 
-#include "app/app_container.h"
-#include "app/forget_account.h"
-#include "app/tenant_slug.h"
+#include "core/root_container.h"
+#include "core/forget_account.h"
+#include "core/tenant_slug.h"
 #include "features/whatsapp/state/whatsapp_disk_cache.h"
 
 namespace qm {
@@ -42,7 +42,7 @@ QCoro::Task<void> switchWorkspace(QString slug)
         // A cache that cannot be cleared does not stop the switch.
     }
     co_await forgetAccountOnDevice();
-    AppContainer::restart();
+    RootContainer::restart();
 }
 
 } // namespace qm

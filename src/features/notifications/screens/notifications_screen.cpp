@@ -1,7 +1,7 @@
 #include "features/notifications/screens/notifications_screen.h"
 
-#include "app/api_path.h"
-#include "app/humanize_error.h"
+#include "core/api_path.h"
+#include "core/humanize_error.h"
 #include "features/notifications/state/notifications_notifier.h"
 #include "features/notifications/state/unread_count_provider.h"
 #include "shared/theme/theme.h"

@@ -3,7 +3,7 @@
 // The "Notifs" tab: the user's notifications, newest first, with "Mark all"
 // while some are unread. A row opens its card (and marks it read).
 
-#include "app/models/notification.h"
+#include "core/models/notification.h"
 #include "framework/state/consumer_widget.h"
 
 #include "shared/widgets/record_list_model.h"

@@ -4,7 +4,7 @@
 // current by the realtime channel "NotificationsChannel", marked read one by
 // one or all at once, and the unread count that the shell's badge shows.
 
-#include "app/models/notification.h"
+#include "core/models/notification.h"
 #include "framework/state/providers.h"
 
 #include <QDateTime>

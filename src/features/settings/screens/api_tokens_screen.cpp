@@ -1,8 +1,8 @@
 #include "features/settings/screens/api_tokens_screen.h"
 
-#include "app/api_providers.h"
-#include "app/humanize_error.h"
-#include "app/router/page_navigation.h"
+#include "core/api_providers.h"
+#include "core/humanize_error.h"
+#include "shared/navigation/page_navigation.h"
 #include "shared/dialog_wait.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/confirm_dialog.h"

@@ -1,6 +1,6 @@
 #include "features/settings/screens/labels_screen.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/settings/state/board_labels_notifier.h"
 #include "shared/colors/hex_color.h"
 #include "shared/theme/theme.h"

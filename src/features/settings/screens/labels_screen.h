@@ -3,7 +3,7 @@
 // One board's labels ("/boards/<id>/labels") and the sheet that creates or
 // edits a label.
 
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 #include "framework/state/consumer_widget.h"
 
 #include "shared/widgets/record_list_model.h"

@@ -1,6 +1,6 @@
 #include "features/settings/screens/users_screen.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/auth/auth_notifier.h"
 #include "features/settings/state/users_notifier.h"
 #include "shared/theme/theme.h"

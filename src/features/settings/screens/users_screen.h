@@ -3,7 +3,7 @@
 // The user directory ("/users") and the administrators' user list with role
 // changes ("/admin/users").
 
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 #include "framework/state/consumer_widget.h"
 
 #include "shared/widgets/record_list_model.h"

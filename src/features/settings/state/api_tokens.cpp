@@ -1,10 +1,10 @@
 #include "features/settings/state/api_tokens.h"
 
-#include "app/api_client.h"
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
-#include "app/models/json_writer.h"
+#include "core/api_client.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
 #include "features/boards/api/server_answers.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 // One board's labels with create, update and delete, and the workspace's
 // WhatsApp service account.
 
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 #include "framework/state/providers.h"
 
 #include <QList>

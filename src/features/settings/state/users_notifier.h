@@ -3,7 +3,7 @@
 // The workspace's user directory (paged, searchable) and the administrators'
 // user list with role changes.
 
-#include "app/models/basic_records.h"
+#include "core/models/basic_records.h"
 #include "framework/state/providers.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "features/whatsapp/screens/chat_thread_composer.h"
 
-#include "app/humanize_error.h"
+#include "core/humanize_error.h"
 #include "features/whatsapp/state/message_actions.h"
 #include "features/whatsapp/state/messages_provider.h"
 #include "features/whatsapp/widgets/attachment_sheet.h"

@@ -5,7 +5,7 @@
 // (with their pending bubbles), edits, and files and pictures (picked,
 // dropped onto the thread or pasted).
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/clipboard_image.h"
 #include "features/whatsapp/state/thread_key.h"
 #include "features/whatsapp/widgets/chat_sheets.h"

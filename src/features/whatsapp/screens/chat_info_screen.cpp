@@ -1,7 +1,7 @@
 #include "features/whatsapp/screens/chat_info_screen.h"
 
-#include "app/api_providers.h"
-#include "app/router/page_navigation.h"
+#include "core/api_providers.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/state/chat_identity.h"
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/state/sessions_provider.h"

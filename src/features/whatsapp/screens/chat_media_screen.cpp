@@ -1,12 +1,13 @@
 #include "features/whatsapp/screens/chat_media_screen.h"
 
-#include "app/api_providers.h"
-#include "app/router/page_navigation.h"
+#include "core/api_providers.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/widgets/full_screen_image.h"
 #include "shared/media/html_links.h"
 #include "shared/media/media_fetch.h"
 #include "shared/media/media_open.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
@@ -107,7 +108,7 @@ QPixmap ChatCatalogModel::pictureOf(const WhatsappMessage& m) const
         return *it;
     QPixmap preview;
     if (m.jpegThumbnail && !m.jpegThumbnail->isEmpty())
-        preview.loadFromData(QByteArray::fromBase64(m.jpegThumbnail->toLatin1()), "JPEG");
+        preview = QPixmap::fromImage(decodePicture(QByteArray::fromBase64(m.jpegThumbnail->toLatin1())));
     previews_.insert(m.id, preview);
     return preview;
 }
@@ -428,9 +429,11 @@ QCoro::Task<void> CatalogTab::loadFull(QPointer<CatalogTab> self, WhatsappMessag
     QPointer<ChatCatalogModel> model = self->model_;
     const QString id = message.id;
     fetchMedia(QUrl(*message.mediaUrl), model, [model, id](QByteArray data, QString error) {
-        QPixmap picture;
-        if (model && error.isEmpty() && picture.loadFromData(data))
-            model->setFullPicture(id, picture);
+        if (!model || !error.isEmpty())
+            return;
+        const QImage picture = decodePicture(data);
+        if (!picture.isNull())
+            model->setFullPicture(id, QPixmap::fromImage(picture));
     });
 }
 

@@ -1,6 +1,6 @@
 #include "features/whatsapp/screens/chat_message_actions.h"
 
-#include "app/humanize_error.h"
+#include "core/humanize_error.h"
 #include "features/whatsapp/state/message_actions.h"
 #include "features/whatsapp/state/messages_provider.h"
 #include "features/whatsapp/state/sessions_provider.h"

@@ -6,7 +6,7 @@
 // their confirmations and their requests. Reply and edit are the composer's:
 // they are handed on by signal, and a read-only thread does not offer them.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/thread_key.h"
 #include "features/whatsapp/widgets/chat_sheets.h"
 

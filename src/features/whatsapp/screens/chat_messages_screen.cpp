@@ -2,9 +2,9 @@
 
 #include "features/whatsapp/screens/chat_thread_composer.h"
 
-#include "app/api_providers.h"
-#include "app/humanize_error.h"
-#include "app/router/page_navigation.h"
+#include "core/api_providers.h"
+#include "core/humanize_error.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/state/chat_identity.h"
 #include "features/whatsapp/state/chat_list_providers.h"
 #include "features/whatsapp/state/messages_provider.h"
@@ -68,8 +68,12 @@ ChatMessagesScreen::ChatMessagesScreen(ChatMessagesArgs args, QWidget* parent)
     emptyLayout->addWidget(emptyText_, 0, Qt::AlignHCenter);
     auto* history = new ui::PushButton(QStringLiteral("Cargar historial"), theme::ButtonKind::text, empty_);
     connect(history, &QPushButton::clicked, this, [this] {
-        if (key_ && container())
-            runFetchHistory(QPointer<ChatMessagesScreen>(this), *key_);
+        if (!key_ || !container() || fetchingHistory_)
+            return;
+        // The import shows at once, before the server reports it under way.
+        fetchingHistory_ = true;
+        showEmptyThread(true);
+        runFetchHistory(QPointer<ChatMessagesScreen>(this), *key_);
     });
     emptyButton_ = history;
     emptyLayout->addWidget(history, 0, Qt::AlignHCenter);
@@ -374,10 +378,7 @@ void ChatMessagesScreen::rebuild()
     }
 
     if (shown->messages.isEmpty() && kept.isEmpty()) {
-        emptySpinner_->setVisible(shown->loadingHistory);
-        emptyText_->setText(shown->loadingHistory ? QStringLiteral("Cargando historial…") : QStringLiteral("Sin mensajes"));
-        emptyButton_->setVisible(!shown->loadingHistory);
-        showThreadView(empty_);
+        showEmptyThread(shown->loadingHistory || fetchingHistory_);
         return;
     }
 
@@ -392,6 +393,14 @@ void ChatMessagesScreen::rebuild()
     }
     model_->setTopRow({shown->hasMore, shown->loadingHistory, loadingOlder_});
     showThreadView(timeline_);
+}
+
+void ChatMessagesScreen::showEmptyThread(bool importing)
+{
+    emptySpinner_->setVisible(importing);
+    emptyText_->setText(importing ? QStringLiteral("Cargando historial…") : QStringLiteral("Sin mensajes"));
+    emptyButton_->setVisible(!importing);
+    showThreadView(empty_);
 }
 
 void ChatMessagesScreen::refresh()
@@ -426,12 +435,18 @@ QCoro::Task<void> ChatMessagesScreen::runFetchHistory(QPointer<ChatMessagesScree
     if (!self || !self->container())
         co_return;
     MessagesNotifier& thread = self->container()->notifier(messagesProvider(key));
+    std::exception_ptr failure;
     try {
         co_await thread.fetchHistory();
     } catch (...) {
-        if (self)
-            showErrorSnack(self, humanizeError(std::current_exception()));
+        failure = std::current_exception();
     }
+    if (!self)
+        co_return;
+    self->fetchingHistory_ = false;
+    self->rebuild();
+    if (failure)
+        showErrorSnack(self, humanizeError(failure));
 }
 
 void ChatMessagesScreen::loadOlder()

@@ -10,7 +10,7 @@
 // Used as a page of its own ("/chats/:jid?session="), as the right pane of
 // the chat list (`inPane`), and inside the card page (`embedded`, `height`).
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/pending_sends.h"
 #include "features/whatsapp/state/thread_key.h"
 #include "framework/state/consumer_widget.h"
@@ -134,6 +134,7 @@ private:
     void showFailureDetail(const QString& error);
     static QCoro::Task<void> runLoadOlder(QPointer<ChatMessagesScreen> self, ThreadKey key);
     static QCoro::Task<void> runMarkRead(QPointer<ChatMessagesScreen> self, ThreadKey key);
+    void showEmptyThread(bool importing);
     static QCoro::Task<void> runFetchHistory(QPointer<ChatMessagesScreen> self, ThreadKey key);
 
     ChatMessagesArgs args_;
@@ -141,6 +142,7 @@ private:
     QString displayName_;
     bool markedRead_ = false;
     bool loadingOlder_ = false;
+    bool fetchingHistory_ = false;  // "Cargar historial" pressed, its request not yet answered
 
     QVBoxLayout* layout_ = nullptr;
     QWidget* header_ = nullptr;

@@ -1,6 +1,6 @@
 #include "features/whatsapp/screens/chat_thread_composer.h"
 
-#include "app/humanize_error.h"
+#include "core/humanize_error.h"
 #include "features/whatsapp/screens/chat_composer_panel.h"
 #include "features/whatsapp/screens/chat_message_actions.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"

@@ -1,6 +1,6 @@
 #include "features/whatsapp/screens/chat_thread_pane.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/widgets/chat_style.h"

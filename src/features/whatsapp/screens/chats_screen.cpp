@@ -1,7 +1,7 @@
 #include "features/whatsapp/screens/chats_screen.h"
 
-#include "app/api_providers.h"
-#include "app/router/page_navigation.h"
+#include "core/api_providers.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/screens/chat_thread_pane.h"
 #include "features/whatsapp/state/chat_identity.h"
 #include "features/whatsapp/state/chat_list_providers.h"
@@ -405,9 +405,12 @@ void ChatsScreen::setQuery(const QString& text)
 {
     if (search_->text() != text)
         search_->setText(text);   // comes back here through textChanged
-    if (query_ == text)
+    // Blanks around the words are no part of the search: a lone space is no
+    // search at all and keeps the whole list.
+    const QString query = text.trimmed();
+    if (query_ == query)
         return;
-    query_ = text;
+    query_ = query;
     rebuildNow();
 }
 

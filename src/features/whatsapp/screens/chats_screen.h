@@ -8,7 +8,7 @@
 // Keys: Up and Down move through the chats, Enter opens, Ctrl+F searches,
 // Escape clears the search, F5 refreshes.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "features/whatsapp/state/chat_list_rules.h"
 #include "features/whatsapp/state/session_pick.h"
 #include "framework/state/consumer_widget.h"

@@ -1,7 +1,7 @@
 #include "features/whatsapp/screens/session_detail_screen.h"
 
-#include "app/api_providers.h"
-#include "app/router/page_navigation.h"
+#include "core/api_providers.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/screens/session_page_state.h"
 #include "features/whatsapp/screens/session_qr_view.h"
 #include "features/whatsapp/state/session_admin.h"

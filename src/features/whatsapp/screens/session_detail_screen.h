@@ -5,7 +5,7 @@
 // QR code and by pairing code; its share link; its members; and a menu that
 // restarts, logs out or deletes it.
 
-#include "app/models/board_records.h"
+#include "core/models/board_records.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "features/whatsapp/screens/session_list_screen.h"
 
-#include "app/api_path.h"
-#include "app/router/page_navigation.h"
+#include "core/api_path.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/state/sessions_provider.h"
 #include "features/whatsapp/state/whatsapp_push.h"
 #include "shared/theme/theme.h"

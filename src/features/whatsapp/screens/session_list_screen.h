@@ -4,7 +4,7 @@
 // with its push toggle and status, creating a line in a sheet, and deleting
 // one after a confirmation.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,7 @@
 #include "features/whatsapp/screens/session_qr_view.h"
 
 #include "features/whatsapp/state/session_admin.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/view_helpers.h"
@@ -51,8 +52,8 @@ void SessionQrView::showQr(const state::AsyncValue<std::optional<QString>>& qr)
     if (**value == shownQr_ && stack_->currentWidget() == image_)
         return;
     const auto bytes = qrImageBytes(**value);
-    QImage image;
-    if (!bytes || !image.loadFromData(*bytes)) {
+    const QImage image = bytes ? decodePicture(*bytes) : QImage();
+    if (image.isNull()) {
         message_->setText(QStringLiteral("Invalid QR code data"));
         stack_->setCurrentWidget(message_);
         return;

@@ -1,6 +1,6 @@
 #include "features/whatsapp/screens/session_routes.h"
 
-#include "app/router/page_navigation.h"
+#include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/screens/session_detail_screen.h"
 #include "features/whatsapp/screens/session_list_screen.h"
 #include "features/whatsapp/screens/shared_session_screen.h"

@@ -1,6 +1,6 @@
 #include "features/whatsapp/screens/shared_session_screen.h"
 
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 #include "features/whatsapp/screens/session_page_state.h"
 #include "features/whatsapp/screens/session_qr_view.h"
 #include "features/whatsapp/state/session_admin.h"

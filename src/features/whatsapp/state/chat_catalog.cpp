@@ -1,8 +1,8 @@
 #include "features/whatsapp/state/chat_catalog.h"
 
-#include "app/api_client.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
+#include "core/api_client.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
 
 #include <QSet>
 #include <QUrlQuery>

@@ -4,7 +4,7 @@
 // documents), paged from the server by a cursor. Each tab of each chat keeps
 // its pages for the life of the state container.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "framework/state/providers.h"
 
 #include <boost/json/object.hpp>

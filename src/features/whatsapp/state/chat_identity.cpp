@@ -1,6 +1,6 @@
 #include "features/whatsapp/state/chat_identity.h"
 
-#include "app/api_providers.h"
+#include "core/api_providers.h"
 
 #include <QUrlQuery>
 

@@ -1,6 +1,6 @@
 #include "features/whatsapp/state/chat_info_rules.h"
 
-#include "app/api_path.h"
+#include "core/api_path.h"
 #include "features/whatsapp/state/chat_identity.h"
 
 #include <QLocale>

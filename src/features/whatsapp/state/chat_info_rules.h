@@ -3,7 +3,7 @@
 // The chat info and media pages' rules, apart from their widgets: the number
 // shown, what copying and calling use, and the lines of the catalogue's lists.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/whatsapp/state/chat_list_providers.h"
 
-#include "app/action_cable_provider.h"
-#include "app/api_providers.h"
+#include "core/action_cable_provider.h"
+#include "core/api_providers.h"
 #include "features/whatsapp/state/chat_live_refresh.h"
 #include "features/whatsapp/state/session_pick.h"
 #include "features/whatsapp/state/whatsapp_answers.h"

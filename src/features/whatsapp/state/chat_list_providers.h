@@ -5,7 +5,7 @@
 // status 200 with a JSON list; only a failed request (a transport failure or
 // a server error) or a row that does not parse makes them fail.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "framework/state/providers.h"
 
 #include <QList>

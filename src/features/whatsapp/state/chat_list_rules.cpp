@@ -1,6 +1,6 @@
 #include "features/whatsapp/state/chat_list_rules.h"
 
-#include "app/api_path.h"
+#include "core/api_path.h"
 #include "features/whatsapp/state/contact_check.h"
 
 #include <QLocale>

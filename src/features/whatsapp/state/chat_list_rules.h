@@ -4,7 +4,7 @@
 // filters, which body the list shows, the new-chat row, the archived entry
 // and the rows' relative times.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "framework/state/async_value.h"
 
 #include <QDateTime>

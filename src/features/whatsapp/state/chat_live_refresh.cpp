@@ -1,7 +1,7 @@
 #include "features/whatsapp/state/chat_live_refresh.h"
 
-#include "app/action_cable_client.h"
-#include "app/models/json_writer.h"
+#include "core/action_cable_client.h"
+#include "core/models/json_writer.h"
 
 #include <boost/json/parse.hpp>
 

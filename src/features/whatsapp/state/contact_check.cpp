@@ -1,6 +1,6 @@
 #include "features/whatsapp/state/contact_check.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 
 #include <QUrlQuery>
 

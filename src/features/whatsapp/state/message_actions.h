@@ -4,8 +4,8 @@
 // its one-line preview in the reply banner, and which entries its actions
 // sheet shows on which kind of line.
 
-#include "app/models/whatsapp_message.h"
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_message.h"
+#include "core/models/whatsapp_records.h"
 
 #include <QList>
 #include <QString>

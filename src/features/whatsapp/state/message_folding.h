@@ -4,7 +4,7 @@
 // revocations onto the messages they concern, reactions into counts, and the
 // messages the user deleted for themselves left out.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 
 #include <QList>
 #include <QSet>

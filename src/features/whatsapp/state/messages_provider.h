@@ -6,8 +6,8 @@
 // when the chats channel announces a change to it, and every change the
 // thread makes (delete, react, send, edit, mark read).
 
-#include "app/api_error.h"
-#include "app/models/whatsapp_message.h"
+#include "core/api_error.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/thread_key.h"
 #include "framework/state/providers.h"
 

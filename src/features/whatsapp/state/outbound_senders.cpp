@@ -1,8 +1,8 @@
 #include "features/whatsapp/state/outbound_senders.h"
 
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
-#include "app/models/json_writer.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
 
 #include <boost/json/array.hpp>
 

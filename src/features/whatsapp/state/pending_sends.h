@@ -4,7 +4,7 @@
 // yet: drawn as provisional bubbles until the real message arrives or a
 // minute has passed. Kept for the life of the root container, per thread.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/thread_key.h"
 #include "framework/state/providers.h"
 

@@ -1,8 +1,8 @@
 #include "features/whatsapp/state/session_admin.h"
 
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_writer.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_writer.h"
 #include "features/whatsapp/state/sessions_provider.h"
 #include "features/whatsapp/state/whatsapp_answers.h"
 

@@ -5,7 +5,7 @@
 // reached through its share link. The line's members and actions are in
 // sessions_provider.h.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "framework/state/providers.h"
 
 #include <boost/json/object.hpp>

@@ -4,7 +4,7 @@
 // set of lines; the lines a user may pick and the default one; the saved
 // groups of lines.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "framework/state/providers.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "features/whatsapp/state/sessions_provider.h"
 
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/record_list.h"
-#include "app/models/json_writer.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/record_list.h"
+#include "core/models/json_writer.h"
 #include "features/whatsapp/state/whatsapp_answers.h"
 
 #include <boost/json/array.hpp>
@@ -49,7 +49,9 @@ QCoro::Task<void> SessionsNotifier::deleteSession(QString id)
     const auto guard = this->guard();
     ApiClient* api = ref().read(apiClientProvider);
     const ApiResponse response = co_await api->del(apiPath("/whatsapp/sessions/", id, ".json"));
-    if (!response.ok())
+    // A line that is already gone (404) is what the user asked for: the list
+    // is loaded again and its row goes.
+    if (!response.ok() && response.status != 404)
         throw AppException(whatsappErrorOr(response, QStringLiteral("Failed to delete session")));
     if (guard)
         ref().invalidateSelf();

@@ -3,8 +3,8 @@
 // The workspace's WhatsApp lines: the list, creating and deleting a line, a
 // line's members, and logging a line out or restarting it.
 
-#include "app/models/board_records.h"
-#include "app/models/whatsapp_records.h"
+#include "core/models/board_records.h"
+#include "core/models/whatsapp_records.h"
 #include "framework/state/providers.h"
 
 #include <boost/json/object.hpp>

@@ -5,7 +5,7 @@
 // live refresh from the chats channel of the lines it spans (at most once per
 // period while notices keep coming).
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "features/whatsapp/state/session_pick.h"
 #include "framework/state/providers.h"
 

@@ -1,6 +1,6 @@
 #include "features/whatsapp/state/whatsapp_answers.h"
 
-#include "app/models/record_list.h"
+#include "core/models/record_list.h"
 
 #include <boost/json/array.hpp>
 

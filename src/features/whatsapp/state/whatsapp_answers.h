@@ -2,8 +2,8 @@
 
 // How the WhatsApp features read the server's answers.
 
-#include "app/api_error.h"
-#include "app/models/whatsapp_records.h"
+#include "core/api_error.h"
+#include "core/models/whatsapp_records.h"
 
 #include <QList>
 #include <QString>

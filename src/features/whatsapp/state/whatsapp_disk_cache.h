@@ -8,7 +8,7 @@
 // go through a temporary file and a rename, one at a time per process, so a
 // file is never torn; of two writes to one file the newer content wins.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "framework/state/providers.h"
 
 #include <boost/json/array.hpp>

@@ -1,9 +1,9 @@
 #include "features/whatsapp/state/whatsapp_push.h"
 
-#include "app/api_path.h"
-#include "app/api_providers.h"
-#include "app/models/json_reader.h"
-#include "app/models/json_writer.h"
+#include "core/api_path.h"
+#include "core/api_providers.h"
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
 #include "features/whatsapp/state/whatsapp_answers.h"
 
 #include <boost/json/array.hpp>

@@ -2,6 +2,7 @@
 
 #include "features/whatsapp/state/message_actions.h"
 #include "features/whatsapp/widgets/chat_composer.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -9,9 +10,9 @@
 #include "shared/widgets/sheet_wait.h"
 #include "shared/widgets/view_helpers.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -35,14 +36,12 @@ const theme::AppTheme& look()
 // The picture scaled to fit `box`, with rounded corners; null when it cannot be read.
 QPixmap previewOf(const QString& path, const QSize& box)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isValid() && (size.width() > box.width() || size.height() > box.height())) {
-        size.scale(box, Qt::KeepAspectRatio);
-        reader.setScaledSize(size);
-    }
-    const QImage image = reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    PictureDecodeOptions options;
+    options.fitWithin = box;
+    const QImage image = decodePicture(file.readAll(), options);
     if (image.isNull())
         return {};
     QPixmap rounded(image.size());

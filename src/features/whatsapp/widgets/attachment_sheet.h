@@ -4,7 +4,7 @@
 // (the picture, or a file row), the message it answers, a caption prefilled
 // with what the composer holds, "Cancelar" and "Enviar".
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 
 #include <QString>
 #include <QWidget>

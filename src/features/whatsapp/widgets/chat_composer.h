@@ -3,7 +3,7 @@
 // The chat thread's composer bar (attach button, growing text field, round
 // send button) and the banner above it while replying to or editing a message.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>

@@ -1,9 +1,8 @@
 #include "features/whatsapp/widgets/chat_images.h"
 
 #include "shared/media/media_fetch.h"
+#include "shared/media/picture_decoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
 
 namespace qm::chat {
 
@@ -15,15 +14,9 @@ int costOf(const QImage& image) { return std::max<int>(1, int(image.sizeInBytes(
 
 QImage decodeBounded(const QByteArray& data)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > kMaxBubblePictureSide)
-        reader.setScaledSize(size.scaled(kMaxBubblePictureSide, kMaxBubblePictureSide, Qt::KeepAspectRatio));
-    return reader.read();
+    PictureDecodeOptions options;
+    options.fitWithin = QSize(kMaxBubblePictureSide, kMaxBubblePictureSide);
+    return decodePicture(data, options);
 }
 
 } // namespace

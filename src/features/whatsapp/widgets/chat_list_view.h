@@ -5,7 +5,7 @@
 // delegate that paints each row (avatar, name with its chips, time, preview,
 // unread badge), so tens of thousands of chats cost no widgets.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 
 #include <QAbstractListModel>
 #include <QHash>

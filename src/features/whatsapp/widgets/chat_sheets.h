@@ -5,7 +5,7 @@
 // history and the two deletions, as the message and the line allow), the
 // attach options, and the edit history dialog.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/message_actions.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/icons.h"

@@ -6,7 +6,7 @@
 // top that loads older pages or shows the history import. Row 0 is drawn at
 // the bottom of the view, so the thread rests at its newest end.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/outbound_senders.h"
 #include "features/whatsapp/state/pending_sends.h"
 

@@ -1,6 +1,6 @@
 #include "features/whatsapp/widgets/chat_timeline_view.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "features/whatsapp/state/voice_speed.h"
 #include "features/whatsapp/widgets/chat_images.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"

@@ -12,7 +12,7 @@
 // long press asks for the message's actions; wheel, arrows, Page Up/Down,
 // Home and End scroll.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/state/pending_sends.h"
 
 #include <QAbstractScrollArea>

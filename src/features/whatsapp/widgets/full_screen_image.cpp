@@ -1,14 +1,13 @@
 #include "features/whatsapp/widgets/full_screen_image.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 
 #include "shared/media/media_fetch.h"
 #include "shared/media/media_open.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/widgets/icons.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -219,14 +218,7 @@ FullScreenImage::FullScreenImage(ApiClient* client, FullScreenImageArgs args, QW
     fetchMedia(args_.url, view_, [view](QByteArray data, QString error) {
         if (!view)
             return;
-        QImage image;
-        if (error.isEmpty()) {
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
-            reader.setAutoTransform(true);
-            image = reader.read();
-        }
+        const QImage image = error.isEmpty() ? decodePicture(data) : QImage();
         if (image.isNull())
             view->setFailed();
         else

@@ -4,7 +4,7 @@
 // applies a saved group (and saves and deletes groups), and a plain sheet
 // that chooses one line.
 
-#include "app/models/whatsapp_records.h"
+#include "core/models/whatsapp_records.h"
 #include "features/whatsapp/state/session_pick.h"
 
 #include <QList>

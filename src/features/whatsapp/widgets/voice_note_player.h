@@ -6,7 +6,7 @@
 // seeks, returns to the start when the note ends, and on a failure shows the
 // reason with a red button that downloads again.
 
-#include "app/models/whatsapp_message.h"
+#include "core/models/whatsapp_message.h"
 #include "features/whatsapp/widgets/voice_note_look.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/state/chat_list_rules.h"
 #include "features/whatsapp/state/contact_check.h"
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 
 #include <gtest/gtest.h>
 

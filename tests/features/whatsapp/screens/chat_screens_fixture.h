@@ -6,8 +6,8 @@
 
 #include "features/whatsapp/whatsapp_fixture.h"
 
-#include "app/api_client.h"
-#include "app/router/router_provider.h"
+#include "core/api_client.h"
+#include "core/router/router_provider.h"
 #include "features/whatsapp/state/session_pick.h"
 #include "framework/routing/router.h"
 #include "framework/state/provider_scope.h"

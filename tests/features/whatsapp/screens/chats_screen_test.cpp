@@ -128,6 +128,13 @@ TEST_F(ChatsScreenTest, FiltersSearchAndTheirEmptyStates)
     EXPECT_TRUE(screen->filterBar()->isVisible());
     EXPECT_EQ(screen->filter(), ChatFilter::unread);
     EXPECT_TRUE(screen->filterBar()->chip(ChatFilter::unread)->isChecked());
+    // Blanks alone are no search: the list stays; blanks around a word are dropped.
+    type(QStringLiteral(" "));
+    EXPECT_EQ(screen->query(), QString());
+    ASSERT_TRUE(waitForRows());
+    type(QStringLiteral("  Laura "));
+    EXPECT_EQ(screen->query(), QStringLiteral("Laura"));
+    type(QString());
 
     // A line without groups says so under the groups filter.
     ASSERT_TRUE(server.forceAnswer("GET", QStringLiteral("/whatsapp/chats.json"), 200, 1,

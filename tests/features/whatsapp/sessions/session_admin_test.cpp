@@ -2,7 +2,7 @@
 // members against the demo server.
 #include "sessions_fixture.h"
 
-#include "app/models/json_reader.h"
+#include "core/models/json_reader.h"
 #include "features/whatsapp/screens/session_detail_screen.h"
 
 #include <QImage>

@@ -6,7 +6,7 @@
 
 #include "features/whatsapp/whatsapp_fixture.h"
 
-#include "app/api_client.h"
+#include "core/api_client.h"
 #include "features/whatsapp/state/session_admin.h"
 #include "features/whatsapp/state/sessions_provider.h"
 

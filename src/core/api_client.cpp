@@ -1,0 +1,607 @@
+#include "core/api_client.h"
+#include "core/server_url.h"
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <coroutine>
+
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+namespace qm {
+
+QByteArray ApiRequest::header(const QByteArray& name) const
+{
+    for (const auto& [k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+bool ApiRequest::hasHeader(const QByteArray& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void ApiRequest::removeHeader(const QByteArray& name)
+{
+    headers.removeIf([&](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+void ApiRequest::setHeader(const QByteArray& name, const QByteArray& value)
+{
+    removeHeader(name);
+    headers.append({name, value});
+}
+
+using Kind = ApiFailure::Kind;
+
+namespace detail {
+
+// The length the body will have once received, -1 when the answer does not
+// say (or says it of a compressed body, which arrives decompressed).
+qint64 expectedLength(QNetworkReply* reply)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || reply->hasRawHeader(QByteArrayLiteral("Content-Encoding")))
+        return -1;
+    return length.toLongLong();
+}
+
+// Follows one reply through its phases and reads its body as each chunk
+// arrives, into memory up to the limit or, for a download's 2xx answer, into
+// its file. It aborts the reply when a phase overruns, when the whole answer
+// takes too long, when the body outgrows the limit or when the file cannot
+// be written; the fields below tell which. Lives as a child of the reply.
+class ReplyWatch : public QObject {
+public:
+    ReplyWatch(QNetworkReply* reply, const ApiTimeouts& limits, qint64 bodyLimit, bool hasBody,
+               QIODevice* download, ApiProgress onReceive)
+        : QObject(reply), reply_(reply), limits_(limits), bodyLimit_(bodyLimit), hasBody_(hasBody),
+          download_(download), report_(std::move(onReceive))
+    {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            expired = phase_;
+            expiredAfter = limitOf(phase_);
+            stop();
+        });
+        answerTimer_.setSingleShot(true);
+        connect(&answerTimer_, &QTimer::timeout, this, [this] {
+            expired = Kind::ReceiveTimeout;
+            expiredAfter = limits_.answer;
+            wholeAnswerExpired = true;
+            stop();
+        });
+        enter(Kind::ConnectionTimeout);
+        connect(reply, &QNetworkReply::encrypted, this, [this] {
+            if (phase_ == Kind::ConnectionTimeout)
+                enter(hasBody_ ? Kind::SendTimeout : Kind::ReceiveTimeout);
+        });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (sent <= 0 || phase_ == Kind::ReceiveTimeout)
+                return;
+            enter(sent < total ? Kind::SendTimeout : Kind::ReceiveTimeout);
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { enter(Kind::ReceiveTimeout); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            enter(Kind::ReceiveTimeout);
+            const qint64 announced = expectedLength(reply_);
+            if (!toDownload() && announced > bodyLimit_) {
+                tooLarge = true;
+                stop();
+            }
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this] { enter(Kind::ReceiveTimeout); });
+        connect(reply, &QNetworkReply::readyRead, this, [this] { read(); });
+    }
+
+    // Takes what has arrived: into the file or into memory, within the limit.
+    void read()
+    {
+        if (stopped_ || !reply_->isOpen())
+            return;
+        const QByteArray chunk = reply_->readAll();
+        if (chunk.isEmpty())
+            return;
+        count_ += chunk.size();
+        if (toDownload()) {
+            if (download_->write(chunk) != chunk.size()) {
+                writeFailure = download_->errorString();
+                stop();
+                return;
+            }
+        } else {
+            if (received_.size() + chunk.size() > bodyLimit_) {
+                tooLarge = true;
+                stop();
+                return;
+            }
+            received_ += chunk;
+        }
+        tell(expectedLength(reply_));
+    }
+
+    // The body kept in memory (none for a download's 2xx answer).
+    QByteArray takeBody() { return std::exchange(received_, QByteArray()); }
+
+    // Reports the count once more, with the whole length (for the chunk that
+    // came with the end of the reply).
+    void tell(qint64 total)
+    {
+        if (!report_ || count_ == reported_)
+            return;
+        reported_ = count_;
+        report_(count_, total);
+    }
+    qint64 count() const { return count_; }
+
+    std::optional<Kind> expired;
+    std::chrono::milliseconds expiredAfter{0};
+    bool wholeAnswerExpired = false;
+    bool tooLarge = false;
+    std::optional<QString> writeFailure;
+    bool cancelled = false;
+    // The end of the wait for this reply (see ReplyEnd), so that closing the
+    // client also resumes a waiter whose resume was only queued.
+    std::weak_ptr<void> end;
+
+private:
+    bool toDownload() const
+    {
+        if (!download_)
+            return false;
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status < 300;
+    }
+
+    std::chrono::milliseconds limitOf(Kind phase) const
+    {
+        return phase == Kind::ConnectionTimeout ? limits_.connect
+               : phase == Kind::SendTimeout     ? limits_.send
+                                                : limits_.receive;
+    }
+
+    void enter(Kind phase)
+    {
+        if (stopped_)
+            return;
+        phase_ = phase;
+        timer_.start(limitOf(phase));
+        // The whole answer is timed from the end of sending (downloads aside).
+        if (phase == Kind::ReceiveTimeout && !download_ && !answerTimer_.isActive() && !answerStarted_) {
+            answerStarted_ = true;
+            answerTimer_.start(limits_.answer);
+        }
+    }
+
+    // Ends the reply for one of the reasons above; what was read goes at once.
+    void stop()
+    {
+        if (stopped_)
+            return;
+        stopped_ = true;
+        timer_.stop();
+        answerTimer_.stop();
+        received_ = QByteArray();
+        reply_->abort();
+    }
+
+    QNetworkReply* reply_;
+    ApiTimeouts limits_;
+    qint64 bodyLimit_;
+    bool hasBody_;
+    QIODevice* download_;
+    ApiProgress report_;
+    Kind phase_ = Kind::ConnectionTimeout;
+    QTimer timer_;
+    QTimer answerTimer_;
+    bool answerStarted_ = false;
+    bool stopped_ = false;
+    QByteArray received_;
+    qint64 count_ = 0;
+    qint64 reported_ = -1;
+};
+
+// Waits for the end of a reply. A reply that ends by an abort (the client
+// closing, a cancel, a limit) or that is destroyed resumes its waiter right in
+// that signal: an abort may be the last thing that happens (a client closed at
+// exit, with no event-loop turn to come), and a waiter resumed only later
+// would be left behind with its whole chain of frames. A reply that finishes
+// normally resumes its waiter on the next turn, as the coroutine library does.
+struct ReplyEnd {
+    struct Links {
+        QMetaObject::Connection finished;
+        QMetaObject::Connection destroyed;
+        // A resume queued for the next turn, not yet run.
+        std::coroutine_handle<> queued;
+        bool gone = false;
+
+        // Runs the queued resume now, if there is one.
+        void resumeQueued(bool replyGone)
+        {
+            if (auto h = std::exchange(queued, nullptr)) {
+                gone = replyGone;
+                h.resume();
+            }
+        }
+    };
+    QNetworkReply* reply;
+    std::shared_ptr<Links> links = std::make_shared<Links>();
+
+    // True when the reply was destroyed before its waiter resumed: it must not be touched.
+    bool gone() const { return links->gone; }
+
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        const std::shared_ptr<Links> l = links;
+        const QPointer<QNetworkReply> watched(reply);
+        // Either signal resumes, once: both are cut first.
+        l->finished = QObject::connect(reply, &QNetworkReply::finished, [waiting, l, watched] {
+            QObject::disconnect(l->finished);
+            QObject::disconnect(l->destroyed);
+            if (watched && watched->error() == QNetworkReply::OperationCanceledError) {
+                waiting.resume();
+                return;
+            }
+            l->queued = waiting;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [l, watched] { l->resumeQueued(!watched); }, Qt::QueuedConnection);
+        });
+        l->destroyed = QObject::connect(reply, &QObject::destroyed, [waiting, l] {
+            QObject::disconnect(l->finished);
+            QObject::disconnect(l->destroyed);
+            l->gone = true;
+            waiting.resume();
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace detail
+
+namespace {
+
+constexpr qint64 kReadAhead = qint64(2) * 1024 * 1024;
+
+QString phaseText(Kind kind)
+{
+    switch (kind) {
+    case Kind::ConnectionTimeout: return QStringLiteral("connection time-out");
+    case Kind::SendTimeout: return QStringLiteral("send time-out");
+    case Kind::ReceiveTimeout: return QStringLiteral("receive time-out");
+    default: return {};
+    }
+}
+
+// The kind of a transport failure that came without a usable status.
+Kind transportKind(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return Kind::ConnectionError;
+    case QNetworkReply::TimeoutError:
+        return Kind::ConnectionTimeout;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Kind::BadCertificate;
+    case QNetworkReply::OperationCanceledError:
+        return Kind::Cancelled;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::UnknownServerError:
+        return Kind::BadResponse;
+    default:
+        return Kind::Unknown;
+    }
+}
+
+// A JSON body parsed into one arena that lives as long as the value (and its
+// copies); null when the body is empty or not JSON. Returned, never assigned:
+// assigning into a value of another memory resource copies every element.
+boost::json::value parseBody(const QByteArray& body, bool* parsedOk)
+{
+    *parsedOk = false;
+    if (body.isEmpty())
+        return nullptr;
+    boost::system::error_code ec;
+    boost::json::value parsed =
+        boost::json::parse(std::string_view(body.constData(), static_cast<size_t>(body.size())), ec,
+                           boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    if (ec)
+        return nullptr;
+    *parsedOk = true;
+    return parsed;
+}
+
+// The answer of a finished reply with the body read from it. A JSON body is
+// kept as its parsed value only, not as bytes too.
+ApiResponse readResponse(QNetworkReply* reply, QByteArray body)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    bool parsed = false;
+    boost::json::value json = parseBody(body, &parsed);
+    if (parsed)
+        body = QByteArray();
+    return ApiResponse{status.isValid() ? status.toInt() : 0, std::move(body), std::move(json), reply->rawHeaderPairs()};
+}
+
+QByteArray quotedFormValue(const QString& text)
+{
+    // A form-data parameter value: quotes and line breaks would end the
+    // header, so they are escaped the way browsers do.
+    QByteArray v = text.toUtf8();
+    v.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + v + '"';
+}
+
+} // namespace
+
+ApiClient::ApiClient(ApiClientOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)), network_(new QNetworkAccessManager(this))
+{
+    // Redirects are followed only within the same origin: the headers of a
+    // request (cookies, tenant) must never travel to another host.
+    network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+ApiClient::~ApiClient()
+{
+    *alive_ = false;
+    abortAll();
+}
+
+bool ApiClient::isServerUrl(const QUrl& url) const
+{
+    return isSameOrigin(url, options_.baseUrl);
+}
+
+QUrl ApiClient::urlFor(const QString& path, const QUrlQuery& query) const
+{
+    QUrl url;
+    if (path.startsWith(QLatin1String("https://")) || path.startsWith(QLatin1String("http://"))) {
+        url = QUrl(path, QUrl::TolerantMode);
+    } else {
+        QString base = options_.baseUrl.toString(QUrl::FullyEncoded);
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        url = QUrl(base + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path), QUrl::TolerantMode);
+    }
+    if (!query.isEmpty()) {
+        // Every key and value fully encoded: QUrlQuery alone would leave "+"
+        // as it is, which servers read as a space.
+        QByteArray encoded = url.query(QUrl::FullyEncoded).toLatin1();
+        for (const auto& [k, v] : query.queryItems(QUrl::FullyDecoded)) {
+            if (!encoded.isEmpty())
+                encoded += '&';
+            encoded += QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(v);
+        }
+        url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    }
+    return url;
+}
+
+void ApiClient::addInterceptor(std::unique_ptr<ApiInterceptor> interceptor)
+{
+    interceptors_.push_back(std::move(interceptor));
+}
+
+QCoro::Task<ApiResponse> ApiClient::get(QString path, QUrlQuery query)
+{
+    return sendJson(QByteArrayLiteral("GET"), std::move(path), std::move(query), std::nullopt);
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path)
+{
+    return sendJson(QByteArrayLiteral("POST"), std::move(path), {}, std::nullopt);
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, boost::json::value body)
+{
+    return sendJson(QByteArrayLiteral("POST"), std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<ApiResponse> ApiClient::patch(QString path, boost::json::value body)
+{
+    return sendJson(QByteArrayLiteral("PATCH"), std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<ApiResponse> ApiClient::put(QString path, boost::json::value body)
+{
+    return sendJson(QByteArrayLiteral("PUT"), std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<ApiResponse> ApiClient::del(QString path)
+{
+    return sendJson(QByteArrayLiteral("DELETE"), std::move(path), {}, std::nullopt);
+}
+
+QCoro::Task<ApiResponse> ApiClient::del(QString path, boost::json::value body)
+{
+    return sendJson(QByteArrayLiteral("DELETE"), std::move(path), {}, std::move(body));
+}
+
+QCoro::Task<ApiResponse> ApiClient::sendJson(QByteArray method, QString path, QUrlQuery query,
+                                             std::optional<boost::json::value> body)
+{
+    ApiRequest request;
+    request.method = std::move(method);
+    request.url = urlFor(path, query);
+    // A null value is "no body" (callers pass nullptr for an action without
+    // one): the request goes out empty rather than as the JSON text null.
+    if (body && !body->is_null()) {
+        const std::string text = boost::json::serialize(*body);
+        request.body = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+        request.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
+    }
+    return send(std::move(request));
+}
+
+QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, QList<ApiMultipartPart> parts)
+{
+    return sendMultipart(QByteArrayLiteral("POST"), std::move(path), std::move(parts));
+}
+
+QCoro::Task<ApiResponse> ApiClient::sendMultipart(QByteArray method, QString path, QList<ApiMultipartPart> parts)
+{
+    const QByteArray boundary = QByteArrayLiteral("----quelmar-")
+                                + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+                                + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    ApiRequest request;
+    request.method = std::move(method);
+    request.url = urlFor(path);
+    for (const auto& part : parts) {
+        request.body += "--" + boundary + "\r\n";
+        request.body += "Content-Disposition: form-data; name=" + quotedFormValue(part.name);
+        if (!part.fileName.isEmpty())
+            request.body += "; filename=" + quotedFormValue(part.fileName);
+        request.body += "\r\n";
+        if (!part.contentType.isEmpty()) {
+            QByteArray type = part.contentType.toLatin1();
+            type.replace('\r', "").replace('\n', "");
+            request.body += "Content-Type: " + type + "\r\n";
+        }
+        request.body += "\r\n" + part.data + "\r\n";
+    }
+    request.body += "--" + boundary + "--\r\n";
+    request.setHeader(QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + boundary);
+    return send(std::move(request));
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onReceive, QIODevice* download)
+{
+    for (const auto& [name, value] : options_.defaultHeaders)
+        if (!request.hasHeader(name))
+            request.headers.append({name, value});
+    for (const auto& i : interceptors_)
+        i->onRequest(request);
+
+    QNetworkRequest wire(request.url);
+    for (const auto& [name, value] : request.headers)
+        wire.setRawHeader(name, value);
+    // Cookies are the cookie interceptor's business alone, so that they go
+    // only where it allows; the network manager must not add or store any.
+    wire.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    wire.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    // Without a body no upload device is made: with one (even empty) the
+    // network manager does not report the request as sent.
+    QNetworkReply* reply = request.body.isEmpty() ? network_->sendCustomRequest(wire, request.method)
+                                                  : network_->sendCustomRequest(wire, request.method, request.body);
+    // Back-pressure: the network thread reads no further ahead than this
+    // while the user-interface thread is busy.
+    reply->setReadBufferSize(kReadAhead);
+    auto* watch = new detail::ReplyWatch(reply, options_.timeouts, options_.limits.bodyBytes, !request.body.isEmpty(),
+                                         download, std::move(onReceive));
+    inFlight_.insert(reply, watch);
+    const std::shared_ptr<bool> alive = alive_;
+
+    // A named awaiter, not a temporary: the failures thrown below would
+    // otherwise destroy the temporary twice (GCC 12).
+    detail::ReplyEnd end{reply};
+    watch->end = end.links;
+    co_await end;
+
+    if (end.gone()) {
+        if (*alive)
+            inFlight_.remove(reply);
+        throw ApiFailure(Kind::Cancelled, QStringLiteral("the request was dropped"));
+    }
+    if (!*alive) {
+        reply->deleteLater();
+        throw ApiFailure(Kind::Cancelled, QStringLiteral("the HTTP client was closed"));
+    }
+    inFlight_.remove(reply);
+    reply->deleteLater();
+
+    // The last chunk may have come with the end of the reply.
+    watch->read();
+    const auto error = reply->error();
+    ApiResponse response = readResponse(reply, watch->takeBody());
+    const auto statusOnly = [&]() -> std::optional<ApiResponse> {
+        if (response.status <= 0)
+            return std::nullopt;
+        return ApiResponse{response.status, {}, nullptr, response.headers};
+    };
+    if (watch->expired)
+        throw ApiFailure(*watch->expired,
+                         QStringLiteral("%1 after %2 ms")
+                             .arg(watch->wholeAnswerExpired ? QStringLiteral("answer not complete")
+                                                            : phaseText(*watch->expired))
+                             .arg(watch->expiredAfter.count()),
+                         statusOnly());
+    if (watch->tooLarge)
+        throw ApiFailure(Kind::BadResponse,
+                         QStringLiteral("the answer is larger than the %1 bytes an answer may hold")
+                             .arg(options_.limits.bodyBytes),
+                         statusOnly());
+    if (watch->writeFailure)
+        throw ApiFailure(Kind::Unknown, QStringLiteral("the download could not be written: ") + *watch->writeFailure,
+                         statusOnly());
+    if (watch->cancelled)
+        throw ApiFailure(Kind::Cancelled, QStringLiteral("request cancelled"));
+    // The network manager reports every 4xx and 5xx status as an error code
+    // of its own (400 as ProtocolInvalidOperationError, 404 as
+    // ContentNotFoundError...): those are answers, the status rule decides.
+    // A failure of the connection or of the protocol after the status arrived
+    // (the answer broke off half way) is still a failure: the body is incomplete.
+    const int code = static_cast<int>(error);
+    const bool broken = error != QNetworkReply::NoError
+                        && (code < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure
+                            || error == QNetworkReply::ProtocolUnknownError);
+    if (response.status <= 0 || broken) {
+        const Kind kind = error == QNetworkReply::NoError ? Kind::BadResponse : transportKind(error);
+        throw ApiFailure(kind, error == QNetworkReply::NoError ? QStringLiteral("the answer has no status")
+                                                               : reply->errorString(),
+                         response.status > 0 || kind == Kind::BadResponse ? std::optional<ApiResponse>(response)
+                                                                          : std::nullopt);
+    }
+    if (response.status >= 500)
+        throw ApiFailure(Kind::BadResponse, QStringLiteral("the server answered with status %1").arg(response.status),
+                         response);
+
+    watch->tell(detail::expectedLength(reply));
+    for (const auto& i : interceptors_)
+        i->onResponse(request, response);
+    co_return response;
+}
+
+void ApiClient::abortAll()
+{
+    const auto replies = inFlight_;
+    inFlight_.clear();
+    for (auto it = replies.begin(); it != replies.end(); ++it) {
+        it.value()->cancelled = true;
+        const std::shared_ptr<void> end = it.value()->end.lock();
+        it.key()->abort();
+        // A reply that had already finished: its waiter's resume was queued
+        // for a turn that may not come (the client closing at exit).
+        if (end)
+            static_cast<detail::ReplyEnd::Links*>(end.get())->resumeQueued(false);
+    }
+}
+
+} // namespace qm

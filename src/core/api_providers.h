@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/api_client.h"
+#include "core/cookie_jar.h"
+#include "framework/state/providers.h"
+
+namespace qm {
+
+// The one HTTP client to the server and the session's cookie jar. Both are
+// made once per process by createApiClient() and given to every root
+// container as overrides; a container made without them fails on the first
+// read with "<name> must be overridden at start-up".
+inline const state::Provider<ApiClient*> apiClientProvider{
+    QStringLiteral("apiClientProvider"), state::mustOverride<ApiClient*>(QStringLiteral("apiClientProvider"))};
+
+inline const state::Provider<PersistentCookieJar*> cookieJarProvider{
+    QStringLiteral("cookieJarProvider"),
+    state::mustOverride<PersistentCookieJar*>(QStringLiteral("cookieJarProvider"))};
+
+} // namespace qm

@@ -1,0 +1,36 @@
+#include "core/models/basic_records.h"
+
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
+
+namespace qm {
+
+ColumnRule ColumnRule::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "ColumnRule");
+    return {r.anyAsText("label"), r.anyAsTextOrNoneBlankAsNone("value")};
+}
+
+Label Label::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "Label");
+    return {r.recordId(), r.requiredText("name"), r.requiredText("color")};
+}
+
+boost::json::object Label::toJson() const
+{
+    return {{"name", jsonText(name)}, {"color", jsonText(color)}};
+}
+
+User User::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "User");
+    return {r.requiredText("id"), r.requiredText("name"), r.requiredText("email"), r.textOrNone("role")};
+}
+
+boost::json::object User::toJson() const
+{
+    return {{"name", jsonText(name)}, {"email", jsonText(email)}};
+}
+
+} // namespace qm

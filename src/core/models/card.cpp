@@ -1,0 +1,105 @@
+#include "core/models/card.h"
+
+#include "core/models/json_reader.h"
+#include "core/models/json_writer.h"
+#include "core/models/shared_data.h"
+
+namespace qm {
+
+Card::Card() : d_(detail::emptyShared<CardData>()) {}
+
+Card::Card(CardData data) : d_(std::make_shared<const CardData>(std::move(data))) {}
+
+Card Card::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "Card");
+    CardData c;
+    c.id = r.requiredText("id");
+    c.title = r.requiredText("title");
+    c.description = r.textOrNone("description");
+    c.position = r.integer("position");
+    c.dueDate = r.strictDate("due_date");
+    c.isOnHold = r.flag("is_on_hold");
+    c.columnId = r.textOrNone("column_id");
+    c.boardId = r.textOrNone("board_id");
+    c.creatorUserId = r.textOrNone("creator_user_id");
+    c.creatorUserName = r.textOrNone("creator_user_name");
+    c.estimation = r.realOrNone("estimation");
+    c.workingHours = r.realOrNone("working_hours");
+    c.calendarHours = r.realOrNone("calendar_hours");
+    c.subtaskTotal = r.integerOrNone("subtask_total");
+    c.subtaskDone = r.integerOrNone("subtask_done");
+    c.parentCardId = r.textOrNone("parent_card_id");
+    c.parentCardTitle = r.textOrNone("parent_card_title");
+    c.labels = r.recordList<Label>("labels");
+    c.assignedUsers = r.recordList<User>("assigned_users");
+    c.projects = r.recordList<VexaProject>("projects");
+    c.childCards = r.recordList<ChildCard>("child_cards");
+    c.movementHistory = r.recordList<MovementHistory>("movement_history");
+    c.movementHistorySummary = r.recordList<MovementHistorySummary>("movement_history_summary");
+    c.comments = r.recordList<Comment>("comments");
+    c.whatsappJid = r.textOrNone("whatsapp_jid");
+    c.whatsappSessionId = r.textOrNone("whatsapp_session_id");
+    c.whatsappPhone = r.textOrNone("whatsapp_phone");
+    c.lastWhatsappText = r.textOrNone("last_whatsapp_text");
+    c.lastWhatsappFromMe = r.flagOrNone("last_whatsapp_from_me");
+    c.lastWhatsappAt = r.lenientDate("last_whatsapp_at");
+    c.ticket = r.nested<TicketInfo>("ticket");
+    c.leadSegment = r.nested<LeadSegment>("lead_segment");
+    c.metaSource = r.nested<MetaSource>("meta_source");
+    c.agentState = r.nested<AgentState>("agent_state");
+    c.chatListIds = r.textList("chat_list_ids");
+    c.switchableSessions = r.recordList<SwitchableSession>("switchable_sessions");
+    c.whatsappThreads = r.nested<WhatsappThreads>("whatsapp_threads");
+    c.kapsoWindow = r.nested<KapsoWindow>("kapso_window");
+    c.demos = r.lenientRecordList<Demo>("demos");
+    c.demosAvailable = r.trueOnly("demos_available");
+    c.outcomeLabel = r.textOrNone("outcome_label");
+    c.outcomeValue = r.textOrNoneBlankAsNone("outcome_value");
+    c.nextStep = r.textOrNoneBlankAsNone("next_step");
+    c.nextStepLate = r.trueOnly("next_step_late");
+    c.stageSlaStatus = r.textOrNone("stage_sla_status");
+    c.daysInStage = r.realOrNone("days_in_stage");
+    c.effectiveSegmentKey = r.textOrNone("effective_segment_key");
+    c.leadSegmentKey = r.textOrNone("lead_segment_key");
+    c.inSaleColumn = r.trueOnly("in_sale_column");
+    c.columnRule = r.lenientNested<ColumnRule>("column_rule");
+    c.createdAt = r.strictDate("created_at");
+    c.updatedAt = r.strictDate("updated_at");
+    (void)r.textOrNone("whatsapp_username");
+    (void)r.textOrNone("meta_ad_id");
+    return Card(std::move(c));
+}
+
+boost::json::object Card::toJson() const
+{
+    const auto& c = *d_;
+    boost::json::value due = nullptr;
+    if (c.dueDate && c.dueDate->isValid())
+        due = jsonText(c.dueDate->date().toString(Qt::ISODate));
+    return {
+        {"title", jsonText(c.title)},
+        {"description", jsonText(c.description)},
+        {"due_date", std::move(due)},
+        {"estimation", jsonOptional(c.estimation)},
+        {"parent_card_id", jsonText(c.parentCardId)},
+        {"column_id", jsonText(c.columnId)},
+    };
+}
+
+Card Card::withColumnId(std::optional<QString> columnId) const
+{
+    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.columnId = std::move(columnId); }));
+}
+
+Card Card::withIsOnHold(bool isOnHold) const
+{
+    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.isOnHold = isOnHold; }));
+}
+
+Card Card::withPosition(qint64 position) const
+{
+    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.position = position; }));
+}
+
+} // namespace qm

@@ -1,0 +1,178 @@
+#include "core/models/card_parts.h"
+
+#include "core/models/json_writer.h"
+
+namespace qm {
+
+ChildCard ChildCard::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "ChildCard");
+    ChildCard c;
+    c.id = r.requiredText("id");
+    c.title = r.requiredText("title");
+    c.estimation = r.realOrNone("estimation");
+    c.columnId = r.textOrNone("column_id");
+    c.columnName = r.textOrNone("column_name");
+    c.columnClosure = r.flag("column_closure");
+    c.assignedUsers = r.recordList<User>("assigned_users");
+    c.labels = r.recordList<Label>("labels");
+    c.workingHours = r.realOrNone("working_hours");
+    (void)r.integerOrNone("position");
+    (void)r.flagOrNone("is_on_hold");
+    (void)r.strictDate("created_at");
+    return c;
+}
+
+Comment Comment::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "Comment");
+    Comment c;
+    c.id = r.requiredText("id");
+    c.body = r.requiredText("body");
+    c.authorName = r.textOrNone("author_name");
+    c.visibility = r.text("visibility", c.visibility);
+    c.reporterName = r.textOrNone("reporter_name");
+    c.createdAt = r.strictDate("created_at");
+    c.updatedAt = r.strictDate("updated_at");
+    (void)r.textOrNone("author_user_id");
+    (void)r.flagOrNone("can_be_public");
+    return c;
+}
+
+boost::json::object Comment::toJson() const
+{
+    return {{"body", jsonText(body)}, {"visibility", jsonText(visibility)}};
+}
+
+MovementHistory MovementHistory::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "MovementHistory");
+    (void)r.requiredText("id");
+    MovementHistory m;
+    m.columnName = r.textOrNone("column_name");
+    m.enteredAt = r.strictDate("entered_at");
+    m.exitedAt = r.strictDate("exited_at");
+    m.isOnHold = r.flag("is_on_hold");
+    m.workingHours = r.real("working_hours");
+    m.calendarHours = r.realOrNone("calendar_hours");
+    m.movedByUserName = r.textOrNone("moved_by_user_name");
+    return m;
+}
+
+boost::json::object MovementHistory::toJson() const
+{
+    return {
+        {"column_name", jsonText(columnName)},
+        {"entered_at", jsonDate(enteredAt)},
+        {"exited_at", jsonDate(exitedAt)},
+        {"is_on_hold", isOnHold},
+        {"working_hours", workingHours},
+        {"calendar_hours", jsonOptional(calendarHours)},
+        {"moved_by_user_name", jsonText(movedByUserName)},
+    };
+}
+
+MovementHistorySummary MovementHistorySummary::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "MovementHistorySummary");
+    MovementHistorySummary s;
+    s.columnName = r.text("column_name");
+    s.working = r.real("working");
+    s.calendar = r.real("calendar");
+    s.hold = r.real("hold");
+    (void)r.textOrNone("column_id");
+    return s;
+}
+
+AgentState AgentState::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "AgentState");
+    AgentState a;
+    a.status = r.text("status", a.status);
+    a.finalizeReason = r.textOrNone("finalize_reason");
+    a.turnCount = r.integer("turn_count");
+    a.activeAgentKind = r.textOrNone("active_agent_kind");
+    a.lastAgentAt = r.lenientDate("last_agent_at");
+    a.collected = r.textPairsIfMap("collected");
+    a.needsHuman = r.flag("needs_human");
+    a.finalized = r.flag("finalized");
+    a.collectedCount = r.integer("collected_count");
+    a.requiredCount = r.integer("required_count");
+    return a;
+}
+
+MetaSource MetaSource::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "MetaSource");
+    MetaSource m;
+    m.sourceType = r.textOrNone("source_type");
+    m.adName = r.textOrNone("ad_name");
+    m.campaignName = r.textOrNone("campaign_name");
+    m.submittedAt = r.lenientDate("submitted_at");
+    m.sourceApp = r.textOrNone("source_app");
+    m.sourceUrl = r.textOrNone("source_url");
+    m.formId = r.textOrNone("form_id");
+    m.leadId = r.textOrNone("lead_id");
+    (void)r.textOrNone("ad_id");
+    (void)r.textOrNone("campaign_id");
+    return m;
+}
+
+KapsoWindow KapsoWindow::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "KapsoWindow");
+    return {r.flag("applicable"), r.flag("open"), r.integerOrNone("hours_left")};
+}
+
+WhatsappThread WhatsappThread::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "WhatsappThread");
+    return {r.requiredText("jid"), r.requiredText("session_id"), r.flag("read_only"), r.textOrNone("name"),
+            r.textOrNone("provider")};
+}
+
+WhatsappThreads WhatsappThreads::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "WhatsappThreads");
+    return {r.recordList<WhatsappThread>("extra_conversations"), r.recordList<WhatsappThread>("onboarding_groups"),
+            r.flagOrNone("primary_read_only"), r.textOrNone("primary_provider")};
+}
+
+LeadSegment LeadSegment::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "LeadSegment");
+    return {r.text("name")};
+}
+
+TicketInfo TicketInfo::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "TicketInfo");
+    TicketInfo t{r.text("status"), r.textOrNone("reporter_name"), r.textOrNone("reporter_email")};
+    (void)r.textOrNone("token");
+    return t;
+}
+
+QString TicketInfo::label() const
+{
+    if (status == QLatin1String("received"))
+        return QStringLiteral("Recibido");
+    if (status == QLatin1String("waiting"))
+        return QStringLiteral("Esperando tu respuesta");
+    if (status == QLatin1String("in_progress"))
+        return QStringLiteral("En progreso");
+    if (status == QLatin1String("closed"))
+        return QStringLiteral("Cerrado");
+    return status.isEmpty() ? QStringLiteral("Ticket") : status;
+}
+
+SwitchableSession SwitchableSession::fromJson(const boost::json::object& map)
+{
+    const JsonReader r(map, "SwitchableSession");
+    SwitchableSession s;
+    s.sessionId = r.requiredText("session_id");
+    s.phoneNumber = r.textOrNone("phone_number");
+    s.status = r.text("status", s.status);
+    return s;
+}
+
+} // namespace qm

@@ -1,0 +1,582 @@
+#include "core/models/json_reader.h"
+
+#include "core/server_config.h"
+
+#include <boost/json/serialize.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace qm {
+
+RecordParseError RecordParseError::within(std::string_view context) const
+{
+    std::string s;
+    s.reserve(context.size() + 3 + what_.size());
+    s.append(context).append(" > ").append(what_);
+    return RecordParseError(std::move(s));
+}
+
+QString toQString(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString realTextForm(double d)
+{
+    if (std::isnan(d))
+        return QStringLiteral("NaN");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (d == 0)
+        return std::signbit(d) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+
+    // Shortest round-trip digits and decimal exponent: d = D.DDD × 10^exp.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
+    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    const auto epos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, epos))
+        if (c != '.')
+            digits.push_back(c);
+    int exp = 0;
+    std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp);
+
+    std::string out = d < 0 ? "-" : "";
+    const double a = std::fabs(d);
+    const auto n = static_cast<int>(digits.size());
+    if (a >= 1e21 || a < 1e-6) {
+        out += digits[0];
+        if (n > 1)
+            out.append(".").append(digits, 1);
+        out.append("e").append(exp >= 0 ? "+" : "-").append(std::to_string(std::abs(exp)));
+    } else if (exp >= 0) {
+        if (n <= exp + 1) {
+            out.append(digits).append(static_cast<std::size_t>(exp + 1 - n), '0').append(".0");
+        } else {
+            out.append(digits, 0, static_cast<std::size_t>(exp + 1)).append(".").append(digits, static_cast<std::size_t>(exp + 1));
+        }
+    } else {
+        out.append("0.").append(static_cast<std::size_t>(-exp - 1), '0').append(digits);
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString jsonTextForm(const boost::json::value& v)
+{
+    switch (v.kind()) {
+    case boost::json::kind::string:
+        return toQString(v.get_string());
+    case boost::json::kind::int64:
+        return QString::number(v.get_int64());
+    case boost::json::kind::uint64:
+        return QString::number(v.get_uint64());
+    case boost::json::kind::double_:
+        return realTextForm(v.get_double());
+    case boost::json::kind::bool_:
+        return v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case boost::json::kind::null:
+        return QStringLiteral("null");
+    case boost::json::kind::array:
+    case boost::json::kind::object:
+        break;
+    }
+    return toQString(boost::json::serialize(v));
+}
+
+QString extractId(const boost::json::object& map, std::string_view record)
+{
+    const auto fail = [&](std::string_view key) {
+        throw RecordParseError(std::string(record) + "." + std::string(key) + ": expected a text");
+    };
+    if (const auto* id = map.if_contains("id"); id && !id->is_null()) {
+        if (!id->is_string())
+            fail("id");
+        return toQString(id->get_string());
+    }
+    const auto* raw = map.if_contains("_id");
+    if (!raw || raw->is_null())
+        return {};
+    if (const auto* o = raw->if_object()) {
+        if (const auto* oid = o->if_contains("$oid"); oid && !oid->is_null()) {
+            if (!oid->is_string())
+                fail("_id.$oid");
+            return toQString(oid->get_string());
+        }
+    }
+    return jsonTextForm(*raw);
+}
+
+std::optional<qint64> decimalInteger(std::string_view s)
+{
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (s.empty() || s.front() < '0' || s.front() > '9')
+            return std::nullopt;
+    }
+    qint64 out = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return std::nullopt;
+    return out;
+}
+
+namespace {
+
+std::optional<qint64> exactInteger(const boost::json::value& v)
+{
+    if (v.is_int64())
+        return v.get_int64();
+    if (v.is_uint64() && v.get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+        return static_cast<qint64>(v.get_uint64());
+    return std::nullopt;
+}
+
+qint64 truncateToInt(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    // 2^63 is exactly representable; anything at or above it is clamped.
+    constexpr double limit = 9223372036854775808.0;
+    if (d >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (d < -limit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::trunc(d));
+}
+
+} // namespace
+
+qint64 asInt(const boost::json::value& v)
+{
+    if (auto i = exactInteger(v))
+        return *i;
+    if (v.is_null() || v.is_uint64())
+        return 0;
+    if (v.is_string())
+        return decimalInteger(std::string_view(v.get_string())).value_or(0);
+    const QByteArray text = jsonTextForm(v).toUtf8();
+    return decimalInteger(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))).value_or(0);
+}
+
+std::optional<QString> absoluteMediaUrl(const std::optional<QString>& url)
+{
+    if (!url || url->isEmpty())
+        return url;
+    if (url->startsWith(QLatin1String("http://")) || url->startsWith(QLatin1String("https://"))
+        || url->startsWith(QLatin1String("data:")))
+        return url;
+    QString base = serverBaseUrl().toString();
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (url->startsWith(QLatin1Char('/')))
+        return base + *url;
+    return base + QLatin1Char('/') + *url;
+}
+
+namespace {
+
+struct Cursor {
+    std::string_view s;
+    std::size_t i = 0;
+
+    bool atEnd() const { return i >= s.size(); }
+    bool peek(char c) const { return i < s.size() && s[i] == c; }
+    bool take(char c)
+    {
+        if (!peek(c))
+            return false;
+        ++i;
+        return true;
+    }
+    bool isDigit(std::size_t at) const { return at < s.size() && s[at] >= '0' && s[at] <= '9'; }
+    // Exactly n digits, or nothing consumed.
+    std::optional<int> digits(int n)
+    {
+        int v = 0;
+        for (int k = 0; k < n; ++k) {
+            if (!isDigit(i + static_cast<std::size_t>(k)))
+                return std::nullopt;
+            v = v * 10 + (s[i + static_cast<std::size_t>(k)] - '0');
+        }
+        i += static_cast<std::size_t>(n);
+        return v;
+    }
+};
+
+} // namespace
+
+std::optional<QDateTime> parseIsoDate(std::string_view text)
+{
+    Cursor c{text};
+    const auto year = c.digits(4);
+    if (!year)
+        return std::nullopt;
+    c.take('-');
+    const auto month = c.digits(2);
+    if (!month)
+        return std::nullopt;
+    c.take('-');
+    const auto day = c.digits(2);
+    if (!day)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    if (!date.isValid())
+        return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0, ms = 0;
+    bool zoned = false;
+    int offsetMinutes = 0;
+    if (c.peek('T') || c.peek(' ')) {
+        ++c.i;
+        const auto h = c.digits(2);
+        if (!h)
+            return std::nullopt;
+        hour = *h;
+        const std::size_t beforeMinutes = c.i;
+        c.take(':');
+        if (auto m = c.digits(2)) {
+            minute = *m;
+            const std::size_t beforeSeconds = c.i;
+            c.take(':');
+            if (auto sec = c.digits(2)) {
+                second = *sec;
+                if (c.peek('.') || c.peek(',')) {
+                    ++c.i;
+                    if (!c.isDigit(c.i))
+                        return std::nullopt;
+                    int scale = 100;
+                    while (c.isDigit(c.i)) {
+                        ms += (c.s[c.i] - '0') * scale;
+                        scale /= 10;
+                        ++c.i;
+                    }
+                }
+            } else {
+                c.i = beforeSeconds;
+            }
+        } else {
+            c.i = beforeMinutes;
+        }
+        if (c.take('Z') || c.take('z')) {
+            zoned = true;
+        } else if (c.peek('+') || c.peek('-')) {
+            const int sign = c.s[c.i] == '-' ? -1 : 1;
+            ++c.i;
+            const auto oh = c.digits(2);
+            if (!oh)
+                return std::nullopt;
+            const std::size_t beforeOffsetMinutes = c.i;
+            c.take(':');
+            int om = 0;
+            if (auto m = c.digits(2))
+                om = *m;
+            else
+                c.i = beforeOffsetMinutes;
+            if (*oh > 23 || om > 59)
+                return std::nullopt;
+            zoned = true;
+            offsetMinutes = sign * (*oh * 60 + om);
+        }
+    }
+    if (!c.atEnd())
+        return std::nullopt;
+    const QTime time(hour, minute, second, ms);
+    if (!time.isValid())
+        return std::nullopt;
+    if (zoned) {
+        QDateTime utc(date, time, Qt::UTC);
+        return utc.addSecs(-static_cast<qint64>(offsetMinutes) * 60);
+    }
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+QString formatIsoDate(const QDateTime& dt)
+{
+    if (!dt.isValid())
+        return {};
+    if (dt.timeSpec() == Qt::LocalTime)
+        return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return dt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+// ---------------------------------------------------------------- JsonReader
+
+const boost::json::value* JsonReader::value(std::string_view key) const
+{
+    // Records read their keys mostly in the order the server writes them:
+    // the entry after the last one found is tried first, a single compare
+    // instead of a look-up. Parsed maps hold each key once, so this finds
+    // what the look-up would.
+    const boost::json::value* v = nullptr;
+    if (next_ < map_.size()) {
+        const auto& entry = map_.begin()[next_];
+        if (entry.key() == key) {
+            v = &entry.value();
+            ++next_;
+        }
+    }
+    if (!v) {
+        const auto it = map_.find(key);
+        if (it == map_.end())
+            return nullptr;
+        v = &it->value();
+        next_ = static_cast<std::size_t>(it - map_.begin()) + 1;
+    }
+    return v->is_null() ? nullptr : v;
+}
+
+void JsonReader::fail(std::string_view key, std::string_view reason) const
+{
+    std::string s(record_);
+    s.append(".").append(key).append(": ").append(reason);
+    throw RecordParseError(std::move(s));
+}
+
+std::string JsonReader::context(std::string_view key, std::size_t index) const
+{
+    std::string s(record_);
+    s.append(".").append(key);
+    if (index != npos)
+        s.append("[").append(std::to_string(index)).append("]");
+    return s;
+}
+
+void JsonReader::failItem(std::string_view key, std::size_t index, std::string_view reason) const
+{
+    std::string s = context(key, index);
+    s.append(": ").append(reason);
+    throw RecordParseError(std::move(s));
+}
+
+QString JsonReader::requiredText(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        fail(key, "required text missing");
+    if (!v->is_string())
+        fail(key, "expected a text");
+    return toQString(v->get_string());
+}
+
+std::optional<QString> JsonReader::textOrNone(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        fail(key, "expected a text");
+    return toQString(v->get_string());
+}
+
+namespace {
+std::optional<QString> blankAsNone(std::optional<QString> t)
+{
+    if (t && t->trimmed().isEmpty())
+        return std::nullopt;
+    return t;
+}
+} // namespace
+
+std::optional<QString> JsonReader::textOrNoneBlankAsNone(std::string_view key) const
+{
+    return blankAsNone(textOrNone(key));
+}
+
+QString JsonReader::text(std::string_view key, const QString& fallback) const
+{
+    auto t = textOrNone(key);
+    return t ? *t : fallback;
+}
+
+QString JsonReader::anyAsText(std::string_view key, const QString& fallback) const
+{
+    const auto* v = value(key);
+    return v ? jsonTextForm(*v) : fallback;
+}
+
+std::optional<QString> JsonReader::anyAsTextOrNone(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return std::nullopt;
+    return jsonTextForm(*v);
+}
+
+std::optional<QString> JsonReader::anyAsTextOrNoneBlankAsNone(std::string_view key) const
+{
+    return blankAsNone(anyAsTextOrNone(key));
+}
+
+std::optional<qint64> JsonReader::integerOrNone(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (auto i = exactInteger(*v))
+        return i;
+    if (v->is_uint64())
+        fail(key, "integer out of range");
+    fail(key, "expected an integer");
+}
+
+qint64 JsonReader::lenientInteger(std::string_view key) const
+{
+    const auto* v = value(key);
+    return v ? asInt(*v) : 0;
+}
+
+std::optional<qint64> JsonReader::wholeOrNone(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (auto i = exactInteger(*v))
+        return i;
+    if (v->is_uint64())
+        return std::numeric_limits<qint64>::max();
+    if (v->is_double())
+        return truncateToInt(v->get_double());
+    fail(key, "expected a number");
+}
+
+std::optional<double> JsonReader::realOrNone(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_double())
+        return v->get_double();
+    if (v->is_int64())
+        return static_cast<double>(v->get_int64());
+    if (v->is_uint64())
+        return static_cast<double>(v->get_uint64());
+    fail(key, "expected a number");
+}
+
+std::optional<bool> JsonReader::flagOrNone(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_bool())
+        fail(key, "expected a truth value");
+    return v->get_bool();
+}
+
+bool JsonReader::trueOnly(std::string_view key) const
+{
+    const auto* v = value(key);
+    return v && v->is_bool() && v->get_bool();
+}
+
+bool JsonReader::notFalse(std::string_view key) const
+{
+    const auto* v = value(key);
+    return !(v && v->is_bool() && !v->get_bool());
+}
+
+namespace {
+std::optional<QDateTime> dateOfValue(const boost::json::value& v)
+{
+    if (v.is_string())
+        return parseIsoDate(std::string_view(v.get_string()));
+    const QByteArray text = jsonTextForm(v).toUtf8();
+    return parseIsoDate(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+} // namespace
+
+std::optional<QDateTime> JsonReader::strictDate(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return std::nullopt;
+    auto d = dateOfValue(*v);
+    if (!d)
+        fail(key, "expected an ISO 8601 date");
+    return d;
+}
+
+std::optional<QDateTime> JsonReader::lenientDate(std::string_view key) const
+{
+    const auto* v = value(key);
+    return v ? dateOfValue(*v) : std::nullopt;
+}
+
+std::optional<QDateTime> JsonReader::lenientLocalDate(std::string_view key) const
+{
+    auto d = lenientDate(key);
+    if (d)
+        return d->toLocalTime();
+    return d;
+}
+
+namespace {
+QStringList textsOf(const boost::json::array& list)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(list.size()));
+    for (const auto& item : list)
+        out.append(jsonTextForm(item));
+    return out;
+}
+} // namespace
+
+QStringList JsonReader::textList(std::string_view key) const
+{
+    const auto* list = listFor(key, false);
+    return list ? textsOf(*list) : QStringList();
+}
+
+QStringList JsonReader::textListIfList(std::string_view key) const
+{
+    const auto* list = listFor(key, true);
+    return list ? textsOf(*list) : QStringList();
+}
+
+const boost::json::object* JsonReader::mapOrNone(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return nullptr;
+    if (!v->is_object())
+        fail(key, "expected a map");
+    return &v->get_object();
+}
+
+const boost::json::object* JsonReader::mapIfMap(std::string_view key) const
+{
+    const auto* v = value(key);
+    return v ? v->if_object() : nullptr;
+}
+
+TextPairs JsonReader::textPairsIfMap(std::string_view key) const
+{
+    TextPairs out;
+    const auto* o = mapIfMap(key);
+    if (!o)
+        return out;
+    for (const auto& kv : *o) {
+        if (kv.value().is_null())
+            continue;
+        out.append({toQString(kv.key()), jsonTextForm(kv.value())});
+    }
+    return out;
+}
+
+const boost::json::array* JsonReader::listFor(std::string_view key, bool lenient) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return nullptr;
+    if (const auto* a = v->if_array())
+        return a;
+    if (!lenient)
+        fail(key, "expected a list");
+    return nullptr;
+}
+
+} // namespace qm

@@ -1,0 +1,69 @@
+#include "shared/media/picture_decoder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+bool startsWith(const QByteArray& bytes, const char* prefix, qsizetype length)
+{
+    return bytes.size() >= length && std::equal(prefix, prefix + length, bytes.constData());
+}
+
+const char* readerFormat(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::png: return "png";
+    case PictureFormat::jpeg: return "jpeg";
+    case PictureFormat::gif: return "gif";
+    case PictureFormat::webp: return "webp";
+    case PictureFormat::none: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PictureFormat pictureFormatOf(const QByteArray& bytes)
+{
+    if (startsWith(bytes, "\x89PNG\r\n\x1a\n", 8))
+        return PictureFormat::png;
+    if (startsWith(bytes, "\xff\xd8\xff", 3))
+        return PictureFormat::jpeg;
+    if (startsWith(bytes, "GIF87a", 6) || startsWith(bytes, "GIF89a", 6))
+        return PictureFormat::gif;
+    if (bytes.size() >= 12 && startsWith(bytes, "RIFF", 4) && bytes.mid(8, 4) == "WEBP")
+        return PictureFormat::webp;
+    return PictureFormat::none;
+}
+
+QImage decodePicture(const QByteArray& bytes, const PictureDecodeOptions& options)
+{
+    const char* format = readerFormat(pictureFormatOf(bytes));
+    if (!format)
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    // The named decoder only: no guessing from the content when it fails.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(options.autoTransform);
+    if (options.fitWithin.isValid()) {
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > options.fitWithin.width() || size.height() > options.fitWithin.height()))
+            reader.setScaledSize(size.scaled(options.fitWithin, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    if (image.isNull() || image.format() == QImage::Format_Invalid)
+        return {};
+    return image;
+}
+
+} // namespace qm

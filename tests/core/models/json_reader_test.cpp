@@ -1,0 +1,287 @@
+#include "core/models/json_reader.h"
+#include "core/server_config.h"
+#include "model_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace qm;
+using qm::test::obj;
+
+namespace {
+
+// Renders a rule's result so that one table can hold every rule:
+// texts quoted, none as "none", a refused value as "FAIL".
+QString show(const std::optional<QString>& v) { return v ? QLatin1Char('\'') + *v + QLatin1Char('\'') : QStringLiteral("none"); }
+QString show(const QString& v) { return show(std::optional<QString>(v)); }
+QString show(std::optional<qint64> v) { return v ? QString::number(*v) : QStringLiteral("none"); }
+QString show(qint64 v) { return QString::number(v); }
+QString show(std::optional<double> v) { return v ? realTextForm(*v) : QStringLiteral("none"); }
+QString show(double v) { return realTextForm(v); }
+QString show(std::optional<bool> v) { return v ? (*v ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("none"); }
+QString show(bool v) { return show(std::optional<bool>(v)); }
+QString show(const std::optional<QDateTime>& v) { return v ? formatIsoDate(*v) : QStringLiteral("none"); }
+QString show(const QStringList& v) { return QLatin1Char('[') + v.join(QLatin1Char(',')) + QLatin1Char(']'); }
+
+using Rule = std::function<QString(const JsonReader&)>;
+const std::map<std::string, Rule>& rules()
+{
+    static const std::map<std::string, Rule> r = {
+        {"required text", [](const JsonReader& j) { return show(j.requiredText("k")); }},
+        {"text or none", [](const JsonReader& j) { return show(j.textOrNone("k")); }},
+        {"text or none, blank as none", [](const JsonReader& j) { return show(j.textOrNoneBlankAsNone("k")); }},
+        {"text, default D", [](const JsonReader& j) { return show(j.text("k", QStringLiteral("D"))); }},
+        {"any as text, default D", [](const JsonReader& j) { return show(j.anyAsText("k", QStringLiteral("D"))); }},
+        {"any as text or none, blank as none", [](const JsonReader& j) { return show(j.anyAsTextOrNoneBlankAsNone("k")); }},
+        {"integer or none", [](const JsonReader& j) { return show(j.integerOrNone("k")); }},
+        {"integer, default 0", [](const JsonReader& j) { return show(j.integer("k")); }},
+        {"lenient integer", [](const JsonReader& j) { return show(j.lenientInteger("k")); }},
+        {"whole number or none", [](const JsonReader& j) { return show(j.wholeOrNone("k")); }},
+        {"whole number, default 45", [](const JsonReader& j) { return show(j.whole("k", 45)); }},
+        {"real or none", [](const JsonReader& j) { return show(j.realOrNone("k")); }},
+        {"real, default 0", [](const JsonReader& j) { return show(j.real("k")); }},
+        {"flag, default false", [](const JsonReader& j) { return show(j.flag("k")); }},
+        {"flag or none", [](const JsonReader& j) { return show(j.flagOrNone("k")); }},
+        {"true only", [](const JsonReader& j) { return show(j.trueOnly("k")); }},
+        {"not false", [](const JsonReader& j) { return show(j.notFalse("k")); }},
+        {"strict date", [](const JsonReader& j) { return show(j.strictDate("k")); }},
+        {"lenient date", [](const JsonReader& j) { return show(j.lenientDate("k")); }},
+        {"text list", [](const JsonReader& j) { return show(j.textList("k")); }},
+        {"text list if a list", [](const JsonReader& j) { return show(j.textListIfList("k")); }},
+    };
+    return r;
+}
+
+struct RuleCase {
+    const char* rule;
+    const char* value;  // the JSON value under "k"; nullptr: the key is missing
+    const char* expected;
+};
+
+constexpr const char* missing = nullptr;
+
+const RuleCase ruleCases[] = {
+    {"required text", R"("abc")", "'abc'"},
+    {"required text", missing, "FAIL"},
+    {"required text", "null", "FAIL"},
+    {"required text", "12", "FAIL"},
+
+    {"text or none", R"("")", "''"},
+    {"text or none", missing, "none"},
+    {"text or none", "null", "none"},
+    {"text or none", "true", "FAIL"},
+
+    {"text or none, blank as none", R"("  \t ")", "none"},
+    {"text or none, blank as none", R"(" #aabbcc")", "' #aabbcc'"},
+    {"text or none, blank as none", "[]", "FAIL"},
+
+    {"text, default D", missing, "'D'"},
+    {"text, default D", R"("x")", "'x'"},
+    {"text, default D", "3", "FAIL"},
+
+    {"any as text, default D", missing, "'D'"},
+    {"any as text, default D", "12", "'12'"},
+    {"any as text, default D", "2.0", "'2.0'"},
+    {"any as text, default D", "false", "'false'"},
+
+    {"any as text or none, blank as none", R"("  ")", "none"},
+    {"any as text or none, blank as none", "7", "'7'"},
+    {"any as text or none, blank as none", "null", "none"},
+
+    // none versus 0
+    {"integer or none", missing, "none"},
+    {"integer or none", "0", "0"},
+    {"integer or none", "4", "4"},
+    {"integer or none", "4.0", "FAIL"},
+    {"integer or none", R"("4")", "FAIL"},
+    {"integer or none", "18446744073709551615", "FAIL"},
+    {"integer, default 0", missing, "0"},
+    {"integer, default 0", "-3", "-3"},
+    {"integer, default 0", "2.0", "FAIL"},
+
+    {"lenient integer", "4", "4"},
+    {"lenient integer", "4.0", "0"},
+    {"lenient integer", R"("4")", "4"},
+    {"lenient integer", R"("12")", "12"},
+    {"lenient integer", R"("-12")", "-12"},
+    {"lenient integer", R"("+7")", "7"},
+    {"lenient integer", R"("x")", "0"},
+    {"lenient integer", R"("1e3")", "0"},
+    {"lenient integer", R"("99999999999999999999")", "0"},
+    {"lenient integer", "true", "0"},
+    {"lenient integer", missing, "0"},
+
+    {"whole number or none", "30.0", "30"},
+    {"whole number or none", "30.9", "30"},
+    {"whole number or none", "-2.5", "-2"},
+    {"whole number or none", "1e300", "9223372036854775807"},
+    {"whole number or none", missing, "none"},
+    {"whole number or none", R"("30")", "FAIL"},
+    {"whole number, default 45", missing, "45"},
+    {"whole number, default 45", "30.5", "30"},
+
+    {"real or none", "3", "3.0"},
+    {"real or none", "0.5", "0.5"},
+    {"real or none", missing, "none"},
+    {"real or none", R"("0.5")", "FAIL"},
+    {"real, default 0", missing, "0.0"},
+
+    {"flag, default false", missing, "false"},
+    {"flag, default false", "true", "true"},
+    {"flag, default false", R"("true")", "FAIL"},
+    {"flag or none", missing, "none"},
+    {"flag or none", "false", "false"},
+    {"flag or none", "1", "FAIL"},
+
+    {"true only", "true", "true"},
+    {"true only", R"("true")", "false"},
+    {"true only", "1", "false"},
+    {"true only", missing, "false"},
+    // flags that default to true
+    {"not false", missing, "true"},
+    {"not false", "null", "true"},
+    {"not false", R"("no")", "true"},
+    {"not false", "0", "true"},
+    {"not false", "false", "false"},
+
+    {"strict date", R"("2024-03-05T10:20:30.123Z")", "2024-03-05T10:20:30.123Z"},
+    {"strict date", R"("2024-03-05T10:20:30+02:00")", "2024-03-05T08:20:30.000Z"},
+    {"strict date", R"("20240305T102030-0130")", "2024-03-05T11:50:30.000Z"},
+    {"strict date", R"("2024-03-05 10:20Z")", "2024-03-05T10:20:00.000Z"},
+    {"strict date", R"("2024-03-05T10:20:30,5Z")", "2024-03-05T10:20:30.500Z"},
+    {"strict date", R"("2024-03-05")", "2024-03-05T00:00:00.000"},
+    {"strict date", missing, "none"},
+    {"strict date", R"("yesterday")", "FAIL"},
+    {"strict date", R"("2024-02-30")", "FAIL"},
+    {"strict date", R"("2024-03-05T25:00Z")", "FAIL"},
+    {"strict date", R"("2024-03-05T10:20:30Zjunk")", "FAIL"},
+    {"strict date", "20240305", "2024-03-05T00:00:00.000"},
+    {"lenient date", R"("yesterday")", "none"},
+    {"lenient date", "12", "none"},
+    {"lenient date", R"("2024-03-05T10:20:30Z")", "2024-03-05T10:20:30.000Z"},
+
+    {"text list", R"(["a", 2, 2.5, true])", "[a,2,2.5,true]"},
+    {"text list", missing, "[]"},
+    {"text list", R"("a")", "FAIL"},
+    {"text list if a list", R"("a")", "[]"},
+    {"text list if a list", R"(["a"])", "[a]"},
+};
+
+} // namespace
+
+TEST(JsonReader, EveryRuleByTable)
+{
+    for (const auto& c : ruleCases) {
+        const std::string json = c.value ? std::string(R"({"k":)") + c.value + "}" : std::string("{}");
+        const auto map = obj(json);
+        const JsonReader reader(map, "R");
+        QString got;
+        try {
+            got = rules().at(c.rule)(reader);
+        } catch (const RecordParseError&) {
+            got = QStringLiteral("FAIL");
+        }
+        EXPECT_EQ(got.toStdString(), c.expected) << c.rule << " of " << json;
+    }
+}
+
+TEST(JsonReader, TextFormOfReals)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"2.0", "2.0"},        {"0.1", "0.1"},         {"-0.5", "-0.5"},     {"100", "100"},
+        {"1e20", "100000000000000000000.0"},           {"1e21", "1e+21"},    {"1.5e22", "1.5e+22"},
+        {"0.000001", "0.000001"}, {"1.5e-7", "1.5e-7"}, {"123.456", "123.456"}, {"-0.0", "-0.0"},
+    };
+    for (const auto& [json, expected] : cases)
+        EXPECT_EQ(jsonTextForm(boost::json::parse(json)).toStdString(), expected) << json;
+}
+
+TEST(JsonReader, ExtractIdFromTextNumberAndMap)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"id": "abc"})", "'abc'"},
+        {R"({"id": null, "_id": {"$oid": "65f0"}})", "'65f0'"},
+        {R"({"_id": 42})", "'42'"},
+        {R"({"_id": {"other": 1}})", R"('{"other":1}')"},
+        {R"({"name": "x"})", "''"},
+        {R"({"id": 42})", "FAIL R.id: expected a text"},
+        {R"({"_id": {"$oid": 7}})", "FAIL R._id.$oid: expected a text"},
+    };
+    for (const auto& [json, expected] : cases) {
+        QString got;
+        try {
+            got = show(extractId(obj(json), "R"));
+        } catch (const RecordParseError& e) {
+            got = QStringLiteral("FAIL ") + e.message();
+        }
+        EXPECT_EQ(got.toStdString(), expected) << json;
+    }
+}
+
+TEST(JsonReader, AsIntOfIntegerRealAndText)
+{
+    const std::pair<const char*, qint64> cases[] = {
+        {"4", 4}, {"4.0", 0}, {R"("4")", 4}, {"null", 0}, {R"("four")", 0}, {"-9223372036854775808", INT64_MIN},
+    };
+    for (const auto& [json, expected] : cases)
+        EXPECT_EQ(asInt(boost::json::parse(json)), expected) << json;
+}
+
+TEST(JsonReader, AbsoluteMediaUrl)
+{
+    const QUrl before = serverBaseUrl();
+    setServerBaseUrl(QUrl(QStringLiteral("https://ws.example.test/")));
+    const std::pair<std::optional<QString>, std::optional<QString>> cases[] = {
+        {QStringLiteral("/media/a.jpg"), QStringLiteral("https://ws.example.test/media/a.jpg")},
+        {QStringLiteral("media/a.jpg"), QStringLiteral("https://ws.example.test/media/a.jpg")},
+        {QStringLiteral("https://cdn.test/a.jpg"), QStringLiteral("https://cdn.test/a.jpg")},
+        {QStringLiteral("http://cdn.test/a.jpg"), QStringLiteral("http://cdn.test/a.jpg")},
+        {QStringLiteral("data:image/png;base64,AAAA"), QStringLiteral("data:image/png;base64,AAAA")},
+        {QString(), QString()},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [in, expected] : cases)
+        EXPECT_EQ(absoluteMediaUrl(in), expected) << in.value_or(QStringLiteral("<none>")).toStdString();
+    setServerBaseUrl(before);
+}
+
+TEST(JsonReader, LocalDatesAreWallClockAndZonedOnesUtc)
+{
+    const auto local = parseIsoDate("2024-03-05T10:20:30");
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(local->time(), QTime(10, 20, 30));
+    const auto zoned = parseIsoDate("2024-03-05T10:20:30-05:00");
+    ASSERT_TRUE(zoned);
+    EXPECT_EQ(zoned->timeSpec(), Qt::UTC);
+    EXPECT_EQ(zoned->time(), QTime(15, 20, 30));
+}
+
+TEST(JsonReader, RecordListsRefuseOrSkipNonMapItems)
+{
+    struct Item {
+        QString name;
+        static Item fromJson(const boost::json::object& m) { return {JsonReader(m, "Item").requiredText("name")}; }
+    };
+    const auto map = obj(R"({"strict": [{"name": "a"}, 3], "mixed": [{"name": "a"}, 3, {"name": "b"}],
+                             "text": "x", "bad": [{"name": "a"}, {"name": 1}]})");
+    const JsonReader r(map, "R");
+    auto failure = [&](auto&& f) -> std::string {
+        try {
+            f();
+        } catch (const RecordParseError& e) {
+            return e.what();
+        }
+        return {};
+    };
+    EXPECT_EQ(failure([&] { r.recordList<Item>("strict"); }), "R.strict[1]: expected a map");
+    EXPECT_EQ(r.filteredRecordList<Item>("mixed").size(), 2);
+    EXPECT_EQ(failure([&] { r.filteredRecordList<Item>("text"); }), "R.text: expected a list");
+    EXPECT_TRUE(r.lenientRecordList<Item>("text").isEmpty());
+    EXPECT_EQ(r.lenientRecordList<Item>("mixed").size(), 2);
+    EXPECT_TRUE(r.recordListIfList<Item>("text").isEmpty());
+    EXPECT_EQ(failure([&] { r.recordListIfList<Item>("strict"); }), "R.strict[1]: expected a map");
+    EXPECT_EQ(failure([&] { r.lenientRecordList<Item>("bad"); }), "R.bad[1] > Item.name: expected a text");
+}
