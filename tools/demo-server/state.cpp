@@ -4,6 +4,23 @@
 
 namespace qm::demo {
 
+void CardRec::setProperty(const QString& key, const QString& value)
+{
+    if (value.isEmpty())
+        properties.erase(key);
+    else
+        properties[key] = value;
+    boost::json::value& agent = page["agent_state"];
+    if (!agent.is_object())
+        agent = boost::json::object{};
+    boost::json::value& collected = agent.get_object()["collected"];
+    if (!collected.is_object())
+        collected = boost::json::object{};
+    const QByteArray k = key.toUtf8();
+    collected.get_object()[boost::json::string_view(k.constData(), size_t(k.size()))] =
+        value.isEmpty() ? boost::json::value(nullptr) : boost::json::value(boost::json::string(value.toStdString()));
+}
+
 QString State::newId(const QString& prefix) { return prefix + QString::number(++nextSerial); }
 
 template <typename T>

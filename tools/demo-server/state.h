@@ -113,6 +113,11 @@ struct CardRec {
     boost::json::object page;
     bool archived = false;
     QDateTime createdAt, updatedAt;
+
+    // Stores a client data value where every reader finds it: the board's
+    // tiles and reports read `properties`, the card page reads the agent's
+    // collected values. An empty value clears it in both.
+    void setProperty(const QString& key, const QString& value);
 };
 
 struct BoardRec {

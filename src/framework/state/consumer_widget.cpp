@@ -39,7 +39,7 @@ void ConsumerWidget::hold(Subscription subscription)
 
 void ConsumerWidget::attachScope()
 {
-    auto* scope = ProviderScope::of(parentWidget());
+    auto* scope = ProviderScope::of(this);
     if (scope == scope_) {
         return;
     }

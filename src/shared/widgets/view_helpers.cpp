@@ -3,6 +3,7 @@
 #include "shared/theme/theme.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -83,6 +84,41 @@ void setTextColor(QWidget* widget, const QColor& color)
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Text, color);
     widget->setPalette(p);
+}
+
+namespace {
+
+class EscapeFilter : public QObject {
+public:
+    EscapeFilter(QWidget* widget, std::function<void()> act) : QObject(widget), act_(std::move(act))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+                            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+                            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        if (!escape)
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            act_();
+        // The override is accepted, not eaten: the key press follows and acts.
+        return event->type() == QEvent::KeyPress;
+    }
+
+private:
+    std::function<void()> act_;
+};
+
+} // namespace
+
+void onEscape(QWidget* widget, std::function<void()> act)
+{
+    new EscapeFilter(widget, std::move(act));
 }
 
 void setStyleSheetIfChanged(QWidget* widget, const QString& sheet)

@@ -34,4 +34,8 @@ void setStyleSheetIfChanged(QWidget* widget, const QString& sheet);
 // shown, calling onValue with each value (painted indicators use it).
 QVariantAnimation* runWhileShown(QWidget* widget, qreal from, qreal to, int durationMs, std::function<void(qreal)> onValue);
 
+// Escape pressed while `widget` has the focus calls `act` and goes no further:
+// no shortcut of the window (leaving the page) sees it.
+void onEscape(QWidget* widget, std::function<void()> act);
+
 } // namespace qm::ui

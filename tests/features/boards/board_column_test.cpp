@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
@@ -148,6 +149,20 @@ TEST(BoardColumnWidget, EmptyColumnSaysNoCardsOrDropHere)
     EXPECT_EQ(w.micButton()->toolTip(), "Record audio note");
     QTest::mouseClick(w.closeFieldButton(), Qt::LeftButton);
     EXPECT_FALSE(w.isAdding());
+
+    // Escape in the field closes it and drops what was typed, and no shortcut
+    // of the window (leaving the page) sees the key.
+    int left = 0;
+    auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), &w);
+    QObject::connect(leave, &QShortcut::activated, [&left] { ++left; });
+    w.show();
+    w.addCardButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.titleField()->hasFocus(); }, 2000));
+    QTest::keyClicks(w.titleField(), "Nueva");
+    QTest::keyClick(w.titleField(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isAdding());
+    EXPECT_EQ(w.titleField()->text(), QString());
+    EXPECT_EQ(left, 0);
 }
 
 TEST(BoardColumnWidget, LockNamesTheRequirement)

@@ -1,5 +1,6 @@
 #include "core/action_cable_provider.h"
 #include "features/boards/state/board_detail_notifier.h"
+#include "features/cards/state/card_detail_notifier.h"
 #include "framework/log/log.h"
 #include "shared/move_requirement_dialog.h"
 #include "support/demo_app.h"
@@ -269,6 +270,17 @@ TEST_F(BoardDetailTest, MoveRetriedWithTheValueTheDialogAsksForLands)
     ASSERT_TRUE(ana.signIn(server, QStringLiteral("ana@demo.test")));
     const auto answer = ana.get(QStringLiteral("/cards/k1.json")).json();
     EXPECT_EQ(answer.at("column_id").as_string(), "c4");
+
+    // The card page shows the value typed in the dialog among its attributes.
+    const auto loaded = qm::test::waitSettled(container().future(qm::cards::cardDetailProvider(QStringLiteral("k1"))));
+    ASSERT_EQ(loaded.index(), 1u);
+    const qm::Card& card = std::get<1>(loaded);
+    ASSERT_TRUE(card->agentState);
+    QString monto;
+    for (const auto& [key, value] : card->agentState->collected)
+        if (key == QLatin1String("monto"))
+            monto = value;
+    EXPECT_EQ(monto, QStringLiteral("5000000"));
 }
 
 TEST_F(BoardDetailTest, RefusedCreateCarriesTheServersErrors)

@@ -167,5 +167,21 @@ TEST(ConsumerWidgetTest, AWidgetFloatingOverTheWindowReachesTheScopeOfItsOpener)
     EXPECT_EQ(ProviderScope::containerOf(field), nullptr);
 }
 
+TEST(ConsumerWidgetTest, AConsumerThatIsItselfTheFloatingWidgetRebuildsThroughItsAnchor)
+{
+    // A drawer laid over the whole window is a consumer and the window's child.
+    Container c;
+    QWidget window;
+    auto* scope = new ProviderScope(&c, &window);
+    auto* page = new QWidget;
+    scope->setChild(page);
+    auto* drawer = new TallyView(&window);
+    ProviderScope::anchor(drawer, page);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drawer->rebuilds, 1);
+    EXPECT_EQ(drawer->container(), &c);
+}
+
 } // namespace
 } // namespace qm::state

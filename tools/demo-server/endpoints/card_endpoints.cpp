@@ -208,9 +208,9 @@ HttpResponse move(Context& ctx)
             if (!wanted.isEmpty()) {
                 if (p->kind == QLatin1String("select") && !p->options.contains(wanted))
                     throw refusal(QStringLiteral("«%1» no es una opción de %2").arg(wanted, p->label), requirement);
-                card.properties[p->key] = wanted;
+                card.setProperty(p->key, wanted);
                 if (detail && !detail->trimmed().isEmpty())
-                    card.properties[p->key + QStringLiteral("_detail")] = detail->trimmed();
+                    card.setProperty(p->key + QStringLiteral("_detail"), detail->trimmed());
             }
         }
     }

@@ -338,20 +338,8 @@ HttpResponse updateProperties(Context& ctx)
         values[key] = joined;
     }
     // The valid values are kept even when others are refused.
-    json::object& collected = pageObject(card, "agent_state");
-    json::object& map = [&]() -> json::object& {
-        json::value& v = collected["collected"];
-        if (!v.is_object())
-            v = json::object{};
-        return v.get_object();
-    }();
-    for (const auto& [key, value] : values) {
-        if (value.isEmpty())
-            card.properties.erase(key);
-        else
-            card.properties[key] = value;
-        map[js(key).c_str()] = value.isEmpty() ? json::value(nullptr) : json::value(js(value));
-    }
+    for (const auto& [key, value] : values)
+        card.setProperty(key, value);
     card.updatedAt = QDateTime::currentDateTimeUtc();
     ctx.boardChanged(card.boardId);
     if (!errors.empty())

@@ -154,6 +154,7 @@ BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
         row->addWidget(b);
     }
     connect(titleField_, &QLineEdit::returnPressed, this, [this] { submitCard(); });
+    ui::onEscape(titleField_, [this] { closeAddCard(); });
     connect(submitButton_, &GlyphButton::clicked, this, [this] { submitCard(); });
     connect(micButton_, &GlyphButton::clicked, this, [this] {
         if (!creating_)
@@ -335,7 +336,13 @@ void BoardColumnWidget::openAddCard()
     adding_ = true;
     rebuild();
     list_->ensureFooterVisible();
-    titleField_->setFocus();
+    titleField_->setFocus(Qt::OtherFocusReason);
+    // The field is laid into the list only now; if the focus could not land
+    // yet (the footer not shown), it lands once the list has placed it.
+    QTimer::singleShot(0, titleField_, [field = titleField_] {
+        if (field->isVisible() && !field->hasFocus())
+            field->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void BoardColumnWidget::closeAddCard()

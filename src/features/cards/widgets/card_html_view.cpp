@@ -67,51 +67,17 @@ std::optional<QString> audioSource(const Embed& embed)
 
 // ---- RichTextView ----
 
-RichTextView::RichTextView(const Delta& delta, QWidget* parent) : QTextBrowser(parent)
+RichTextView::RichTextView(const Delta& delta, QWidget* parent) : ui::AutoHeightTextView(parent)
 {
     auto* document = new richtext::RichTextDocument(this);
     document->setDefaultFont(theme::currentTheme().font(theme::TextRole::bodyMedium));
     richtext::setDocumentDelta(document, delta);
+    document->setDocumentMargin(0);
     setDocument(document);
-    setReadOnly(true);
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
-    document->setDocumentMargin(0);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { CardHtmlView::openLink(url); });
-    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this](const QSizeF& size) {
-        setFixedHeight(int(std::ceil(size.height())) + 2);
-    });
-}
-
-int RichTextView::heightForWidth(int width) const
-{
-    if (width == this->width())
-        return int(std::ceil(document()->size().height())) + 2;
-    // Measured on a copy: laying out the shown document again would move what is on screen.
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setTextWidth(std::max(1, width));
-    return int(std::ceil(copy->size().height())) + 2;
-}
-
-QSize RichTextView::sizeHint() const
-{
-    const int w = width() > 0 ? width() : 400;
-    return QSize(w, heightForWidth(w));
-}
-
-void RichTextView::resizeEvent(QResizeEvent* event)
-{
-    QTextBrowser::resizeEvent(event);
-    const int height = int(std::ceil(document()->size().height())) + 2;
-    if (height != this->height())
-        setFixedHeight(height);
 }
 
 // ---- CardHtmlView ----

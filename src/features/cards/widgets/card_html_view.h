@@ -8,6 +8,7 @@
 // mail or telephone address (openHtmlUrl).
 
 #include "framework/richtext/delta.h"
+#include "shared/widgets/auto_height_text_view.h"
 
 #include <QTextBrowser>
 #include <QUrl>
@@ -26,16 +27,10 @@ bool isOpenableLink(const QUrl& url);
 std::optional<QString> audioSource(const richtext::Embed& embed);
 
 // One run of text lines, read-only, as tall as its content.
-class RichTextView : public QTextBrowser {
+class RichTextView : public ui::AutoHeightTextView {
     Q_OBJECT
 public:
     RichTextView(const richtext::Delta& delta, QWidget* parent = nullptr);
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 };
 
 class CardHtmlView : public QWidget {

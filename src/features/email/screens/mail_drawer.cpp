@@ -192,6 +192,9 @@ MailDrawer* MailDrawer::open(QWidget* anchor, EmailListQuery current, MailDrawer
     if (!window)
         return nullptr;
     auto* drawer = new MailDrawer(window, std::move(current), std::move(choices));
+    // The drawer lies over the whole window, above the page's provider scope:
+    // its entries read the inbox's state through the page.
+    state::ProviderScope::anchor(drawer, anchor);
     drawer->show();
     drawer->raise();
     return drawer;

@@ -11,22 +11,14 @@
 
 namespace qm {
 
-MailBodyView::MailBodyView(QWidget* parent) : QTextBrowser(parent)
+MailBodyView::MailBodyView(QWidget* parent) : ui::AutoHeightTextView(parent)
 {
-    setReadOnly(true);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setSearchPaths({});
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse |
                             Qt::LinksAccessibleByKeyboard);
-    viewport()->setAutoFillBackground(false);
     connect(this, &QTextBrowser::anchorClicked, this, &MailBodyView::onAnchor);
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { updateGeometry(); });
 }
 
 bool MailBodyView::openableLink(const QUrl& url)
@@ -48,7 +40,7 @@ void MailBodyView::showHtml(const QString& cleanHtml, const QColor& ink, bool al
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     setHtml(cleanHtml);
-    updateGeometry();
+    fit();
 }
 
 QVariant MailBodyView::loadResource(int type, const QUrl& name)
@@ -100,7 +92,7 @@ void MailBodyView::imageArrived(const QUrl& name, const QByteArray& bytes)
     images_.insert(name, image);
     document()->addResource(QTextDocument::ImageResource, name, image);
     document()->markContentsDirty(0, document()->characterCount());
-    updateGeometry();
+    fit();
 }
 
 void MailBodyView::onAnchor(const QUrl& url)
@@ -113,21 +105,6 @@ void MailBodyView::onAnchor(const QUrl& url)
         opener_(url);
     else
         openHtmlUrl(url.toString());
-}
-
-QSize MailBodyView::sizeHint() const
-{
-    return {QTextBrowser::sizeHint().width(), heightForWidth(width())};
-}
-
-int MailBodyView::heightForWidth(int width) const
-{
-    QTextDocument* doc = document();
-    const qreal before = doc->textWidth();
-    doc->setTextWidth(width);
-    const int h = int(doc->size().height()) + 2;
-    doc->setTextWidth(before);
-    return h;
 }
 
 } // namespace qm

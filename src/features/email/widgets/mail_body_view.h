@@ -11,14 +11,15 @@
 
 #include <QHash>
 #include <QImage>
-#include <QTextBrowser>
+#include "shared/widgets/auto_height_text_view.h"
+
 #include <QUrl>
 
 #include <functional>
 
 namespace qm {
 
-class MailBodyView : public QTextBrowser {
+class MailBodyView : public ui::AutoHeightTextView {
     Q_OBJECT
 public:
     // Fetches a remote image and calls back with its bytes (empty on failure).
@@ -35,11 +36,6 @@ public:
 
     // Every address the document asked for, in order (for tests and logs).
     const QList<QUrl>& requested() const { return requested_; }
-
-    // The whole document's height at the current width (the view grows to it).
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
     // Whether a link may be opened: http, https and mailto only.
     static bool openableLink(const QUrl& url);

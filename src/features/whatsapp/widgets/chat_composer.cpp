@@ -84,7 +84,8 @@ ComposerField::ComposerField(QWidget* parent, int maxLines) : QPlainTextEdit(par
     viewport()->setAutoFillBackground(false);
     setViewportMargins(kFieldPadding);
     const QColor fill = theme::withAlpha(look().colors.surfaceContainer, 0.5);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(%1,%2,%3,%4); border: none; border-radius: 20px; }")
+    // The padding is the viewport margins above: none of the app field padding on top.
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgba(%1,%2,%3,%4); border: none; border-radius: 20px; padding: 0; }")
                       .arg(fill.red())
                       .arg(fill.green())
                       .arg(fill.blue())

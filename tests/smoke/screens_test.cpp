@@ -1,0 +1,198 @@
+// Every screen of the app on a real X server, wide and narrow, light and
+// dark: opened the way a user opens it, it must show what it holds, draw
+// typed text, keep its text views as tall as their text and its text
+// readable (4.5:1). A screen is one row of the table in screens(): a name
+// (the screenshot's file name), how to open it (at(location), then(step,
+// button text)), the texts it must show once loaded, optionally the input
+// to type into and the step that closes what it laid over the app. The
+// screenshots land in <build>/smoke-shots.
+#include "smoke.h"
+
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextEdit>
+
+namespace qm::smoke {
+void dumpTree(const QWidget* w, int depth);
+namespace {
+
+struct Screen {
+    const char* name;
+    // Opens the screen from wherever the app is; false when it could not.
+    std::function<bool(Session&)> open;
+    // Texts the screen must show once it has loaded.
+    QStringList shows;
+    // The input to type into, found under the window; none when the screen has none.
+    std::function<QWidget*(QWidget*)> input = {};
+    // Closes what open() laid over the page (a drawer, a sheet); false when
+    // it stayed.
+    std::function<bool(Session&)> close = {};
+    // Checks of this screen that still find a known fault: their findings are
+    // printed, not failed. Each names the fault; remove it with the fix.
+    QStringList pending = {};
+};
+
+// Opening steps.
+std::function<bool(Session&)> at(QString location)
+{
+    return [location](Session& s) { return s.go(location); };
+}
+std::function<bool(Session&)> then(std::function<bool(Session&)> first, QString buttonText)
+{
+    return [first, buttonText](Session& s) {
+        if (!first(s))
+            return false;
+        return QTest::qWaitFor([&] { return clickNamed(s.window(), buttonText); }, 10000);
+    };
+}
+// Then scrolls the page until the widget of this object name is in view.
+std::function<bool(Session&)> thenScrollTo(std::function<bool(Session&)> first, QString name)
+{
+    return [first, name](Session& s) {
+        if (!first(s))
+            return false;
+        QWidget* target = nullptr;
+        if (!QTest::qWaitFor([&] { return (target = s.window()->findChild<QWidget*>(name)) && target->isVisible(); }, 10000))
+            return false;
+        for (QWidget* w = target->parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(target, 0, 0);
+                break;
+            }
+        return true;
+    };
+}
+// The seen input of this type and object name.
+template <typename T>
+std::function<QWidget*(QWidget*)> field(QString name = {})
+{
+    return [name](QWidget* root) -> QWidget* { return seen<T>(root, name); };
+}
+// Escape, as the user presses it, closes what lies over the app.
+bool pressEscape(Session& s)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : s.window();
+    QTest::keyClick(target, Qt::Key_Escape);
+    return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
+}
+
+const std::vector<Screen>& screens()
+{
+    // Known faults still pending (see each screen's `pending`): light and
+    // dark texts under 4.5:1.
+    const QStringList faint = {"contrast-light", "contrast-dark"};
+    static const std::vector<Screen> all = {
+        {"boards", at("/boards"), {"Boards", "Create Board"}, {}, {}, faint},
+        {"board", at("/boards/b1"), {"Ventas", "Add card"}, {}, {}, faint},
+        {"card", at("/cards/k1"), {"Laura Pérez", "Description"}, {}, {}, faint},
+        {"card_comments", thenScrollTo(at("/cards/k2"), "commentBubble"), {"Comments (2)"}, {}, {}, faint},
+        {"chats", at("/chats"), {"Chats"}, {}, {}, faint},
+        {"chat", at("/chats/573010007919%40s.whatsapp.net?session=acme-ventas"), {}, field<QPlainTextEdit>("composer-field"), {}, faint},
+        {"inbox", at("/email"), {"Buscar en el correo"}, {}, {}, faint},
+        {"drawer", then(at("/email"), "Menú"), {"Correo", "Enviados", "Borradores", "Configuración"}, {}, pressEscape, faint},
+        {"thread", at("/email/threads/th-propuesta"), {"Propuesta comercial 2025"}, {}, {}, faint},
+        {"compose", at("/email/compose"), {}, field<QPlainTextEdit>("compose-body")},
+        {"compose_subject", at("/email/compose"), {}, field<QLineEdit>("compose-subject")},
+        {"agenda", at("/boards/b1/agenda"), {}, {}, {}, faint},
+        {"informe", at("/boards/b1/informe"), {}, {}, {}, faint},
+        {"tiempos", at("/boards/b1/tiempos"), {}, {}, {}, faint},
+        {"recorrido", at("/boards/b1/recorrido"), {}, {}, {}, faint},
+        {"more", at("/more"), {"Más", "Profile"}, {}, {}, faint},
+        {"profile", at("/profile"), {}, {}, {}, faint},
+        {"users", at("/users"), {}, {}, {}, faint},
+        {"admin_users", at("/admin/users"), {}, {}, {}, faint},
+        {"whatsapp_account", at("/whatsapp/account"), {}, {}, {}, faint},
+        {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
+        {"api_tokens", at("/settings/api-tokens"), {}, {}, {}, faint},
+        {"notifications", at("/notifications"), {}, {}, {}, faint},
+    };
+    return all;
+}
+
+struct Case {
+    const Screen* screen;
+    Setting setting;
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out;
+    for (const Setting& setting : allSettings())
+        for (const Screen& screen : screens())
+            out.push_back({&screen, setting});
+    return out;
+}
+
+class ScreenSmoke : public ::testing::TestWithParam<Case> {
+protected:
+    static void TearDownTestSuite() { Session::end(); }
+};
+
+QString lines(const QStringList& list)
+{
+    return list.join(QStringLiteral("\n  "));
+}
+
+TEST_P(ScreenSmoke, ShowsWhatItHolds)
+{
+    const Case& c = GetParam();
+    Session& s = Session::get();
+    ASSERT_TRUE(s.ok()) << s.failure().toStdString();
+    s.use(c.setting);
+    ASSERT_TRUE(c.screen->open(s)) << "could not open " << c.screen->name << "; the app is at " << s.location().toStdString();
+    QWidget* window = s.window();
+    const auto front = [window] { return frontLayer(window); };
+    const bool loaded = QTest::qWaitFor([&] { return missingTexts(front(), c.screen->shows).isEmpty(); }, 10000);
+    // Animations (slides, fades) end before the look is judged.
+    QTest::qWait(350);
+    const QImage shot = grabWindow(window);
+    if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP"))
+        if (QWidget* d = window->findChild<QWidget*>(qEnvironmentVariable("QM_SMOKE_DUMP")))
+            dumpTree(d, 0);
+    const QString file = keepShot(shot, QString::fromLatin1(c.screen->name) + QLatin1Char('_') + c.setting.name());
+    const auto where = [&] { return QStringLiteral("\n(screenshot: %1)").arg(file).toStdString(); };
+
+    const auto check = [&](const char* name, const QStringList& findings, const char* what) {
+        if (findings.isEmpty())
+            return;
+        if (c.screen->pending.contains(QLatin1String(name)))
+            std::cout << "[ pending  ] " << what << " (known fault)\n  " << lines(findings).toStdString() << "\n";
+        else
+            ADD_FAILURE() << what << ":\n  " << lines(findings).toStdString() << where();
+    };
+    EXPECT_TRUE(loaded) << "missing: " << lines(missingTexts(front(), c.screen->shows)).toStdString()
+                        << "\nseen: " << lines(seenTexts(front())).toStdString() << where();
+    check("clipped", clippedTexts(front()), "clipped");
+    check(c.setting.dark ? "contrast-dark" : "contrast-light", lowContrastTexts(front(), shot), "hard to read");
+    check("lists", emptyLists(front(), shot), "empty");
+    if (c.screen->input) {
+        const QString typed = typedTextShows(window, c.screen->input(front()), QStringLiteral("Hola, prueba"));
+        check("typing", typed.isEmpty() ? QStringList{} : QStringList{typed}, "typed text");
+    }
+    if (c.screen->close) {
+        EXPECT_TRUE(c.screen->close(s)) << c.screen->name << " stayed open" << where();
+    }
+    // Whatever happened, the next screen starts from the app alone.
+    for (QWidget* layer = frontLayer(window); layer != s.appLayer() && layer != window; layer = frontLayer(window)) {
+        std::cout << "[ cleanup  ] hiding " << layer->metaObject()->className() << " left over the app\n";
+        layer->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenSmoke, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.screen->name) + "_" +
+                                    info.param.setting.name().toStdString();
+                         });
+
+} // namespace
+} // namespace qm::smoke

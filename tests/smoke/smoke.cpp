@@ -1,0 +1,532 @@
+#include "smoke.h"
+
+#include "app/app_container.h"
+#include "app/app_start.h"
+#include "core/cookie_jar.h"
+#include "app/router/deep_link_intake.h"
+#include "app/telmis_app.h"
+#include "framework/paths/app_paths.h"
+#include "framework/routing/router_view.h"
+#include "shared/theme/theme.h"
+#include "shared/theme/theme_mode_provider.h"
+#include "support/settle.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qm::smoke {
+
+QString Setting::name() const
+{
+    return QStringLiteral("%1_%2").arg(width < 1000 ? QStringLiteral("narrow") : QStringLiteral("wide"),
+                                       dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
+
+std::vector<Setting> allSettings()
+{
+    return {{1600, 1000, false}, {700, 1000, false}, {1600, 1000, true}, {700, 1000, true}};
+}
+
+// ---- the session ----
+
+namespace {
+
+Session* theSession = nullptr;
+
+QCoro::Task<bool> completed(QCoro::Task<> task)
+{
+    co_await task;
+    co_return true;
+}
+
+const QString kUser = QStringLiteral("ana@demo.test");
+
+} // namespace
+
+Session& Session::get()
+{
+    if (!theSession) {
+        theSession = new Session;
+        theSession->start();
+    }
+    return *theSession;
+}
+
+void Session::end()
+{
+    delete theSession;
+    theSession = nullptr;
+}
+
+Session::Session()
+{
+    host_.setWindowTitle(QStringLiteral("Quelmar smoke"));
+    host_.setLayout(new QVBoxLayout);
+    host_.layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+Session::~Session()
+{
+    stopApplication();
+}
+
+void Session::start()
+{
+    if (!server_.isRunning()) {
+        failure_ = QStringLiteral("the demo server did not start");
+        return;
+    }
+    // The session of an earlier sign-in, where the app's jar is found at start-up.
+    QNetworkCookie cookie = server_.signIn(kUser);
+    if (cookie.name().isEmpty()) {
+        failure_ = QStringLiteral("no sign-in for ") + kUser;
+        return;
+    }
+    if (cookie.domain().isEmpty())
+        cookie.setDomain(server_.baseUrl().host());
+    if (cookie.path().isEmpty())
+        cookie.setPath(QStringLiteral("/"));
+    QString why;
+    auto jar = PersistentCookieJar::open(paths::documents() + QStringLiteral("/.cookies"), &why);
+    if (!jar || !jar->insertCookie(cookie)) {
+        failure_ = QStringLiteral("the cookie was not kept: ") + why;
+        return;
+    }
+    jar.reset();
+
+    DeepLinkIntake::forgetInitialLinkHandled();
+    host_.resize(1600, 1000);
+    host_.move(0, 0);
+    host_.show();
+    host_.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&host_, 10000) || !QTest::qWaitForWindowActive(&host_, 10000)) {
+        failure_ = QStringLiteral("the window was never shown");
+        return;
+    }
+    StartOptions options;
+    options.arguments = QStringList{QStringLiteral("--server"), server_.baseUrl().toString()};
+    options.host = &host_;
+    test::waitSettled(completed(startApplication(std::move(options))));
+    if (!QTest::qWaitFor([&] { return location().startsWith(QStringLiteral("/boards")) && page(); }, 15000)) {
+        failure_ = QStringLiteral("the app did not open the boards; it is at ") + location();
+        return;
+    }
+    ok_ = true;
+}
+
+QWidget* Session::appLayer() const
+{
+    QWidget* w = applicationView();
+    while (w && w->parentWidget() && w->parentWidget() != &host_)
+        w = w->parentWidget();
+    return w;
+}
+
+routing::Router* Session::router() const
+{
+    auto* root = qobject_cast<AppRoot*>(applicationView());
+    TelmisApp* app = root ? root->app() : nullptr;
+    auto* view = app ? qobject_cast<routing::RouterView*>(app->pages()) : nullptr;
+    return view ? view->router() : nullptr;
+}
+
+QString Session::location() const
+{
+    routing::Router* r = router();
+    return r ? r->location() : QString();
+}
+
+QWidget* Session::page() const
+{
+    auto* root = qobject_cast<AppRoot*>(applicationView());
+    TelmisApp* app = root ? root->app() : nullptr;
+    auto* view = app ? qobject_cast<routing::RouterView*>(app->pages()) : nullptr;
+    return view ? view->currentPage() : nullptr;
+}
+
+void Session::use(const Setting& setting)
+{
+    if (host_.size() != QSize(setting.width, setting.height)) {
+        host_.resize(setting.width, setting.height);
+        (void)QTest::qWaitFor([&] { return host_.size() == QSize(setting.width, setting.height); }, 2000);
+    }
+    if (dark_ != setting.dark) {
+        AppContainer::current()->notifier(themeModeProvider).set(setting.dark ? AppThemeMode::dark : AppThemeMode::light);
+        const QColor surface = (setting.dark ? theme::appDarkTheme() : theme::appTheme()).colors.surface;
+        (void)QTest::qWaitFor([&] { return QApplication::palette().color(QPalette::Window) == surface; }, 5000);
+        // The cross-fade between the two looks.
+        QTest::qWait(300);
+        dark_ = setting.dark;
+    }
+}
+
+bool Session::go(const QString& where)
+{
+    routing::Router* r = router();
+    if (!r)
+        return false;
+    r->go(where);
+    return QTest::qWaitFor([&] { return location() == where; }, 10000);
+}
+
+// ---- pixels ----
+
+QImage grabWindow(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    QScreen* screen = window->screen();
+    QImage shot = screen ? screen->grabWindow(window->winId()).toImage() : QImage();
+    if (shot.isNull())
+        shot = window->grab().toImage();
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+QString keepShot(const QImage& shot, const QString& name)
+{
+    const QString dir = QStringLiteral(QM_BINARY_DIR "/smoke-shots");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    shot.save(path);
+    return path;
+}
+
+namespace {
+
+double luminance(QColor c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// The most common colour of the rect.
+QRgb dominant(const QImage& shot, const QRect& rect)
+{
+    QHash<QRgb, int> counts;
+    QRgb best = 0;
+    int bestCount = -1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = shot.pixel(x, y) & 0xffffff;
+            const int n = ++counts[p];
+            if (n > bestCount) {
+                bestCount = n;
+                best = p;
+            }
+        }
+    return best;
+}
+
+QString describe(const QWidget* w)
+{
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (auto* e = qobject_cast<const QLineEdit*>(w))
+        text = e->text();
+    else if (auto* t = qobject_cast<const QTextEdit*>(w))
+        text = t->toPlainText();
+    text = text.simplified();
+    if (text.size() > 40)
+        text = text.left(40) + QStringLiteral("…");
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QLatin1Char('#') + w->objectName();
+    return QStringLiteral("%1 \"%2\"").arg(name, text);
+}
+
+QString textOf(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    return {};
+}
+
+} // namespace
+
+double contrast(QColor a, QColor b)
+{
+    double la = luminance(a), lb = luminance(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+double inkShare(const QImage& shot, const QRect& r)
+{
+    const QRect rect = r & shot.rect();
+    if (rect.isEmpty())
+        return 0;
+    const QColor bg = QColor::fromRgb(dominant(shot, rect));
+    int ink = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (contrast(QColor::fromRgb(shot.pixel(x, y)), bg) > 1.5)
+                ++ink;
+    return double(ink) / (double(rect.width()) * rect.height());
+}
+
+// ---- widgets ----
+
+bool isSeen(const QWidget* w)
+{
+    if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
+        return false;
+    if (w->visibleRegion().isEmpty())
+        return false;
+    return !seenRect(w).isEmpty();
+}
+
+QRect seenRect(const QWidget* w)
+{
+    const QWidget* window = w->window();
+    const QRect inWidget = w->visibleRegion().boundingRect();
+    return QRect(w->mapTo(window, inWidget.topLeft()), inWidget.size()) & window->rect();
+}
+
+QWidget* frontLayer(QWidget* window)
+{
+    const QObjectList children = window->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* w = qobject_cast<QWidget*>(*it);
+        if (w && !w->isWindow() && w->isVisible() && w->geometry().contains(window->rect()))
+            return w;
+    }
+    return window;
+}
+
+QStringList seenTexts(const QWidget* root)
+{
+    QStringList out;
+    for (const QWidget* w : root->findChildren<QWidget*>()) {
+        if (!isSeen(w))
+            continue;
+        const QString t = textOf(w);
+        if (!t.isEmpty())
+            out << t;
+        if (!w->accessibleName().isEmpty())
+            out << w->accessibleName();
+    }
+    return out;
+}
+
+QStringList missingTexts(const QWidget* root, const QStringList& texts)
+{
+    const QStringList all = seenTexts(root);
+    QStringList missing;
+    for (const QString& t : texts) {
+        bool found = false;
+        for (const QString& s : all)
+            if (s.contains(t)) {
+                found = true;
+                break;
+            }
+        if (!found)
+            missing << t;
+    }
+    return missing;
+}
+
+QStringList clippedTexts(const QWidget* root)
+{
+    QStringList out;
+    for (QTextEdit* edit : root->findChildren<QTextEdit*>()) {
+        if (!isSeen(edit) || edit->document()->isEmpty())
+            continue;
+        // A view that scrolls shows the rest on demand; one without a scroll
+        // bar must be as tall as its text.
+        if (edit->verticalScrollBar()->isVisible())
+            continue;
+        const qreal needed = edit->document()->size().height();
+        const int shown = edit->viewport()->height();
+        if (needed > shown + 1.0) {
+            out << QStringLiteral("%1 is %2 px tall for %3 px of text").arg(describe(edit)).arg(shown).arg(needed);
+            if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP"))
+                for (const QWidget* w = edit; w; w = w->parentWidget())
+                    qInfo() << w->metaObject()->className() << w->objectName() << w->geometry() << w->minimumSize()
+                            << w->maximumSize() << (w->layout() ? w->layout()->metaObject()->className() : "");
+        }
+    }
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!isSeen(label) || label->text().isEmpty() || !label->wordWrap())
+            continue;
+        const int needed = label->heightForWidth(label->width());
+        if (needed > label->height() + 1)
+            out << QStringLiteral("%1 is %2 px tall for %3 px of text").arg(describe(label)).arg(label->height()).arg(needed);
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!isSeen(button) || button->text().isEmpty())
+            continue;
+        const QFontMetrics fm(button->font());
+        const int needed = fm.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+        if (needed > button->width())
+            out << QStringLiteral("%1 is %2 px wide for %3 px of text").arg(describe(button)).arg(button->width()).arg(needed);
+    }
+    return out;
+}
+
+QStringList lowContrastTexts(const QWidget* root, const QImage& shot)
+{
+    QStringList out;
+    for (const QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isEnabled() || textOf(w).trimmed().isEmpty() || !isSeen(w))
+            continue;
+        if (auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull())
+            continue;
+        const QRect rect = seenRect(w) & shot.rect();
+        if (rect.width() < 3 || rect.height() < 3)
+            continue;
+        const QColor bg = QColor::fromRgb(dominant(shot, rect));
+        double best = 1;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                best = std::max(best, contrast(QColor::fromRgb(shot.pixel(x, y)), bg));
+        if (best < 4.5)
+            out << QStringLiteral("%1 at (%2,%3): contrast %4 on %5")
+                       .arg(describe(w))
+                       .arg(rect.x())
+                       .arg(rect.y())
+                       .arg(best, 0, 'f', 2)
+                       .arg(bg.name());
+    }
+    return out;
+}
+
+QStringList emptyLists(const QWidget* root, const QImage& shot)
+{
+    QStringList out;
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        if (!isSeen(view) || !view->model() || view->model()->rowCount(view->rootIndex()) == 0)
+            continue;
+        if (inkShare(shot, seenRect(view->viewport())) < 0.002)
+            out << QStringLiteral("%1 holds %2 rows and shows none")
+                       .arg(describe(view))
+                       .arg(view->model()->rowCount(view->rootIndex()));
+    }
+    return out;
+}
+
+namespace {
+
+QString placeholderOf(const QWidget* input)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(input))
+        return e->placeholderText();
+    if (auto* e = qobject_cast<const QTextEdit*>(input))
+        return e->placeholderText();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(input))
+        return e->placeholderText();
+    return {};
+}
+
+bool isEmptyInput(const QWidget* input)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(input))
+        return e->text().isEmpty();
+    if (auto* e = qobject_cast<const QTextEdit*>(input))
+        return e->document()->isEmpty();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(input))
+        return e->document()->isEmpty();
+    return false;
+}
+
+QWidget* paintedArea(QWidget* input)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(input))
+        return area->viewport();
+    return input;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (contrast(QColor::fromRgb(a.pixel(x, y)), QColor::fromRgb(b.pixel(x, y))) > 1.5)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+QString typedTextShows(QWidget* window, QWidget* input, const QString& text)
+{
+    if (!input || !isSeen(input))
+        return QStringLiteral("no input is seen");
+    window->activateWindow();
+    input->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(50);
+    QWidget* area = paintedArea(input);
+    const QRect rect = seenRect(area);
+    const QImage before = grabWindow(window).copy(rect);
+    QString failure;
+    if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP")) {
+        before.save(QStringLiteral("/tmp/before.png"));
+        qInfo() << "input area" << rect << inkShare(before, before.rect());
+    }
+    // A placeholder is a word or two: some dozens of pixels of ink.
+    if (isEmptyInput(input) && !placeholderOf(input).isEmpty() &&
+        inkShare(before, before.rect()) * before.width() * before.height() < 40)
+        failure = QStringLiteral("the placeholder \"%1\" is not drawn; ").arg(placeholderOf(input));
+    QTest::keyClicks(input, text);
+    QTest::qWait(100);
+    const QImage after = grabWindow(window).copy(rect);
+    // A caret is a few pixels; a typed word is many more.
+    if (differingPixels(before, after) < 60)
+        failure += QStringLiteral("typing \"%1\" drew nothing in %2").arg(text, describe(input));
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_Backspace);
+    return failure;
+}
+
+bool clickNamed(QWidget* root, const QString& text)
+{
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!isSeen(w))
+            continue;
+        if (textOf(w) == text || w->accessibleName() == text || w->toolTip() == text) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace qm::smoke
+
+namespace qm::smoke {
+void dumpTree(const QWidget* w, int depth)
+{
+    qInfo().noquote() << QString(depth * 2, QLatin1Char(' ')) + QString::fromLatin1(w->metaObject()->className())
+                      << w->objectName() << w->geometry() << "vis" << w->isVisible() << "hidden" << w->isHidden()
+                      << textOf(w).left(30);
+    for (QObject* o : w->children())
+        if (auto* c = qobject_cast<QWidget*>(o))
+            dumpTree(c, depth + 1);
+}
+} // namespace qm::smoke

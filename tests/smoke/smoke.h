@@ -1,0 +1,129 @@
+#pragma once
+
+// What a user sees on a real X server: the whole application, signed in on
+// the demo workspace server, in a window of a given size and brightness, and
+// the checks every screen goes through (text views as tall as their text,
+// wrapped labels not cut, typed text drawn, panels with entries showing them,
+// readable text), measured on the pixels the X server holds.
+
+#include "framework/routing/router.h"
+#include "support/demo_server.h"
+#include "support/temp_root.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <memory>
+#include <vector>
+
+namespace qm::smoke {
+
+// The window's size and brightness of one run of a screen.
+struct Setting {
+    int width = 1600;
+    int height = 1000;
+    bool dark = false;
+    // "wide_light", "narrow_dark", ...
+    QString name() const;
+};
+
+std::vector<Setting> allSettings();
+
+// One application for the whole test binary: started on first use with a
+// kept session of the demo user, ended by end().
+class Session {
+public:
+    static Session& get();
+    static void end();
+
+    bool ok() const { return ok_; }
+    QString failure() const { return failure_; }
+    test::DemoServer& server() { return server_; }
+    QWidget* window() { return &host_; }
+    // The child of the window that holds the app (under any drawer or sheet).
+    QWidget* appLayer() const;
+    routing::Router* router() const;
+    QString location() const;
+    // The page the router shows at the top of the current branch.
+    QWidget* page() const;
+
+    // Sizes the window and turns the app light or dark; waits until the new
+    // look is on screen.
+    void use(const Setting& setting);
+    // Goes to the location and waits until the router shows it.
+    bool go(const QString& location);
+
+private:
+    Session();
+    ~Session();
+    void start();
+
+    test::TempAppRoot root_;
+    test::DemoServer server_;
+    QWidget host_;
+    bool ok_ = false;
+    QString failure_;
+    std::optional<bool> dark_;
+};
+
+// The window's pixels as the X server holds them.
+QImage grabWindow(QWidget* window);
+// Keeps the picture as <build>/smoke-shots/<name>.png.
+QString keepShot(const QImage& shot, const QString& name);
+
+// A widget is seen when it is shown, inside its window and not wholly
+// covered by a sibling.
+bool isSeen(const QWidget* widget);
+// The part of the widget the user sees, in window coordinates.
+QRect seenRect(const QWidget* widget);
+
+// What the user looks at: the topmost child of the window that covers it
+// whole (a drawer or a sheet over its scrim, else the app).
+QWidget* frontLayer(QWidget* window);
+
+// The texts of every seen label, button and line edit under `root`, and
+// those of the given texts that no seen widget shows (a label, a button, a
+// line edit, an accessible name or a painted entry that names itself).
+QStringList seenTexts(const QWidget* root);
+QStringList missingTexts(const QWidget* root, const QStringList& texts);
+
+// Text views that show less than their document without a scroll bar, and
+// word-wrapped labels shorter than their text at their width.
+QStringList clippedTexts(const QWidget* root);
+
+// Seen texts whose ink has a contrast under 4.5:1 with their background on
+// the picture of the window.
+QStringList lowContrastTexts(const QWidget* root, const QImage& shot);
+// WCAG's contrast ratio of two colours.
+double contrast(QColor a, QColor b);
+// The share of pixels of the rect that differ clearly from its most common colour.
+double inkShare(const QImage& shot, const QRect& rect);
+
+// Seen list views whose model holds rows but whose viewport shows nothing.
+QStringList emptyLists(const QWidget* root, const QImage& shot);
+
+// Types `text` into the input (a line edit or a text edit) and checks it is
+// drawn: an empty input shows its placeholder, the typed text changes the
+// input's pixels. Clears the input after. Empty when all holds, else what failed.
+QString typedTextShows(QWidget* window, QWidget* input, const QString& text);
+
+// The first seen widget under `root` of type T whose object name is `name`
+// (any name when empty).
+template <typename T>
+T* seen(const QWidget* root, const QString& name = {})
+{
+    for (T* w : root->findChildren<T*>())
+        if ((name.isEmpty() || w->objectName() == name) && isSeen(w))
+            return w;
+    return nullptr;
+}
+
+// Clicks the seen button (or any widget) whose text, accessible name or
+// tool tip is `text`; false when there is none.
+bool clickNamed(QWidget* root, const QString& text);
+
+} // namespace qm::smoke
