@@ -114,6 +114,13 @@ const std::vector<Screen>& screens()
         {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
         {"api_tokens", at("/settings/api-tokens"), {}, {}, {}, faint},
         {"notifications", at("/notifications"), {}, {}, {}, faint},
+        {"calendar", at("/calendar"), {"Calendario de demos", "Semana", "Mes", "Agenda"}},
+        {"calendar_month", then(at("/calendar"), "Mes"), {"Toca un día para ver sus demos."}},
+        {"calendar_agenda", then(at("/calendar"), "Agenda"), {"Calendario de demos"}},
+        {"calendar_filters", then(at("/calendar"), "Filtros"), {"Filtros", "Las que dirijo", "Incluir canceladas", "Aplicar"},
+         {}, pressEscape},
+        {"board_calendar", at("/boards/b1/calendar"), {"Calendario de demos", "Semana"}},
+        {"calendar_connection", at("/settings/calendar"), {"Google Calendar", "Conectado", "Desconectar"}},
     };
     return all;
 }

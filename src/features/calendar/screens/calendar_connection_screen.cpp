@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qm::calendar {
@@ -60,6 +62,7 @@ CalendarConnectionScreen::CalendarConnectionScreen(QWidget* parent) : ConsumerWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     frame_ = new ui::PageFrame(QStringLiteral("Google Calendar"), [this] { popFromPage(this); }, this);
+    themedDark_ = t().dark();
     layout->addWidget(frame_);
     spinner_ = new ui::ProgressCircle(18, 2, QColor());
     spinner_->hide();
@@ -169,7 +172,7 @@ void CalendarConnectionScreen::showState(const CalendarConnectionState& state)
     if (state.connected) {
         const auto row = [&](const QString& label, const QString& value) {
             auto* line = new QHBoxLayout;
-            auto* name = ui::plainText(label, small, t().colors.outline, card);
+            auto* name = ui::plainText(label, small, t().colors.onSurfaceVariant, card);
             name->setFixedWidth(110);
             auto* text = ui::plainText(value, small, t().colors.onSurface, card, true);
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -292,11 +295,36 @@ QCoro::Task<void> CalendarConnectionScreen::runDisconnect(QPointer<CalendarConne
 void CalendarConnectionScreen::changeEvent(QEvent* event)
 {
     ConsumerWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
+    const auto type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::StyleChange || type == QEvent::ApplicationPaletteChange)
+        followTheme();
+}
+
+void CalendarConnectionScreen::showEvent(QShowEvent* event)
+{
+    // A page kept in a branch's stack may have missed the change while hidden.
+    followTheme();
+    ConsumerWidget::showEvent(event);
+}
+
+void CalendarConnectionScreen::followTheme()
+{
+    // The app turned light or dark: the bar and the page take the new colours
+    // once the change is complete (the style sheet's polish that follows the
+    // palette puts back the labels' palettes from before).
+    if (t().dark() == themedDark_ || themePending_)
+        return;
+    themePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        themePending_ = false;
+        themedDark_ = t().dark();
+        ui::setTextColor(frame_->titleLabel(), t().colors.onSurface);
+        if (QToolButton* back = frame_->backButton())
+            back->setIcon(ui::makeIcon(ui::Icon::arrowBack, t().colors.onSurface));
         dirty_ = true;
         shown_ = Shown::nothing;
         scheduleRebuild();
-    }
+    });
 }
 
 } // namespace qm::calendar

@@ -50,8 +50,10 @@ public:
 protected:
     void rebuild() override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void followTheme();
     void setBody(QWidget* body, Shown shown);
     void showState(const CalendarConnectionState& state);
     void showError(const QString& message);
@@ -65,6 +67,8 @@ private:
     bool dirty_ = true;
     bool busy_ = false;      // a removal runs
     bool fetching_ = false;  // the state is fetched again
+    bool themedDark_ = false;
+    bool themePending_ = false;
     QPointer<QLabel> status_;
     QList<QPointer<QLabel>> details_;
     QPointer<QLabel> note_;

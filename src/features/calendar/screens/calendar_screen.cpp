@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -379,7 +380,11 @@ QPushButton* CalendarScreen::viewButton(const QString& view) const
 
 void CalendarScreen::applyTheme()
 {
+    themedDark_ = t().dark();
     const QColor ink = t().colors.onSurface;
+    ui::setTextColor(frame_->titleLabel(), ink);
+    if (QToolButton* back = frame_->backButton())
+        back->setIcon(ui::makeIcon(ui::Icon::arrowBack, ink));
     refresh_->setIcon(ui::makeIcon(ui::Icon::refresh, ink));
     today_->setIcon(ui::makeIcon(ui::Icon::today, ink));
     filter_->setIcon(ui::makeIcon(hasFilters() ? ui::Icon::filterAlt : ui::Icon::filterAltOutline, ink));
@@ -393,13 +398,33 @@ void CalendarScreen::applyTheme()
 void CalendarScreen::changeEvent(QEvent* event)
 {
     ConsumerWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        // The app turned light or dark: the header and the body take the new colours.
+    const auto type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::StyleChange || type == QEvent::ApplicationPaletteChange)
+        followTheme();
+}
+
+void CalendarScreen::showEvent(QShowEvent* event)
+{
+    // A page kept in a branch's stack may have missed the change while hidden.
+    followTheme();
+    ConsumerWidget::showEvent(event);
+}
+
+void CalendarScreen::followTheme()
+{
+    // The app turned light or dark: the header and the body take the new
+    // colours once the change is complete (the style sheet's polish that
+    // follows the palette puts back the labels' palettes from before).
+    if (t().dark() == themedDark_ || themePending_)
+        return;
+    themePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        themePending_ = false;
         applyTheme();
         dirty_ = true;
         shown_ = Shown::nothing;
         scheduleRebuild();
-    }
+    });
 }
 
 void CalendarScreen::push(const QString& location)

@@ -93,8 +93,10 @@ public:
 protected:
     void rebuild() override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void followTheme();
     // A change of the page's own state: a new key, and the body drawn anew.
     void changed();
     void applyTheme();
@@ -118,6 +120,8 @@ private:
     bool dirty_ = true;
     bool retrying_ = false;
     bool busy_ = false;
+    bool themedDark_ = false;  // the brightness the header was coloured for
+    bool themePending_ = false;
 
     ui::PageFrame* frame_;
     QToolButton* today_;
