@@ -15,6 +15,7 @@ namespace {
 QLabel* appIcon(int size, QWidget* parent)
 {
     auto* icon = new QLabel(parent);
+    icon->setTextFormat(Qt::PlainText);
     icon->setObjectName(QStringLiteral("appIcon"));
     icon->setFixedSize(size, size);
     const qreal ratio = parent->devicePixelRatioF();

@@ -68,6 +68,8 @@ AuthInterceptor::SessionEnder& sessionEnder()
 
 } // namespace
 
+AuthInterceptor::AuthInterceptor(std::function<bool(const QUrl&)> isServerUrl) : isServerUrl_(std::move(isServerUrl)) {}
+
 void AuthInterceptor::setSessionEnder(SessionEnder ender)
 {
     sessionEnder() = std::move(ender);
@@ -92,7 +94,7 @@ state::Container* AuthInterceptor::container() const
 void AuthInterceptor::onResponse(const ApiRequest& request, ApiResponse& response)
 {
     state::Container* target = container();
-    if (response.status != 401 || !target || request.anonymous)
+    if (response.status != 401 || !target || request.anonymous || !isServerUrl_ || !isServerUrl_(request.url))
         return;
     // A copy: the ender may replace itself while it runs.
     const SessionEnder ender = sessionEnder();

@@ -42,11 +42,15 @@ private:
     std::function<bool(const QUrl&)> isServerUrl_;
 };
 
-// The 401 rule: every answer with status 401 ends the session of the root
-// container it holds, then reaches its caller unchanged. It holds no
-// container until start-up gives it one, and follows every restart.
+// The 401 rule: an answer with status 401 from the workspace server itself
+// ends the session of the root container it holds, then reaches its caller
+// unchanged. A 401 from any other host (a picture host of a mail) is only an
+// answer. It holds no container until start-up gives it one, and follows
+// every restart.
 class AuthInterceptor : public ApiInterceptor {
 public:
+    explicit AuthInterceptor(std::function<bool(const QUrl&)> isServerUrl);
+
     // What ends a container's session; installed once by the session feature.
     // Several 401s in flight each call it; it must be harmless to repeat.
     using SessionEnder = std::function<void(state::Container&)>;
@@ -61,6 +65,7 @@ public:
     void onResponse(const ApiRequest& request, ApiResponse& response) override;
 
 private:
+    std::function<bool(const QUrl&)> isServerUrl_;
     state::Container* container_ = nullptr;
     QPointer<QObject> alive_;
 };

@@ -27,7 +27,7 @@ QCoro::Task<ApiClientAndJar> createApiClient(ApiClientSetup setup)
     auto isServerUrl = [client](const QUrl& url) { return client->isServerUrl(url); };
     client->addInterceptor(std::make_unique<CookieInterceptor>(made.jar.get(), isServerUrl));
     client->addInterceptor(std::make_unique<TenantInterceptor>(isServerUrl));
-    client->addInterceptor(std::make_unique<AuthInterceptor>());
+    client->addInterceptor(std::make_unique<AuthInterceptor>(isServerUrl));
     co_return made;
 }
 

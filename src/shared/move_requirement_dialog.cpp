@@ -22,6 +22,7 @@ namespace {
 QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setBuddy(buddy);
     return label;
 }
@@ -38,6 +39,7 @@ MoveRequirementDialog::MoveRequirementDialog(MoveRequirement requirement, QWidge
     form->setSpacing(0);
 
     auto* intro = new QLabel(QStringLiteral("Para entrar aquí hay que indicar: ") + requirement_.label, body);
+    intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);
     QFont small = intro->font();
     if (small.pointSizeF() > 0)

@@ -106,6 +106,7 @@ const std::vector<Screen>& screens()
         {"informe", at("/boards/b1/informe"), {}, {}, {}, faint},
         {"tiempos", at("/boards/b1/tiempos"), {}, {}, {}, faint},
         {"recorrido", at("/boards/b1/recorrido"), {}, {}, {}, faint},
+        {"segments", at("/boards/b1/segments"), {"Segmentos", "Edu"}, {}, {}, faint},
         {"more", at("/more"), {"Más", "Profile"}, {}, {}, faint},
         {"profile", at("/profile"), {}, {}, {}, faint},
         {"users", at("/users"), {}, {}, {}, faint},

@@ -92,7 +92,21 @@ const QString kSpamHtml = QStringLiteral(
     "<object data=\"https://evil.example/x.swf\"></object><embed src=\"https://evil.example/y.swf\">"
     "<svg><image href=\"https://tracker.example/svg.png\"></image></svg>"
     "<img src=\"x\" onerror=\"alert(1)\" alt=\"premio\">"
-    "<p>Reclámalo <a href=\"vbscript:msgbox(1)\">aquí</a>.</p>");
+    "<p>Reclámalo <a href=\"vbscript:msgbox(1)\">aquí</a>.</p>"
+    // The ways around a cleaner, each with a picture that must never load.
+    "<img src=\"https://sorteo.example/banner.png\" alt=\"Premio\">"
+    "<xmp><img src=\"https://tracker.example/xmp.png\"></xmp>"
+    "<noscript><img src=\"https://tracker.example/noscript.png\"></noscript>"
+    "<noembed><img src=\"https://tracker.example/noembed.png\"></noembed>"
+    "<template><img src=\"https://tracker.example/template.png\"></template>"
+    "<p style=\"background:u\\rl(https://tracker.example/escaped.png)\">Estilo escapado</p>"
+    "<p style=\"background-image:u/**/rl(https://tracker.example/comment.png)\">Estilo con comentario</p>"
+    "<math><mtext><table><mglyph><style><img src=\"https://tracker.example/math.png\" onerror=\"alert(1)\">"
+    "</style></mglyph></table></mtext></math>"
+    "<img src=\"data:image/svg+xml;base64,PHN2ZyB4bWxucz0naHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmcnPjxpbWFnZSBocmVmPSdmaWxlOi8vL2V0Yy9ob3N0bmFtZScvPjwvc3ZnPg==\">"
+    "<img src=\"https://inline-images.quelmar.invalid/inline/sello.png\" alt=\"Sello\">"
+    "<p><a href=\"https://sorteo.example/cobrar\">https://banco.example/clientes</a></p>"
+    "<plaintext><img src=\"https://tracker.example/plaintext.png\">");
 
 QString newsletterHtml(int items)
 {

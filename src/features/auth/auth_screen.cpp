@@ -36,6 +36,7 @@ constexpr int kFormWidth = 400;
 QLabel* textLabel(const QString& text, int pointDelta, QWidget* parent, bool muted = false)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() + pointDelta);
     label->setFont(f);
@@ -51,6 +52,7 @@ QLabel* textLabel(const QString& text, int pointDelta, QWidget* parent, bool mut
 QLabel* appIconLabel(int size, QWidget* parent)
 {
     auto* icon = new QLabel(parent);
+    icon->setTextFormat(Qt::PlainText);
     icon->setFixedSize(size, size);
     icon->setPixmap(QPixmap(QString::fromLatin1(kAppIconPath))
                         .scaled(size * icon->devicePixelRatio(), size * icon->devicePixelRatio(), Qt::KeepAspectRatio,
@@ -62,6 +64,7 @@ QLabel* appIconLabel(int size, QWidget* parent)
 QLabel* errorLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, kErrorColor);

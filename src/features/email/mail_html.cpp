@@ -2,6 +2,7 @@
 
 #include "core/models/email_text.h"
 #include "framework/html/html_fragment.h"
+#include "framework/html/html_safety.h"
 
 #include <QRegularExpression>
 
@@ -86,14 +87,9 @@ bool knownElement(const Node& n)
 // when read again).
 bool removedWhole(const Node& n)
 {
-    if (n.ns != Namespace::Html)
-        return true;
-    return among(n.tag, {"script",   "style",    "template", "xmp",    "plaintext", "noscript", "noembed",
-                         "noframes", "listing",  "iframe",   "frame",  "frameset",  "object",   "embed",
-                         "applet",   "param",    "video",    "audio",  "source",    "track",    "picture",
-                         "canvas",   "math",     "svg",      "textarea", "select",  "option",   "optgroup",
-                         "datalist", "input",    "keygen",   "portal", "link",      "meta",     "base",
-                         "title",    "head",     "map",      "area",   "image"});
+    return html::isActiveElement(n) ||
+           among(n.tag, {"video", "audio", "source", "track", "picture", "canvas", "textarea", "select", "option",
+                         "optgroup", "datalist", "input", "title", "head", "map", "area", "image"});
 }
 
 // Attributes a kept element keeps; every other one goes (event handlers,
@@ -112,28 +108,12 @@ bool knownAttribute(const Node& n, const std::string& name)
                         "type",   "valign",  "value",   "vspace", "width"});
 }
 
-// A link's address may stay when its scheme, read after removing every
-// Unicode space and control character (browsers drop them: "java\tscript:",
-// "\u2028javascript:"), is http, https, mailto or tel. An address without a
-// scheme goes too.
+// A link's address may stay when its scheme, read as browsers read it
+// (without Unicode spaces and controls: "java\tscript:", "\u2028javascript:"),
+// is http, https, mailto or tel. An address without a scheme goes too.
 bool allowedLink(const std::string& value)
 {
-    const QString text = QString::fromStdString(value);
-    QString s;
-    s.reserve(text.size());
-    for (const QChar c : text) {
-        const QChar::Category cat = c.category();
-        if (c.isSpace() || cat == QChar::Other_Control || cat == QChar::Other_Format || cat == QChar::Separator_Space ||
-            cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph)
-            continue;
-        s += c;
-    }
-    const qsizetype colon = s.indexOf(u':');
-    if (colon <= 0)
-        return false;
-    const QString scheme = s.left(colon).toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto") ||
-           scheme == QLatin1String("tel");
+    return html::isSafeLinkAddress(value, false);
 }
 
 std::string withoutCssComments(const std::string& value)

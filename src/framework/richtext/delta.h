@@ -29,6 +29,7 @@ inline const QString color = QStringLiteral("color");           // a CSS colour 
 inline const QString background = QStringLiteral("background"); // a CSS colour as written
 inline const QString header = QStringLiteral("header");         // 1 … 6
 inline const QString list = QStringLiteral("list");             // "ordered", "bullet", "checked", "unchecked"
+inline const QString indent = QStringLiteral("indent");         // 1 … 8: a list item's nesting below the first level
 inline const QString blockquote = QStringLiteral("blockquote"); // true
 inline const QString codeBlock = QStringLiteral("code-block");  // true
 inline const QString align = QStringLiteral("align");           // "center", "right", "justify"

@@ -1,5 +1,9 @@
 #include "framework/richtext/html_delta.h"
 
+#include "framework/html/html_safety.h"
+
+#include <algorithm>
+
 namespace qm::richtext {
 
 namespace {
@@ -30,6 +34,16 @@ QString escapeAttribute(const QString& value)
     return out;
 }
 
+// Markup the editor keeps without modelling it (a table, a video), as it
+// was written but without anything active: what the editor writes is stored
+// by the server and shown by every other client.
+QString inertHtml(const QString& markup)
+{
+    qm::html::Fragment fragment = qm::html::Fragment::parse(markup);
+    qm::html::removeActiveContent(fragment.root());
+    return fragment.toHtml();
+}
+
 bool flag(const QVariantMap& attrs, const QString& name)
 {
     return attrs.value(name).toBool();
@@ -42,9 +56,11 @@ QString inlineHtml(const DeltaOp& op)
     if (op.isText()) {
         html = escapeText(op.text());
     } else if (op.embed().type == Embed::image) {
+        if (!qm::html::isSafeImageAddress(op.embed().value.toStdString()))
+            return {};
         html = QStringLiteral("<img src=\"%1\" style=\"%2\">").arg(escapeAttribute(op.embed().value), kImageStyle);
     } else if (op.embed().type == Embed::html) {
-        return op.embed().value; // kept as it was written
+        return inertHtml(op.embed().value); // kept as it was written, less anything active
     } else {
         return {};
     }
@@ -66,7 +82,7 @@ QString inlineHtml(const DeltaOp& op)
     if (!styles.isEmpty())
         html = QStringLiteral("<span style=\"%1\">").arg(escapeAttribute(styles.join(QStringLiteral("; ")))) + html
              + QStringLiteral("</span>");
-    if (const QString link = a.value(attr::link).toString(); !link.isEmpty())
+    if (const QString link = a.value(attr::link).toString(); !link.isEmpty() && qm::html::isSafeLinkAddress(link.toStdString(), true))
         html = QStringLiteral("<a href=\"%1\">").arg(escapeAttribute(link)) + html + QStringLiteral("</a>");
     return html;
 }
@@ -113,6 +129,51 @@ bool onlyKeptElement(const DeltaLine& line)
         && line.pieces.first().embed().type == Embed::html;
 }
 
+QString openList(const QString& family)
+{
+    return family == QLatin1String("ol") ? QStringLiteral("<ol>") : QStringLiteral("<ul>");
+}
+
+QString closeList(const QString& family)
+{
+    return family == QLatin1String("ol") ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
+}
+
+// The run of list items from `i` that stand alike in or out of a quote,
+// written as lists: an item indented below the one before opens a list
+// inside that item. `i` moves past the run.
+QString listHtml(const QList<DeltaLine>& lines, qsizetype& i)
+{
+    const bool quoted = flag(lines[i].attributes, attr::blockquote);
+    QString out;
+    QStringList open; // the families of the lists open, outermost first
+    while (i < lines.size() && !listFamily(lines[i]).isEmpty() && flag(lines[i].attributes, attr::blockquote) == quoted) {
+        const DeltaLine& item = lines[i];
+        const QString family = listFamily(item);
+        const qsizetype depth = std::clamp<qsizetype>(item.attributes.value(attr::indent).toInt(), 0, open.size());
+        while (open.size() > depth + 1) {
+            out += QStringLiteral("</li>") + closeList(open.takeLast());
+        }
+        if (open.size() == depth + 1 && open.last() != family)
+            out += QStringLiteral("</li>") + closeList(open.takeLast());
+        if (open.size() == depth + 1)
+            out += QStringLiteral("</li>");
+        else {
+            out += openList(family);
+            open << family;
+        }
+        QString li = QStringLiteral("<li");
+        if (family == QLatin1String("check"))
+            li += item.attributes.value(attr::list) == QLatin1String("checked") ? QStringLiteral(" data-checked=\"true\"")
+                                                                                : QStringLiteral(" data-checked=\"false\"");
+        out += li + alignStyle(item) + QLatin1Char('>') + lineContent(item);
+        ++i;
+    }
+    while (!open.isEmpty())
+        out += QStringLiteral("</li>") + closeList(open.takeLast());
+    return out;
+}
+
 } // namespace
 
 QString deltaToEmailHtml(const Delta& delta)
@@ -123,20 +184,28 @@ QString deltaToEmailHtml(const Delta& delta)
     while (i < lines.size()) {
         const DeltaLine& line = lines[i];
         const QVariantMap& a = line.attributes;
-        if (const QString family = listFamily(line); !family.isEmpty()) {
-            const bool check = family == QLatin1String("check");
-            out += family == QLatin1String("ol") ? QStringLiteral("<ol>") : QStringLiteral("<ul>");
-            while (i < lines.size() && listFamily(lines[i]) == family) {
-                const DeltaLine& item = lines[i];
-                QString open = QStringLiteral("<li");
-                if (check)
-                    open += item.attributes.value(attr::list) == QLatin1String("checked")
-                                ? QStringLiteral(" data-checked=\"true\"")
-                                : QStringLiteral(" data-checked=\"false\"");
-                out += open + alignStyle(item) + QLatin1Char('>') + lineContent(item) + QStringLiteral("</li>");
+        if (flag(a, attr::blockquote)) {
+            // One quote for the whole run of quoted lines: its plain lines
+            // joined by line breaks, its list items as lists inside it.
+            QString quoted;
+            bool afterLine = false;
+            while (i < lines.size() && flag(lines[i].attributes, attr::blockquote)) {
+                if (!listFamily(lines[i]).isEmpty()) {
+                    quoted += listHtml(lines, i);
+                    afterLine = false;
+                    continue;
+                }
+                if (afterLine)
+                    quoted += QStringLiteral("<br>");
+                quoted += lineContent(lines[i]);
+                afterLine = true;
                 ++i;
             }
-            out += family == QLatin1String("ol") ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
+            out += QStringLiteral("<blockquote style=\"%1\">").arg(kQuoteStyle) + quoted + QStringLiteral("</blockquote>");
+            continue;
+        }
+        if (!listFamily(line).isEmpty()) {
+            out += listHtml(lines, i);
             continue;
         }
         if (flag(a, attr::codeBlock)) {
@@ -151,23 +220,13 @@ QString deltaToEmailHtml(const Delta& delta)
             out += QStringLiteral("<pre>") + texts.join(QLatin1Char('\n')) + QStringLiteral("</pre>");
             continue;
         }
-        if (flag(a, attr::blockquote)) {
-            QStringList quoted;
-            while (i < lines.size() && flag(lines[i].attributes, attr::blockquote) && listFamily(lines[i]).isEmpty()) {
-                quoted << lineContent(lines[i]);
-                ++i;
-            }
-            out += QStringLiteral("<blockquote style=\"%1\">").arg(kQuoteStyle) + quoted.join(QStringLiteral("<br>"))
-                 + QStringLiteral("</blockquote>");
-            continue;
-        }
         const int header = a.value(attr::header).toInt();
         if (header >= 1 && header <= 6) {
             const QString tag = QStringLiteral("h%1").arg(header);
             out += QLatin1Char('<') + tag + alignStyle(line) + QLatin1Char('>') + lineContent(line) + QStringLiteral("</")
                  + tag + QLatin1Char('>');
         } else if (onlyKeptElement(line)) {
-            out += line.pieces.first().embed().value;
+            out += inertHtml(line.pieces.first().embed().value);
         } else {
             out += QStringLiteral("<p") + alignStyle(line) + QLatin1Char('>') + lineContent(line) + QStringLiteral("</p>");
         }

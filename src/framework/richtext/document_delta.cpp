@@ -25,6 +25,9 @@ constexpr int kBackgroundText = QTextFormat::UserProperty + 4;
 
 const QColor kLinkColor(0x1a, 0x73, 0xe8);
 
+// The weight of a heading's text that is not bold on its own.
+constexpr QFont::Weight kHeadingWeight = QFont::DemiBold;
+
 // What a kept element shows in the editor: its tag in a small box.
 class KeptElementObject : public QObject, public QTextObjectInterface {
     Q_OBJECT
@@ -134,8 +137,10 @@ QTextCharFormat charFormatFor(const QVariantMap& a, const QVariantMap& line)
         format.setFontUnderline(true);
     }
     if (const int header = line.value(attr::header).toInt(); header >= 1 && header <= 6) {
+        // A heading's own weight is semibold, so that bold inside it stays
+        // told apart (and is read back as bold).
         format.setProperty(QTextFormat::FontSizeAdjustment, fontSizeAdjustment(header));
-        format.setFontWeight(QFont::Bold);
+        format.setFontWeight(a.value(attr::bold).toBool() ? QFont::Bold : kHeadingWeight);
     }
     return format;
 }
@@ -175,8 +180,9 @@ void insertPiece(QTextCursor& cursor, const DeltaOp& piece, const QVariantMap& l
 void writeLines(QTextCursor& cursor, const Delta& delta, bool startInCurrentBlock)
 {
     const QList<DeltaLine> lines = splitLines(delta);
-    QTextList* list = nullptr;
-    QString family;
+    // The lists open at each nesting level, outermost first, with their kinds.
+    QList<QTextList*> lists;
+    QStringList families;
     bool first = startInCurrentBlock;
     for (const DeltaLine& line : lines) {
         const QTextBlockFormat blockFormat = blockFormatFor(line.attributes);
@@ -189,16 +195,25 @@ void writeLines(QTextCursor& cursor, const Delta& delta, bool startInCurrentBloc
         const QString kind = line.attributes.value(attr::list).toString();
         const QString nextFamily = listFamily(kind);
         if (nextFamily.isEmpty()) {
-            list = nullptr;
-        } else if (list && nextFamily == family) {
-            list->add(cursor.block());
+            lists.clear();
+            families.clear();
         } else {
-            QTextListFormat listFormat;
-            listFormat.setStyle(nextFamily == QLatin1String("ordered") ? QTextListFormat::ListDecimal
-                                                                       : QTextListFormat::ListDisc);
-            list = cursor.createList(listFormat);
+            const qsizetype depth = std::clamp<qsizetype>(line.attributes.value(attr::indent).toInt(), 0, lists.size());
+            lists.resize(depth + 1);
+            families.resize(depth + 1);
+            if (lists[depth] && families[depth] == nextFamily) {
+                lists[depth]->add(cursor.block());
+            } else {
+                QTextListFormat listFormat;
+                const bool ordered = nextFamily == QLatin1String("ordered");
+                static const QTextListFormat::Style bullets[] = {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
+                                                                 QTextListFormat::ListSquare};
+                listFormat.setStyle(ordered ? QTextListFormat::ListDecimal : bullets[depth % 3]);
+                listFormat.setIndent(int(depth) + 1);
+                lists[depth] = cursor.createList(listFormat);
+                families[depth] = nextFamily;
+            }
         }
-        family = nextFamily;
         for (const DeltaOp& piece : line.pieces)
             insertPiece(cursor, piece, line.attributes);
     }
@@ -226,6 +241,8 @@ QVariantMap lineAttributes(const QTextBlock& block)
                              || style == QTextListFormat::ListSquare;
             a.insert(attr::list, bullet ? QStringLiteral("bullet") : QStringLiteral("ordered"));
         }
+        if (const int indent = list->format().indent() - 1; indent > 0)
+            a.insert(attr::indent, indent);
     }
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -246,7 +263,7 @@ QVariantMap inlineAttributes(const QTextCharFormat& format, const QVariantMap& l
     const bool codeBlock = line.contains(attr::codeBlock);
     if (format.isAnchor() && !format.anchorHref().isEmpty())
         a.insert(attr::link, format.anchorHref());
-    if (!header && format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold)
+    if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= boldWeight(header))
         a.insert(attr::bold, true);
     if (format.fontItalic())
         a.insert(attr::italic, true);
@@ -291,6 +308,16 @@ void setDocumentDelta(QTextDocument* document, const Delta& delta)
     document->setModified(false);
 }
 
+int boldWeight(bool heading)
+{
+    return heading ? QFont::Bold : QFont::DemiBold;
+}
+
+int headingWeight()
+{
+    return kHeadingWeight;
+}
+
 void insertDelta(QTextCursor& cursor, const Delta& delta)
 {
     registerKeptElements(cursor.document());
@@ -316,8 +343,33 @@ void insertDelta(QTextCursor& cursor, const Delta& delta)
         for (const DeltaLine& line : lines)
             for (const DeltaOp& piece : line.pieces)
                 insertPiece(cursor, piece, here);
+    } else if (cursor.block().length() <= 1) {
+        writeLines(cursor, trimmed, true);
     } else {
-        writeLines(cursor, trimmed, cursor.block().length() <= 1);
+        // Pasted into a line that has text: what follows the cursor stays a
+        // line of the kind it was (a heading stays a heading), the first
+        // pasted line joins the line at the cursor, and the others come in
+        // between as lines of their own.
+        const QTextBlock start = cursor.block();
+        const QVariantMap here = lineAttributes(start);
+        if (cursor.position() < start.position() + start.length() - 1) {
+            cursor.insertBlock(start.blockFormat(), cursor.charFormat());
+            cursor.movePosition(QTextCursor::PreviousBlock);
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        }
+        for (const DeltaOp& piece : lines.first().pieces)
+            insertPiece(cursor, piece, here);
+        Delta rest;
+        for (qsizetype l = 1; l < lines.size(); ++l) {
+            for (const DeltaOp& piece : lines[l].pieces) {
+                if (piece.isText())
+                    rest.insert(piece.text(), piece.attributes);
+                else
+                    rest.insertEmbed(piece.embed(), piece.attributes);
+            }
+            rest.insert(QStringLiteral("\n"), lines[l].attributes);
+        }
+        writeLines(cursor, rest, false);
     }
     cursor.endEditBlock();
 }

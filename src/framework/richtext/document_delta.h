@@ -20,6 +20,11 @@ void insertDelta(QTextCursor& cursor, const Delta& delta);
 // The document as a delta (always ending with "\n").
 Delta documentDelta(const QTextDocument* document);
 
+// Text reads as bold from this weight on: in a heading, whose own text is
+// semibold (headingWeight), only from bold itself.
+int boldWeight(bool heading);
+int headingWeight();
+
 // The object type and property of a kept element in the document.
 int keptElementObjectType();
 // Makes the document draw kept elements (done by the functions above).

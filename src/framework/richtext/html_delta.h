@@ -3,7 +3,8 @@
 // Converting between stored HTML and the rich-text delta.
 //
 // HTML to delta reads paragraphs, headings, lists (numbered, bulleted and
-// check lists), quotes, preformatted blocks, line breaks, the inline
+// check lists, nested in one another: "indent" on the item's line), quotes
+// (with lists inside them), preformatted blocks, line breaks, the inline
 // formats (bold, italic, underline, strike-through, code, links, colours)
 // and pictures. An element the delta does not model (an audio player, a
 // video, a table) is kept whole as an embed of its HTML, so nothing written
@@ -15,8 +16,10 @@
 // styles (never class names), lines as p elements, list items as li inside
 // ol or ul (check items carry data-checked), pictures with
 // "max-width: 100%; object-fit: contain" and quotes with
-// "border-left: 4px solid #ccc; padding-left: 16px". A line that holds only
-// a kept element is written as that element alone.
+// "border-left: 4px solid #ccc; padding-left: 16px" (one quote per run of
+// quoted lines, its list items as lists inside it; an indented item as a
+// list inside the item before it). A line that holds only a kept element is
+// written as that element alone.
 
 #include "framework/richtext/delta.h"
 

@@ -1,8 +1,11 @@
 #include "framework/html/html_fragment.h"
+#include "framework/html/html_safety.h"
 #include "framework/richtext/html_delta.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace qm::richtext {
 
@@ -49,13 +52,13 @@ const QSet<QString>& lineTags()
     return tags;
 }
 
-// Elements the delta does not model, kept whole.
+// Inert elements the delta does not model, kept whole (once stripped of
+// anything active, like the rest of the markup).
 const QSet<QString>& keptTags()
 {
-    static const QSet<QString> tags{QStringLiteral("audio"),  QStringLiteral("video"),   QStringLiteral("iframe"),
-                                    QStringLiteral("table"),  QStringLiteral("hr"),      QStringLiteral("svg"),
-                                    QStringLiteral("object"), QStringLiteral("embed"),   QStringLiteral("canvas"),
-                                    QStringLiteral("math"),   QStringLiteral("picture"), QStringLiteral("details")};
+    static const QSet<QString> tags{QStringLiteral("audio"),  QStringLiteral("video"),   QStringLiteral("table"),
+                                    QStringLiteral("hr"),     QStringLiteral("canvas"),  QStringLiteral("picture"),
+                                    QStringLiteral("details")};
     return tags;
 }
 
@@ -108,6 +111,8 @@ bool isWhite(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
         || c == QLatin1Char('\f');
 }
+
+constexpr int kMaxIndent = 8;
 
 class Converter {
 public:
@@ -168,6 +173,7 @@ private:
             endLine(outer);
         QVariantMap block = outer;
         QVariantMap inner = inlineFor(node, tag, inline_, pre);
+        const QString savedList = listKind_; // the enclosing list's kind, back once a nested list ends
         if (tag.size() == 2 && tag.at(0) == QLatin1Char('h') && tag.at(1).isDigit())
             block.insert(attr::header, tag.at(1).digitValue());
         else if (tag == QLatin1String("blockquote"))
@@ -177,22 +183,28 @@ private:
             pre = true;
         } else if (tag == QLatin1String("ol")) {
             listKind_ = QStringLiteral("ordered");
+            ++listDepth_;
         } else if (tag == QLatin1String("ul")) {
+            ++listDepth_;
             const QString checked = attrOf(node, "data-checked");
             listKind_ = checked == QLatin1String("true")    ? QStringLiteral("checked")
                       : checked == QLatin1String("false") ? QStringLiteral("unchecked")
                                                            : QStringLiteral("bullet");
         } else if (tag == QLatin1String("li")) {
             block.insert(attr::list, itemKind(node));
+            block.remove(attr::indent);
+            if (listDepth_ > 1)
+                block.insert(attr::indent, std::min(listDepth_ - 1, kMaxIndent));
         }
         if (const QString align = alignOf(node); !align.isEmpty())
             block.insert(attr::align, align);
 
-        const QString savedList = listKind_;
         const qsizetype linesBefore = lines_;
         walkChildren(node, inner, block, pre);
-        if (tag == QLatin1String("ol") || tag == QLatin1String("ul"))
+        if (tag == QLatin1String("ol") || tag == QLatin1String("ul")) {
             listKind_ = savedList;
+            --listDepth_;
+        }
         if (!pieces_.isEmpty())
             endLine(block);
         else if (lines_ == linesBefore && lineTags().contains(tag))
@@ -334,13 +346,18 @@ private:
     QList<DeltaOp> pieces_;
     qsizetype lines_ = 0;
     QString listKind_;
+    int listDepth_ = 0; // lists open around the walk
 };
 
 } // namespace
 
 Delta htmlToDelta(const QString& html)
 {
-    const html::Fragment fragment = html::Fragment::parse(html);
+    // Nothing active comes in: scripts, frames, objects, foreign content,
+    // handlers and unsafe addresses go before anything is read, so neither
+    // the editor nor what it writes back holds them.
+    html::Fragment fragment = html::Fragment::parse(html);
+    html::removeActiveContent(fragment.root());
     Converter converter;
     converter.walkChildren(fragment.root(), {}, {}, false);
     return converter.take();

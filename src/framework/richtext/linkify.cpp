@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace qm::richtext {
 
 namespace {
@@ -80,9 +82,19 @@ std::vector<std::unique_ptr<Node>> linkedPieces(const QString& text, Node* paren
     return pieces;
 }
 
+// Links, code, and elements whose content is not markup (scripts, styles,
+// raw text, form text): a link made inside those would be their text, or
+// turn live only when the result is parsed again.
 bool isSkipped(const Node& node)
 {
-    return node.kind == NodeKind::Element && (node.tag == "a" || node.tag == "code" || node.tag == "pre");
+    if (node.kind != NodeKind::Element)
+        return false;
+    if (node.ns != html::Namespace::Html)
+        return true;
+    static const char* const skipped[] = {"a",        "code",     "pre",      "script",   "style",    "textarea",
+                                          "xmp",      "plaintext", "noscript", "noembed", "noframes", "template",
+                                          "title",    "iframe",   "listing",  "option"};
+    return std::any_of(std::begin(skipped), std::end(skipped), [&](const char* t) { return node.tag == t; });
 }
 
 // Walks `parent`'s children depth first; whether any text was replaced.

@@ -309,7 +309,7 @@ void RichTextEditor::updateTools()
     const QTextCursor cursor = edit_->textCursor();
     const QTextBlock block = cursor.block();
     const bool header = block.blockFormat().headingLevel() > 0;
-    action(Tool::bold)->setChecked(!header && chars.fontWeight() >= QFont::DemiBold);
+    action(Tool::bold)->setChecked(chars.fontWeight() >= boldWeight(header));
     action(Tool::italic)->setChecked(chars.fontItalic());
     action(Tool::underline)->setChecked(chars.fontUnderline() && !chars.isAnchor());
     const QString kind = listKindOf(block);
@@ -327,9 +327,12 @@ void RichTextEditor::toggleInline(Tool tool)
     QTextCharFormat format;
     const QTextCharFormat current = edit_->currentCharFormat();
     switch (tool) {
-    case Tool::bold:
-        format.setFontWeight(current.fontWeight() >= QFont::DemiBold ? QFont::Normal : QFont::Bold);
+    case Tool::bold: {
+        const bool header = edit_->textCursor().block().blockFormat().headingLevel() > 0;
+        const int plain = header ? headingWeight() : int(QFont::Normal);
+        format.setFontWeight(current.fontWeight() >= boldWeight(header) ? plain : int(QFont::Bold));
         break;
+    }
     case Tool::italic:
         format.setFontItalic(!current.fontItalic());
         break;
@@ -356,7 +359,7 @@ void RichTextEditor::setHeading(int level)
         at.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         QTextCharFormat chars;
         chars.setProperty(QTextFormat::FontSizeAdjustment, level > 0 ? std::clamp(4 - level, -2, 3) : 0);
-        chars.setFontWeight(level > 0 ? QFont::Bold : QFont::Normal);
+        chars.setFontWeight(level > 0 ? headingWeight() : int(QFont::Normal));
         at.mergeCharFormat(chars);
         at.mergeBlockCharFormat(chars);
     }

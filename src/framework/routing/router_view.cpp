@@ -69,6 +69,7 @@ QWidget* RouterView::defaultErrorPage(const RouterState& state, Router* router)
     auto* layout = new QVBoxLayout(page);
     layout->addStretch();
     auto* title = new QLabel(QStringLiteral("Page Not Found"), page);
+    title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.4);

@@ -10,6 +10,14 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <string>
 
@@ -93,9 +101,51 @@ QString replaceReserved(QString name)
 
 } // namespace
 
+namespace {
+
+// The folder private to the user inside the shared temporary folder: one
+// the user owns, that is no link, and that only the user can read.
+QString privateTemporaryFolder()
+{
+#ifdef Q_OS_UNIX
+    return QDir(paths::temporary()).filePath(QStringLiteral("quelmar-%1").arg(::geteuid()));
+#else
+    return QDir(paths::temporary()).filePath(QStringLiteral("quelmar"));
+#endif
+}
+
+// Makes `path` (its parent must exist) or takes the one there when the user
+// owns it: a folder, not a link, readable by the user alone afterwards.
+// Refuses anything else, so another user who made the folder first can
+// neither read nor swap what is downloaded into it.
+bool ensurePrivateFolder(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return false;
+    return true;
+#else
+    return paths::ensureFolder(path);
+#endif
+}
+
+} // namespace
+
 QString mediaFolder()
 {
-    return QDir(paths::temporary()).filePath(QStringLiteral("wa-media"));
+    return QDir(privateTemporaryFolder()).filePath(QStringLiteral("wa-media"));
+}
+
+bool ensureMediaFolder()
+{
+    return paths::ensureFolder(paths::temporary()) && ensurePrivateFolder(privateTemporaryFolder()) &&
+           ensurePrivateFolder(mediaFolder());
 }
 
 QString mediaFileName(const std::optional<QString>& fileName, const QString& fallbackId,
@@ -161,9 +211,23 @@ QCoro::Task<QString> downloadMedia(ApiClient* client, QString url, QString fallb
                                    std::optional<QString> mimeType, std::optional<QString> fileName,
                                    MediaProgress onProgress)
 {
-    const QString folder = mediaFolder();
-    if (!paths::ensureFolder(folder))
+    if (!ensureMediaFolder())
         throw std::runtime_error("No se pudo crear la carpeta de descargas.");
+    // Each download gets a folder of its own (made anew, readable by the user
+    // alone), so two files of one name never overwrite each other and the
+    // file keeps the name the user knows.
+    QTemporaryDir unique(QDir(mediaFolder()).filePath(QStringLiteral("XXXXXX")));
+    if (!unique.isValid())
+        throw std::runtime_error("No se pudo crear la carpeta de descargas.");
+    unique.setAutoRemove(false);
+    const QString folder = unique.path();
+    // Whatever fails below leaves no folder behind (a written file is
+    // removed before this runs).
+    bool kept = false;
+    const auto dropFolder = qScopeGuard([&] {
+        if (!kept)
+            QDir().rmdir(folder);
+    });
     const QString target = QDir(folder).filePath(mediaFileName(fileName, fallbackId, mimeType));
     // The name is a plain one; make sure of it before anything is written.
     if (QFileInfo(target).absolutePath() != QFileInfo(folder).absoluteFilePath())
@@ -181,6 +245,7 @@ QCoro::Task<QString> downloadMedia(ApiClient* client, QString url, QString fallb
     if (response.status == 200 && !html) {
         if (!file.commit())
             throw std::runtime_error(("No se pudo guardar el archivo: " + file.errorString()).toStdString());
+        kept = true;
         co_return target;
     }
     file.cancelWriting();

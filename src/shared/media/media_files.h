@@ -16,8 +16,14 @@ namespace qm {
 
 class ApiClient;
 
-// The folder the media are downloaded to: "wa-media" in the temporary folder.
+// The folder the media are downloaded to: "wa-media" inside a folder of the
+// temporary folder that is private to the user ("quelmar-<user id>", mode
+// 0700, owned by the user, no link). Each download lands in a new folder of
+// its own inside it.
 QString mediaFolder();
+// Makes both folders, or takes them when they are the user's own (tightening
+// their mode); false when one is another user's, a link or cannot be made.
+bool ensureMediaFolder();
 
 // The file name for a medium: the given name (or "whatsapp-" and the fallback
 // id, or the time in milliseconds) with the characters / \ : * ? " < > | and
@@ -32,8 +38,8 @@ inline constexpr qsizetype kMaxMediaFileNameLength = 120;
 
 using MediaProgress = std::function<void(qint64 received, qint64 total)>;
 
-// Downloads `url` with the shared HTTP client into mediaFolder(), replacing a
-// file of the same name, and returns the file's path. Redirects are followed;
+// Downloads `url` with the shared HTTP client into a new folder inside
+// mediaFolder() and returns the file's path. Redirects are followed;
 // one to another host goes there without the session's cookie and workspace
 // header. The file is written whole or not at all. Status 200 without an HTML
 // body is success; otherwise the file of that name is removed and the

@@ -24,7 +24,9 @@ namespace qm {
 
 namespace {
 
-QCoro::Task<void> saveCopy(QWidget* context, QString path)
+// Saves a copy where the user chooses; `reveal` then shows its folder (never
+// the file itself).
+QCoro::Task<void> saveCopy(QWidget* context, QString path, bool reveal)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr, QStringLiteral("Guardar como"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -38,8 +40,12 @@ QCoro::Task<void> saveCopy(QWidget* context, QString path)
     if (code != QDialog::Accepted || chosen.isEmpty())
         co_return;
     QFile::remove(chosen.first());
-    if (!QFile::copy(path, chosen.first()))
+    if (!QFile::copy(path, chosen.first())) {
         SnackBar::show(context, QStringLiteral("No se pudo guardar el archivo en ") + chosen.first(), SnackKind::error);
+        co_return;
+    }
+    if (reveal)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(chosen.first()).absolutePath()));
 }
 
 class DesktopMedia : public MediaDesktop {
@@ -68,7 +74,7 @@ public:
         } else if (chosen == reveal) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
         } else if (chosen == save) {
-            co_await saveCopy(context, path);
+            co_await saveCopy(context, path, false);
         }
     }
 
@@ -85,7 +91,7 @@ public:
         const bool wantsSave = box->clickedButton() == static_cast<QAbstractButton*>(save);
         box->deleteLater();
         if (wantsSave)
-            co_await saveCopy(context, path);
+            co_await saveCopy(context, path, true);
     }
 };
 
@@ -116,8 +122,8 @@ QCoro::Task<void> downloadAndHand(Hand hand, QPointer<QWidget> context, ApiClien
         SnackBar::hideCurrent(context);
         if (hand == Hand::Share) {
             co_await mediaDesktop().share(context, path, anchor);
-        } else if (isExecutableMedia(QFileInfo(path).fileName(), mimeType)) {
-            co_await mediaDesktop().offerToSave(context, path, QString::fromUtf8(kExecutableMediaMessage));
+        } else if (!isOpenableMedia(QFileInfo(path).fileName())) {
+            co_await mediaDesktop().offerToSave(context, path, QString::fromUtf8(kUnopenedMediaMessage));
         } else if (const auto refused = mediaDesktop().openFile(path)) {
             throw std::runtime_error(
                 (refused->isEmpty() ? QStringLiteral("No hay una app para abrir este archivo") : *refused).toStdString());
@@ -144,34 +150,24 @@ void setMediaDesktop(MediaDesktop* desktop)
     replacement() = desktop;
 }
 
-bool isExecutableMedia(const QString& fileName, const std::optional<QString>& mimeType)
+bool isOpenableMedia(const QString& fileName)
 {
+    // Documents and media whose programs show them without running what they
+    // hold. Everything else (programs, scripts, shortcuts, installers, disk
+    // images, archives, web pages, documents with macros, and any type not
+    // named here) is never handed to the desktop.
     static const QStringList extensions{
-        QStringLiteral("exe"), QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("com"),
-        QStringLiteral("msi"), QStringLiteral("msp"), QStringLiteral("ps1"), QStringLiteral("psm1"),
-        QStringLiteral("js"), QStringLiteral("jse"), QStringLiteral("vbs"), QStringLiteral("vbe"),
-        QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("hta"), QStringLiteral("lnk"),
-        QStringLiteral("url"), QStringLiteral("scr"), QStringLiteral("pif"), QStringLiteral("cpl"),
-        QStringLiteral("jar"), QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("desktop"),
-        QStringLiteral("appimage"), QStringLiteral("run"), QStringLiteral("reg"), QStringLiteral("dll"),
-        QStringLiteral("apk"), QStringLiteral("app"), QStringLiteral("command"), QStringLiteral("py"),
-        QStringLiteral("pl"), QStringLiteral("deb"), QStringLiteral("rpm"),
+        QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("csv"),  QStringLiteral("rtf"),
+        QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"),
+        QStringLiteral("ppt"),  QStringLiteral("pptx"), QStringLiteral("odt"),  QStringLiteral("ods"),
+        QStringLiteral("odp"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("gif"),  QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("bmp"),
+        QStringLiteral("mp4"),  QStringLiteral("m4v"),  QStringLiteral("mov"),  QStringLiteral("3gp"),
+        QStringLiteral("webm"), QStringLiteral("mkv"),  QStringLiteral("avi"),  QStringLiteral("mp3"),
+        QStringLiteral("m4a"),  QStringLiteral("aac"),  QStringLiteral("ogg"),  QStringLiteral("oga"),
+        QStringLiteral("opus"), QStringLiteral("wav"),  QStringLiteral("amr"),  QStringLiteral("flac"),
     };
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (extensions.contains(suffix))
-        return true;
-    const QString mime = mimeType.value_or(QString()).section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-    static const QStringList types{
-        QStringLiteral("application/x-msdownload"), QStringLiteral("application/x-msdos-program"),
-        QStringLiteral("application/x-msi"), QStringLiteral("application/x-ms-installer"),
-        QStringLiteral("application/vnd.microsoft.portable-executable"), QStringLiteral("application/x-sh"),
-        QStringLiteral("application/x-shellscript"), QStringLiteral("text/x-shellscript"),
-        QStringLiteral("application/javascript"), QStringLiteral("text/javascript"),
-        QStringLiteral("application/x-javascript"), QStringLiteral("application/java-archive"),
-        QStringLiteral("application/x-desktop"), QStringLiteral("application/x-executable"),
-        QStringLiteral("application/hta"), QStringLiteral("application/vnd.android.package-archive"),
-    };
-    return types.contains(mime);
+    return extensions.contains(QFileInfo(fileName).suffix().toLower());
 }
 
 QCoro::Task<void> openMediaInApp(QWidget* context, ApiClient* client, QString url, QString fallbackId,

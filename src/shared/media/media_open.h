@@ -24,7 +24,8 @@ public:
     // Empty on success; else the system's message (which may be empty).
     virtual std::optional<QString> openFile(const QString& path) = 0;
     virtual QCoro::Task<void> share(QWidget* context, QString path, QRect anchor) = 0;
-    // Offers to save a file that is not opened directly, saying why.
+    // Offers to save a file that is not opened directly, saying why; a saved
+    // copy is shown in its folder.
     virtual QCoro::Task<void> offerToSave(QWidget* context, QString path, QString message) = 0;
 };
 
@@ -32,16 +33,18 @@ public:
 MediaDesktop& mediaDesktop();
 void setMediaDesktop(MediaDesktop* desktop);
 
-// Whether a file may run code when opened (programs, scripts, shortcuts,
-// installers), judged by its name and its MIME type.
-bool isExecutableMedia(const QString& fileName, const std::optional<QString>& mimeType);
+// Whether the desktop may open a file: its extension is on the allow-list of
+// documents and media. The desktop picks the program by the name, so the
+// name alone decides.
+bool isOpenableMedia(const QString& fileName);
 
-inline constexpr const char* kExecutableMediaMessage
-    = "Este archivo puede ejecutar programas en tu equipo, por eso no se abre directamente. "
+inline constexpr const char* kUnopenedMediaMessage
+    = "Este tipo de archivo no se abre directamente desde la app: podría ejecutar programas en tu equipo. "
       "Guárdalo y ábrelo solo si confías en quien lo envió.";
 
-// Downloads the medium and opens it with the desktop's default application;
-// an executable or script is offered for saving instead.
+// Downloads the medium and opens it with the desktop's default application
+// when its type is openable; any other file is offered for saving (and its
+// saved copy shown in its folder), never launched.
 QCoro::Task<void> openMediaInApp(QWidget* context, ApiClient* client, QString url, QString fallbackId,
                                  std::optional<QString> mimeType, std::optional<QString> fileName = std::nullopt);
 

@@ -2,6 +2,7 @@
 
 #include "shared/theme/theme.h"
 #include "shared/widgets/avatar_pictures.h"
+#include "shared/widgets/view_helpers.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -37,7 +38,7 @@ UserAvatar::UserAvatar(const QString& displayName, const std::optional<QString>&
     , size_(size)
 {
     setFixedSize(size, size);
-    setToolTip(displayName);
+    setToolTip(ui::plainToolTip(displayName));
     if (pictureUrl && pictureUrl->isValid() && !pictureUrl->isEmpty()) {
         QPointer<UserAvatar> self(this);
         const auto show = [self](QPixmap picture) {

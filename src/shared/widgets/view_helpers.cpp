@@ -19,6 +19,13 @@ QVBoxLayout* centredColumn(QWidget* owner)
     return layout;
 }
 
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
+}
+
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap)
 {
     auto* label = new QLabel(text, parent);

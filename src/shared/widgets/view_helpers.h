@@ -17,6 +17,10 @@ namespace qm::ui {
 // caller adds the widgets and then the closing stretch.
 QVBoxLayout* centredColumn(QWidget* owner);
 
+// A tooltip that shows `text` as it is: Qt reads a tooltip that looks like
+// markup as rich text (server text such as a name or a message must never be).
+QString plainToolTip(const QString& text);
+
 // A plain-text label in a font and colour.
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap = false);
 

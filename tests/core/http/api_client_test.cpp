@@ -476,6 +476,23 @@ TEST_F(AuthRuleTest, OtherStatusesChangeNothing)
     EXPECT_TRUE(ended.empty());
 }
 
+// A picture host that answers 401 (a mail's remote image, fetched through
+// the same client once the user shows images) is only an answer.
+TEST_F(AuthRuleTest, A401OfAnotherHostEndsNothing)
+{
+    qm::state::Container first;
+    auth->setContainer(&first);
+    LoopbackHttpServer pictures;
+    pictures.enqueue(LoopbackHttpServer::Answer::json(401));
+    const QString elsewhere = pictures.url(QStringLiteral("localhost")).toString() + QStringLiteral("/pixel.gif");
+    const auto settled = waitSettled(api().get(elsewhere));
+    EXPECT_EQ(responseOf(settled).status, 401);
+    EXPECT_EQ(pictures.requests().size(), 1);
+    EXPECT_TRUE(ended.empty());
+    EXPECT_EQ(statusOf(401), 401);
+    EXPECT_EQ(ended.size(), 1u) << "the workspace server's own 401 still does";
+}
+
 TEST_F(AuthRuleTest, WithoutAContainerA401OnlyReturns)
 {
     EXPECT_EQ(statusOf(401), 401);

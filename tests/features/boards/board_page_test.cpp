@@ -1,5 +1,6 @@
 #include "app/router/app_routes.h"
 #include "features/boards/state/board_detail_notifier.h"
+#include "features/boards/state/board_page_rules.h"
 #include "features/boards/screens/board_detail_screen.h"
 #include "features/boards/widgets/archive_drop_zone.h"
 #include "features/boards/widgets/archived_matches_section.h"
@@ -246,10 +247,18 @@ TEST_F(BoardPageTest, TheBoardMenuLeavesOutPagesTheAppDoesNotHave)
     for (QAction* a : view->boardMenu()->actions())
         if (!a->isSeparator())
             (a->isVisible() ? shown : hidden) << a->text();
-    for (const char* page : {"Board Settings", "Members", "Columnas archivadas", "Rotación de leads", "Agenda", "Informe",
-                             "Duplicar estructura", "Calendario de demos"})
+    for (const char* page : {"Board Settings", "Members", "Columnas archivadas", "Segmentos", "Rotación de leads",
+                             "Agenda", "Informe", "Duplicar estructura", "Calendario de demos"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(page))) << page;
-    EXPECT_TRUE(hidden.contains(QStringLiteral("Segmentos"))) << shown.join(", ").toStdString();
+    // Exactly the entries whose page the app has are offered.
+    const auto board = app->container().read(boardDetailProvider(QStringLiteral("b1")));
+    ASSERT_TRUE(board.hasValue());
+    for (const BoardMenuEntry& entry : boardMenuEntries(board.value())) {
+        if (entry.isDivider())
+            continue;
+        EXPECT_EQ(shown.contains(entry.text), canOpen(boardSubRoute(QStringLiteral("b1"), entry.subRoute)))
+            << entry.text.toStdString();
+    }
     view->boardMenu()->close();
     QAction* members = nullptr;
     for (QAction* a : view->boardMenu()->actions())

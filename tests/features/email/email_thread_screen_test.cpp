@@ -114,6 +114,29 @@ TEST_F(EmailThreadScreenTest, ShowsTheThreadSafelyWithItsDeliveryStateAndAttachm
         << SnackBar::currentText(screen).toStdString();
 }
 
+// A hostile mail with every known way around the cleaner, opened with its
+// images shown, asks for its one plain picture and nothing else.
+TEST_F(EmailThreadScreenTest, AHostileMailWithImagesShownAsksOnlyForItsPlainPicture)
+{
+    open("th-premio");
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(screen->findChild<QWidget*>(QStringLiteral("imagesBanner")));
+    screen->showImages();
+    QTest::qWait(100);
+    const auto tilesShown = tiles();
+    ASSERT_EQ(tilesShown.size(), 1);
+    MailBodyView* body = tilesShown.first()->body();
+    ASSERT_TRUE(body);
+    QStringList asked;
+    for (const QUrl& u : body->requested())
+        if (u.scheme().startsWith(QLatin1String("http")))
+            asked << u.toString();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("https://sorteo.example/banner.png")});
+    const QString html = body->toHtml();
+    EXPECT_FALSE(html.contains(QStringLiteral("tracker.example")));
+    EXPECT_TRUE(html.contains(QStringLiteral("[Sello]"))) << "the placeholder host's picture stays its text";
+}
+
 TEST_F(EmailThreadScreenTest, AMissingThreadSaysSoWithoutRetry)
 {
     open("no-existe");

@@ -4,6 +4,7 @@
 #include "features/email/mail_html.h"
 #include "features/email/widgets/mail_body_view.h"
 #include "features/email/widgets/mail_palette.h"
+#include "shared/widgets/app_dialog.h"
 
 #include "support/loopback_http_server.h"
 
@@ -15,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QToolTip>
 
 using namespace qm;
 
@@ -104,6 +106,47 @@ TEST(MailBodyView, RemoteImagesLoadOnlyWhenAllowedAndLoadable)
     EXPECT_EQ(asked, QList<QUrl>{QUrl("https://cdn.test/a.png")}) << "the placeholder host is never fetched";
     EXPECT_EQ(loadedImages(view), 1);
     setMailImagePlaceholderHost(kDefaultMailImagePlaceholderHost);
+}
+
+// A link shows its target on hover; one whose text is an address on another
+// host asks before it opens, and opens only when the user confirms.
+TEST(MailBodyView, DeceptiveLinksAskBeforeOpening)
+{
+    QList<QUrl> opened;
+    QWidget window;
+    window.resize(700, 400);
+    auto* view = new MailBodyView(&window);
+    view->setLinkOpener([&](const QUrl& url) { opened << url; });
+    view->resize(680, 380);
+    view->showHtml(QStringLiteral("<p><a href=\"https://evil.test/login\">https://bank.test/login</a></p>"
+                                  "<p><a href=\"https://acme.test/x\">Ver propuesta</a></p>"),
+                   mail::ink(), false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto pointAt = [&](const QString& text) {
+        QTextCursor c(view->document());
+        c.setPosition(view->document()->toPlainText().indexOf(text) + 2);
+        return view->cursorRect(c).center();
+    };
+
+    QTest::mouseMove(view->viewport(), pointAt(QStringLiteral("https://bank")));
+    QTest::qWait(50);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("https://evil.test/login")) << "the real target shows on hover";
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pointAt(QStringLiteral("https://bank")));
+    QTest::qWait(50);
+    EXPECT_TRUE(opened.isEmpty()) << "not opened before the user answers";
+    auto* ask = window.findChild<ui::AppDialog*>();
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(ask->isVisible());
+    ask->accept();
+    QTest::qWait(20);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://evil.test/login")});
+
+    opened.clear();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pointAt(QStringLiteral("Ver propuesta")));
+    QTest::qWait(50);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://acme.test/x")}) << "a link of words opens at once";
 }
 
 // A hostile mail opened with images allowed asks for its plain pictures

@@ -57,6 +57,31 @@ TEST(Linkify, Table)
         EXPECT_EQ(linkifyHtml(c.in), c.out) << c.name;
 }
 
+// Text that is not markup (scripts, styles, form text, raw text) is never
+// rewritten, and linkifying the result again changes nothing.
+TEST(Linkify, LeavesRawTextAloneAndIsStable)
+{
+    const QString raw[] = {
+        QStringLiteral("<script>var u = 'https://a.com';</script>"),
+        QStringLiteral("<style>p{background:url(https://a.com/x.png)}</style>"),
+        QStringLiteral("<textarea>https://a.com</textarea>"),
+        QStringLiteral("<xmp>https://a.com</xmp>"),
+        QStringLiteral("<svg><text>https://a.com</text></svg>"),
+    };
+    for (const QString& in : raw)
+        EXPECT_EQ(linkifyHtml(in), in) << in.toStdString();
+    const QString mixed[] = {
+        QStringLiteral("<p>ver https://a.com.</p><xmp>https://b.com</xmp><script>'https://c.com'</script>"),
+        QStringLiteral("<p>https://a.com/?q=1&amp;r=2 y https://b.com</p><pre>https://c.com</pre>"),
+        QStringLiteral("<ul><li><b>https://a.com</b></li></ul><textarea>https://d.com</textarea>"),
+    };
+    for (const QString& in : mixed) {
+        const QString once = linkifyHtml(in);
+        EXPECT_NE(once, in) << "the paragraph's address is linked";
+        EXPECT_EQ(linkifyHtml(once), once) << in.toStdString();
+    }
+}
+
 // ---- HTML ↔ delta, through the model and through the editor's document ----
 
 TEST(HtmlDelta, EmailPresetRoundTrips)
@@ -95,13 +120,78 @@ TEST(HtmlDelta, EmailPresetRoundTrips)
          QStringLiteral(R"(<p style="text-align: center">c</p>)")},
         {"colour", QStringLiteral(R"(<p><span style="color: #ff0000">rojo</span></p>)"),
          QStringLiteral(R"(<p><span style="color: #ff0000">rojo</span></p>)")},
+        // Structure that opening and saving must keep.
+        {"nested lists", QStringLiteral("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li><li>d</li></ul>"),
+         QStringLiteral("<ul><li>a<ul><li>b<ul><li>c</li></ul></li></ul></li><li>d</li></ul>")},
+        {"a bulleted list inside a numbered one", QStringLiteral("<ol><li>uno<ul><li>punto</li></ul></li><li>dos</li></ol>"),
+         QStringLiteral("<ol><li>uno<ul><li>punto</li></ul></li><li>dos</li></ol>")},
+        {"bold inside a heading", QStringLiteral("<h2>Título <strong>fuerte</strong></h2>"),
+         QStringLiteral("<h2>Título <strong>fuerte</strong></h2>")},
+        {"a list inside a quote", QStringLiteral("<blockquote><ul><li>a</li><li>b</li></ul></blockquote><p>x</p>"),
+         quote + QStringLiteral("<ul><li>a</li><li>b</li></ul></blockquote><p>x</p>")},
+        {"a line and a list in one quote", QStringLiteral("<blockquote>dice:<ol><li>a</li></ol>fin</blockquote>"),
+         quote + QStringLiteral("dice:<ol><li>a</li></ol>fin</blockquote>")},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(deltaToEmailHtml(htmlToDelta(c.in)), c.out) << c.name << " (model)";
+        EXPECT_EQ(deltaToEmailHtml(htmlToDelta(c.in)).toStdString(), c.out.toStdString()) << c.name << " (model)";
         const RichTextEditorController controller(c.in);
-        EXPECT_EQ(controller.toHtml(), c.out) << c.name << " (editor document)";
-        EXPECT_EQ(RichTextEditorController(c.out).toHtml(), c.out) << c.name << " (stable)";
+        EXPECT_EQ(controller.toHtml().toStdString(), c.out.toStdString()) << c.name << " (editor document)";
+        EXPECT_EQ(RichTextEditorController(c.out).toHtml().toStdString(), c.out.toStdString()) << c.name << " (stable)";
     }
+}
+
+// What the editor writes is stored by the server and shown by every other
+// client: whatever comes in (a stored description, pasted markup), what goes
+// out holds no script, handler, frame, object or embed, foreign content, and
+// no javascript:, vbscript: or non-image data: address. Inert elements it
+// does not model (a table) stay.
+TEST(HtmlDelta, NothingActiveIsWrittenBack)
+{
+    const char* hostile[] = {
+        "<p>a<script>alert(1)</script></p>",
+        "<iframe src=\"https://evil.test\"></iframe><p>b</p>",
+        "<object data=\"https://evil.test/x.swf\"></object><embed src=\"https://evil.test/y.swf\"><p>c</p>",
+        "<svg onload=\"alert(1)\"><script>alert(2)</script></svg><math><mi xlink:href=\"javascript:1\">x</mi></math>",
+        "<table onclick=\"alert(1)\"><tr><td onmouseover=\"x()\" background=\"javascript:1\">celda"
+        "<img src=\"x\" onerror=\"alert(1)\"><iframe src=\"https://evil.test\"></iframe></td></tr></table>",
+        "<p><a href=\"javascript:alert(1)\">uno</a> <a href=\"\u2028javascript:alert(1)\">dos</a> "
+        "<a href=\"VBScript:msgbox(1)\">tres</a> <a href=\"data:text/html,<script>alert(1)</script>\">cuatro</a></p>",
+        "<p><img src=\"javascript:alert(1)\"><img src=\"data:text/html;base64,PHNjcmlwdD4=\"></p>",
+        "<video src=\"https://s.test/v.mp4\" onplay=\"alert(1)\" poster=\"javascript:1\"><track src=\"x\"></video>",
+        "<details open ontoggle=\"alert(1)\"><summary>s</summary><style>*{}</style>d</details>",
+    };
+    const auto active = [](const QString& out) {
+        for (const char* bad : {"<script", "<iframe", "<object", "<embed", "<svg", "<math", "<style", "javascript:",
+                                "vbscript:", "data:text", " on"})
+            if (out.contains(QString::fromLatin1(bad), Qt::CaseInsensitive))
+                return QString::fromLatin1(bad);
+        return QString();
+    };
+    RichTextEditorController pasteInto(QString{});
+    RichTextEditor editor(&pasteInto, {QString(), 80, 160, false, false});
+    for (const char* h : hostile) {
+        const QString in = QString::fromUtf8(h);
+        EXPECT_EQ(active(deltaToEmailHtml(htmlToDelta(in))), QString()) << h << " (model)";
+        EXPECT_EQ(active(RichTextEditorController(in).toHtml()), QString()) << h << " (editor)";
+        pasteInto.clear();
+        QMimeData pasted;
+        pasted.setHtml(in);
+        editor.textEdit()->setTextCursor(QTextCursor(pasteInto.document()));
+        editor.textEdit()->insertFromMimeData(&pasted);
+        EXPECT_EQ(active(pasteInto.toHtml()), QString()) << h << " (pasted)";
+    }
+    const QString table = RichTextEditorController(QString::fromUtf8(hostile[4])).toHtml();
+    EXPECT_TRUE(table.contains(QStringLiteral("<table>"))) << table.toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("celda"))) << "the inert table stays";
+    EXPECT_TRUE(RichTextEditorController(QString::fromUtf8(hostile[7])).toHtml().contains(QStringLiteral("<video")));
+    // Written back as stored, a document holding active parts loses them too.
+    Delta stored;
+    stored.insertEmbed(Embed{Embed::html, QStringLiteral("<table><tr><td onclick=\"x()\">t</td></tr></table>")}, {});
+    stored.insert(QStringLiteral("\n"));
+    const QString written = deltaToEmailHtml(stored);
+    EXPECT_TRUE(written.startsWith(QStringLiteral("<table>")) && written.contains(QStringLiteral("<td>t</td>")))
+        << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("onclick")));
 }
 
 TEST(HtmlDelta, DeltaAsMaps)
@@ -223,6 +313,22 @@ TEST(Editor, LinksHeightsAndPaste)
     editor.textEdit()->setTextCursor(QTextCursor(controller.document()));
     editor.textEdit()->insertFromMimeData(&pasted);
     EXPECT_EQ(controller.toHtml(), QStringLiteral("<p><strong>fuerte</strong></p>"));
+}
+
+// Several pasted lines in the middle of a heading: the first joins the
+// heading, the others come as lines of their own, and the heading's rest
+// stays a heading (it used to turn into a paragraph of bold text).
+TEST(Editor, PastingLinesIntoAHeadingKeepsTheHeading)
+{
+    RichTextEditorController controller(QStringLiteral("<h2>Antes después</h2>"));
+    RichTextEditor editor(&controller, {QString(), 80, 160, false, false});
+    QTextCursor cursor(controller.document());
+    cursor.setPosition(6); // after "Antes "
+    editor.textEdit()->setTextCursor(cursor);
+    QMimeData pasted;
+    pasted.setHtml(QStringLiteral("<p>uno</p><p>dos</p><p>tres</p>"));
+    editor.textEdit()->insertFromMimeData(&pasted);
+    EXPECT_EQ(controller.toHtml(), QStringLiteral("<h2>Antes uno</h2><p>dos</p><p>tres</p><h2>después</h2>"));
 }
 
 TEST(Editor, ExpandFillsAndAutofocus)

@@ -18,6 +18,9 @@
 #include <QNetworkCookie>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using qm::mediaFileName;
 using qm::test::LoopbackHttpServer;
 
@@ -147,7 +150,7 @@ TEST_F(MediaDownloadTest, HostileNamesLandInsideTheMediaFolder)
         const auto result = download(url, name, QStringLiteral("application/pdf"));
         ASSERT_EQ(result.index(), 1u) << failureText(std::get<2>(result)).toStdString();
         const QFileInfo file(std::get<1>(result));
-        EXPECT_EQ(file.absolutePath(), folder);
+        EXPECT_EQ(QFileInfo(file.absolutePath()).absolutePath(), folder) << "in a folder of its own inside";
         QFile f(file.absoluteFilePath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 demo"));
@@ -182,9 +185,8 @@ TEST_F(MediaDownloadTest, ALargeFileReportsItsProgressWhileItArrives)
     EXPECT_EQ(reports.last().first, data.size());
 }
 
-TEST_F(MediaDownloadTest, RefusedDownloadsLeaveNoFileUnderTheName)
+TEST_F(MediaDownloadTest, RefusedDownloadsLeaveNothingBehind)
 {
-    const QString target = QDir(qm::mediaFolder()).filePath(QStringLiteral("doc.pdf"));
     struct Case {
         QString url;
         QString text;
@@ -195,15 +197,61 @@ TEST_F(MediaDownloadTest, RefusedDownloadsLeaveNoFileUnderTheName)
          QStringLiteral("La sesión expiró. Vuelve a entrar para abrir el archivo.")},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(qm::paths::ensureFolder(qm::mediaFolder()));
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("stale");
-        old.close();
         const auto result = download(c.url, QStringLiteral("doc.pdf"));
         ASSERT_EQ(result.index(), 2u);
         EXPECT_EQ(failureText(std::get<2>(result)), c.text);
-        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_TRUE(QDir(qm::mediaFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+            << "neither the file nor its folder stays";
+    }
+}
+
+// The download folder is the user's alone: made with mode 0700 and owned by
+// the user; one planted by someone else, or a link in its place, is refused;
+// two files of one name never overwrite each other.
+TEST_F(MediaDownloadTest, DownloadsLandInAFolderPrivateToTheUser)
+{
+    const QString first = stored("first", "application/pdf");
+    const QString second = stored("second", "application/pdf");
+    const auto a = download(first, QStringLiteral("informe.pdf"));
+    const auto b = download(second, QStringLiteral("informe.pdf"));
+    ASSERT_EQ(a.index(), 1u);
+    ASSERT_EQ(b.index(), 1u);
+    const QString pathA = std::get<1>(a);
+    const QString pathB = std::get<1>(b);
+    EXPECT_NE(pathA, pathB);
+    EXPECT_EQ(QFileInfo(pathA).fileName(), QStringLiteral("informe.pdf"));
+    EXPECT_EQ(QFileInfo(pathB).fileName(), QStringLiteral("informe.pdf"));
+    QFile fa(pathA);
+    ASSERT_TRUE(fa.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fa.readAll(), QByteArray("first"));
+
+    const QFileInfo media(qm::mediaFolder());
+    EXPECT_EQ(media.fileName(), QStringLiteral("wa-media"));
+    for (const QString& folder : {media.absolutePath(), media.absoluteFilePath(), QFileInfo(pathA).absolutePath()}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder.toStdString();
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+
+    // Someone made the private folder first: a link to their folder, or
+    // (when the tests can give a folder away) a folder that is theirs.
+    const QString privateFolder = media.absolutePath();
+    ASSERT_TRUE(QDir(privateFolder).removeRecursively());
+    const QString theirs = QDir(root.path()).filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    ASSERT_TRUE(QFile::link(theirs, privateFolder));
+    const auto linked = download(first, QStringLiteral("informe.pdf"));
+    ASSERT_EQ(linked.index(), 2u);
+    EXPECT_EQ(failureText(std::get<2>(linked)), QStringLiteral("No se pudo crear la carpeta de descargas."));
+    EXPECT_TRUE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_TRUE(QFile::remove(privateFolder));
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkpath(privateFolder));
+        ASSERT_EQ(::chown(QFile::encodeName(privateFolder).constData(), 65534, 65534), 0);
+        const auto owned = download(first, QStringLiteral("informe.pdf"));
+        ASSERT_EQ(owned.index(), 2u);
+        EXPECT_EQ(failureText(std::get<2>(owned)), QStringLiteral("No se pudo crear la carpeta de descargas."));
     }
 }
 
@@ -247,7 +295,10 @@ TEST(MediaDownload, PartialAnswerFailsAndSessionHeadersStayWithTheServer)
                           QStringLiteral("image/png")));
     ASSERT_EQ(refused.index(), 2u);
     EXPECT_EQ(failureText(std::get<2>(refused)), QStringLiteral("No se pudo descargar el archivo (206)"));
-    EXPECT_FALSE(QFile::exists(std::get<1>(landed)));
+    // The refused download leaves nothing; the earlier one, in its own
+    // folder, is untouched.
+    EXPECT_TRUE(QFile::exists(std::get<1>(landed)));
+    EXPECT_EQ(QDir(qm::mediaFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
 
     LoopbackHttpServer::Answer signInPage;
     signInPage.body = "<html></html>";
@@ -330,15 +381,31 @@ TEST_F(MediaOpenTest, OpensDocumentsButNeverRunsPrograms)
     EXPECT_EQ(QFileInfo(desktop.opened.first()).fileName(), QStringLiteral("a.pdf"));
     EXPECT_TRUE(qm::SnackBar::currentText(&screen).isEmpty());
 
+    // Only documents and media open; anything else (programs, consoles,
+    // help files, disk images, add-ins, macro documents, installers, web
+    // pages, archives, unknown types) is offered for saving.
     const QString program = stored("MZ", "application/octet-stream");
-    for (const auto& [name, mime] : {std::pair{QStringLiteral("setup.exe"), QStringLiteral("application/octet-stream")},
-                                     std::pair{QStringLiteral("run"), QStringLiteral("application/x-sh")},
-                                     std::pair{QStringLiteral("informe.pdf.lnk"), QStringLiteral("application/pdf")}}) {
-        qm::test::waitSettled(qm::openMediaInApp(&screen, app.client(), program, QStringLiteral("1"), mime, name));
+    const std::pair<const char*, const char*> refused[] = {
+        {"setup.exe", "application/octet-stream"}, {"run", "application/x-sh"},
+        {"informe.pdf.lnk", "application/pdf"},    {"consola.msc", ""},
+        {"ayuda.chm", ""},                          {"x.scf", ""},
+        {"driver.inf", ""},                         {"tarea.ws", ""},
+        {"disco.iso", ""},                          {"disco.vhd", ""},
+        {"addin.xll", ""},                          {"macro.docm", ""},
+        {"app.msix", ""},                           {"app.appinstaller", ""},
+        {"pagina.html", "text/plain"},              {"fotos.zip", "application/zip"},
+        {"datos", "application/octet-stream"},      {"extraño.xyz", ""},
+    };
+    for (const auto& [name, mime] : refused) {
+        const std::optional<QString> type = *mime ? std::optional<QString>(QString::fromUtf8(mime)) : std::nullopt;
+        qm::test::waitSettled(
+            qm::openMediaInApp(&screen, app.client(), program, QStringLiteral("1"), type, QString::fromUtf8(name)));
     }
-    EXPECT_EQ(desktop.opened.size(), 1);
-    EXPECT_EQ(desktop.offered.size(), 3);
-    EXPECT_EQ(desktop.messages.first(), QString::fromUtf8(qm::kExecutableMediaMessage));
+    EXPECT_EQ(desktop.opened.size(), 1) << desktop.opened.join(u' ').toStdString();
+    EXPECT_EQ(desktop.offered.size(), qsizetype(std::size(refused)));
+    EXPECT_EQ(desktop.messages.first(), QString::fromUtf8(qm::kUnopenedMediaMessage));
+    for (const char* name : {"foto.JPG", "video.mp4", "nota.ogg", "hoja.xlsx", "carta.docx", "texto.txt"})
+        EXPECT_TRUE(qm::isOpenableMedia(QString::fromUtf8(name))) << name;
 }
 
 TEST_F(MediaOpenTest, FailuresBecomeASnackBar)

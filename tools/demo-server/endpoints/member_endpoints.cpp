@@ -1,4 +1,4 @@
-// A board's members and its lead rotation.
+// A board's members, its lead rotation and its lead segments.
 #include "endpoints.h"
 
 #include <algorithm>
@@ -167,8 +167,43 @@ HttpResponse updateRotationMember(Context& ctx)
 
 } // namespace
 
+// A board routes leads by audience when one of its properties drives the
+// segment: one segment per option of that property, counting the cards that
+// hold it, in the option's order; the last is switched off, so both states show.
+HttpResponse leadSegments(Context& ctx)
+{
+    BoardRec& b = ctx.board(ctx.param(QStringLiteral("id")));
+    json::array segments;
+    for (const CardPropertyRec& p : b.cardProperties) {
+        if (!p.drivesSegment)
+            continue;
+        for (qsizetype i = 0; i < p.options.size(); ++i) {
+            const QString& key = p.options[i];
+            qint64 cards = 0;
+            for (const CardRec& c : ctx.state.cards)
+                if (c.boardId == b.id && !c.archived) {
+                    const auto held = c.properties.find(p.key);
+                    cards += held != c.properties.end() && held->second == key ? 1 : 0;
+                }
+            json::array rules{json::object{{"field", js(p.key)}, {"op", "eq"}, {"value", js(key)}}};
+            if (i == 0)
+                rules.push_back(json::object{{"field", "source"}, {"op", "eq"}, {"value", "whatsapp"}});
+            segments.push_back(json::object{{"id", 900 + i},
+                                            {"key", js(key)},
+                                            {"name", js(key.left(1).toUpper() + key.mid(1))},
+                                            {"enabled", i + 1 < p.options.size()},
+                                            {"position", i + 1},
+                                            {"card_count", cards},
+                                            {"rules", std::move(rules)}});
+        }
+        break;
+    }
+    return HttpResponse::json(200, json::object{{"segments", std::move(segments)}});
+}
+
 void addMemberEndpoints(Router& router)
 {
+    router.add(QStringLiteral("GET"), QStringLiteral("/boards/:id/lead_segments.json"), Access::Workspace, leadSegments);
     router.add(QStringLiteral("GET"), QStringLiteral("/boards/:id/members.json"), Access::Workspace, members);
     router.add(QStringLiteral("POST"), QStringLiteral("/boards/:id/add_member.json"), Access::Workspace, addMember);
     router.add(QStringLiteral("DELETE"), QStringLiteral("/boards/:id/remove_member.json"), Access::Workspace, removeMember);

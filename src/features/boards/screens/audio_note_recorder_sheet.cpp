@@ -192,9 +192,11 @@ AudioNoteRecorderSheet::AudioNoteRecorderSheet(ApiClient* api, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(theme::spacing::m);
     auto* title = new QLabel(QStringLiteral("Audio note"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setFont(t.font(theme::TextRole::titleMedium));
     layout->addWidget(title);
     errorLabel_ = new QLabel(this);
+    errorLabel_->setTextFormat(Qt::PlainText);
     errorLabel_->setWordWrap(true);
     errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(t.colors.error.name()));
     errorLabel_->hide();
@@ -230,6 +232,7 @@ AudioNoteRecorderSheet::AudioNoteRecorderSheet(ApiClient* api, QWidget* parent)
     clockRow->addStretch();
     clockRow->addWidget(new PulsingDot(rec));
     elapsedLabel_ = new QLabel(rec);
+    elapsedLabel_->setTextFormat(Qt::PlainText);
     QFont big = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     big.setPixelSize(32);
     elapsedLabel_->setFont(big);
@@ -239,6 +242,7 @@ AudioNoteRecorderSheet::AudioNoteRecorderSheet(ApiClient* api, QWidget* parent)
     meter_ = new LevelMeter(&levels_, rec);
     recLayout->addWidget(meter_);
     caption_ = new QLabel(rec);
+    caption_->setTextFormat(Qt::PlainText);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setStyleSheet(QStringLiteral("color: %1;").arg(t.colors.onSurfaceVariant.name()));
     recLayout->addWidget(caption_);
@@ -259,6 +263,7 @@ AudioNoteRecorderSheet::AudioNoteRecorderSheet(ApiClient* api, QWidget* parent)
     auto* preview = new QWidget;
     auto* previewLayout = new QVBoxLayout(preview);
     durationLabel_ = new QLabel(preview);
+    durationLabel_->setTextFormat(Qt::PlainText);
     previewLayout->addWidget(durationLabel_);
     auto* playRow = new QHBoxLayout;
     playerSlot_ = new QWidget(preview);

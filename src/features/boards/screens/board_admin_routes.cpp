@@ -7,6 +7,7 @@
 #include "features/boards/screens/board_edit_screen.h"
 #include "features/boards/screens/board_members_screen.h"
 #include "features/boards/screens/lead_rotation_screen.h"
+#include "features/boards/screens/lead_segments_screen.h"
 #include "framework/routing/router.h"
 #include "framework/state/provider_scope.h"
 
@@ -66,7 +67,12 @@ std::vector<routing::Route> boardAdminRoutes()
     rotation.builder = [](const routing::RouterState& state) -> QWidget* {
         return new LeadRotationScreen(state.pathParam(QStringLiteral("id")));
     };
-    return {archived, duplicate, members, edit, rotation};
+    routing::Route segments;
+    segments.path = QStringLiteral("segments");
+    segments.builder = [](const routing::RouterState& state) -> QWidget* {
+        return new LeadSegmentsScreen(state.pathParam(QStringLiteral("id")));
+    };
+    return {archived, duplicate, members, edit, rotation, segments};
 }
 
 } // namespace qm::boards

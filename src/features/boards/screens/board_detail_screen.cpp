@@ -76,6 +76,7 @@ QWidget* framed(const QString& title, QWidget* body)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new QLabel(title, frame);
+    bar->setTextFormat(Qt::PlainText);
     bar->setObjectName(QStringLiteral("frameTitle"));
     bar->setFont(theme::AppTheme::font(20, QFont::Normal));
     bar->setContentsMargins(16, 14, 16, 14);
@@ -223,8 +224,10 @@ void BoardDetailView::buildChrome()
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     title_ = new QLabel(appBar_);
+    title_->setTextFormat(Qt::PlainText);
     title_->setFont(theme::AppTheme::font(16, QFont::Bold));
     email_ = new QLabel(appBar_);
+    email_->setTextFormat(Qt::PlainText);
     email_->setObjectName(QStringLiteral("signedInEmail"));
     email_->setFont(theme::AppTheme::font(11, QFont::Normal));
     titles->addWidget(title_);
@@ -272,9 +275,11 @@ void BoardDetailView::buildChrome()
     auto* fb = new QHBoxLayout(filterBar_);
     fb->setContentsMargins(12, 0, 4, 0);
     auto* icon = new QLabel(QStringLiteral("☰"), filterBar_);
+    icon->setTextFormat(Qt::PlainText);
     icon->setFont(theme::AppTheme::font(16, QFont::Normal));
     fb->addWidget(icon);
     filterCount_ = new QLabel(filterBar_);
+    filterCount_->setTextFormat(Qt::PlainText);
     filterCount_->setFont(theme::AppTheme::font(12, QFont::Normal));
     fb->addWidget(filterCount_, 1);
     auto* clear = new QPushButton(QStringLiteral("Clear"), filterBar_);

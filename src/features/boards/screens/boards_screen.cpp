@@ -139,6 +139,7 @@ BoardsScreen::BoardsScreen(OpenBoard openBoard, QWidget* parent)
     connect(list_, &BoardListView::openRequested, this, &BoardsScreen::open);
     listArea_->addWidget(list_);
     noMatch_ = new QLabel(QStringLiteral("No boards match your search"), listArea_);
+    noMatch_->setTextFormat(Qt::PlainText);
     noMatch_->setAlignment(Qt::AlignCenter);
     noMatch_->setFont(t.font(theme::TextRole::bodyMedium));
     ui::setTextColor(noMatch_, t.colors.onSurfaceVariant);

@@ -95,7 +95,7 @@ BreakdownCard::BreakdownCard(const InformeBreakdown& breakdown, int position, QW
         row->setSpacing(8);
         auto* label = ui::plainText(QString(), t.font(theme::TextRole::bodySmall), t.colors.onSurface, this);
         label->setObjectName(QStringLiteral("breakdownLabel"));
-        label->setToolTip(line.label);
+        label->setToolTip(ui::plainToolTip(line.label));
         label->setText(line.label);
         label->setMinimumWidth(40);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -239,7 +239,7 @@ QList<QWidget*> InformeScreen::items(const InformeData& data)
             QList<QWidget*> cells;
             auto* name = ui::plainText(QString(), t.font(theme::TextRole::bodyMedium), t.colors.onSurface, nullptr);
             name->setText(name->fontMetrics().elidedText(person.user.name, Qt::ElideRight, 160));
-            name->setToolTip(person.user.name);
+            name->setToolTip(ui::plainToolTip(person.user.name));
             cells << name;
             cells << ui::plainText(QString::number(person.open), t.font(theme::TextRole::bodyMedium), t.colors.onSurface,
                                    nullptr);

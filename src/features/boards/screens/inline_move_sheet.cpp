@@ -3,6 +3,7 @@
 #include "shared/theme/theme.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/view_helpers.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -42,11 +43,12 @@ InlineMoveSheet::InlineMoveSheet(const QString& cardTitle, const QList<BoardColu
     layout->setSpacing(theme::spacing::m);
 
     auto* title = new QLabel(this);
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("moveSheetTitle"));
     title->setFont(t.font(theme::TextRole::titleMedium));
     const QString text = QStringLiteral("Move \"%1\"").arg(cardTitle);
     title->setText(QFontMetrics(title->font()).elidedText(text, Qt::ElideRight, 560));
-    title->setToolTip(text);
+    title->setToolTip(ui::plainToolTip(text));
     layout->addWidget(title);
 
     auto* row = new QHBoxLayout;

@@ -133,6 +133,7 @@ RecorridoStageCard::RecorridoStageCard(const RecorridoStage& stage, std::functio
     row->setSpacing(12);
 
     auto* circle = new QLabel(circleText(stage), this);
+    circle->setTextFormat(Qt::PlainText);
     circle->setObjectName(QStringLiteral("recorridoCircle"));
     circle->setAlignment(Qt::AlignCenter);
     circle->setFixedSize(30, 30);

@@ -134,6 +134,7 @@ SalesScreen::SalesScreen(QString boardId, const QString& title, SalesNavigation 
         connect(filter_, &QToolButton::clicked, this, &SalesScreen::openFilters);
         frame_->addAction(filter_);
         badge_ = new QLabel(filter_);
+        badge_->setTextFormat(Qt::PlainText);
         badge_->setObjectName(QStringLiteral("salesFilterBadge"));
         badge_->setAlignment(Qt::AlignCenter);
         badge_->setFont(theme::AppTheme::font(10, QFont::Bold));

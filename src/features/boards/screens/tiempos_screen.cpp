@@ -150,7 +150,7 @@ QWidget* stageNameCell(const TiemposStage& stage)
     font.setWeight(QFont::DemiBold);
     auto* name = ui::plainText(QString(), font, t.colors.onSurface, cell);
     name->setText(name->fontMetrics().elidedText(stage.columnName, Qt::ElideRight, 170));
-    name->setToolTip(stage.columnName);
+    name->setToolTip(ui::plainToolTip(stage.columnName));
     row->addWidget(name);
     if (stage.slaClock == QLatin1String("gestion")) {
         auto* pill = new SalesPill(QStringLiteral("sin gestión"), t.colors.surfaceContainerHighest,

@@ -95,6 +95,7 @@ ArchivedMatchesSection::ArchivedMatchesSection(QString boardId, std::function<vo
     layout->setContentsMargins(8, 0, 8, 6);
     layout->setSpacing(0);
     status_ = new QLabel(this);
+    status_->setTextFormat(Qt::PlainText);
     status_->setFont(theme::AppTheme::font(11, QFont::Normal));
     status_->setMinimumHeight(28);
     layout->addWidget(status_);

@@ -128,6 +128,7 @@ BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
     connect(listTimer_, &QTimer::timeout, this, &BoardColumnWidget::autoScrollList);
 
     empty_ = new QLabel(this);
+    empty_->setTextFormat(Qt::PlainText);
     empty_->setAlignment(Qt::AlignCenter);
 
     addButton_ = new QPushButton(QStringLiteral("Add card"), this);

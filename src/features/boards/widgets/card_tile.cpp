@@ -5,6 +5,7 @@
 #include "shared/audio/inline_audio_player.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/progress_circle.h"
+#include "shared/widgets/view_helpers.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -147,7 +148,7 @@ void HoldPlayButton::keyPressEvent(QKeyEvent* event)
 
 GlyphButton::GlyphButton(ui::Icon glyph, QString tooltip, QWidget* parent) : QWidget(parent), glyph_(glyph)
 {
-    setToolTip(tooltip);
+    setToolTip(ui::plainToolTip(tooltip));
     setAccessibleName(tooltip);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);

@@ -67,7 +67,7 @@ SalesInitials::SalesInitials(const QList<SalesUser>& users, QWidget* parent) : Q
         chip->setObjectName(QStringLiteral("salesInitials"));
         chip->setTextFormat(Qt::PlainText);
         chip->setFont(theme::AppTheme::font(11, QFont::DemiBold));
-        chip->setToolTip(user.email.value_or(user.name));
+        chip->setToolTip(ui::plainToolTip(user.email.value_or(user.name)));
         chip->setContentsMargins(6, 2, 6, 2);
         chip->setStyleSheet(QStringLiteral("QLabel#salesInitials { border: 1px solid %1; border-radius: 10px;"
                                            " background: %2; color: %3; margin-left: 4px; }")
@@ -265,7 +265,7 @@ SalesFilterChip::SalesFilterChip(const QString& text, std::function<void()> onRe
     auto* label = ui::plainText(QString(), t.font(theme::TextRole::labelLarge), t.colors.onSecondaryContainer, this);
     label->setTextFormat(Qt::PlainText);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, 260));
-    label->setToolTip(text);
+    label->setToolTip(ui::plainToolTip(text));
     row->addWidget(label);
     auto* close = new QToolButton(this);
     close->setAutoRaise(true);

@@ -135,7 +135,7 @@ public:
         QLabel* label = ui::plainText(QString(), font, t().colors.onSurface, this);
         label->setMaximumWidth(150);
         label->setText(label->fontMetrics().elidedText(thread.label, Qt::ElideRight, 150));
-        label->setToolTip(thread.label);
+        label->setToolTip(ui::plainToolTip(thread.label));
         line->addWidget(label);
         if (thread.linkedIdentity) {
             QLabel* lid = ui::plainText(QStringLiteral("@lid"), theme::AppTheme::font(9, QFont::Normal), t().colors.outline, this);

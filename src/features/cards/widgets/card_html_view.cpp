@@ -8,6 +8,7 @@
 #include "framework/richtext/rich_text_document.h"
 #include "shared/audio/inline_audio_player.h"
 #include "shared/media/html_links.h"
+#include "shared/media/link_guard.h"
 #include "shared/theme/theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -77,7 +78,12 @@ RichTextView::RichTextView(const Delta& delta, QWidget* parent) : ui::AutoHeight
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
-    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { CardHtmlView::openLink(url); });
+    auto* links = new LinkGuard(this);
+    connect(this, &QTextBrowser::anchorClicked, this, [links](const QUrl& url) {
+        if (!isOpenableLink(url))
+            return;
+        links->confirmThenOpen(url, [](const QUrl& target) { CardHtmlView::openLink(target); });
+    });
 }
 
 // ---- CardHtmlView ----

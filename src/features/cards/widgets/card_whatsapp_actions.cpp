@@ -55,7 +55,7 @@ KapsoWindowBadge::KapsoWindowBadge(const KapsoWindow& window, QWidget* parent)
 {
     background_ = window.open ? QColor(theme::named::whatsappGreen) : QColor(0xFF757575);
     setFixedSize(sizeHint());
-    setToolTip(text_);
+    setToolTip(ui::plainToolTip(text_));
 }
 
 QSize KapsoWindowBadge::sizeHint() const

@@ -19,6 +19,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/view_helpers.h"
 #include "shared/widgets/wrap_layout.h"
 
 #include <QApplication>
@@ -809,7 +810,7 @@ void EmailComposeScreen::refreshSender()
     if (chosen && (!fromId_ || *fromId_ != chosen->id))
         fromId_ = chosen->id;
     const QString full = chosen ? chosen->address : QString();
-    fromText_->setToolTip(full);
+    fromText_->setToolTip(ui::plainToolTip(full));
     fromText_->setText(fromText_->fontMetrics().elidedText(full, Qt::ElideRight, qMax(80, fromText_->width())));
     const bool tappable = offered.size() >= 2 && !sending_ && !args_.serverDraft;
     fromExpand_->setVisible(offered.size() >= 2);

@@ -110,6 +110,7 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     hl->addWidget(searchBar_, 1);
 
     title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
     title_->setObjectName(QStringLiteral("heading"));
     QFont tf = title_->font();
     tf.setPointSize(14);
@@ -152,6 +153,7 @@ EmailInboxScreen::EmailInboxScreen(QWidget* parent) : state::ConsumerWidget(pare
     connect(cancel, &QToolButton::clicked, this, &EmailInboxScreen::clearSelection);
     sl->addWidget(cancel);
     selectionCount_ = new QLabel(selectionBar_);
+    selectionCount_->setTextFormat(Qt::PlainText);
     QFont cf = selectionCount_->font();
     cf.setPixelSize(20);
     selectionCount_->setFont(cf);

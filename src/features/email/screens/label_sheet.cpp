@@ -24,6 +24,7 @@ LabelSheet::LabelSheet(EmailThread thread, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
     auto* title = new QLabel(QStringLiteral("Etiquetar como"), this);
+    title->setTextFormat(Qt::PlainText);
     QFont tf = title->font();
     tf.setPointSize(18);
     title->setFont(tf);
@@ -62,6 +63,7 @@ LabelSheet::LabelSheet(EmailThread thread, QWidget* parent)
     createRow->addWidget(busyIndicator_);
     layout->addLayout(createRow);
     error_ = new QLabel(this);
+    error_->setTextFormat(Qt::PlainText);
     QPalette ep = error_->palette();
     ep.setColor(QPalette::WindowText, mail::red());
     error_->setPalette(ep);

@@ -378,6 +378,7 @@ void MailDrawer::rebuild()
     hl->setContentsMargins(16, 4, 16, 12);
     hl->addWidget(new ui::IconView(ui::Icon::mailOutline, 26, mail::blue(), heading));
     auto* title = new QLabel(QStringLiteral("Correo"), heading);
+    title->setTextFormat(Qt::PlainText);
     QFont tf = title->font();
     tf.setPixelSize(24);
     title->setFont(tf);

@@ -334,6 +334,7 @@ void MailSearchChips::openPicker(const QString& title, QList<QPair<std::optional
     l->setContentsMargins(0, 8, 0, 16);
     l->setSpacing(0);
     auto* heading = new QLabel(title, content);
+    heading->setTextFormat(Qt::PlainText);
     QFont hf = heading->font();
     hf.setPixelSize(16);
     hf.setWeight(QFont::DemiBold);

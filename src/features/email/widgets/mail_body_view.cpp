@@ -2,6 +2,7 @@
 
 #include "features/email/mail_html.h"
 #include "shared/media/html_links.h"
+#include "shared/media/link_guard.h"
 #include "shared/media/picture_decoder.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +19,7 @@ MailBodyView::MailBodyView(QWidget* parent) : ui::AutoHeightTextView(parent)
     setSearchPaths({});
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse |
                             Qt::LinksAccessibleByKeyboard);
+    links_ = new LinkGuard(this);
     connect(this, &QTextBrowser::anchorClicked, this, &MailBodyView::onAnchor);
 }
 
@@ -101,10 +103,15 @@ void MailBodyView::onAnchor(const QUrl& url)
         emit refusedLink(url.toString());
         return;
     }
-    if (opener_)
-        opener_(url);
-    else
-        openHtmlUrl(url.toString());
+    QPointer<MailBodyView> self(this);
+    links_->confirmThenOpen(url, [self](const QUrl& target) {
+        if (!self)
+            return;
+        if (self->opener_)
+            self->opener_(target);
+        else
+            openHtmlUrl(target.toString());
+    });
 }
 
 } // namespace qm

@@ -7,7 +7,9 @@
 // while remote images are allowed and the address passes
 // `isLoadableRemoteImage`; anything else (style sheets, local files,
 // relative addresses, other schemes) loads as nothing. Links open only with
-// http, https and mailto; any other address is shown, never launched.
+// http, https and mailto; any other address is shown, never launched. A
+// link's target shows while the pointer is on it, and a link whose text is
+// an address on another host asks before it opens.
 
 #include <QHash>
 #include <QImage>
@@ -18,6 +20,8 @@
 #include <functional>
 
 namespace qm {
+
+class LinkGuard;
 
 class MailBodyView : public ui::AutoHeightTextView {
     Q_OBJECT
@@ -56,6 +60,7 @@ private:
     LinkOpener opener_;
     QList<QUrl> requested_;
     QHash<QUrl, QImage> images_;
+    LinkGuard* links_ = nullptr;
 };
 
 } // namespace qm

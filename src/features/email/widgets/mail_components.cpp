@@ -2,6 +2,7 @@
 
 #include "core/models/email_text.h"
 #include "features/email/widgets/mail_palette.h"
+#include "shared/widgets/view_helpers.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,6 +94,7 @@ EmptyFolder::EmptyFolder(ui::Icon icon, const QString& text, QWidget* parent) : 
     auto* iconView = new ui::IconView(icon, 72, emptyIcon(), this);
     layout->addWidget(iconView, 0, Qt::AlignHCenter);
     text_ = new QLabel(text, this);
+    text_->setTextFormat(Qt::PlainText);
     text_->setAlignment(Qt::AlignCenter);
     text_->setWordWrap(true);
     QFont f = text_->font();
@@ -115,6 +117,7 @@ namespace {
 QLabel* chip(const QString& text, const QColor& ink, const QColor& fill, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setPixelSize(11);
     l->setFont(f);
@@ -137,7 +140,7 @@ ElidedLabel::ElidedLabel(QString full, int px, const QColor& ink, QWidget* paren
     setPalette(p);
     setMinimumWidth(20);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setToolTip(full_);
+    setToolTip(ui::plainToolTip(full_));
     QLabel::setText(full_ + suffix_);
 }
 

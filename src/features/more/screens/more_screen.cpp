@@ -64,6 +64,7 @@ public:
         row->setContentsMargins(theme::spacing::l, theme::spacing::m, theme::spacing::l, theme::spacing::m);
         row->setSpacing(theme::spacing::l);
         avatar = new QLabel(menuInitial(display), this);
+        avatar->setTextFormat(Qt::PlainText);
         avatar->setObjectName(QStringLiteral("moreAvatar"));
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setFixedSize(kAvatar, kAvatar);

@@ -64,6 +64,7 @@ ChatMessagesScreen::ChatMessagesScreen(ChatMessagesArgs args, QWidget* parent)
     emptySpinner_ = new ui::ProgressCircle(16, 2, {}, empty_);
     emptyLayout->addWidget(emptySpinner_, 0, Qt::AlignHCenter);
     emptyText_ = new QLabel(empty_);
+    emptyText_->setTextFormat(Qt::PlainText);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyText_, 0, Qt::AlignHCenter);
     auto* history = new ui::PushButton(QStringLiteral("Cargar historial"), theme::ButtonKind::text, empty_);
@@ -83,6 +84,7 @@ ChatMessagesScreen::ChatMessagesScreen(ChatMessagesArgs args, QWidget* parent)
     loading_ = new LoadingIndicator(area_);
     area_->addWidget(loading_);
     auto* noSession = new QLabel(QString::fromUtf8(kNoSession), area_);
+    noSession->setTextFormat(Qt::PlainText);
     noSession->setAlignment(Qt::AlignCenter);
     noSession_ = noSession;
     area_->addWidget(noSession_);
@@ -536,6 +538,7 @@ void ChatMessagesScreen::showFailureDetail(const QString& error)
     auto* dialog = new ui::AppDialog(this, QStringLiteral("No entregado"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* text = new QLabel(error, dialog);
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     dialog->contentLayout()->addWidget(text);

@@ -64,7 +64,7 @@ void SessionPickerButton::setContent(Mark mark, const QString& label)
     mark_ = mark;
     setText(label);
     setAccessibleName(label);
-    setToolTip(label);
+    setToolTip(ui::plainToolTip(label));
     updateGeometry();
     update();
 }

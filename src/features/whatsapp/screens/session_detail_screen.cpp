@@ -110,6 +110,7 @@ PairingCodeSection::PairingCodeSection(QString id, QWidget* parent) : QWidget(pa
     error_->hide();
     layout->addWidget(error_);
     code_ = new QLabel(this);
+    code_->setTextFormat(Qt::PlainText);
     QFont mono(QStringLiteral("Courier"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(28);
@@ -511,7 +512,7 @@ void SessionDetailScreen::rebuild()
     followStatus(status_, status, line->status);
 
     name_->setText(line->sessionId);
-    name_->setToolTip(line->sessionId);
+    name_->setToolTip(ui::plainToolTip(line->sessionId));
     phone_->setText(line->phoneNumber.value_or(QStringLiteral("No phone number")));
     if (!badge_ || badge_->text() != status_) {
         delete badge_;

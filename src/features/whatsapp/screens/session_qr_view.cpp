@@ -23,6 +23,7 @@ SessionQrView::SessionQrView(int side, QWidget* parent) : QWidget(parent), side_
     ring_ = new ui::ProgressCircle(36, 3, {}, ringBox);
     ring_->move((side - 36) / 2, (side - 36) / 2);
     image_ = new QLabel(this);
+    image_->setTextFormat(Qt::PlainText);
     image_->setFixedSize(side, side);
     image_->setAlignment(Qt::AlignCenter);
     message_ = ui::centredText(QString(), t.font(theme::TextRole::bodyMedium), t.colors.onSurfaceVariant, this);

@@ -85,6 +85,7 @@ AttachmentSheet::AttachmentSheet(const QString& path, const QString& name, bool 
                          Qt::AlignHCenter);
         } else {
             picture_ = new QLabel(this);
+            picture_->setTextFormat(Qt::PlainText);
             picture_->setObjectName(QStringLiteral("attachment-picture"));
             picture_->setPixmap(pm);
             picture_->setAlignment(Qt::AlignCenter);
@@ -95,7 +96,7 @@ AttachmentSheet::AttachmentSheet(const QString& path, const QString& name, bool 
                                   look().colors.onSurfaceVariant, this);
         sizeText_->setTextFormat(Qt::PlainText);
         sizeText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        sizeText_->setToolTip(name);
+        sizeText_->setToolTip(ui::plainToolTip(name));
         v->addWidget(sizeText_);
     } else {
         auto* row = new QHBoxLayout;

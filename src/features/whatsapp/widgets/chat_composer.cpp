@@ -280,7 +280,7 @@ void ComposerBanner::showEditing(const WhatsappMessage& message)
     editIcon_->show();
     title_->setText(QStringLiteral("Editando mensaje"));
     body_->setText(firstLine(messageText(message)));
-    body_->setToolTip(messageText(message));
+    body_->setToolTip(ui::plainToolTip(messageText(message)));
 }
 
 void ComposerBanner::showReplying(const WhatsappMessage& message, const QString& chatName)
@@ -296,7 +296,7 @@ void ComposerBanner::showReplying(const WhatsappMessage& message, const QString&
     title_->setText(who);
     const QString preview = messagePreview(message);
     body_->setText(firstLine(preview));
-    body_->setToolTip(preview);
+    body_->setToolTip(ui::plainToolTip(preview));
 }
 
 void ComposerBanner::paintEvent(QPaintEvent*)

@@ -48,7 +48,7 @@ public:
     StatusDot(const QString& status, QWidget* parent) : QWidget(parent), connected_(status == QLatin1String("connected"))
     {
         setFixedSize(10, 10);
-        setToolTip(status);
+        setToolTip(ui::plainToolTip(status));
     }
     QColor color() const { return QColor::fromRgba(connected_ ? kConnected : kNotConnected); }
 

@@ -1,0 +1,149 @@
+#include "framework/html/html_safety.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace qm::html {
+
+namespace {
+
+bool among(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+// The address without spaces and control characters, in lower case.
+QString squeezed(std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString s;
+    s.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category cat = c.category();
+        if (c.isSpace() || cat == QChar::Other_Control || cat == QChar::Other_Format ||
+            cat == QChar::Separator_Space || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph)
+            continue;
+        s += c.toLower();
+    }
+    return s;
+}
+
+enum class AddressKind { none, link, image, removed };
+
+AddressKind addressKind(const std::string& name)
+{
+    if (among(name, {"src", "poster", "background", "lowsrc", "dynsrc"}))
+        return AddressKind::image;
+    if (among(name, {"srcset", "ping", "formaction", "action", "xlink:href", "codebase", "archive", "classid",
+                     "manifest", "data"}))
+        return AddressKind::removed;
+    if (among(name, {"href", "cite", "longdesc", "usemap", "icon", "profile"}))
+        return AddressKind::link;
+    return AddressKind::none;
+}
+
+bool unsafeStyle(const std::string& value)
+{
+    const QString css = squeezed(value);
+    return css.contains(u'\\') || css.contains(QLatin1String("expression(")) ||
+           css.contains(QLatin1String("javascript:")) || css.contains(QLatin1String("vbscript:")) ||
+           css.contains(QLatin1String("@import")) || css.contains(QLatin1String("behavior:")) ||
+           css.contains(QLatin1String("-moz-binding"));
+}
+
+void cleanAttributes(Node& n)
+{
+    std::erase_if(n.attrs, [](const std::pair<std::string, std::string>& a) {
+        const std::string name = lower(a.first);
+        if (name.size() > 2 && name[0] == 'o' && name[1] == 'n')
+            return true; // event handlers
+        if (name == "style")
+            return unsafeStyle(a.second);
+        switch (addressKind(name)) {
+        case AddressKind::none: return false;
+        case AddressKind::removed: return true;
+        case AddressKind::image: return !isSafeImageAddress(a.second);
+        case AddressKind::link: return !isSafeLinkAddress(a.second, true);
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+std::string addressScheme(std::string_view utf8)
+{
+    const QString s = squeezed(utf8);
+    qsizetype i = 0;
+    if (s.isEmpty() || !(s[0] >= u'a' && s[0] <= u'z'))
+        return {};
+    while (i < s.size() && ((s[i] >= u'a' && s[i] <= u'z') || (s[i] >= u'0' && s[i] <= u'9') || s[i] == u'+' ||
+                            s[i] == u'-' || s[i] == u'.'))
+        ++i;
+    if (i >= s.size() || s[i] != u':')
+        return {};
+    return s.left(i).toStdString();
+}
+
+bool isSafeLinkAddress(std::string_view utf8, bool relative)
+{
+    const std::string scheme = addressScheme(utf8);
+    if (scheme.empty())
+        return relative && !squeezed(utf8).isEmpty();
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+bool isSafeImageAddress(std::string_view utf8)
+{
+    const std::string scheme = addressScheme(utf8);
+    if (scheme.empty() || scheme == "http" || scheme == "https")
+        return true;
+    return scheme == "data" && squeezed(utf8).startsWith(QLatin1String("data:image/"));
+}
+
+bool isActiveElement(const Node& n)
+{
+    if (n.ns != Namespace::Html)
+        return true;
+    return among(n.tag, {"script",   "style",  "iframe", "frame",    "frameset", "object",  "embed",
+                         "applet",   "param",  "xmp",    "plaintext", "noscript", "noembed", "noframes",
+                         "template", "listing", "svg",   "math",     "base",     "link",    "meta",
+                         "keygen",   "portal"});
+}
+
+void removeActiveContent(Node& root)
+{
+    std::vector<Node*> pending{&root};
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        std::vector<std::unique_ptr<Node>> kept;
+        kept.reserve(n->children.size());
+        for (auto& child : n->children) {
+            if (child->kind == NodeKind::Comment ||
+                (child->kind == NodeKind::Element && isActiveElement(*child))) {
+                destroyTree(std::move(child));
+                continue;
+            }
+            if (child->kind == NodeKind::Element) {
+                cleanAttributes(*child);
+                pending.push_back(child.get());
+            }
+            kept.push_back(std::move(child));
+        }
+        n->children = std::move(kept);
+    }
+}
+
+} // namespace qm::html
