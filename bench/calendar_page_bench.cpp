@@ -1,10 +1,13 @@
 // The demo calendar's page, offscreen: from an answer in the container to
 // the first painted frame, for the week, the month (with a chosen day) and
-// the four-week agenda of a busy workspace (160 demos over four weeks). The
-// goal is one frame: under 16 ms each.
+// the four-week agenda of a busy workspace (160 demos over four weeks), and
+// the Google Calendar page with a linked calendar. The goal is one frame:
+// under 16 ms each.
 #include "offscreen_main.h"
 
+#include "features/calendar/screens/calendar_connection_screen.h"
 #include "features/calendar/screens/calendar_screen.h"
+#include "features/calendar/state/calendar_connection.h"
 #include "features/calendar/state/calendar_dates.h"
 #include "framework/state/provider_scope.h"
 
@@ -105,9 +108,43 @@ void BM_CalendarAgendaFirstFrame(benchmark::State& state)
 {
     firstFrame(state, viewAgenda);
 }
+void BM_CalendarConnectionFirstFrame(benchmark::State& state)
+{
+    CalendarConnectionState linked;
+    linked.configured = linked.connected = true;
+    linked.googleEmail = QStringLiteral("ana@demo.test");
+    linked.connectedAt = QDateTime::currentDateTime();
+    state::Container container({state::overrideWithValue(calendarConnectionProvider, linked)});
+    state::ProviderScope scope(&container);
+    auto* host = new QWidget;
+    scope.setChild(host);
+    scope.resize(1000, 800);
+    scope.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto* screen = new CalendarConnectionScreen(host);
+        screen->resize(host->size());
+        screen->show();
+        screen->rebuildNow();
+        QImage frame(screen->size(), QImage::Format_ARGB32_Premultiplied);
+        screen->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const bool shown = screen->shown() == CalendarConnectionScreen::Shown::state;
+        delete screen;
+        QCoreApplication::processEvents();
+        if (!shown) {
+            state.SkipWithError("the page did not show its state");
+            break;
+        }
+    }
+}
+
 BENCHMARK(BM_CalendarWeekFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CalendarMonthFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CalendarAgendaFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CalendarConnectionFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

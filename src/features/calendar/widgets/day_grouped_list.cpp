@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -17,9 +18,9 @@ constexpr int headingHeight = 32;
 constexpr int dashHeight = 32;
 constexpr int bottomSpace = 24;
 constexpr int textInset = 16;
-// Tiles are made this far beyond the visible area, so a scroll step shows
-// them already placed.
-constexpr int overscan = 240;
+// Once the first frame is out, tiles are made this far beyond the visible
+// area too, so a scroll step shows them already placed.
+constexpr int scrollMargin = 240;
 
 } // namespace
 
@@ -111,7 +112,7 @@ void DayGroupedList::fillViewport()
     QScrollBar* bar = verticalScrollBar();
     for (int round = 0; round < 4; ++round) {
         const int top = bar->value();
-        const int from = top - overscan, to = top + viewport()->height() + overscan;
+        const int from = top - overscan_, to = top + viewport()->height() + overscan_;
         bool changed = false;
         int shift = 0;
         for (Row& row : rows_) {
@@ -142,7 +143,7 @@ void DayGroupedList::fillViewport()
         bar->setValue(top + shift);
     }
     const int top = bar->value();
-    const int from = top - overscan, to = top + viewport()->height() + overscan;
+    const int from = top - overscan_, to = top + viewport()->height() + overscan_;
     for (Row& row : rows_) {
         if (!row.tile)
             continue;
@@ -156,6 +157,13 @@ void DayGroupedList::fillViewport()
     }
     viewport()->update();
     filling_ = false;
+    if (overscan_ == 0 && !marginPending_) {
+        marginPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            overscan_ = scrollMargin;
+            fillViewport();
+        });
+    }
 }
 
 void DayGroupedList::resizeEvent(QResizeEvent* event)

@@ -72,6 +72,8 @@ private:
     std::vector<Row> rows_;
     int total_ = 0;
     bool filling_ = false;
+    int overscan_ = 0;          // rows made beyond the view: none for the first frame
+    bool marginPending_ = false;
 };
 
 } // namespace qm::calendar
