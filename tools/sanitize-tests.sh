@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer in a build folder of its own and runs them. Lean
 # on purpose: -O1 with line tables only, no benchmarks, and by default only the
 # test binaries that drive the network clients, the session, the engine and
-# the program's start and exit against misbehaving servers
+# the program's start and exit against misbehaving servers, and the fuzz run of the HTML readers
 # (QM_SANITIZE_TESTS="all" builds and runs every test). Any finding stops the program that made it, so its test fails.
 # Extra arguments go to ctest.
 set -euo pipefail
@@ -14,7 +14,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g1" \
     -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF -DQM_WERROR="${QM_WERROR:-OFF}" ${QM_CMAKE_ARGS:-}
 fi
-tests="${QM_SANITIZE_TESTS:-test_core_http test_core_cable test_features_auth test_app_exit test_engine test_runner}"
+tests="${QM_SANITIZE_TESTS:-test_core_http test_core_cable test_features_auth test_app_exit test_engine test_runner test_framework_html}"
 if [[ "$tests" == all ]]; then
   cmake --build "$build" --parallel "$jobs"
   selection=()

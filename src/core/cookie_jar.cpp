@@ -75,6 +75,13 @@ std::optional<QNetworkCookie> fromJson(const boost::json::value& v)
     return c;
 }
 
+QString withoutFinalDot(QString name)
+{
+    while (name.size() > 1 && name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name;
+}
+
 bool expired(const QNetworkCookie& c, const QDateTime& now)
 {
     return !c.isSessionCookie() && c.expirationDate() <= now;
@@ -176,8 +183,23 @@ void PersistentCookieJar::save()
 
 bool PersistentCookieJar::setCookiesFromUrl(const QList<QNetworkCookie>& cookieList, const QUrl& url)
 {
+    // Domains are compared without a final dot ("co.uk." is "co.uk", which
+    // the toolkit then knows as a public suffix), and a one-label Domain that
+    // names the host itself ("localhost") makes a host-only cookie.
+    const QString host = withoutFinalDot(url.host().toLower());
+    QList<QNetworkCookie> adjusted = cookieList;
+    for (QNetworkCookie& c : adjusted) {
+        const QString domain = withoutFinalDot(c.domain().toLower());
+        const QString bare = domain.startsWith(QLatin1Char('.')) ? domain.mid(1) : domain;
+        if (bare.isEmpty())
+            continue; // "Domain=." stays as it is, and is refused
+        if (!bare.contains(QLatin1Char('.')) && bare == host)
+            c.setDomain(QString());
+        else
+            c.setDomain(domain);
+    }
     batching_ = true;
-    const bool changed = QNetworkCookieJar::setCookiesFromUrl(cookieList, url);
+    const bool changed = QNetworkCookieJar::setCookiesFromUrl(adjusted, url);
     batching_ = false;
     // Also saves when a cookie was only removed (an expiry in the past).
     save();
@@ -188,8 +210,8 @@ bool PersistentCookieJar::validateCookie(const QNetworkCookie& cookie, const QUr
 {
     if (!QNetworkCookieJar::validateCookie(cookie, url))
         return false;
-    const QString host = url.host().toLower();
-    const QString domain = cookie.domain().toLower();
+    const QString host = withoutFinalDot(url.host().toLower());
+    const QString domain = withoutFinalDot(cookie.domain().toLower());
     if (host.isEmpty())
         return false;
     // Without a leading dot the cookie is host-only: it must be this host's.
@@ -199,8 +221,12 @@ bool PersistentCookieJar::validateCookie(const QNetworkCookie& cookie, const QUr
     // parent of it (the toolkit also accepts children and address suffixes).
     if (!QHostAddress(host).isNull())
         return false;
+    // Nor for a domain of one label ("corp", "local", "test"): the toolkit's
+    // list of public suffixes has no rule for names it does not know, so a
+    // top-level name would otherwise pass as a parent.
     const QString parent = domain.mid(1);
-    if (parent.isEmpty() || !QHostAddress(parent).isNull())
+    if (parent.isEmpty() || !QHostAddress(parent).isNull() || !parent.contains(QLatin1Char('.')) ||
+        parent.startsWith(QLatin1Char('.')) || parent.contains(QStringLiteral("..")))
         return false;
     return host == parent || host.endsWith(domain);
 }

@@ -20,7 +20,10 @@ namespace qm {
 // A cookie is kept only for the host that set it unless its Domain is that
 // host or a true parent domain of it; a host given as an IP address only ever
 // gets host-only cookies (a Domain such as ".0.0.1" would hand the session to
-// every address ending the same way).
+// every address ending the same way). A domain cookie also needs a domain of
+// two labels or more that is not a public suffix ("Domain=corp" or
+// "Domain=co.uk." is refused); domains are compared without a final dot, and
+// a one-label Domain naming the host itself makes a host-only cookie.
 class PersistentCookieJar : public QNetworkCookieJar {
     Q_OBJECT
 public:

@@ -106,6 +106,8 @@ const std::vector<Screen>& screens()
         {"informe", at("/boards/b1/informe"), {}, {}, {}, faint},
         {"tiempos", at("/boards/b1/tiempos"), {}, {}, {}, faint},
         {"recorrido", at("/boards/b1/recorrido"), {}, {}, {}, faint},
+        {"rotation", at("/boards/b1/rotation"), {"Rotación de leads", "Pool de asignación", "Agregar"}, {}, {}, faint},
+        {"propuestas", at("/boards/b1/propuestas"), {"Propuestas", "Para descargar el PDF usa «Abrir en el navegador»"}, {}, {}, faint},
         {"segments", at("/boards/b1/segments"), {"Segmentos", "Edu"}, {}, {}, faint},
         {"more", at("/more"), {"Más", "Profile"}, {}, {}, faint},
         {"profile", at("/profile"), {}, {}, {}, faint},

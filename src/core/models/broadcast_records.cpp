@@ -57,7 +57,9 @@ double BulkSendRun::progress() const
 {
     if (total < 1)
         return 0.0;
-    return static_cast<double>(sent + failed + skipped) / static_cast<double>(total);
+    // Summed as reals: counts near 2^63 would overflow a whole-number sum.
+    return (static_cast<double>(sent) + static_cast<double>(failed) + static_cast<double>(skipped)) /
+           static_cast<double>(total);
 }
 
 bool BulkSendRun::isTerminal() const

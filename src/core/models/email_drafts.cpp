@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -116,7 +118,7 @@ EmailOutgoingFile EmailOutgoingFile::fromJson(const boost::json::object& map)
     EmailOutgoingFile f;
     f.path = r.anyAsText("path");
     f.name = r.anyAsText("name", QStringLiteral("adjunto"));
-    f.size = r.wholeOrNone("size").value_or(0);
+    f.size = std::max<qint64>(0, r.wholeOrNone("size").value_or(0));
     return f;
 }
 
@@ -129,11 +131,16 @@ std::optional<QString> EmailOutgoingFile::problem(const QList<EmailOutgoingFile>
 {
     if (files.size() > 10)
         return QStringLiteral("Puedes adjuntar hasta 10 archivos.");
+    // Compared file by file against what is left, so no sum overflows; a
+    // size below zero (a damaged record) counts as nothing, never as room.
+    constexpr qint64 kLimit = 26214400;
     qint64 total = 0;
-    for (const auto& f : files)
-        total += f.size;
-    if (total > 26214400)
-        return QStringLiteral("Los adjuntos pasan de 25 MB en total.");
+    for (const auto& f : files) {
+        const qint64 size = std::max<qint64>(0, f.size);
+        if (size > kLimit - total)
+            return QStringLiteral("Los adjuntos pasan de 25 MB en total.");
+        total += size;
+    }
     return std::nullopt;
 }
 

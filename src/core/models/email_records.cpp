@@ -1,5 +1,7 @@
 #include "core/models/email_records.h"
 
+#include "framework/numbers/saturating.h"
+
 #include "core/models/email_record_rules.h"
 #include "core/models/email_text.h"
 #include "core/models/json_reader.h"
@@ -17,8 +19,8 @@ bool isSystemLocalPart(const QString& localPart)
     return names.contains(localPart);
 }
 
-// Each entry's key and its value as an integer (null: 0); none when the
-// value is not a map.
+// Each entry's key and its value as an integer (null and below zero: 0);
+// none when the value is not a map.
 std::optional<QHash<QString, qint64>> counts(const JsonReader& r, std::string_view key)
 {
     const boost::json::object* map = r.mapIfMap(key);
@@ -29,7 +31,7 @@ std::optional<QHash<QString, qint64>> counts(const JsonReader& r, std::string_vi
     const JsonReader entries(*map, r.record());
     for (const auto& entry : *map) {
         const std::string_view k(entry.key().data(), entry.key().size());
-        out.insert(toQString(k), entries.wholeOrNone(k).value_or(0));
+        out.insert(toQString(k), std::max<qint64>(0, entries.wholeOrNone(k).value_or(0)));
     }
     return out;
 }
@@ -217,9 +219,11 @@ qint64 EmailInbox::unreadFor(const std::optional<QString>& addressId) const
         return n;
     }
     if (!addressId) {
+        // Held at the range's end: a server's counts near 2^63 must not
+        // overflow the total.
         qint64 sum = 0;
         for (auto it = unreadCounts->cbegin(); it != unreadCounts->cend(); ++it)
-            sum += it.value();
+            sum = saturatingAdd(sum, it.value());
         return sum;
     }
     return unreadCounts->value(*addressId, 0);

@@ -164,22 +164,66 @@ QStringList splitRecipients(const QString& text)
     return out;
 }
 
+namespace {
+
+// Address texts are read up to this length: a real one ("Name" <address>)
+// is far shorter, and a header written to be long costs no more than this.
+constexpr qsizetype kMaxAddressText = 4096;
+
+struct AngleAddress {
+    qsizetype open = -1; // the '<'
+    qsizetype close = -1; // the '>' that ends it
+};
+
+// The first "<...>" with something inside, by one scan from `from`.
+AngleAddress firstAngleAddress(QStringView s, qsizetype from)
+{
+    for (qsizetype lt = s.indexOf(u'<', from); lt >= 0; lt = s.indexOf(u'<', lt + 1)) {
+        if (lt + 1 < s.size() && s[lt + 1] == u'>')
+            continue; // "<>" holds nothing
+        const qsizetype gt = s.indexOf(u'>', lt + 1);
+        if (gt < 0)
+            return {}; // no later '<' has a '>' after it either
+        return {lt, gt};
+    }
+    return {};
+}
+
+} // namespace
+
 QString emailOf(const QString& text)
 {
-    static const QRegularExpression angle(QStringLiteral("<([^>]+)>"));
-    const auto m = angle.match(text);
-    return (m.hasMatch() ? m.captured(1) : text).trimmed();
+    const QStringView s = QStringView(text).left(kMaxAddressText);
+    const AngleAddress a = firstAngleAddress(s, 0);
+    return (a.open >= 0 ? s.mid(a.open + 1, a.close - a.open - 1) : s).trimmed().toString();
 }
 
 QString displayNameOf(const QString& text)
 {
-    static const QRegularExpression named(QStringLiteral("^\\s*\"?([^\"<]*?)\"?\\s*<([^>]+)>"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    const auto m = named.match(text);
-    if (m.hasMatch()) {
-        const QString name = m.captured(1).trimmed();
-        if (!name.isEmpty())
-            return name;
+    // Blanks, an optional quote, the name (no quote or '<' in it), an
+    // optional quote, blanks, then "<address>": read in one pass.
+    const QStringView s = QStringView(text).left(kMaxAddressText);
+    qsizetype i = 0;
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    if (i < s.size() && s[i] == u'"')
+        ++i;
+    const qsizetype nameStart = i;
+    while (i < s.size() && s[i] != u'"' && s[i] != u'<')
+        ++i;
+    const qsizetype nameEnd = i;
+    if (i < s.size() && s[i] == u'"') {
+        ++i;
+        while (i < s.size() && s[i].isSpace())
+            ++i;
+    }
+    if (i < s.size() && s[i] == u'<') {
+        const AngleAddress a = firstAngleAddress(s, i);
+        if (a.open == i) {
+            const QStringView name = s.mid(nameStart, nameEnd - nameStart).trimmed();
+            if (!name.isEmpty())
+                return name.toString();
+        }
     }
     return emailOf(text);
 }

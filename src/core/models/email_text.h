@@ -56,7 +56,8 @@ QString escHtml(const QString& text);
 // that hold an "@", in order, duplicates kept.
 QStringList splitRecipients(const QString& text);
 // The address of a From-style text: what stands in angle brackets, else the
-// whole text; trimmed.
+// whole text; trimmed. Both read an address text up to 4,096 characters, in
+// one pass.
 QString emailOf(const QString& text);
 // The display name before an angle-bracketed address (without quotes), else
 // the address.

@@ -1,6 +1,7 @@
 #include "core/models/json_reader.h"
 
 #include "core/server_config.h"
+#include "framework/numbers/saturating.h"
 
 #include <boost/json/serialize.hpp>
 
@@ -133,19 +134,6 @@ std::optional<qint64> exactInteger(const boost::json::value& v)
     if (v.is_uint64() && v.get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
         return static_cast<qint64>(v.get_uint64());
     return std::nullopt;
-}
-
-qint64 truncateToInt(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    // 2^63 is exactly representable; anything at or above it is clamped.
-    constexpr double limit = 9223372036854775808.0;
-    if (d >= limit)
-        return std::numeric_limits<qint64>::max();
-    if (d < -limit)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(std::trunc(d));
 }
 
 } // namespace
@@ -439,7 +427,7 @@ std::optional<qint64> JsonReader::wholeOrNone(std::string_view key) const
     if (v->is_uint64())
         return std::numeric_limits<qint64>::max();
     if (v->is_double())
-        return truncateToInt(v->get_double());
+        return truncateToInt64(v->get_double());
     fail(key, "expected a number");
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/models/json_reader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -51,8 +52,11 @@ KnowledgeSearchResult KnowledgeSearchResult::fromJson(const boost::json::object&
 
 QString KnowledgeSearchResult::scorePct() const
 {
-    // std::round rounds halves away from zero.
-    return QString::number(static_cast<qint64>(std::round(score * 100.0))) + QLatin1Char('%');
+    // std::round rounds halves away from zero. A relevance is 0 to 1, so the
+    // percent is held to 0..100: a score of 1e300, infinity or NaN (0) never
+    // becomes an integer out of range.
+    const double percent = std::isnan(score) ? 0.0 : std::clamp(std::round(score * 100.0), 0.0, 100.0);
+    return QString::number(static_cast<qint64>(percent)) + QLatin1Char('%');
 }
 
 } // namespace qm

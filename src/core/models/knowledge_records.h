@@ -51,7 +51,7 @@ struct KnowledgeSearchResult {
 
     static KnowledgeSearchResult fromJson(const boost::json::object& map);
     bool isAsset() const { return kind == QLatin1String("asset"); }
-    // score × 100 rounded half away from zero, then "%".
+    // score × 100 rounded half away from zero, held to 0..100, then "%".
     QString scorePct() const;
 };
 

@@ -64,7 +64,8 @@ QString boardLocation(const QString& boardId, const QUrl& uri)
 
 bool isLinkId(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
+    // \A and \z: "$" would also match before a final newline ("abc\n").
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9_-]{1,128}\\z"));
     return pattern.match(id).hasMatch();
 }
 

@@ -1,5 +1,7 @@
 #include "framework/prefs/preferences.h"
 
+#include "framework/numbers/saturating.h"
+
 #include "framework/log/log.h"
 #include "framework/paths/app_paths.h"
 
@@ -67,7 +69,9 @@ std::optional<qint64> Preferences::getInt(const QString& key) const
     const double d = it->toDouble(&ok);
     if (!ok || it->typeId() == QMetaType::QString || it->typeId() == QMetaType::Bool)
         return std::nullopt;
-    return static_cast<qint64>(d);
+    // A damaged file may hold any number (1e19, 1e300): held at the range's
+    // ends, never cast out of it.
+    return truncateToInt64(d);
 }
 
 std::optional<double> Preferences::getDouble(const QString& key) const

@@ -20,10 +20,16 @@ const QRegularExpression& addressPattern()
     return pattern;
 }
 
-const QRegularExpression& trailingPunctuation()
+// How many characters at the end of an address are punctuation that ends
+// the sentence, not the address: one scan back (a pattern anchored at the end
+// would try every start of a long run of dots).
+qsizetype trailingPunctuation(const QString& address)
 {
-    static const QRegularExpression pattern(QStringLiteral("[),.;:!?\u00A1\u00BF]+$"));
-    return pattern;
+    static const QString marks = QStringLiteral("),.;:!?\u00A1\u00BF");
+    qsizetype n = 0;
+    while (n < address.size() && marks.contains(address[address.size() - 1 - n]))
+        ++n;
+    return n;
 }
 
 std::unique_ptr<Node> textNode(const QString& text, Node* parent)
@@ -61,11 +67,9 @@ std::vector<std::unique_ptr<Node>> linkedPieces(const QString& text, Node* paren
         if (match.capturedStart() > at)
             pieces.push_back(textNode(text.mid(at, match.capturedStart() - at), parent));
         QString address = match.captured();
-        QString tail;
-        if (const auto trailing = trailingPunctuation().match(address); trailing.hasMatch()) {
-            tail = trailing.captured();
-            address.chop(tail.size());
-        }
+        const qsizetype trailing = trailingPunctuation(address);
+        const QString tail = address.right(trailing);
+        address.chop(trailing);
         if (address.isEmpty()) {
             pieces.push_back(textNode(tail, parent));
         } else {
@@ -101,25 +105,25 @@ bool isSkipped(const Node& node)
 bool linkifyChildren(Node& parent)
 {
     bool changed = false;
-    for (size_t i = 0; i < parent.children.size(); ++i) {
-        Node& child = *parent.children[i];
-        if (child.kind == NodeKind::Element) {
-            if (!isSkipped(child))
-                changed = linkifyChildren(child) || changed;
-            continue;
+    // The children are gathered anew in one pass (replacing each linked
+    // text in place would move every later sibling once per text).
+    std::vector<std::unique_ptr<Node>> kept;
+    kept.reserve(parent.children.size());
+    for (auto& child : parent.children) {
+        if (child->kind == NodeKind::Element && !isSkipped(*child))
+            changed = linkifyChildren(*child) || changed;
+        if (child->kind == NodeKind::Text) {
+            auto pieces = linkedPieces(QString::fromStdString(child->text), &parent);
+            if (!pieces.empty()) {
+                for (auto& piece : pieces)
+                    kept.push_back(std::move(piece));
+                changed = true;
+                continue;
+            }
         }
-        if (child.kind != NodeKind::Text)
-            continue;
-        auto pieces = linkedPieces(QString::fromStdString(child.text), &parent);
-        if (pieces.empty())
-            continue;
-        const size_t count = pieces.size();
-        parent.children.erase(parent.children.begin() + qsizetype(i));
-        parent.children.insert(parent.children.begin() + qsizetype(i), std::make_move_iterator(pieces.begin()),
-                               std::make_move_iterator(pieces.end()));
-        i += count - 1;
-        changed = true;
+        kept.push_back(std::move(child));
     }
+    parent.children = std::move(kept);
     return changed;
 }
 

@@ -51,6 +51,10 @@ int main(int argc, char** argv)
     qm::os::setCommandLineFromArguments(argc, argv);
     int exitCode = 0;
     {
+        // The embedded web page's engine shares OpenGL contexts with the window;
+        // this must be asked for before the application exists (it costs nothing
+        // when no web page is ever shown).
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Quelmar"));
         QApplication::setOrganizationName(QStringLiteral("Quelmar"));

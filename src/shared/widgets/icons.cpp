@@ -108,6 +108,12 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
     case Icon::errorOutline:
         circledMark(p, color, 7.5, 13, 16.5);
         break;
+    case Icon::warning: {
+        QPainterPath triangle;
+        triangle.addPolygon(QPolygonF({QPointF(12, 2.5), QPointF(22.5, 20.5), QPointF(1.5, 20.5), QPointF(12, 2.5)}));
+        fill(p, triangle.subtracted(rect(11, 9, 2, 6.5)).subtracted(circle(12, 17.5, 1.2)), color);
+        break;
+    }
     case Icon::calendar:
         stroke(p, rect(4, 5, 16, 15, 2), color);
         fill(p, rect(4, 5, 16, 4, 1), color);

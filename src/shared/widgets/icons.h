@@ -14,6 +14,7 @@ namespace qm::ui {
 // square.
 enum class Icon {
     errorOutline,
+    warning,           // a triangle with an exclamation mark cut out
     calendar,
     timer,
     check,

@@ -135,6 +135,9 @@ TEST_F(CookieJarTest, ADomainIsKeptOnlyWhenItIsTheHostOrATrueParentOfIt)
         {"c=1; Path=/; Domain=other.example.test", false, nullptr},
         {"c=1; Path=/; Domain=com", false, nullptr},
         {"c=1; Path=/; Domain=.", false, nullptr},
+        {"c=1; Path=/; Domain=test", false, nullptr},                     // a top-level name
+        {"c=1; Path=/; Domain=ws.example.test.", true, "other.ws.example.test"},
+        {"c=1; Path=/; Domain=.ws.example.test.", true, "other.ws.example.test"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setCookie);
@@ -147,6 +150,43 @@ TEST_F(CookieJarTest, ADomainIsKeptOnlyWhenItIsTheHostOrATrueParentOfIt)
             EXPECT_EQ(jar.cookiesForUrl(QUrl(QStringLiteral("https://") + QLatin1String(c.alsoSentTo) + '/')).size(), 1);
         else
             EXPECT_TRUE(jar.cookiesForUrl(QUrl(QStringLiteral("https://other.ws.example.test/"))).isEmpty());
+    }
+}
+
+// No domain cookie for a top-level name (which the toolkit's list of public
+// suffixes passes when it does not know it) or a public suffix written with
+// a final dot; a one-label Domain naming the host is host-only.
+TEST_F(CookieJarTest, NoCookieIsSharedAcrossATopLevelNameOrAPublicSuffix)
+{
+    struct Case {
+        const char* host;
+        const char* setCookie;
+        const char* sibling; // gets nothing in any case
+        bool keptForHost;
+    };
+    const Case cases[] = {
+        {"crm.corp", "c=1; Domain=corp", "evil.corp", false},
+        {"crm.corp", "c=1; Domain=.corp.", "evil.corp", false},
+        {"crm.example", "c=1; Domain=example", "evil.example", false},
+        {"crm.internal", "c=1; Domain=internal", "evil.internal", false},
+        {"crm.local", "c=1; Domain=local", "evil.local", false},
+        {"crm.test", "c=1; Domain=test", "evil.test", false},
+        {"crm.localhost", "c=1; Domain=localhost", "evil.localhost", false},
+        {"crm.zz", "c=1; Domain=zz", "evil.zz", false},
+        {"crm.co.uk", "c=1; Domain=co.uk.", "evil.co.uk", false},
+        {"crm.co.uk", "c=1; Domain=co.uk", "evil.co.uk", false},
+        {"localhost", "c=1; Domain=localhost", "x.localhost", true},
+        {"localhost", "c=1; Domain=localhost.", "x.localhost", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " " + c.setCookie);
+        PersistentCookieJar jar;
+        const QUrl host(QStringLiteral("https://") + QLatin1String(c.host) + '/');
+        jar.setCookiesFromUrl(QNetworkCookie::parseCookies(c.setCookie), host);
+        EXPECT_EQ(jar.cookiesForUrl(host).size(), c.keptForHost ? 1 : 0);
+        EXPECT_TRUE(jar.cookiesForUrl(QUrl(QStringLiteral("https://") + QLatin1String(c.sibling) + '/')).isEmpty());
+        for (const QNetworkCookie& kept : jar.cookies())
+            EXPECT_EQ(kept.domain(), QLatin1String(c.host)) << "host-only";
     }
 }
 

@@ -82,10 +82,15 @@ TEST(EmailText, RecipientsAndNames)
         {"Ana Torres <ana@acme.test>", "ana@acme.test", "Ana Torres"},
         {" ana@acme.test ", "ana@acme.test", "ana@acme.test"},
         {"\"\" <x@y.test>", "x@y.test", "x@y.test"},
+        {"\"Ana\" Torres <ana@acme.test>", "ana@acme.test", "ana@acme.test"},
+        {"<><ana@acme.test>", "ana@acme.test", "ana@acme.test"},
+        {"Ana <> <ana@acme.test>", "ana@acme.test", "ana@acme.test"},
+        {"Ana <ana@acme.test", "Ana <ana@acme.test", "Ana <ana@acme.test"},
+        {"\xC2\xA0 Ana\xC2\xA0<ana@acme.test> extra", "ana@acme.test", "Ana"},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(emailOf(r.text), r.email) << r.text;
-        EXPECT_EQ(displayNameOf(r.text), r.name) << r.text;
+        EXPECT_EQ(emailOf(QString::fromUtf8(r.text)), QString::fromUtf8(r.email)) << r.text;
+        EXPECT_EQ(displayNameOf(QString::fromUtf8(r.text)), QString::fromUtf8(r.name)) << r.text;
     }
 }
 

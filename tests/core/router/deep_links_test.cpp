@@ -67,6 +67,8 @@ TEST(DeepLinks, ExtractPath)
         {"https://app.example.com/cards/9/comments", none},
         {"https://app.example.com/cards/", none},
         {"telmis://cards/9%20x", none},
+        {"telmis://cards/abc%0A", none},
+        {"telmis://boards/12?column=7%0A", "/boards/12"},
         {"telmis://users/4", none},
     };
     for (const Row& r : rows) {
@@ -99,7 +101,7 @@ TEST(DeepLinks, LinkIds)
 {
     for (const char* id : {"9", "abc123", "65f0c2e1a9d3", "a-b_c", "0"})
         EXPECT_TRUE(isLinkId(id)) << id;
-    for (const char* id : {"", " ", "9 ", "..", "a/b", "a?b", "ü", "a%20", "\n9"})
+    for (const char* id : {"", " ", "9 ", "..", "a/b", "a?b", "ü", "a%20", "\n9", "9\n", "9\r\n", "abc\n\n"})
         EXPECT_FALSE(isLinkId(QString::fromUtf8(id))) << id;
     EXPECT_TRUE(isLinkId(QString(128, u'a')));
     EXPECT_FALSE(isLinkId(QString(129, u'a')));

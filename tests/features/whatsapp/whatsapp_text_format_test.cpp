@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QTextBlock>
 
+#include <algorithm>
+
 using qm::WhatsappSpan;
 using K = qm::WhatsappSpan::Kind;
 
@@ -67,6 +69,18 @@ TEST(WhatsappTextFormat, LinksOpenOnlyWebAddresses)
     probe.setPosition(doc.characterCount() - 2);
     EXPECT_TRUE(probe.charFormat().isAnchor());
     EXPECT_EQ(probe.charFormat().anchorHref(), QStringLiteral("https://www.x.co"));
+}
+
+// A hostile run of marks is formatted up to the limit and shown as written
+// after it, so its layout costs no more than a real message's.
+TEST(WhatsappTextFormat, FormattingStopsAtTheLimitOfPieces)
+{
+    const QString text = QStringLiteral("*b* ").repeated(qm::kMaxFormattedSpans + 500);
+    const QList<WhatsappSpan> spans = qm::buildWhatsappSpans(text);
+    const auto bold = std::count_if(spans.begin(), spans.end(), [](const WhatsappSpan& s) { return s.kind == K::bold; });
+    EXPECT_EQ(bold, qm::kMaxFormattedSpans);
+    ASSERT_FALSE(spans.isEmpty());
+    EXPECT_EQ(spans.back(), (WhatsappSpan{K::plain, QStringLiteral(" ") + QStringLiteral("*b* ").repeated(500)}));
 }
 
 } // namespace

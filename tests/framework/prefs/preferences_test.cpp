@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <limits>
+
 using qm::Preferences;
 
 namespace {
@@ -75,4 +77,24 @@ TEST(Preferences, AFailedWriteLeavesMemoryAsItWas)
     EXPECT_FALSE(p.setValue(QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_FALSE(p.contains(QStringLiteral("k")));
     EXPECT_FALSE(p.lastError().isEmpty());
+}
+
+// A damaged or hand-edited file may hold any number: whole numbers are held
+// at the ends of the range, never cast out of it.
+TEST(Preferences, WholeNumbersFromTheFileStayInRange)
+{
+    qm::test::TempAppRoot root;
+    const QString path = prefsFile(root);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"big":1e19,"huge":1e300,"low":-1e19,"max":9223372036854775807,"half":2.9,"neg":-2.9})");
+    }
+    Preferences p(path);
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    const std::pair<const char*, qint64> rows[] = {{"big", max}, {"huge", max}, {"low", min},
+                                                   {"max", max}, {"half", 2},   {"neg", -2}};
+    for (const auto& [key, value] : rows)
+        EXPECT_EQ(p.getInt(QString::fromLatin1(key)), value) << key;
 }

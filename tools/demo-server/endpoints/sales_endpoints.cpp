@@ -4,6 +4,8 @@
 // journey. A board without the sales view answers 404 "sales_view_disabled".
 #include "endpoints.h"
 
+#include "auth.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -522,8 +524,31 @@ void applyStageLimit(Context& ctx, const BoardRec& board, const json::object& co
     }
 }
 
+// The board's quotation tool, a small page of the server's own: it greets the
+// signed-in user only when the session cookie reaches it, and links to a page
+// of this server and to another host.
+HttpResponse cotizador(Context& ctx)
+{
+    const auto userId = ctx.auth.sessionUser(ctx.request.cookie(Auth::kCookieName));
+    const UserRec* user = userId ? ctx.state.user(*userId) : nullptr;
+    const QString board = ctx.param(QStringLiteral("id")).toHtmlEscaped();
+    const QString who = user ? QStringLiteral("<p id=\"who\">Comercial: %1</p>").arg(user->name.toHtmlEscaped())
+                             : QStringLiteral("<p id=\"who\">Sin sesión</p>");
+    const QString html = QStringLiteral(
+        "<!doctype html><html lang=\"es\"><head><meta charset=\"utf-8\"><title>Cotizador</title></head>"
+        "<body><h1>Cotizador del tablero %1</h1>%2"
+        "<p><a id=\"own\" href=\"/boards/%1/propuestas/cotizador?paso=2\">Siguiente paso</a></p>"
+        "<p><a id=\"other\" href=\"https://example.org/catalogo\">Catálogo externo</a></p>"
+        "</body></html>").arg(board, who);
+    HttpResponse r;
+    r.contentType = "text/html; charset=utf-8";
+    r.body = html.toUtf8();
+    return r;
+}
+
 void addSalesEndpoints(Router& router)
 {
+    router.add(QStringLiteral("GET"), QStringLiteral("/boards/:id/propuestas/cotizador"), Access::Public, cotizador);
     router.add(QStringLiteral("GET"), QStringLiteral("/boards/:id/agenda.json"), Access::Workspace, agenda);
     router.add(QStringLiteral("PATCH"), QStringLiteral("/boards/:id/agenda/:card/hecho.json"), Access::Workspace, markDone);
     router.add(QStringLiteral("GET"), QStringLiteral("/boards/:id/informe.json"), Access::Workspace, informe);

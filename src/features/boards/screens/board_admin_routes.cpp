@@ -8,6 +8,7 @@
 #include "features/boards/screens/board_members_screen.h"
 #include "features/boards/screens/lead_rotation_screen.h"
 #include "features/boards/screens/lead_segments_screen.h"
+#include "features/boards/screens/propuestas_screen.h"
 #include "framework/routing/router.h"
 #include "framework/state/provider_scope.h"
 
@@ -72,7 +73,12 @@ std::vector<routing::Route> boardAdminRoutes()
     segments.builder = [](const routing::RouterState& state) -> QWidget* {
         return new LeadSegmentsScreen(state.pathParam(QStringLiteral("id")));
     };
-    return {archived, duplicate, members, edit, rotation, segments};
+    routing::Route propuestas;
+    propuestas.path = QStringLiteral("propuestas");
+    propuestas.builder = [](const routing::RouterState& state) -> QWidget* {
+        return new PropuestasScreen(state.pathParam(QStringLiteral("id")));
+    };
+    return {archived, duplicate, members, edit, rotation, segments, propuestas};
 }
 
 } // namespace qm::boards

@@ -7,7 +7,7 @@
 namespace qm::boards {
 
 // The pages under a board's route that its menu opens: "archived-columns",
-// "duplicate", "members", "edit", "rotation" and "segments" (the board of the path's "id").
+// "duplicate", "members", "edit", "rotation", "segments" and "propuestas" (the board of the path's "id").
 std::vector<routing::Route> boardAdminRoutes();
 
 } // namespace qm::boards

@@ -30,8 +30,9 @@ QList<WhatsappSpan> buildWhatsappSpans(const QString& text)
 {
     QList<WhatsappSpan> out;
     qsizetype at = 0;
+    int formatted = 0;
     QRegularExpressionMatchIterator it = formatToken().globalMatch(text);
-    while (it.hasNext()) {
+    while (formatted < kMaxFormattedSpans && it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         if (m.capturedStart() > at)
             out.append({WhatsappSpan::Kind::plain, text.mid(at, m.capturedStart() - at)});
@@ -39,6 +40,7 @@ QList<WhatsappSpan> buildWhatsappSpans(const QString& text)
             if (m.capturedStart(group) < 0)
                 continue;
             out.append({kKinds[group - 1], m.captured(group)});
+            ++formatted;
             break;
         }
         at = m.capturedEnd();
@@ -62,6 +64,9 @@ std::optional<QUrl> whatsappLinkTarget(const QString& linkText)
 void insertWhatsappSpans(QTextCursor& cursor, const QList<WhatsappSpan>& spans, const QTextCharFormat& base,
                          const QTextCharFormat& link)
 {
+    // One edit: the document lays its text out once at the end, not once
+    // per span (which took time growing with the square of the message).
+    cursor.beginEditBlock();
     for (const WhatsappSpan& span : spans) {
         QTextCharFormat f = base;
         switch (span.kind) {
@@ -90,6 +95,7 @@ void insertWhatsappSpans(QTextCursor& cursor, const QList<WhatsappSpan>& spans, 
         }
         cursor.insertText(span.text, f);
     }
+    cursor.endEditBlock();
 }
 
 } // namespace qm

@@ -23,7 +23,13 @@ struct WhatsappSpan {
     bool operator==(const WhatsappSpan&) const = default;
 };
 
-// The pieces of a text, left to right; none for an empty text.
+// A text past this many formatted pieces shows the rest as written: no real
+// message comes near it, and a hostile one (tens of thousands of marks)
+// would cost the layout many frames each time its chat is shown.
+inline constexpr int kMaxFormattedSpans = 1000;
+
+// The pieces of a text, left to right; none for an empty text. After
+// kMaxFormattedSpans formatted pieces the rest is one plain piece.
 QList<WhatsappSpan> buildWhatsappSpans(const QString& text);
 
 // The address a tapped link opens: "https://" put in front of "www."; only
