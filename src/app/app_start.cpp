@@ -11,6 +11,7 @@
 #include "framework/log/log.h"
 #include "framework/state/provider_scope.h"
 #include "framework/state/providers.h"
+#include "shared/widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -169,6 +170,7 @@ QCoro::Task<> startApplication(StartOptions options)
     mount(new SplashScreen);
     if (p.ownWindow)
         p.frame->show();
+    ui::installWheelGuard();
     if (!p.quitHook)
         p.quitHook = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { stopApplication(); });
     if (!p.exitHook) {

@@ -7,6 +7,7 @@
 #include "app/shell/navigation_bar.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/view_helpers.h"
 
 #include <QEvent>
@@ -90,6 +91,7 @@ AppShell::AppShell(routing::Router* router, QWidget* body, QWidget* parent)
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addWidget(bar_);
     bottom_->hide();
+    SnackBar::keepClearOf(bottom_); // messages float above the tabs, never over them
     bottom_->installEventFilter(this);
 
     // The tag is drawn over the bar and lets every click through to it.

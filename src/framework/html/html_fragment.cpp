@@ -1,6 +1,7 @@
 #include "framework/html/html_fragment.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -512,6 +513,10 @@ Fragment Fragment::parse(std::string_view utf8)
         f.root_->children.push_back(std::move(text));
         return f;
     }
+    // The parser's globals are set up once, before any parse, whichever
+    // thread comes first.
+    static const bool parserReady = (xmlInitParser(), true);
+    (void)parserReady;
     const std::string document = "<html><body>" + readableMarkup(utf8);
     // libxml2's HTML parser, which repairs what it cannot read and never
     // stops the program over an input. NOIMPLIED and the explicit <body>

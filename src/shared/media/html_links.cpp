@@ -49,7 +49,7 @@ void loadEditorImage(const QUrl& url, QObject* context, std::function<void(QImag
     }
     fetchMedia(url, context, [done](QByteArray data, QString error) {
         done(error.isEmpty() ? decodePicture(data) : QImage());
-    });
+    }, pictureAccept);
 }
 
 // The editor's link question, in the application's dialog.

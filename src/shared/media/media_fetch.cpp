@@ -24,16 +24,18 @@ QNetworkAccessManager& mediaManager()
 // Redirects are followed here rather than by Qt, so that each hop is judged
 // on its own: the session headers go only to the server, and an https
 // address never leads to plain http.
-void fetchHop(const QUrl& url, QPointer<QObject> context, std::function<void(QByteArray, QString)> done, int hopsLeft)
+void fetchHop(const QUrl& url, QPointer<QObject> context, std::function<void(QByteArray, QString)> done, int hopsLeft,
+              QByteArray accept)
 {
     QNetworkRequest request(url);
+    request.setRawHeader(QByteArrayLiteral("Accept"), accept);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(30000);
     const MediaHeaderMap headers = mediaHeadersSnapshotFor(url);
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     QNetworkReply* reply = mediaManager().get(request);
-    QObject::connect(reply, &QNetworkReply::finished, context.data(), [reply, url, context, done, hopsLeft] {
+    QObject::connect(reply, &QNetworkReply::finished, context.data(), [reply, url, context, done, hopsLeft, accept] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
@@ -46,7 +48,7 @@ void fetchHop(const QUrl& url, QPointer<QObject> context, std::function<void(QBy
             else if (next.scheme() != QLatin1String("https") && next.scheme() != QLatin1String("http"))
                 done({}, QStringLiteral("Refused a redirect to a non-web address"));
             else if (context)
-                fetchHop(next, context, done, hopsLeft - 1);
+                fetchHop(next, context, done, hopsLeft - 1, accept);
             return;
         }
         if (reply->error() != QNetworkReply::NoError)
@@ -66,9 +68,9 @@ void fetchHop(const QUrl& url, QPointer<QObject> context, std::function<void(QBy
 
 } // namespace
 
-void fetchMedia(const QUrl& url, QObject* context, std::function<void(QByteArray, QString)> done)
+void fetchMedia(const QUrl& url, QObject* context, std::function<void(QByteArray, QString)> done, QByteArray accept)
 {
-    fetchHop(url, context, std::move(done), 5);
+    fetchHop(url, context, std::move(done), 5, std::move(accept));
 }
 
 } // namespace qm

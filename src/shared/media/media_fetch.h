@@ -16,6 +16,9 @@ namespace qm {
 // Fetches `url`. `done` is called once, in the context's thread and only
 // while the context lives, with the bytes or an error text; the download
 // ends with its context.
-void fetchMedia(const QUrl& url, QObject* context, std::function<void(QByteArray data, QString error)> done);
+// `accept` is the request's "Accept" header: any type for sounds and files,
+// `pictureAccept` for pictures.
+void fetchMedia(const QUrl& url, QObject* context, std::function<void(QByteArray data, QString error)> done,
+                QByteArray accept = QByteArrayLiteral("*/*"));
 
 } // namespace qm

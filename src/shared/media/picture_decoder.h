@@ -14,6 +14,10 @@ namespace qm {
 
 enum class PictureFormat { none, png, jpeg, gif, webp };
 
+// The "Accept" header of every request for a picture: the four formats the
+// decoder reads.
+inline constexpr const char* pictureAccept = "image/png, image/jpeg, image/gif, image/webp";
+
 // The format the bytes announce by their signature; none for anything else.
 PictureFormat pictureFormatOf(const QByteArray& bytes);
 

@@ -1,12 +1,14 @@
 #include "shared/widgets/app_dialog.h"
 
 #include "shared/widgets/push_button.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/view_helpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm::ui {
@@ -77,6 +79,8 @@ AppDialog::~AppDialog()
 PushButton* AppDialog::addAction(const QString& text, theme::ButtonKind kind)
 {
     auto* button = new PushButton(text, kind, this);
+    if (kind == theme::ButtonKind::destructive)
+        button->setProperty("qmDestructiveAction", true);
     addActionButton(button);
     return button;
 }
@@ -85,10 +89,28 @@ void AppDialog::addActionButton(PushButton* button)
 {
     button->setParent(this);
     actions_->addWidget(button);
+    actionButtons_.append(button);
+}
+
+PushButton* AppDialog::defaultAction() const
+{
+    QList<PushButton*> shown;
+    for (const QPointer<PushButton>& b : actionButtons_)
+        if (b && !b->isHidden())
+            shown.append(b);
+    for (PushButton* b : shown)
+        if (b->isDefault())
+            return b;
+    if (shown.isEmpty())
+        return nullptr;
+    return shown.last()->property("qmDestructiveAction").toBool() ? shown.first() : shown.last();
 }
 
 void AppDialog::showEvent(QShowEvent* event)
 {
+    // QDialog clicks the default button for an Enter no field took.
+    if (PushButton* chosen = defaultAction())
+        chosen->setDefault(true);
     QDialog::showEvent(event);
     QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     if (over && !scrim_) {
@@ -96,6 +118,11 @@ void AppDialog::showEvent(QShowEvent* event)
         scrim_->show();
         scrim_->raise();
     }
+    // A message shown over the window moves above the dialog once it is up.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            SnackBar::restack(this);
+    });
 }
 
 void AppDialog::hideEvent(QHideEvent* event)

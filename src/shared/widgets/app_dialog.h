@@ -8,6 +8,7 @@
 #include "shared/theme/theme.h"
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 class QLabel;
@@ -34,6 +35,10 @@ public:
     PushButton* addAction(const QString& text, theme::ButtonKind kind);
     // Appends a button made elsewhere (a MutationButton) to the row.
     void addActionButton(PushButton* button);
+    // Enter runs the default action and Escape cancels. Unless one was made
+    // the default, the last action is, or the first when the last is
+    // destructive (Enter on a fresh dialog never destroys).
+    PushButton* defaultAction() const;
     // The dimming over the parent's window while the dialog is open.
     QWidget* scrim() const { return scrim_; }
 
@@ -47,6 +52,7 @@ private:
     QLabel* title_;
     QVBoxLayout* content_;
     QHBoxLayout* actions_;
+    QList<QPointer<PushButton>> actionButtons_;
     QPointer<QWidget> scrim_;
 };
 

@@ -74,7 +74,7 @@ void loadAvatarPicture(const QUrl& url, QObject* context, std::function<void(QPi
     fetchMedia(url, p.owner, [key](QByteArray data, QString error) {
         const QImage image = error.isEmpty() ? decodePicture(data) : QImage();
         finish(key, image.isNull() ? QPixmap() : QPixmap::fromImage(image));
-    });
+    }, pictureAccept);
 }
 
 void clearAvatarPictures()

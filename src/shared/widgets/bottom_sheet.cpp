@@ -2,6 +2,7 @@
 
 #include "framework/state/provider_scope.h"
 #include "shared/theme/theme.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -59,6 +60,7 @@ BottomSheet::BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare
     place();
     show();
     raise();
+    SnackBar::restack(this);
     content_->setFocus();
     if (!content_->hasFocus())
         setFocus();

@@ -34,7 +34,7 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, const QString& title, const Confir
         answer_ = true;
         accept();
     });
-    ui::PushButton* safe = options.isDestructive ? cancel_ : confirm_;
+    ui::PushButton* safe = options.isDestructive || options.cancelIsDefault ? cancel_ : confirm_;
     safe->setDefault(true);
     safe->setFocus();
 }

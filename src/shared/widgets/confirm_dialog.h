@@ -17,12 +17,16 @@ struct ConfirmOptions {
     QString cancelLabel = QStringLiteral("Cancel");
     QString confirmLabel = QStringLiteral("Delete");
     bool isDestructive = true;
+    // Cancel is the default though the confirm action is not painted as
+    // destructive (it still cannot be undone: revoking, deleting for oneself).
+    bool cancelIsDefault = false;
 };
 
 // A modal question with a cancel and a confirm action. The answer is true for
 // confirm, false for cancel and none when the dialog is dismissed (Escape or
 // closing the window). Enter runs the focused button; the dialog starts on
-// the safe one: cancel for a destructive question, else confirm.
+// the safe one: cancel for a destructive or irreversible question, else
+// confirm.
 class ConfirmDialog : public ui::AppDialog {
     Q_OBJECT
 

@@ -3,7 +3,10 @@
 #include "shared/theme/theme.h"
 #include "shared/widgets/view_helpers.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,10 +18,34 @@ namespace qm {
 namespace {
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 600;
+const char* const kFloorProperty = "qmSnackFloor";
+
+// The window the bar belongs to: a dialog's widgets count as the window's the
+// dialog opens over.
+QWidget* rootOf(const QWidget* w)
+{
+    QWidget* win = w->window();
+    while (win->parentWidget())
+        win = win->parentWidget()->window();
+    return win;
+}
+
+// Where the bar shows: the top-most modal dialog open over the root (not the
+// one closing), else the root.
+QWidget* hostFor(QWidget* root, const QWidget* leaving)
+{
+    QWidget* top = QApplication::activeModalWidget();
+    if (top && top == leaving)
+        top = leaving->parentWidget() ? leaving->parentWidget()->window() : nullptr;
+    if (!top || top == root || !top->isVisible() || rootOf(top) != root)
+        return root;
+    return top;
+}
 } // namespace
 
 SnackBar::SnackBar(QWidget* window, const QString& text, SnackKind kind, int durationMs)
     : QWidget(window)
+    , root_(rootOf(window))
     , kind_(kind)
     , label_(new QLabel(text, this))
     , timer_(new QTimer(this))
@@ -35,14 +62,17 @@ SnackBar::SnackBar(QWidget* window, const QString& text, SnackKind kind, int dur
     timer_->setSingleShot(true);
     timer_->setInterval(durationMs);
     connect(timer_, &QTimer::timeout, this, &SnackBar::dismiss);
+    if (root_ && root_ != window)
+        root_->installEventFilter(this);
     window->installEventFilter(this);
+    watchFloors();
 }
 
 SnackBar* SnackBar::current(const QWidget* anywhereInWindow)
 {
     if (!anywhereInWindow)
         return nullptr;
-    for (SnackBar* s : anywhereInWindow->window()->findChildren<SnackBar*>(QString(), Qt::FindDirectChildrenOnly))
+    for (SnackBar* s : rootOf(anywhereInWindow)->findChildren<SnackBar*>())
         if (!s->isHidden())
             return s;
     return nullptr;
@@ -60,19 +90,55 @@ void SnackBar::hideCurrent(const QWidget* anywhereInWindow)
         bar->dismiss();
 }
 
+void SnackBar::restack(const QWidget* anywhereInWindow, const QWidget* leaving)
+{
+    SnackBar* bar = anywhereInWindow ? current(anywhereInWindow) : nullptr;
+    if (!bar || !bar->root_ || bar->gone_)
+        return;
+    bar->moveTo(hostFor(bar->root_, leaving));
+}
+
+void SnackBar::keepClearOf(QWidget* bottomBar)
+{
+    if (bottomBar)
+        bottomBar->setProperty(kFloorProperty, true);
+}
+
 SnackBar* SnackBar::show(QWidget* anywhereInWindow, const QString& text, SnackKind kind, int durationMs)
 {
     if (!anywhereInWindow)
         return nullptr;
-    QWidget* window = anywhereInWindow->window();
-    if (SnackBar* old = current(window))
+    QWidget* root = rootOf(anywhereInWindow);
+    if (SnackBar* old = current(root))
         old->dismiss();
-    auto* bar = new SnackBar(window, text, kind, durationMs);
+    auto* bar = new SnackBar(hostFor(root, nullptr), text, kind, durationMs);
     bar->place();
     bar->QWidget::show();
     bar->raise();
     bar->timer_->start();
     return bar;
+}
+
+void SnackBar::moveTo(QWidget* host)
+{
+    if (parentWidget() != host) {
+        if (parentWidget() != root_)
+            parentWidget()->removeEventFilter(this);
+        setParent(host);
+        host->installEventFilter(this);
+    }
+    place();
+    QWidget::show();
+    raise();
+}
+
+void SnackBar::watchFloors()
+{
+    if (!root_)
+        return;
+    for (QWidget* w : root_->findChildren<QWidget*>())
+        if (w->property(kFloorProperty).toBool() && w->window() == root_)
+            w->installEventFilter(this);
 }
 
 QPushButton* SnackBar::setAction(const QString& label, std::function<void()> action)
@@ -92,13 +158,13 @@ QPushButton* SnackBar::setAction(const QString& label, std::function<void()> act
         if (action)
             action();
     });
-    timer_->stop();
     place();
     return action_;
 }
 
 void SnackBar::dismiss()
 {
+    gone_ = true;
     timer_->stop();
     hide();
     deleteLater();
@@ -121,10 +187,16 @@ QString SnackBar::text() const
 
 void SnackBar::place()
 {
-    QWidget* window = parentWidget();
-    const int width = std::min(window->width() - 2 * kMargin, kMaxWidth);
+    QWidget* host = parentWidget();
+    int bottom = host->height() - kMargin;
+    if (host == root_) {
+        for (QWidget* w : host->findChildren<QWidget*>())
+            if (w->property(kFloorProperty).toBool() && w->window() == host && w->isVisibleTo(host))
+                bottom = std::min(bottom, w->mapTo(host, QPoint(0, 0)).y() - kMargin / 2);
+    }
+    const int width = std::max(0, std::min(host->width() - 2 * kMargin, kMaxWidth));
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - kMargin - height, width, height);
+    setGeometry((host->width() - width) / 2, bottom - height, width, height);
 }
 
 void SnackBar::paintEvent(QPaintEvent*)
@@ -136,10 +208,35 @@ void SnackBar::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 4, 4);
 }
 
+void SnackBar::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the message (not on its action) puts it away.
+    event->accept();
+    dismiss();
+}
+
 bool SnackBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parent() && event->type() == QEvent::Resize)
+    const QEvent::Type type = event->type();
+    if (gone_)
+        return QWidget::eventFilter(watched, event);
+    if (watched == parent() && watched != root_ && type == QEvent::Hide && root_) {
+        // The dialog it showed in closes: back to the window (or the dialog below).
+        moveTo(hostFor(root_, static_cast<QWidget*>(watched)));
+        return false;
+    }
+    if (watched == parent() && type == QEvent::Resize)
         place();
+    else if (watched != parent() && watched != root_
+             && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize))
+        place(); // a bar it keeps clear of came, went or moved
+    // Escape that reached the host itself (nothing inside took it) puts the bar away.
+    if (watched == parent() && type == QEvent::KeyPress && !isHidden()
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        dismiss();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QTest>
@@ -114,6 +115,40 @@ TEST_F(RootViewTest, ASignedInStartOpensTheLaunchLinksBoardAndGoesBackToTheList)
 
     // Meta with Enter, from anywhere in the window, returns to the board list.
     QTest::keyClick(screen()->view(), Qt::Key_Return, Qt::MetaModifier);
+    EXPECT_EQ(location(), QStringLiteral("/boards"));
+}
+
+TEST_F(RootViewTest, AKeyboardUserReachesTheBoardsHeaderAndLeavesWithEscapeOrAltLeft)
+{
+    ASSERT_TRUE(server.isRunning());
+    keepSessionOf(QStringLiteral("bruno@demo.test"));
+    start({QStringLiteral("telmis://boards/b1")});
+    ASSERT_TRUE(app());
+    host.resize(700, 900);
+    host.show();
+    auto screen = [&] { return qobject_cast<qm::BoardDetailScreen*>(routerView()->currentPage()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->view(); }, 10000)) << location().toStdString();
+    QApplication::setActiveWindow(&host);
+
+    // Tab runs through the cards and on to the header's buttons.
+    QWidget* start = screen()->view();
+    start->setFocus();
+    if (auto* list = screen()->view()->findChild<QAbstractItemView*>()) list->setFocus();
+    QStringList names;
+    for (int i = 0; i < 120 && !names.contains(QStringLiteral("Board menu")); ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &host, Qt::Key_Tab);
+        if (QWidget* f = QApplication::focusWidget())
+            names << (f->accessibleName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->accessibleName());
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Close"))) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Board menu")));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(location(), QStringLiteral("/boards"));
+
+    routerView()->router()->go(QStringLiteral("/boards/b1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen() && screen()->view(); }, 10000));
+    QTest::keyClick(&host, Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(location(), QStringLiteral("/boards"));
 }
 

@@ -1,6 +1,7 @@
 #include "core/api_client.h"
 #include "core/models/email_text.h"
 #include "features/email/state/remote_images.h"
+#include "shared/media/picture_decoder.h"
 #include "features/email/mail_html.h"
 #include "features/email/widgets/mail_body_view.h"
 #include "features/email/widgets/mail_palette.h"
@@ -208,6 +209,7 @@ TEST(RemoteImageCache, FetchesEachAddressOnceAndKeepsNoFailure)
     const auto third = ask(QStringLiteral("/logo.png"));
     ASSERT_TRUE(*third) << "a kept picture is answered at once";
     EXPECT_EQ(count("/logo.png"), 1);
+    EXPECT_EQ(pictures.requests().first().header("accept"), QByteArray(pictureAccept)) << "not the API's JSON";
 
     for (const char* failing : {"/missing.png", "/page.png"}) {
         const auto a = ask(QString::fromLatin1(failing));

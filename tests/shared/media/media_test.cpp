@@ -1,8 +1,10 @@
 #include "core/api_interceptors.h"
 #include "core/server_config.h"
+#include "shared/media/media_fetch.h"
 #include "shared/media/media_files.h"
 #include "shared/media/media_headers.h"
 #include "shared/media/media_open.h"
+#include "shared/media/picture_decoder.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/demo_app.h"
 #include "support/demo_server.h"
@@ -309,6 +311,21 @@ TEST(MediaDownload, PartialAnswerFailsAndSessionHeadersStayWithTheServer)
                           QStringLiteral("image/png")));
     ASSERT_EQ(expired.index(), 2u);
     EXPECT_EQ(failureText(std::get<2>(expired)), QStringLiteral("La sesión expiró. Vuelve a entrar para abrir el archivo."));
+}
+
+// A picture asks for the four picture formats; a sound or file for anything.
+TEST(MediaFetch, PicturesAskForImages)
+{
+    LoopbackHttpServer server;
+    QObject context;
+    int done = 0;
+    const auto count = [&done](QByteArray, QString) { ++done; };
+    qm::fetchMedia(server.url().resolved(QUrl("/avatar.png")), &context, count, qm::pictureAccept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }, 5000));
+    EXPECT_EQ(server.last().header("accept"), "image/png, image/jpeg, image/gif, image/webp");
+    qm::fetchMedia(server.url().resolved(QUrl("/note.ogg")), &context, count);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }, 5000));
+    EXPECT_EQ(server.last().header("accept"), "*/*");
 }
 
 TEST(MediaHeaders, CookieHeaderOnceTheJarHasOneAndOnlyForTheServer)

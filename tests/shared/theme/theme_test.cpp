@@ -1,11 +1,19 @@
 #include "shared/navigation/back_shortcut.h"
 #include "shared/theme/theme_controller.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QShortcut>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTest>
@@ -218,4 +226,105 @@ TEST(BackShortcut, CatchesTheShortcutAnywhereInItsWindow)
     shortcut.reset();
     QTest::keyClick(field, Qt::Key_Return, Qt::MetaModifier);
     EXPECT_EQ(backs, 1);
+}
+
+// A widget that takes Escape itself (a search that closes).
+class TakesEscape : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            ++escapes;
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+TEST(BackShortcut, EscapeAltLeftAndTheMouseBackButtonLeaveWhenNothingElseTakesThem)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* list = new QListWidget(&window);
+    list->addItems({"uno", "dos"});
+    auto* search = new TakesEscape(&window);
+    layout->addWidget(field);
+    layout->addWidget(list);
+    layout->addWidget(search);
+    window.show();
+    int backs = 0;
+    BackShortcut shortcut(&window, [&backs] { ++backs; });
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(backs, 1);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(backs, 2);
+    QTest::keyClick(&window, Qt::Key_Escape); // nothing has the focus
+    EXPECT_EQ(backs, 3);
+    QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(backs, 4);
+    QTest::mouseClick(list->viewport(), Qt::BackButton);
+    EXPECT_EQ(backs, 5);
+
+    QTest::keyClick(search, Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_Escape, Qt::ShiftModifier);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton);
+    EXPECT_EQ(search->escapes, 1);
+    EXPECT_EQ(backs, 5);
+
+    // A message goes first, then the page.
+    SnackBar::show(&window, "Guardado");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(SnackBar::current(&window), nullptr);
+    EXPECT_EQ(backs, 5);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(backs, 6);
+
+    // An open sheet closes on Escape and keeps the page.
+    auto* sheet = new ui::BottomSheet(&window, new QLabel("Etiquetas"));
+    QPointer<ui::BottomSheet> open(sheet);
+    QTest::mouseClick(sheet, Qt::BackButton, {}, QPoint(200, 10));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(backs, 6);
+    EXPECT_TRUE(!open || open->isHidden());
+}
+
+TEST(BackShortcut, F5WithTheFocusInNoPageRefreshesThePageUnderThePointer)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QHBoxLayout(&window);
+    int refreshed[2] = {0, 0};
+    QWidget* pages[2];
+    for (int i = 0; i < 2; ++i) {
+        pages[i] = new QWidget(&window);
+        auto* inside = new QVBoxLayout(pages[i]);
+        auto* list = new QListWidget(pages[i]);
+        inside->addWidget(list);
+        layout->addWidget(pages[i]);
+        auto* reload = new QShortcut(QKeySequence::Refresh, pages[i]);
+        reload->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(reload, &QShortcut::activated, [&refreshed, i] { ++refreshed[i]; });
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BackShortcut shortcut(&window, [] {});
+    window.setFocus(); // as after going back: no widget of a page has the focus
+    QCursor::setPos(pages[1]->mapToGlobal(pages[1]->rect().center()));
+    ASSERT_EQ(QApplication::widgetAt(QCursor::pos())->window(), &window);
+
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(refreshed[0], 0);
+    EXPECT_EQ(refreshed[1], 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5); // now as usual, from the page
+    EXPECT_EQ(refreshed[1], 2);
 }

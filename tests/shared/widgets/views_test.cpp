@@ -1,5 +1,6 @@
 #include "shared/theme/theme.h"
 #include "shared/widgets/app_dialog.h"
+#include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
@@ -7,6 +8,7 @@
 #include "shared/widgets/push_button.h"
 #include "shared/widgets/shimmer.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/wheel_guard.h"
 
 #include "support/settle.h"
 
@@ -14,7 +16,17 @@
 
 #include <QCoro/QCoroSignal>
 #include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -235,6 +247,57 @@ TEST(ConfirmDialog, ShowWaitsForTheAnswerWithoutBlocking)
     EXPECT_EQ(std::get<1>(test::waitSettled(std::move(dismissed))), std::nullopt);
 }
 
+TEST(AppDialog, EnterRunsTheDefaultActionAndNeverTheDestructiveOneUnasked)
+{
+    QWidget window;
+    window.show();
+    struct Row {
+        const char* name;
+        theme::ButtonKind last;
+        int key;
+        int result;
+    };
+    const Row rows[] = {
+        {"Enter from a field saves", theme::ButtonKind::filled, Qt::Key_Return, QDialog::Accepted},
+        {"keypad Enter too", theme::ButtonKind::filled, Qt::Key_Enter, QDialog::Accepted},
+        {"Escape cancels", theme::ButtonKind::filled, Qt::Key_Escape, QDialog::Rejected},
+        {"a destructive last action is not the default", theme::ButtonKind::destructive, Qt::Key_Return,
+         QDialog::Rejected},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui::AppDialog dialog(&window, "Link");
+        auto* field = new QLineEdit(&dialog);
+        dialog.contentLayout()->addWidget(field);
+        QObject::connect(dialog.addAction("Cancel", theme::ButtonKind::text), &QPushButton::clicked, &dialog,
+                         &QDialog::reject);
+        QObject::connect(dialog.addAction("Save", row.last), &QPushButton::clicked, &dialog, &QDialog::accept);
+        int result = -1;
+        QObject::connect(&dialog, &QDialog::finished, [&result](int r) { result = r; });
+        dialog.open();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key(row.key), row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(result, row.result);
+    }
+}
+
+TEST(ConfirmDialog, AnIrreversibleQuestionStartsOnCancel)
+{
+    QWidget window;
+    window.show();
+    ConfirmOptions options;
+    options.confirmLabel = "Revocar";
+    options.isDestructive = false;
+    options.cancelIsDefault = true;
+    auto revoked = showConfirmDialog(&window, "¿Revocar token?", options);
+    ConfirmDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->cancelButton()->isDefault());
+    EXPECT_FALSE(dialog->confirmButton()->isDefault());
+    QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Return); });
+    EXPECT_EQ(std::get<1>(test::waitSettled(std::move(revoked))), false);
+}
+
 TEST(ConfirmDialog, AParentGoneWhileTheQuestionIsOpenAnswersNothing)
 {
     auto window = std::make_unique<QWidget>();
@@ -291,6 +354,96 @@ TEST(SnackBar, PlainNewsFromAnyWidgetOfTheWindowAndHidingIt)
     EXPECT_EQ(SnackBar::show(nullptr, "lost"), nullptr);
 }
 
+// The widget a click at the middle of `bar` reaches in the window on top.
+QWidget* hitAt(SnackBar* bar)
+{
+    QWidget* host = bar->parentWidget();
+    return host->childAt(bar->geometry().center());
+}
+
+bool hits(SnackBar* bar)
+{
+    QWidget* hit = hitAt(bar);
+    return hit == bar || (hit && bar->isAncestorOf(hit));
+}
+
+TEST(SnackBar, ShowsAboveSheetsAndDialogsOpenedBeforeOrAfterIt)
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* sheet = new ui::BottomSheet(&window, new QLabel("Miembros"));
+    SnackBar* failure = showErrorSnack(sheet->content(), "No se pudo añadir");
+    EXPECT_TRUE(hits(failure)); // over the sheet it was shown from
+
+    SnackBar* news = SnackBar::show(&window, "Guardado");
+    new ui::BottomSheet(&window, new QLabel("Etiquetas"));
+    EXPECT_TRUE(hits(news)); // a sheet opened later stays below it
+    sheet->finish();
+
+    // A dialog is a window of its own: the bar moves into it while it is open
+    // and back to the window when it closes.
+    auto* dialog = new ui::AppDialog(&window, "Enlace");
+    dialog->resize(400, 300);
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(news->parentWidget(), dialog);
+    EXPECT_TRUE(hits(news));
+    QPointer<SnackBar> replaced(news);
+    SnackBar* inside = showErrorSnack(dialog->contentLayout()->parentWidget(), "Enlace no válido");
+    EXPECT_EQ(inside->parentWidget(), dialog);
+    EXPECT_EQ(SnackBar::current(&window), inside); // one per window, dialogs included
+    EXPECT_LE(inside->geometry().bottom(), dialog->height());
+    dialog->hide();
+    EXPECT_EQ(inside->parentWidget(), &window);
+    EXPECT_TRUE(hits(inside));
+    EXPECT_TRUE(!replaced || replaced->isHidden()) << "the bar it replaced stays away";
+    delete dialog;
+    EXPECT_EQ(SnackBar::currentText(&window), "Enlace no válido");
+}
+
+TEST(SnackBar, AnActionBarEndsInTimeKeepsClearOfTheTabsAndCanBePutAway)
+{
+    QWidget window;
+    window.resize(700, 600);
+    auto* tabs = new QWidget(&window);
+    tabs->setGeometry(0, 520, 700, 80);
+    SnackBar::keepClearOf(tabs);
+    window.show();
+
+    int undone = 0;
+    SnackBar* sent = SnackBar::show(&window, "Mensaje enviado", SnackKind::plain, 5000);
+    sent->setAction("Deshacer", [&undone] { ++undone; });
+    EXPECT_TRUE(sent->hideTimer()->isActive());
+    EXPECT_EQ(sent->hideTimer()->interval(), 5000);
+    EXPECT_LT(sent->geometry().bottom(), tabs->y());
+    tabs->hide(); // a page without tabs: the bar goes down to the edge
+    EXPECT_GT(sent->geometry().bottom(), tabs->y());
+    tabs->show();
+    EXPECT_LT(sent->geometry().bottom(), tabs->y());
+
+    QPointer<SnackBar> guard(sent);
+    sent->hideTimer()->setInterval(1);
+    sent->hideTimer()->start();
+    EXPECT_TRUE(QTest::qWaitFor([&guard] { return guard.isNull(); }));
+    EXPECT_EQ(undone, 0);
+
+    SnackBar* clicked = SnackBar::show(&window, "Conversación archivada");
+    clicked->setAction("Deshacer", [&undone] { ++undone; });
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(8, clicked->height() / 2));
+    EXPECT_TRUE(clicked->isHidden());
+    EXPECT_EQ(undone, 0);
+
+    SnackBar* escaped = SnackBar::show(&window, "Guardado");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(escaped->isHidden());
+
+    SnackBar* undo = SnackBar::show(&window, "Mensaje enviado");
+    QTest::mouseClick(undo->setAction("Deshacer", [&undone] { ++undone; }), Qt::LeftButton);
+    EXPECT_EQ(undone, 1);
+    EXPECT_TRUE(undo->isHidden());
+}
+
 TEST(Shimmer, PlaceholderLayouts)
 {
     LoadingIndicator loading;
@@ -317,3 +470,52 @@ TEST(Shimmer, PlaceholderLayouts)
 }
 
 #include "views_test.moc"
+
+TEST(WheelGuard, AnUnfocusedFieldLetsTheWheelScrollThePage)
+{
+    ui::installWheelGuard();
+    ui::installWheelGuard(); // once is enough: a second call adds nothing
+    QScrollArea area;
+    area.resize(300, 200);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* combo = new QComboBox(page);
+    combo->addItems({"edu", "viewer", "admin"});
+    auto* spin = new QSpinBox(page);
+    auto* slider = new QSlider(Qt::Horizontal, page);
+    slider->setRange(0, 10);
+    auto* field = new QLineEdit(page);
+    layout->addWidget(combo);
+    layout->addWidget(spin);
+    layout->addWidget(slider);
+    layout->addWidget(field);
+    layout->addSpacing(1200);
+    area.setWidget(page);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    field->setFocus();
+
+    auto wheelOver = [](QWidget* w) {
+        const QPoint at = w->rect().center();
+        QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+    };
+    int scrolled = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{combo, spin, slider}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        wheelOver(w);
+        EXPECT_GT(area.verticalScrollBar()->value(), scrolled) << "the page scrolls";
+        scrolled = area.verticalScrollBar()->value();
+    }
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(spin->value(), 0);
+    EXPECT_EQ(slider->value(), 0);
+
+    // Focused, the field takes the wheel.
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    wheelOver(combo);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
+}

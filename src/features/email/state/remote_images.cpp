@@ -1,6 +1,7 @@
 #include "features/email/state/remote_images.h"
 
 #include "core/api_client.h"
+#include "shared/media/picture_decoder.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,7 +16,11 @@ QCoro::Task<void> fetchOnce(QPointer<ApiClient> api, QUrl url, std::function<voi
     QByteArray bytes;
     try {
         if (api) {
-            const ApiResponse answer = co_await api->get(url.toString(QUrl::FullyEncoded));
+            ApiRequest request;
+            request.method = QByteArrayLiteral("GET");
+            request.url = url;
+            request.setHeader(QByteArrayLiteral("Accept"), QByteArray(pictureAccept));
+            const ApiResponse answer = co_await api->send(std::move(request));
             if (answer.status == 200 && answer.header("content-type").trimmed().toLower().startsWith("image/"))
                 bytes = answer.body;
         }

@@ -354,6 +354,7 @@ QCoro::Task<void> ApiTokensScreen::revoke(ApiToken token)
     options.cancelLabel = QStringLiteral("Cancelar");
     options.confirmLabel = QStringLiteral("Revocar");
     options.isDestructive = false;
+    options.cancelIsDefault = true;
     const std::optional<bool> answer = co_await showConfirmDialog(this, QStringLiteral("¿Revocar token?"), options);
     if (!self || answer != true)
         co_return;

@@ -434,7 +434,7 @@ QCoro::Task<void> CatalogTab::loadFull(QPointer<CatalogTab> self, WhatsappMessag
         const QImage picture = decodePicture(data);
         if (!picture.isNull())
             model->setFullPicture(id, QPixmap::fromImage(picture));
-    });
+    }, pictureAccept);
 }
 
 void CatalogTab::activate(int row)

@@ -141,6 +141,7 @@ QCoro::Task<void> ChatMessageActions::confirmDeleteForMe(WhatsappMessage message
     options.cancelLabel = QStringLiteral("Cancelar");
     options.confirmLabel = QStringLiteral("Eliminar");
     options.isDestructive = false;
+    options.cancelIsDefault = true;
     const std::optional<bool> yes = co_await showConfirmDialog(page_, QStringLiteral("¿Eliminar para ti?"), options);
     if (!self || !page_ || yes != true)
         co_return;

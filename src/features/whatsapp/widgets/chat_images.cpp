@@ -81,7 +81,7 @@ void ChatImages::request(const QUrl& url)
             images_.insert(key, new QImage(std::move(image)), cost);
         }
         emit imageChanged(url);
-    });
+    }, pictureAccept);
 }
 
 void ChatImages::forget(const QUrl& url)

@@ -223,7 +223,7 @@ FullScreenImage::FullScreenImage(ApiClient* client, FullScreenImageArgs args, QW
             view->setFailed();
         else
             view->setImage(image);
-    });
+    }, pictureAccept);
 }
 
 void FullScreenImage::paintEvent(QPaintEvent*)
