@@ -142,8 +142,14 @@ CalendarFiltersSheet* CalendarFiltersSheet::open(QWidget* anchor, const Calendar
 {
     auto* sheet = new CalendarFiltersSheet(current, hosts, boards, showBoards, std::move(onApply));
     sheet->frame_ = new ui::BottomSheet(anchor, sheet, 0.9);
-    if (QAbstractButton* chip = sheet->whoGroup_->checkedButton())
+    // The focus goes into the sheet once it shows, so Escape and Tab start there.
+    if (QAbstractButton* chip = sheet->whoGroup_->checkedButton()) {
         chip->setFocus();
+        QTimer::singleShot(0, chip, [chip] {
+            if (!chip->hasFocus())
+                chip->setFocus(Qt::PopupFocusReason);
+        });
+    }
     return sheet;
 }
 
