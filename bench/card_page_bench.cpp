@@ -1,7 +1,9 @@
 // The card page of a card with 200 comments, 50 subtasks and 100 stays in its
 // history, offscreen: from the fetched body to the first painted frame of the
-// page, beside the read of the same body into a card. The goal is a page that
-// opens in under twice the time of the read (counter "x_parse").
+// page, beside the read of the same body into a card (counter "x_parse"). The
+// goal is a first frame within one 60 Hz frame (16 ms), and at most a third
+// of BM_OpenBoardPage/1280 measured in the same run: the page builds what the
+// first frame shows, the rest follows in later turns of the event loop.
 #include "offscreen_main.h"
 
 #include "features/cards/screens/card_detail_screen.h"

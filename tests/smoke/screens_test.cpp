@@ -124,6 +124,8 @@ const std::vector<Screen>& screens()
          {}, pressEscape},
         {"board_calendar", at("/boards/b1/calendar"), {"Calendario de demos", "Semana"}},
         {"calendar_connection", at("/settings/calendar"), {"Google Calendar", "Conectado", "Desconectar"}},
+        {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
+        {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}, {}, {}, faint},
     };
     return all;
 }

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace qm::demo {
 
 namespace {
@@ -78,8 +80,22 @@ void applyCardSectionsSeed(State& s)
         if (item.is_object()) {
             const json::object& o = item.get_object();
             s.projects.push_back(ProjectRec{seedString(o, "id", s.newId(QStringLiteral("p"))), seedString(o, "workspace_id"),
-                                            seedString(o, "name"), seedOptString(o, "city")});
+                                            seedString(o, "name"), seedOptString(o, "city"), std::nullopt, {}});
         }
+    // Enough projects in the first workspace for the projects list to page.
+    static const char* const cities[] = {"Bogotá", "Medellín", "Cali", "Barranquilla"};
+    for (int n = 1; std::count_if(s.projects.begin(), s.projects.end(), [](const ProjectRec& p) {
+                        return p.workspaceId == QLatin1String("w1");
+                    }) < 60;
+         ++n) {
+        ProjectRec p{QStringLiteral("pv%1").arg(n), QStringLiteral("w1"),
+                     QStringLiteral("Proyecto %1").arg(n, 2, 10, QLatin1Char('0')), std::nullopt, std::nullopt, {}};
+        if (n % 3 != 0)
+            p.city = QString::fromUtf8(cities[n % 4]);
+        if (n % 2 == 0)
+            p.nit = QStringLiteral("900%1-%2").arg(100000 + n).arg(n % 10);
+        s.projects.push_back(std::move(p));
+    }
     if (const auto* cards = root.if_contains("cards"); cards && cards->is_object())
         for (const auto& [key, value] : cards->get_object()) {
             CardRec* card = s.card(QString::fromUtf8(key.data(), qsizetype(key.size())));

@@ -163,9 +163,16 @@ struct ChatListRec {
 };
 
 // A client project cards can be assigned to.
+struct ProjectChatRec {
+    QString id, sessionId, chatJid;
+    std::optional<QString> chatName;
+};
+
 struct ProjectRec {
     QString id, workspaceId, name;
     std::optional<QString> city;
+    std::optional<QString> nit;
+    std::vector<ProjectChatRec> chats;
 };
 
 // The settings pages' records: the workspace's WhatsApp service account and

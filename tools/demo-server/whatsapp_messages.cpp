@@ -125,6 +125,34 @@ void seedWhatsappThreads(State& s, const QDateTime& now)
         RawMessage m{QStringLiteral("wamid.H%1").arg(i), andres, andres, false, end - 86400 * 3 - i * 600};
         shortThread.history.push_back(rawText(m, QStringLiteral("Mensaje antiguo %1").arg(i)));
     }
+
+    // The first chats of every line have a short history (unless seeded above), ending on
+    // the chat's last message, so that each line can be tried.
+    QHash<QString, int> seeded;
+    for (const WhatsappChatRec& chat : s.whatsapp.chats) {
+        if (seeded.value(chat.sessionId) >= 5) // the named chats; later ones stay empty
+            continue;
+        WhatsappThreadRec& thread = s.whatsapp.threads[chat.sessionId + QLatin1Char('|') + chat.jid];
+        const int n = seeded[chat.sessionId]++;
+        if (!thread.items.empty())
+            continue;
+        QString lineOwn = own;
+        for (const WhatsappSessionRec& other : s.whatsappSessions)
+            if (other.sessionId == chat.sessionId)
+                lineOwn = other.phoneNumber.value_or(QString()).remove(QLatin1Char('+')) + QStringLiteral("@s.whatsapp.net");
+        // A group's customer messages come from one of its members.
+        const QString customer = chat.isGroup ? QStringLiteral("5730019990000@s.whatsapp.net") : chat.jid;
+        const int length = 6;
+        for (int i = 0; i < length; ++i) {
+            const bool mine = i % 2 == 1;
+            const bool last = i == length - 1;
+            RawMessage m{QStringLiteral("wamid.%1.%2.%3").arg(chat.sessionId).arg(n).arg(i), chat.jid,
+                         last ? customer : (mine ? lineOwn : customer), last ? false : mine,
+                         chat.timestamp - qint64(length - 1 - i) * 180};
+            const QString text = last && chat.lastMessage ? *chat.lastMessage : QString::fromUtf8(kLines[(i + n) % 10]);
+            thread.items.insert(thread.items.begin(), rawText(m, text));
+        }
+    }
 }
 
 } // namespace qm::demo

@@ -9,6 +9,7 @@
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/email/screens/email_thread_screen.h"
 #include "features/more/more_routes.h"
+#include "features/vexa/screens/projects_screens.h"
 #include "features/notifications/notifications_routes.h"
 #include "features/cards/screens/card_routes.h"
 #include "features/cards/screens/thread_chat_screen.h"
@@ -91,6 +92,7 @@ std::vector<Branch> shellBranches()
     branches[branch::more].routes = moreRoutes();
     std::ranges::move(whatsappSessionRoutes(), std::back_inserter(branches[branch::more].routes));
     std::ranges::move(calendar::calendarRoutes(), std::back_inserter(branches[branch::more].routes));
+    std::ranges::move(vexa::projectRoutes(), std::back_inserter(branches[branch::more].routes));
     branches[branch::more].initialLocation = QStringLiteral("/more");
     return branches;
 }

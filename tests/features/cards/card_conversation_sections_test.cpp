@@ -442,7 +442,7 @@ TEST_F(CardConversationSections, TheEmbeddedChatKeepsWhatIsTypedWhileThePageIsBu
     QTest::keyClicks(bar->field(), QStringLiteral("Hola Laura"));
     scope->activateWindow();
     bar->field()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->field()->hasFocus(); }, 2000));
+    ASSERT_EQ(bar->field()->window()->focusWidget(), bar->field());
 
     // A change anywhere on the board fetches the board again, and the page
     // builds its sections again: the thread moves into the new block.
@@ -457,7 +457,10 @@ TEST_F(CardConversationSections, TheEmbeddedChatKeepsWhatIsTypedWhileThePageIsBu
         ASSERT_EQ(after->chat()->thread(), thread.data()) << "round " << round;
         EXPECT_TRUE(thread->isVisibleTo(after));
         EXPECT_EQ(bar->text(), QStringLiteral("Hola Laura"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->field()->hasFocus(); }, 2000)) << "the typing goes on";
+        // The window's focus widget is where the keys go once it is active
+        // again; whether the offscreen window is active now depends on load.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->field()->window()->focusWidget() == bar->field(); }, 2000))
+            << "the typing goes on";
     }
     // Its title opens the chat's info page once, from the new block.
     pushed.clear();

@@ -168,6 +168,9 @@ TEST_F(CardPageTest, WidthIsLimitedFrom768)
     QCoreApplication::processEvents();
     ASSERT_EQ(view()->scrollArea()->viewport()->width(), 767);
     EXPECT_EQ(view()->content()->maximumWidth(), QWIDGETSIZE_MAX);
+    // Narrow, every card's content takes the whole width less the page's margins.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return view()->content()->width() == 767 - 32; }))
+        << view()->content()->width();
     view()->scrollArea()->resize(768 + (view()->scrollArea()->width() - 767), 700);
     QCoreApplication::processEvents();
     ASSERT_EQ(view()->scrollArea()->viewport()->width(), 768);

@@ -239,7 +239,7 @@ TEST_F(CardSectionsTest, ProjectsPickerCutsTheListAndARefusedSaveIsShownAndUndon
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), QStringLiteral("Assign Projects"));
     EXPECT_EQ(sheet->shownIds().size(), 20);
-    EXPECT_EQ(sheet->limitLabel()->text(), QStringLiteral("Showing 20 of 25 results"));
+    EXPECT_EQ(sheet->limitLabel()->text(), QStringLiteral("Showing 20 of 60 results"));
     QTest::keyClicks(sheet->searchField(), QStringLiteral("mirador"));
     EXPECT_FALSE(sheet->limitLabel()->isVisible());
     ASSERT_EQ(sheet->shownIds(), (QStringList{"p7", "p19"}));

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -268,3 +269,33 @@ TEST_F(CommentsTest, EditAndDeleteWithARefusal)
 }
 
 } // namespace
+
+TEST_F(CommentsTest, SendingAndRefreshingKeepThePlaceTheFocusAndTheText)
+{
+    ASSERT_TRUE(page.signIn(server, QStringLiteral("ana@demo.test"), QSize(900, 420)));
+    openCard(QStringLiteral("k100"));
+    CardDetailView* view = page.screen->view();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->pendingBlocks() == 0; })) << "the blocks below follow by themselves";
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    const QPointer<CommentsSection> first = section();
+    QTextEdit* edit = first->editor()->textEdit();
+    view->scrollArea()->ensureWidgetVisible(first->sendButton());
+    QTest::qWait(20);
+    const int place = bar->value();
+    ASSERT_GT(place, 0) << "the page scrolls at this height";
+
+    type(QStringLiteral("Primera nota"));
+    section()->sendButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return section()->headerText() == QStringLiteral("Comments (2)"); }));
+    // Typed after the send, then the card is fetched again.
+    type(QStringLiteral("Sigue"));
+    page.screen->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page.screen->refreshing(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(section(), first.data()) << "the section is updated in place";
+    EXPECT_EQ(bar->value(), place);
+    EXPECT_EQ(edit->window()->focusWidget(), edit);
+    EXPECT_EQ(section()->state()->controller()->document()->toPlainText(), QStringLiteral("Sigue"));
+    ASSERT_TRUE(bubble(QStringLiteral("Primera nota")));
+    EXPECT_EQ(section()->bubbles().size(), 2);
+}

@@ -9,6 +9,10 @@
 #include "features/whatsapp/state/unified_inbox.h"
 #include "features/whatsapp/state/whatsapp_push.h"
 
+#include <boost/json/value.hpp>
+
+#include <QUrlQuery>
+
 using namespace qm;
 using namespace qm::test;
 
@@ -311,3 +315,25 @@ TEST_F(WhatsappChatsTest, ProfilePicturesInBothShapesAndNone)
 }
 
 } // namespace
+
+// Each seeded line can be tried: the first chats of every line have messages.
+TEST_F(WhatsappChatsTest, TheFirstChatsOfEveryLineHaveAHistory)
+{
+    for (const char* line : {"acme-ventas", "acme-soporte", "acme-oficial"}) {
+        SCOPED_TRACE(line);
+        QUrlQuery chatsQuery{{QStringLiteral("session_id"), QString::fromLatin1(line)}};
+        const auto chats = waitSettled(app.client()->get(kChats, chatsQuery));
+        ASSERT_EQ(chats.index(), 1u);
+        const boost::json::value& list = std::get<1>(chats).json;
+        ASSERT_TRUE(list.is_array() && list.as_array().size() >= 3);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const boost::json::string& jid = list.as_array()[i].as_object().at("jid").as_string();
+            QUrlQuery q{{QStringLiteral("session_id"), QString::fromLatin1(line)},
+                        {QStringLiteral("chat_id"), QString::fromUtf8(jid.data(), int(jid.size()))}};
+            const auto messages = waitSettled(app.client()->get(QStringLiteral("/whatsapp/chats/messages.json"), q));
+            ASSERT_EQ(messages.index(), 1u);
+            const boost::json::value& page = std::get<1>(messages).json;
+            EXPECT_FALSE(page.at("data").as_array().empty()) << jid.c_str();
+        }
+    }
+}

@@ -357,6 +357,10 @@ CardDetailView::CardDetailView(state::Container* container, CardPageEnvironment 
     row->addWidget(content_, 1, Qt::AlignTop | Qt::AlignHCenter);
     scroll_->setWidget(holder);
     scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!pending_.isEmpty())
+            buildVisiblePending();
+    });
 }
 
 bool CardDetailView::eventFilter(QObject* watched, QEvent* event)
@@ -371,44 +375,259 @@ void CardDetailView::fitWidth()
     const int body = scroll_->viewport()->width();
     const int max = cardContentMaxWidth(body);
     content_->setMaximumWidth(max);
-    content_->setMinimumWidth(max == QWIDGETSIZE_MAX ? 0 : std::min(max, std::max(0, body - 32)));
+    // Centred in the row, the content would take only its own width: below
+    // the wide body it takes the whole width less the margins, every card alike.
+    content_->setMinimumWidth(std::min(max, std::max(0, body - 32)));
 }
 
 QWidget* CardDetailView::blockWidget(CardBlock block) const
 {
+    if (pending_.contains(block))
+        const_cast<CardDetailView*>(this)->buildPending(block);
     return widgets_.value(int(block));
 }
 
+namespace {
+
+bool sameColumns(const QList<BoardColumn>& a, const QList<BoardColumn>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i]->id != b[i]->id || a[i]->name != b[i]->name || a[i]->closure != b[i]->closure)
+            return false;
+    return true;
+}
+
+bool sameProjects(const QList<VexaProject>& a, const QList<VexaProject>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].name != b[i].name)
+            return false;
+    return true;
+}
+
+// Whether a block the page draws itself shows the same for two states; none
+// for a block of a section module.
+std::optional<bool> sameOwnBlock(CardBlock block, const Card& a, const CardPageFacts& fa, const Card& b,
+                                 const CardPageFacts& fb)
+{
+    if (fa.editor != fb.editor)
+        return false;
+    switch (block) {
+    case CardBlock::parentLink:
+        return a->parentCardId == b->parentCardId && a->parentCardTitle == b->parentCardTitle;
+    case CardBlock::title:
+        return a->id == b->id && a->title == b->title;
+    case CardBlock::cycleTime:
+        return fa.totalWorkingHours == fb.totalWorkingHours;
+    case CardBlock::timeInColumn:
+        return fa.currentStay && fb.currentStay && fa.currentStay->workingHours == fb.currentStay->workingHours;
+    case CardBlock::divider:
+        return true;
+    case CardBlock::column:
+        return a->columnId == b->columnId && sameColumns(fa.columns, fb.columns);
+    case CardBlock::columnRule:
+        return a->columnRule == b->columnRule;
+    case CardBlock::nextStep:
+        return fa.nextStep == fb.nextStep;
+    case CardBlock::labels:
+        return a->labels == b->labels;
+    case CardBlock::assignees:
+        return a->assignedUsers == b->assignedUsers;
+    case CardBlock::projects:
+        return sameProjects(a->projects, b->projects);
+    case CardBlock::dueDate:
+        return a->dueDate == b->dueDate;
+    case CardBlock::estimation:
+        return a->estimation == b->estimation;
+    case CardBlock::description:
+        return a->description == b->description;
+    case CardBlock::segment:
+        return fa.segmentText == fb.segmentText;
+    case CardBlock::footer:
+        return createdLine(a, fa.layoutFlag) == createdLine(b, fb.layoutFlag) && updatedLine(a) == updatedLine(b);
+    default:
+        return std::nullopt;
+    }
+}
+
+const void* identity(const std::optional<Board>& board)
+{
+    return board ? static_cast<const void*>(&(*board).data()) : nullptr;
+}
+
+} // namespace
+
 void CardDetailView::setState(const Card& card, const std::optional<Board>& board)
 {
+    const Card before = card_;
+    const CardPageFacts factsBefore = facts_;
+    // A section module's block without an update of its own is built again
+    // when the card or the board is another value.
+    const bool changed = card.operator->() != before.operator->() || identity(board) != identity(board_);
     card_ = card;
     board_ = board;
     facts_ = cardPageFacts(card, board);
     blocks_ = cardPageBlocks(card, facts_);
-    rebuildBlocks();
+    placeBlocks([&](CardBlock block) {
+        return sameOwnBlock(block, before, factsBefore, card_, facts_).value_or(!changed);
+    });
 }
 
-void CardDetailView::rebuildBlocks()
+int CardDetailView::visibleBottom() const
+{
+    int height = scroll_->viewport()->height();
+    if (!scroll_->isVisible() || height < 100)
+        height = std::max(this->height(), 600);
+    return scroll_->verticalScrollBar()->value() + height;
+}
+
+void CardDetailView::placeBlocks(const std::function<bool(CardBlock)>& unchanged)
 {
     const int scrolled = scroll_->verticalScrollBar()->value();
-    widgets_.clear();
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    columnBox_ = nullptr;
+    CardSectionContext context{card_, board_, &facts_, container_, this, environment_.push};
+    QMap<int, QPointer<QWidget>> kept;
+    QMap<int, QPointer<QWidget>> keptPlaceholders;
+    QList<CardBlock> waiting;
+    // Which blocks the first frame shows: the height of the blocks above.
+    const int bottom = visibleBottom();
+    const int width = std::max(content_->width(), std::min(kContentWidth, std::max(0, this->width() - 32)));
+    int top = 0;
+    bool below = false;
     for (CardBlock block : blocks_) {
-        QWidget* w = buildBlock(block);
+        const int key = int(block);
+        QWidget* w = widgets_.value(key);
+        if (w) {
+            auto* section = dynamic_cast<CardSectionView*>(w);
+            const bool keep = section ? section->updateSection(context) : unchanged(block);
+            if (!keep) {
+                QWidget* fresh = buildBlock(block);
+                w->hide();
+                w->deleteLater();
+                w = fresh;
+            }
+        } else if (QWidget* placeholder = placeholders_.value(key)) {
+            keptPlaceholders.insert(key, placeholder);
+            waiting << block;
+            below = true;
+            continue;
+        } else if (below || top > bottom) {
+            below = true;
+            auto* placeholder = new QWidget;
+            keptPlaceholders.insert(key, placeholder);
+            waiting << block;
+            continue;
+        } else {
+            w = buildBlock(block);
+        }
         if (!w)
             continue;
-        widgets_.insert(int(block), w);
-        column_->addWidget(w);
+        kept.insert(key, w);
+        top += (w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height()) + column_->spacing();
+    }
+    // Blocks the card no longer has go.
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it)
+        if (it.value() && !kept.contains(it.key())) {
+            it.value()->hide();
+            it.value()->deleteLater();
+        }
+    for (auto it = placeholders_.cbegin(); it != placeholders_.cend(); ++it)
+        if (it.value() && !keptPlaceholders.contains(it.key()))
+            it.value()->deleteLater();
+    widgets_ = kept;
+    placeholders_ = keptPlaceholders;
+    pending_ = waiting;
+    if (!widgets_.contains(int(CardBlock::column)))
+        columnBox_ = nullptr;
+
+    // The column in page order; a kept widget only moves if a block came or went before it.
+    while (QLayoutItem* item = column_->takeAt(0))
+        delete item;
+    for (CardBlock block : blocks_) {
+        if (QWidget* w = widgets_.value(int(block))) {
+            column_->addWidget(w);
+            // A block built into a shown page shows at once, not a turn later.
+            if (content_->isVisible())
+                w->show();
+        } else if (QWidget* p = placeholders_.value(int(block)))
+            column_->addWidget(p);
     }
     column_->addSpacing(theme::spacing::xxl);
     column_->addStretch(1);
     fitWidth();
-    QTimer::singleShot(0, this, [this, scrolled] { scroll_->verticalScrollBar()->setValue(scrolled); });
+    if (!pending_.isEmpty()) {
+        if (!pendingTimer_) {
+            pendingTimer_ = new QTimer(this);
+            pendingTimer_->setSingleShot(true);
+            pendingTimer_->setInterval(0);
+            connect(pendingTimer_, &QTimer::timeout, this, &CardDetailView::buildNextPending);
+        }
+        pendingTimer_->start();
+    }
+    // The layout takes the new heights on its next pass; the place stays.
+    QPointer<QScrollBar> bar = scroll_->verticalScrollBar();
+    QTimer::singleShot(0, this, [bar, scrolled] {
+        if (bar && bar->value() < scrolled)
+            bar->setValue(scrolled);
+    });
+}
+
+void CardDetailView::installBlock(CardBlock block, QWidget* widget)
+{
+    const int key = int(block);
+    QPointer<QWidget> placeholder = placeholders_.take(key);
+    pending_.removeOne(block);
+    if (!widget) {
+        if (placeholder)
+            placeholder->deleteLater();
+        return;
+    }
+    widgets_.insert(key, widget);
+    const int index = placeholder ? column_->indexOf(placeholder.data()) : -1;
+    if (index >= 0) {
+        delete column_->takeAt(index);
+        column_->insertWidget(index, widget);
+        placeholder->deleteLater();
+    } else {
+        column_->insertWidget(std::max(0, column_->count() - 2), widget);
+    }
+    if (content_->isVisible())
+        widget->show();
+}
+
+void CardDetailView::buildPending(std::optional<CardBlock> upTo)
+{
+    while (!pending_.isEmpty()) {
+        const CardBlock block = pending_.first();
+        installBlock(block, buildBlock(block));
+        if (upTo && block == *upTo)
+            break;
+    }
+}
+
+void CardDetailView::buildNextPending()
+{
+    if (pending_.isEmpty())
+        return;
+    const CardBlock block = pending_.first();
+    installBlock(block, buildBlock(block));
+    if (!pending_.isEmpty())
+        pendingTimer_->start();
+}
+
+void CardDetailView::buildVisiblePending()
+{
+    // Scrolled to where the waiting blocks begin: they are built now.
+    while (!pending_.isEmpty()) {
+        QWidget* placeholder = placeholders_.value(int(pending_.first()));
+        if (placeholder && placeholder->mapTo(scroll_->widget(), QPoint()).y() > visibleBottom())
+            break;
+        buildNextPending();
+        scroll_->widget()->layout()->activate();
+    }
 }
 
 void CardDetailView::moveTo(const QString& columnId)

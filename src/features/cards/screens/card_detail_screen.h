@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -92,7 +93,12 @@ private:
 };
 
 // The loaded card: a scrolling column of blocks, at most 600 wide and
-// centred once the body is 768 or wider.
+// centred once the body is 768 or wider. Each block is built once: the
+// blocks the first frame shows at once, those below it one per turn of the
+// event loop afterwards (or as soon as they are scrolled to). A new state
+// updates the blocks in place: a section that takes it keeps its widgets,
+// an unchanged block stays, only a changed one is built again where it was,
+// so the scroll position, the focus and what is being typed stay.
 class CardDetailView : public QWidget {
     Q_OBJECT
 public:
@@ -103,8 +109,11 @@ public:
     const Card& card() const { return card_; }
     const CardPageFacts& facts() const { return facts_; }
     QList<CardBlock> blocks() const { return blocks_; }
-    // The widget of a shown block; null when the block is absent or empty.
+    // The widget of a shown block (built now if it was waiting); null when
+    // the block is absent or empty.
     QWidget* blockWidget(CardBlock block) const;
+    // Blocks still waiting to be built below the first frame.
+    int pendingBlocks() const { return int(pending_.size()); }
     QWidget* content() const { return content_; }
     QScrollArea* scrollArea() const { return scroll_; }
     QComboBox* columnBox() const { return columnBox_; }
@@ -114,8 +123,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuildBlocks();
+    // Places the blocks of the new state; `unchanged` tells whether a built
+    // block still shows the same.
+    void placeBlocks(const std::function<bool(CardBlock)>& unchanged);
     QWidget* buildBlock(CardBlock block);
+    // Builds the waiting blocks up to and including `block` (all with none).
+    void buildPending(std::optional<CardBlock> upTo);
+    void buildNextPending();
+    void buildVisiblePending();
+    void installBlock(CardBlock block, QWidget* widget);
+    int visibleBottom() const;
     void fitWidth();
     void moveTo(const QString& columnId);
 
@@ -126,7 +143,13 @@ private:
     CardPageFacts facts_;
     QList<CardBlock> blocks_;
     QMap<int, QPointer<QWidget>> widgets_;
-    QScrollArea* scroll_ = nullptr;
+    // Waiting blocks in page order, each with its empty placeholder.
+    QList<CardBlock> pending_;
+    QMap<int, QPointer<QWidget>> placeholders_;
+    QTimer* pendingTimer_ = nullptr;
+    // What the blocks were last built from (the card and board as JSON,
+    // the role); empty before the first build.
+    QString builtFrom_;    QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QPointer<QComboBox> columnBox_;

@@ -11,6 +11,7 @@
 #include "features/cards/state/card_page_rules.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +35,36 @@ struct CardSectionContext {
 };
 
 using CardSectionBuilder = std::function<QWidget*(const CardSectionContext& context)>;
+
+// A section that takes a new card value in place, so that a refresh keeps
+// what the user is doing in it (the focus, the text being typed, its rows).
+// A section widget without it is built again only when the card or its board
+// changed.
+class CardSectionView {
+public:
+    virtual ~CardSectionView() = default;
+    // Shows the new value; false when the section must be built again.
+    virtual bool updateSection(const CardSectionContext& context) = 0;
+};
+
+// Builds a long list of rows a few per turn of the event loop, so that a
+// section of hundreds of rows does not hold up the frame it first shows in.
+// `build(i)` makes and places row i; the first `now` rows are built at once.
+class StagedRows : public QObject {
+public:
+    StagedRows(QObject* owner, int count, int now, std::function<void(int index)> build);
+    // Builds the rows still waiting, now.
+    void finish();
+    bool done() const { return next_ >= count_; }
+
+private:
+    void step(int rows);
+
+    int count_;
+    int next_ = 0;
+    std::function<void(int)> build_;
+    QTimer* timer_;
+};
 
 // The builder of a block, or an empty function when none is registered.
 CardSectionBuilder cardSectionBuilder(CardBlock block);

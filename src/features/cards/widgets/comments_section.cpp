@@ -47,6 +47,9 @@ QWidget* buildSection(const CardSectionContext& context)
 
 const CardSectionRegistration registration{CardBlock::comments, &buildSection};
 
+// Bubbles a section builds before its first frame (what a page shows of it).
+constexpr int kBubblesAtOnce = 6;
+
 CardDetailNotifier* notifierOf(const CardEditorScope& scope)
 {
     if (!scope.container || !scope.containerAlive)
@@ -434,11 +437,17 @@ CommentsSection::CommentsSection(CardEditorScope scope, const Card& card, bool e
     header_ = ui::plainText(QStringLiteral("Comments") + (comments.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(comments.size())),
                             bold, t().colors.onSurface, this);
     layout->addWidget(header_);
-    for (const Comment& comment : comments) {
-        auto* bubble = new CommentBubble(scope_, comment, editor, this);
+    bubbleColumn_ = new QVBoxLayout;
+    bubbleColumn_->setContentsMargins(0, 0, 0, 0);
+    bubbleColumn_->setSpacing(theme::spacing::s);
+    layout->addLayout(bubbleColumn_);
+    // The first bubbles fill the page's first frame; the rest follow in turns.
+    canEdit_ = editor;
+    staged_ = new StagedRows(this, int(comments.size()), kBubblesAtOnce, [this, comments](int index) {
+        auto* bubble = new CommentBubble(scope_, comments[index], canEdit_, this);
         bubbles_ << bubble;
-        layout->addWidget(bubble);
-    }
+        bubbleColumn_->addWidget(bubble);
+    });
     if (!editor || !scope_.page)
         return;
     state_ = CommentsState::of(scope_.page, scope_);
@@ -526,6 +535,61 @@ CommentsSection::CommentsSection(CardEditorScope scope, const Card& card, bool e
 QString CommentsSection::headerText() const
 {
     return header_->text();
+}
+
+QList<CommentBubble*> CommentsSection::bubbles() const
+{
+    staged_->finish();
+    return bubbles_;
+}
+
+namespace {
+
+bool sameComment(const Comment& a, const Comment& b)
+{
+    return a.id == b.id && a.body == b.body && a.authorName == b.authorName && a.visibility == b.visibility
+        && a.reporterName == b.reporterName && a.createdAt == b.createdAt && a.updatedAt == b.updatedAt;
+}
+
+} // namespace
+
+bool CommentsSection::updateSection(const CardSectionContext& context)
+{
+    const bool editor = context.facts && context.facts->editor;
+    // Another role or a ticket that came or went changes the composer: built again.
+    if (editor != canEdit_ || context.card->id != card_->id
+        || context.card->ticket.has_value() != card_->ticket.has_value())
+        return false;
+    staged_->finish();
+    card_ = context.card;
+    const auto& comments = card_->comments;
+    header_->setText(QStringLiteral("Comments") + (comments.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(comments.size())));
+    // The bubbles of unchanged comments stay; a new or edited one is built.
+    QHash<QString, CommentBubble*> old;
+    for (CommentBubble* bubble : std::as_const(bubbles_))
+        old.insert(bubble->comment().id, bubble);
+    QList<CommentBubble*> next;
+    for (const Comment& comment : comments) {
+        CommentBubble* bubble = old.take(comment.id);
+        if (bubble && !sameComment(bubble->comment(), comment)) {
+            old.insert(comment.id + QStringLiteral("\n"), bubble);
+            bubble = nullptr;
+        }
+        if (!bubble)
+            bubble = new CommentBubble(scope_, comment, canEdit_, this);
+        next << bubble;
+    }
+    for (CommentBubble* gone : std::as_const(old)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    while (QLayoutItem* item = bubbleColumn_->takeAt(0))
+        delete item;
+    for (CommentBubble* bubble : std::as_const(next))
+        bubbleColumn_->addWidget(bubble);
+    bubbles_ = next;
+    refresh();
+    return true;
 }
 
 void CommentsSection::refresh()

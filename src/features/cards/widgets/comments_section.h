@@ -6,12 +6,14 @@
 // note, the per-card draft kept on this device, and edit and delete on
 // every comment (the server decides who may).
 //
-// The page rebuilds the section on every new card value; what must outlive
-// that (the editor's text, the flags, the draft timer, the switch) lives in
+// A new card value updates the section in place (new, edited and deleted
+// comments; the composer stays). What must outlive a section built again
+// (the editor's text, the flags, the draft timer, the switch) lives in
 // CommentsState, owned by the card page.
 
 #include "core/models/card.h"
 #include "features/cards/screens/card_header_editors.h"
+#include "features/cards/widgets/card_sections.h"
 #include "shared/widgets/app_dialog.h"
 
 #include <QPointer>
@@ -25,6 +27,7 @@
 class QCheckBox;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qm::richtext {
 class RichTextEditor;
@@ -138,13 +141,15 @@ private:
     QToolButton* menu_ = nullptr;
 };
 
-class CommentsSection : public QWidget {
+class CommentsSection : public QWidget, public CardSectionView {
     Q_OBJECT
 public:
     CommentsSection(CardEditorScope scope, const Card& card, bool editor, QWidget* parent = nullptr);
 
+    bool updateSection(const CardSectionContext& context) override;
     QString headerText() const;
-    QList<CommentBubble*> bubbles() const { return bubbles_; }
+    // Every bubble (those still waiting are built now).
+    QList<CommentBubble*> bubbles() const;
     CommentsState* state() const { return state_; }
     richtext::RichTextEditor* editor() const { return editor_; }
     QWidget* visibilityRow() const { return visibility_; }
@@ -164,6 +169,9 @@ private:
     QPointer<CommentsState> state_;
     QLabel* header_;
     QList<CommentBubble*> bubbles_;
+    QVBoxLayout* bubbleColumn_ = nullptr;
+    StagedRows* staged_ = nullptr;
+    bool canEdit_ = false;
     QWidget* visibility_ = nullptr;
     QLabel* visibilityText_ = nullptr;
     QCheckBox* switch_ = nullptr;

@@ -46,6 +46,9 @@ QWidget* buildSection(const CardSectionContext& context)
 
 const CardSectionRegistration registration{CardBlock::subtasks, &buildSection};
 
+// Rows a section builds before its first frame (what a page shows of it).
+constexpr int kRowsAtOnce = 12;
+
 } // namespace
 
 std::optional<double> subtaskEstimation(const QString& text)
@@ -281,7 +284,9 @@ SubtasksSection::SubtasksSection(CardEditorScope scope, const Card& card, QList<
     layout->addLayout(header);
     if (subtasks.isEmpty())
         layout->addWidget(ui::plainText(QStringLiteral("No subtasks"), t().font(theme::TextRole::bodyMedium), t().colors.outline, this));
-    for (const auto& subtask : subtasks) {
+    // The first rows fill the page's first frame; the rest follow in turns.
+    staged_ = new StagedRows(this, int(subtasks.size()), kRowsAtOnce, [this, layout, subtasks, editor, push](int index) {
+        const ChildCard& subtask = subtasks[index];
         SubtaskRow::Actions actions;
         const QString id = subtask.id;
         actions.open = [push, id] {
@@ -305,7 +310,13 @@ SubtasksSection::SubtasksSection(CardEditorScope scope, const Card& card, QList<
         auto* row = new SubtaskRow(subtask, std::move(actions), this);
         rows_.append(row);
         layout->addWidget(row);
-    }
+    });
+}
+
+QList<SubtaskRow*> SubtasksSection::rows() const
+{
+    staged_->finish();
+    return rows_;
 }
 
 QString SubtasksSection::headerText() const
@@ -315,6 +326,7 @@ QString SubtasksSection::headerText() const
 
 SubtaskRow* SubtasksSection::findRow(const QString& id) const
 {
+    staged_->finish();
     for (SubtaskRow* row : rows_)
         if (row->subtask().id == id)
             return row;

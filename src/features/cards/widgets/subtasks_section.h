@@ -26,6 +26,8 @@ class PushButton;
 
 namespace qm::cards {
 
+class StagedRows;
+
 // The estimation a typed text gives a new subtask: the trimmed text read as
 // a decimal with a point; none for anything else (the empty text, "1,5").
 std::optional<double> subtaskEstimation(const QString& text);
@@ -92,7 +94,8 @@ public:
     // not known); `push` opens a location over the card page.
     SubtasksSection(CardEditorScope scope, const Card& card, QList<BoardColumn> columns, bool editor,
                     std::function<void(const QString&)> push, QWidget* parent = nullptr);
-    QList<SubtaskRow*> rows() const { return rows_; }
+    // Every row (those still waiting are built now).
+    QList<SubtaskRow*> rows() const;
     ui::PushButton* addButton() const { return add_; }
     QString headerText() const;
     // Opens the column menu of a row (what its chip does).
@@ -106,6 +109,7 @@ private:
     Card card_;
     QList<BoardColumn> columns_;
     QList<SubtaskRow*> rows_;
+    StagedRows* staged_ = nullptr;
     ui::PushButton* add_ = nullptr;
     QLabel* title_ = nullptr;
 };
