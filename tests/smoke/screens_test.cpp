@@ -8,6 +8,8 @@
 // screenshots land in <build>/smoke-shots.
 #include "smoke.h"
 
+#include "shared/widgets/bottom_sheet.h"
+
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QTextEdit>
@@ -85,6 +88,16 @@ bool pressEscape(Session& s)
     return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
 }
 
+// Escape from inside the sheet that lies over the app (where opening it put
+// the focus; the X server may hand the focus elsewhere in between).
+bool escapeFromSheet(Session& s)
+{
+    if (ui::BottomSheet* sheet = ui::BottomSheet::current(s.window()))
+        if (auto* button = sheet->findChild<QPushButton*>())
+            button->setFocus();
+    return pressEscape(s);
+}
+
 const std::vector<Screen>& screens()
 {
     // Known faults still pending (see each screen's `pending`): light and
@@ -121,7 +134,7 @@ const std::vector<Screen>& screens()
         {"calendar_month", then(at("/calendar"), "Mes"), {"Toca un día para ver sus demos."}},
         {"calendar_agenda", then(at("/calendar"), "Agenda"), {"Calendario de demos"}},
         {"calendar_filters", then(at("/calendar"), "Filtros"), {"Filtros", "Las que dirijo", "Incluir canceladas", "Aplicar"},
-         {}, pressEscape},
+         {}, escapeFromSheet},
         {"board_calendar", at("/boards/b1/calendar"), {"Calendario de demos", "Semana"}},
         {"calendar_connection", at("/settings/calendar"), {"Google Calendar", "Conectado", "Desconectar"}},
         {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
