@@ -8,8 +8,6 @@
 // screenshots land in <build>/smoke-shots.
 #include "smoke.h"
 
-#include "shared/widgets/bottom_sheet.h"
-
 
 #include <gtest/gtest.h>
 
@@ -88,14 +86,16 @@ bool pressEscape(Session& s)
     return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
 }
 
-// Escape from inside the sheet that lies over the app (where opening it put
-// the focus; the X server may hand the focus elsewhere in between).
-bool escapeFromSheet(Session& s)
+// Escape pressed inside the sheet laid over the app (its first focusable
+// control, else the sheet), as a user whose focus is in the sheet does.
+bool pressEscapeInSheet(Session& s)
 {
-    if (ui::BottomSheet* sheet = ui::BottomSheet::current(s.window()))
-        if (auto* button = sheet->findChild<QPushButton*>())
-            button->setFocus();
-    return pressEscape(s);
+    QWidget* sheet = frontLayer(s.window());
+    if (!sheet || sheet == s.appLayer())
+        return pressEscape(s);
+    QWidget* target = sheet->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : sheet;
+    QTest::keyClick(target, Qt::Key_Escape);
+    return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
 }
 
 const std::vector<Screen>& screens()
@@ -122,6 +122,9 @@ const std::vector<Screen>& screens()
         {"rotation", at("/boards/b1/rotation"), {"Rotación de leads", "Pool de asignación", "Agregar"}, {}, {}, faint},
         {"propuestas", at("/boards/b1/propuestas"), {"Propuestas", "Para descargar el PDF usa «Abrir en el navegador»"}, {}, {}, faint},
         {"segments", at("/boards/b1/segments"), {"Segmentos", "Edu"}, {}, {}, faint},
+        {"engineering", at("/boards/b2/engineering"), {"Informe de ingeniería", "Carla Méndez", "Hot codes"}},
+        {"engineering_labels", then(at("/boards/b2/engineering"), "Filtrar por etiqueta"), {"Bug", "Aplicar", "Limpiar"}, {}, pressEscapeInSheet},
+        {"engineering_person", at("/boards/b2/engineering/u3"), {"Carla Méndez", "Throughput semanal", "Actividad por tarjeta", "Atrasados"}},
         {"more", at("/more"), {"Más", "Profile"}, {}, {}, faint},
         {"profile", at("/profile"), {}, {}, {}, faint},
         {"users", at("/users"), {}, {}, {}, faint},
@@ -134,7 +137,7 @@ const std::vector<Screen>& screens()
         {"calendar_month", then(at("/calendar"), "Mes"), {"Toca un día para ver sus demos."}},
         {"calendar_agenda", then(at("/calendar"), "Agenda"), {"Calendario de demos"}},
         {"calendar_filters", then(at("/calendar"), "Filtros"), {"Filtros", "Las que dirijo", "Incluir canceladas", "Aplicar"},
-         {}, escapeFromSheet},
+         {}, pressEscapeInSheet},
         {"board_calendar", at("/boards/b1/calendar"), {"Calendario de demos", "Semana"}},
         {"calendar_connection", at("/settings/calendar"), {"Google Calendar", "Conectado", "Desconectar"}},
         {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},

@@ -16,6 +16,7 @@
 #include "features/demos/screens/book_demo_screen.h"
 #include "features/settings/settings_routes.h"
 #include "features/boards/screens/sales_routes.h"
+#include "features/reports/screens/engineering_routes.h"
 #include "features/whatsapp/screens/session_routes.h"
 #include "features/whatsapp/screens/chats_routes.h"
 #include "framework/state/provider_scope.h"
@@ -77,6 +78,7 @@ std::vector<Branch> shellBranches()
     for (auto& route : boards::boardAdminRoutes()) boards.routes[0].routes.push_back(std::move(route));
     boards::addSalesRoutes(boards.routes.front());
     boards.routes.front().routes.push_back(calendar::boardCalendarRoute());
+    reports::addEngineeringRoutes(boards.routes.front());
     branches[branch::boards].routes = {boards};
     for (auto& route : cards::cardRoutes())
         branches[branch::boards].routes.push_back(std::move(route));

@@ -1,5 +1,6 @@
 #include "shared/widgets/failure_snack.h"
 
+#include "framework/state/provider_scope.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QShortcut>
@@ -15,6 +16,16 @@ QCoro::Task<void> snackOnFailure(QCoro::Task<void> operation, QPointer<QWidget> 
         if (page)
             showErrorSnack(page, text);
     }
+}
+
+state::Container* containerOrReport(QWidget* where)
+{
+    if (!where)
+        return nullptr;
+    state::Container* c = state::ProviderScope::containerOf(where);
+    if (!c)
+        showErrorSnack(where, QString::fromUtf8(kActionUnavailableText));
+    return c;
 }
 
 void addRefreshShortcut(QWidget* page, std::function<void()> refresh)

@@ -8,6 +8,7 @@
 #include "shared/widgets/shimmer.h"
 #include "shared/widgets/view_helpers.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -50,6 +51,17 @@ PageFrame::PageFrame(const QString& title, std::function<void()> onBack, QWidget
     loading_ = new LoadingIndicator(body_);
     body_->addWidget(loading_);
     body_->setCurrentWidget(loading_);
+}
+
+void PageFrame::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    restyleAfterPaletteChange(this, event, restylePending_, [this] {
+        const theme::AppTheme& t = theme::currentTheme();
+        setTextColor(title_, t.colors.onSurface);
+        if (back_)
+            back_->setIcon(makeIcon(Icon::arrowBack, t.colors.onSurface));
+    });
 }
 
 void PageFrame::addAction(QWidget* action)

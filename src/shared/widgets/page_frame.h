@@ -57,6 +57,11 @@ public:
     QWidget* emptyView() const { return empty_; }
     QWidget* content() const { return content_; }
 
+protected:
+    // The title and the back arrow take the theme's colours again when the
+    // app turns light or dark.
+    void changeEvent(QEvent* event) override;
+
 private:
     QLabel* title_;
     QToolButton* back_ = nullptr;
@@ -66,6 +71,7 @@ private:
     QPointer<ErrorRetry> error_;
     QWidget* empty_ = nullptr;
     QWidget* content_ = nullptr;
+    bool restylePending_ = false;
 };
 
 // A text button for an app bar ("Mark all", "Save").

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -17,6 +19,39 @@ QVBoxLayout* centredColumn(QWidget* owner)
     layout->setSpacing(0);
     layout->addStretch();
     return layout;
+}
+
+QWidget* replaceScrollColumn(QScrollArea* scroll, const QList<QWidget*>& items, const QMargins& margins, int spacing)
+{
+    const int keep = scroll->verticalScrollBar()->value();
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    for (QWidget* item : items)
+        if (item)
+            column->addWidget(item);
+    column->addStretch(1);
+    if (QWidget* old = scroll->takeWidget())
+        old->deleteLater();
+    scroll->setWidget(list);
+    scroll->verticalScrollBar()->setValue(keep);
+    return list;
+}
+
+void restyleAfterPaletteChange(QWidget* widget, const QEvent* event, bool& pending, std::function<void()> restyle)
+{
+    if (event->type() != QEvent::PaletteChange || pending)
+        return;
+    pending = true;
+    bool* flag = &pending;
+    QMetaObject::invokeMethod(
+        widget,
+        [flag, restyle = std::move(restyle)] {
+            *flag = false;
+            restyle();
+        },
+        Qt::QueuedConnection);
 }
 
 QString plainToolTip(const QString& text)

@@ -2,11 +2,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
+class QEvent;
 class QLabel;
+class QMargins;
+class QScrollArea;
 class QVariantAnimation;
 class QVBoxLayout;
 class QWidget;
@@ -33,6 +37,17 @@ void setTextColor(QWidget* widget, const QColor& color);
 // Sets a style sheet unless the widget has it already: a new one polishes the
 // widget and all its children again, which is slow on a large page.
 void setStyleSheetIfChanged(QWidget* widget, const QString& sheet);
+
+// Puts a new column of `items` (top to bottom, none skipped, a stretch after
+// them) into `scroll` in place of its widget, keeping the scroll position;
+// the old column is deleted later. Answers the new column.
+QWidget* replaceScrollColumn(QScrollArea* scroll, const QList<QWidget*>& items, const QMargins& margins, int spacing);
+
+// For a widget's changeEvent: on a palette change (the app turned light or
+// dark) runs `restyle` once, queued, after the application's style sheet has
+// polished the widgets again (which puts back the palettes they had).
+// `pending` is the widget's own flag that folds several changes into one.
+void restyleAfterPaletteChange(QWidget* widget, const QEvent* event, bool& pending, std::function<void()> restyle);
 
 // A looping animation from `from` to `to` that runs only while `widget` is
 // shown, calling onValue with each value (painted indicators use it).

@@ -1,9 +1,12 @@
+#include "framework/state/container.h"
+#include "framework/state/provider_scope.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/error_retry.h"
+#include "shared/widgets/failure_snack.h"
 #include "shared/widgets/mutation_button.h"
 #include "shared/widgets/push_button.h"
 #include "shared/widgets/shimmer.h"
@@ -518,4 +521,24 @@ TEST(WheelGuard, AnUnfocusedFieldLetsTheWheelScrollThePage)
     wheelOver(combo);
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
+}
+
+TEST(ContainerOrReport, AnActionWithoutStateSaysSoInsteadOfDoingNothing)
+{
+    state::Container container;
+    state::ProviderScope scope(&container);
+    scope.resize(600, 400);
+    auto* inPage = new QPushButton("Add Member", &scope);
+    scope.show();
+    EXPECT_EQ(ui::containerOrReport(inPage), &container);
+    EXPECT_EQ(SnackBar::current(&scope), nullptr);
+
+    QWidget stray; // a sheet no page is behind
+    stray.resize(600, 400);
+    auto* button = new QPushButton("Create Label", &stray);
+    stray.show();
+    EXPECT_EQ(ui::containerOrReport(button), nullptr);
+    EXPECT_EQ(SnackBar::currentText(&stray), QString::fromUtf8(ui::kActionUnavailableText));
+    EXPECT_EQ(SnackBar::current(&stray)->kind(), SnackKind::error);
+    EXPECT_EQ(ui::containerOrReport(nullptr), nullptr);
 }

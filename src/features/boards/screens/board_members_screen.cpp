@@ -1,5 +1,6 @@
 #include "features/boards/screens/board_members_screen.h"
 
+#include "shared/widgets/failure_snack.h"
 #include "shared/navigation/page_navigation.h"
 #include "features/boards/api/failure_text.h"
 #include "features/boards/screens/late_failure.h"
@@ -106,7 +107,7 @@ QCoro::Task<void> AddMemberSheet::add()
         error_->show();
         co_return;
     }
-    state::Container* c = state::ProviderScope::containerOf(this);
+    state::Container* c = ui::containerOrReport(this);
     if (!c)
         co_return;
     const QPointer<AddMemberSheet> self(this);

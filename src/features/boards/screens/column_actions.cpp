@@ -1,5 +1,6 @@
 #include "features/boards/screens/column_actions.h"
 
+#include "shared/widgets/failure_snack.h"
 #include "features/boards/screens/create_board_sheet.h"
 #include "features/boards/screens/late_failure.h"
 #include "features/boards/state/board_detail_notifier.h"
@@ -27,7 +28,7 @@ namespace {
 
 state::Container* containerOf(const QPointer<QWidget>& context)
 {
-    return context ? state::ProviderScope::containerOf(context) : nullptr;
+    return ui::containerOrReport(context.data());
 }
 
 // Fetches the board again, so that the page shows the server's truth.

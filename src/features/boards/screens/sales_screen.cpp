@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,22 +43,10 @@ void SalesBody::showLoading()
 
 void SalesBody::showItems(const QList<QWidget*>& items)
 {
-    const int keep = scroll_->verticalScrollBar()->value();
-    auto* list = new QWidget;
+    QWidget* list = ui::replaceScrollColumn(scroll_, items, QMargins(12, 8, 12, 32), 8);
     list->setObjectName(QStringLiteral("salesItems"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(12, 8, 12, 32);
-    column->setSpacing(8);
-    for (QWidget* item : items)
-        if (item)
-            column->addWidget(item);
-    column->addStretch(1);
-    if (QWidget* old = scroll_->takeWidget())
-        old->deleteLater();
-    scroll_->setWidget(list);
     items_ = list;
     frame_->showContent();
-    scroll_->verticalScrollBar()->setValue(keep);
     shown_ = Shown::items;
 }
 

@@ -254,7 +254,7 @@ QCoro::Task<void> LabelFormSheet::save()
         nameError_->show();
         co_return;
     }
-    state::Container* c = state::ProviderScope::containerOf(this);
+    state::Container* c = ui::containerOrReport(this);
     if (!c)
         co_return;
     auto& notifier = c->notifier(boardLabelsProvider(boardId_));

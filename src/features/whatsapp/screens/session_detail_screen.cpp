@@ -361,7 +361,7 @@ QCoro::Task<void> AddMemberSheet::submit()
 
 QCoro::Task<void> AddMemberSheet::add(QPointer<AddMemberSheet> self, QString id, QString email, QString role)
 {
-    state::Container* c = state::ProviderScope::containerOf(self);
+    state::Container* c = ui::containerOrReport(self.data());
     if (!c)
         co_return;
     try {

@@ -171,7 +171,7 @@ QCoro::Task<void> CreateSessionSheet::submit()
 
 QCoro::Task<void> CreateSessionSheet::create(QPointer<CreateSessionSheet> self, QString sessionId)
 {
-    state::Container* c = state::ProviderScope::containerOf(self);
+    state::Container* c = ui::containerOrReport(self.data());
     if (!c)
         co_return;
     try {
