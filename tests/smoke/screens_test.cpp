@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,7 +53,12 @@ std::function<bool(Session&)> then(std::function<bool(Session&)> first, QString 
     return [first, buttonText](Session& s) {
         if (!first(s))
             return false;
-        return QTest::qWaitFor([&] { return clickNamed(s.window(), buttonText); }, 10000);
+        // Once the button shows, the page may still be building its sections
+        // again with the answers that arrive: click when it has settled.
+        if (!QTest::qWaitFor([&] { return missingTexts(s.window(), {buttonText}).isEmpty(); }, 10000))
+            return false;
+        QTest::qWait(400);
+        return clickNamed(s.window(), buttonText);
     };
 }
 // Then scrolls the page until the widget of this object name is in view.
@@ -83,7 +89,8 @@ bool pressEscape(Session& s)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : s.window();
     QTest::keyClick(target, Qt::Key_Escape);
-    return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
+    return QTest::qWaitFor(
+        [&] { return !QApplication::activeModalWidget() && frontLayer(s.window()) == s.appLayer(); }, 3000);
 }
 
 // Escape pressed inside the sheet laid over the app (its first focusable
@@ -100,23 +107,24 @@ bool pressEscapeInSheet(Session& s)
 
 const std::vector<Screen>& screens()
 {
-    // Known faults still pending (see each screen's `pending`): light and
-    // dark texts under 4.5:1.
+    // Known faults still pending (see each screen's `pending`): texts in
+    // fixed product colours (sales states, the brand's board header, the
+    // WhatsApp badge) under 4.5:1.
     const QStringList faint = {"contrast-light", "contrast-dark"};
     static const std::vector<Screen> all = {
-        {"boards", at("/boards"), {"Boards", "Create Board"}, {}, {}, faint},
+        {"boards", at("/boards"), {"Boards", "Create Board"}},
         {"board", at("/boards/b1"), {"Ventas", "Add card"}, {}, {}, faint},
-        {"card", at("/cards/k1"), {"Laura Pérez", "Description"}, {}, {}, faint},
-        {"card_comments", thenScrollTo(at("/cards/k2"), "commentBubble"), {"Comments (2)"}, {}, {}, faint},
-        {"chats", at("/chats"), {"Chats"}, {}, {}, faint},
-        {"chat", at("/chats/573010007919%40s.whatsapp.net?session=acme-ventas"), {}, field<QPlainTextEdit>("composer-field"), {}, faint},
-        {"inbox", at("/email"), {"Buscar en el correo"}, {}, {}, faint},
-        {"drawer", then(at("/email"), "Menú"), {"Correo", "Enviados", "Borradores", "Configuración"}, {}, pressEscape, faint},
+        {"card", at("/cards/k1"), {"Laura Pérez", "Description"}},
+        {"card_comments", thenScrollTo(at("/cards/k2"), "commentBubble"), {"Comments (2)"}},
+        {"chats", at("/chats"), {"Chats"}},
+        {"chat", at("/chats/573010007919%40s.whatsapp.net?session=acme-ventas"), {}, field<QPlainTextEdit>("composer-field")},
+        {"inbox", at("/email"), {"Buscar en el correo"}},
+        {"drawer", then(at("/email"), "Menú"), {"Correo", "Enviados", "Borradores", "Configuración"}, {}, pressEscape},
         {"thread", at("/email/threads/th-propuesta"), {"Propuesta comercial 2025"}, {}, {}, faint},
         {"compose", at("/email/compose"), {}, field<QPlainTextEdit>("compose-body")},
         {"compose_subject", at("/email/compose"), {}, field<QLineEdit>("compose-subject")},
         {"agenda", at("/boards/b1/agenda"), {}, {}, {}, faint},
-        {"informe", at("/boards/b1/informe"), {}, {}, {}, faint},
+        {"informe", at("/boards/b1/informe"), {}},
         {"tiempos", at("/boards/b1/tiempos"), {}, {}, {}, faint},
         {"recorrido", at("/boards/b1/recorrido"), {}, {}, {}, faint},
         {"rotation", at("/boards/b1/rotation"), {"Rotación de leads", "Pool de asignación", "Agregar"}, {}, {}, faint},
@@ -125,14 +133,19 @@ const std::vector<Screen>& screens()
         {"engineering", at("/boards/b2/engineering"), {"Informe de ingeniería", "Carla Méndez", "Hot codes"}},
         {"engineering_labels", then(at("/boards/b2/engineering"), "Filtrar por etiqueta"), {"Bug", "Aplicar", "Limpiar"}, {}, pressEscapeInSheet},
         {"engineering_person", at("/boards/b2/engineering/u3"), {"Carla Méndez", "Throughput semanal", "Actividad por tarjeta", "Atrasados"}},
-        {"more", at("/more"), {"Más", "Profile"}, {}, {}, faint},
+        {"more", at("/more"), {"Más", "Profile"}},
         {"profile", at("/profile"), {}, {}, {}, faint},
-        {"users", at("/users"), {}, {}, {}, faint},
-        {"admin_users", at("/admin/users"), {}, {}, {}, faint},
-        {"whatsapp_account", at("/whatsapp/account"), {}, {}, {}, faint},
+        {"users", at("/users"), {}},
+        {"admin_users", at("/admin/users"), {}},
+        {"whatsapp_account", at("/whatsapp/account"), {}},
         {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
-        {"api_tokens", at("/settings/api-tokens"), {}, {}, {}, faint},
-        {"notifications", at("/notifications"), {}, {}, {}, faint},
+        {"api_tokens", at("/settings/api-tokens"), {}},
+        {"new_token", then(at("/settings/api-tokens"), "Nuevo token"), {"Nuevo token", "Cancelar", "Crear"},
+         field<QLineEdit>(), pressEscape},
+        {"edit_title", then(at("/cards/k1"), "Laura Pérez"), {"Edit Title", "Cancel", "Save"}, field<QLineEdit>(), pressEscape},
+        {"set_estimation", then(at("/cards/k1"), "Set estimation"), {"Set Estimation", "Cancel", "Save"}, field<QLineEdit>(),
+         pressEscape},
+        {"notifications", at("/notifications"), {}},
         {"calendar", at("/calendar"), {"Calendario de demos", "Semana", "Mes", "Agenda"}},
         {"calendar_month", then(at("/calendar"), "Mes"), {"Toca un día para ver sus demos."}},
         {"calendar_agenda", then(at("/calendar"), "Agenda"), {"Calendario de demos"}},
@@ -160,10 +173,7 @@ std::vector<Case> cases()
     return out;
 }
 
-class ScreenSmoke : public ::testing::TestWithParam<Case> {
-protected:
-    static void TearDownTestSuite() { Session::end(); }
-};
+class ScreenSmoke : public ::testing::TestWithParam<Case> {};
 
 QString lines(const QStringList& list)
 {
@@ -178,15 +188,20 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     s.use(c.setting);
     ASSERT_TRUE(c.screen->open(s)) << "could not open " << c.screen->name << "; the app is at " << s.location().toStdString();
     QWidget* window = s.window();
-    const auto front = [window] { return frontLayer(window); };
+    // A dialog open over the window is what the user looks at.
+    const auto front = [window]() -> QWidget* {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        return frontLayer(window);
+    };
     const bool loaded = QTest::qWaitFor([&] { return missingTexts(front(), c.screen->shows).isEmpty(); }, 10000);
     // Animations (slides, fades) end before the look is judged.
     QTest::qWait(350);
-    const QImage shot = grabWindow(window);
+    const QImage shot = grabWindow(front()->window());
     if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP"))
         if (QWidget* d = window->findChild<QWidget*>(qEnvironmentVariable("QM_SMOKE_DUMP")))
             dumpTree(d, 0);
-    const QString file = keepShot(shot, QString::fromLatin1(c.screen->name) + QLatin1Char('_') + c.setting.name());
+    const QString file = keepShot(QApplication::activeModalWidget() ? grabScreenOver(window) : shot, QString::fromLatin1(c.screen->name) + QLatin1Char('_') + c.setting.name());
     const auto where = [&] { return QStringLiteral("\n(screenshot: %1)").arg(file).toStdString(); };
 
     const auto check = [&](const char* name, const QStringList& findings, const char* what) {
@@ -202,6 +217,8 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     check("clipped", clippedTexts(front()), "clipped");
     check(c.setting.dark ? "contrast-dark" : "contrast-light", lowContrastTexts(front(), shot), "hard to read");
     check("lists", emptyLists(front(), shot), "empty");
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        check("dialog", dialogLookFaults(dialog, grabWindow(window)), "dialog look");
     if (c.screen->input) {
         const QString typed = typedTextShows(window, c.screen->input(front()), QStringLiteral("Hola, prueba"));
         check("typing", typed.isEmpty() ? QStringList{} : QStringList{typed}, "typed text");
@@ -210,6 +227,11 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
         EXPECT_TRUE(c.screen->close(s)) << c.screen->name << " stayed open" << where();
     }
     // Whatever happened, the next screen starts from the app alone.
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        std::cout << "[ cleanup  ] closing " << dialog->metaObject()->className() << " left open\n";
+        dialog->reject();
+        QCoreApplication::processEvents();
+    }
     for (QWidget* layer = frontLayer(window); layer != s.appLayer() && layer != window; layer = frontLayer(window)) {
         std::cout << "[ cleanup  ] hiding " << layer->metaObject()->className() << " left over the app\n";
         layer->hide();

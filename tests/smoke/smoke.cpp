@@ -9,7 +9,10 @@
 #include "framework/routing/router_view.h"
 #include "shared/theme/theme.h"
 #include "shared/theme/theme_mode_provider.h"
+#include "shared/widgets/app_dialog.h"
 #include "support/settle.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -55,6 +58,13 @@ QCoro::Task<bool> completed(QCoro::Task<> task)
 }
 
 const QString kUser = QStringLiteral("ana@demo.test");
+
+// The one session of the binary ends after its last test, while Qt still runs.
+class SessionEnd : public ::testing::Environment {
+public:
+    void TearDown() override { Session::end(); }
+};
+[[maybe_unused]] ::testing::Environment* const sessionEnd = ::testing::AddGlobalTestEnvironment(new SessionEnd);
 
 } // namespace
 
@@ -193,6 +203,15 @@ QImage grabWindow(QWidget* window)
     QImage shot = screen ? screen->grabWindow(window->winId()).toImage() : QImage();
     if (shot.isNull())
         shot = window->grab().toImage();
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage grabScreenOver(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    QScreen* screen = window->screen();
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QImage shot = screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
     return shot.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -397,7 +416,8 @@ QStringList lowContrastTexts(const QWidget* root, const QImage& shot)
         if (auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull())
             continue;
         const QRect rect = seenRect(w) & shot.rect();
-        if (rect.width() < 3 || rect.height() < 3)
+        // A text cut by the edge of its scroll area shows too little of itself to judge.
+        if (rect.width() < 3 || rect.height() < std::min(w->height(), w->fontMetrics().height()))
             continue;
         const QColor bg = QColor::fromRgb(dominant(shot, rect));
         double best = 1;
@@ -426,6 +446,25 @@ QStringList emptyLists(const QWidget* root, const QImage& shot)
                        .arg(describe(view))
                        .arg(view->model()->rowCount(view->rootIndex()));
     }
+    return out;
+}
+
+QStringList dialogLookFaults(QDialog* dialog, const QImage& windowShot)
+{
+    QStringList out;
+    auto* app = qobject_cast<ui::AppDialog*>(dialog);
+    if (!app)
+        out << QStringLiteral("%1 is not the app's dialog").arg(describe(dialog));
+    QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    QWidget* scrim = owner ? owner->findChild<QWidget*>(QStringLiteral("dialogScrim")) : nullptr;
+    if (!scrim || !scrim->isVisible())
+        out << QStringLiteral("the window under %1 is not dimmed").arg(describe(dialog));
+    // The dialog's edge: its border differs from its inside.
+    const QImage own = grabWindow(dialog);
+    if (!own.isNull() && contrast(QColor::fromRgb(own.pixel(0, own.height() / 2)),
+                                  QColor::fromRgb(own.pixel(own.width() / 2, own.height() - 3))) < 1.2)
+        out << QStringLiteral("%1 has no frame").arg(describe(dialog));
+    Q_UNUSED(windowShot);
     return out;
 }
 
@@ -478,6 +517,7 @@ QString typedTextShows(QWidget* window, QWidget* input, const QString& text)
 {
     if (!input || !isSeen(input))
         return QStringLiteral("no input is seen");
+    window = input->window();
     window->activateWindow();
     input->setFocus(Qt::MouseFocusReason);
     QTest::qWait(50);

@@ -10,6 +10,7 @@
 #include "support/demo_server.h"
 #include "support/temp_root.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
@@ -72,6 +73,8 @@ private:
 
 // The window's pixels as the X server holds them.
 QImage grabWindow(QWidget* window);
+// The screen's pixels where the window is, with whatever lies over it (a dialog).
+QImage grabScreenOver(QWidget* window);
 // Keeps the picture as <build>/smoke-shots/<name>.png.
 QString keepShot(const QImage& shot, const QString& name);
 
@@ -105,6 +108,10 @@ double inkShare(const QImage& shot, const QRect& rect);
 
 // Seen list views whose model holds rows but whose viewport shows nothing.
 QStringList emptyLists(const QWidget* root, const QImage& shot);
+
+// What is wrong with the look of an open dialog: it is not the app's dialog
+// (a frame and a title of its own) or it leaves the window under it undimmed.
+QStringList dialogLookFaults(QDialog* dialog, const QImage& windowShot);
 
 // Types `text` into the input (a line edit or a text edit) and checks it is
 // drawn: an empty input shows its placeholder, the typed text changes the

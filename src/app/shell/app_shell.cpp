@@ -142,9 +142,8 @@ void AppShell::rebuild()
     }
     bar_->setDestinations(tabs, selectedTab(visible_, current));
 
-    QColor tagColor = theme::currentTheme().colors.onSurfaceVariant;
-    tagColor.setAlphaF(0.5f);
-    ui::setTextColor(tag_, tagColor);
+    // Small print: the full muted colour, which stays readable on the bar.
+    ui::setTextColor(tag_, theme::currentTheme().colors.onSurfaceVariant);
     placeTag();
 }
 

@@ -132,7 +132,9 @@ ColorScheme ColorScheme::fromSeed(QColor seed, bool dark)
     c.surfaceContainer = n(dark ? 12 : 94);
     c.surfaceContainerHigh = n(dark ? 17 : 92);
     c.surfaceContainerHighest = n(dark ? 22 : 90);
-    c.outline = nv(dark ? 60 : 50);
+    // Also the app's muted text: tones that read at 4.5:1 on every surface
+    // container of their brightness (tone 90 light, tone 22 dark).
+    c.outline = nv(dark ? 66 : 42);
     c.outlineVariant = nv(dark ? 30 : 80);
     c.inverseSurface = n(dark ? 90 : 20);
     c.onInverseSurface = n(dark ? 20 : 95);

@@ -83,9 +83,14 @@ QString AppTheme::styleSheet() const
              " font-weight: 500; background: %2; color: %3; }"
              "QPushButton[qmButton=\"destructive\"] { background: %4; color: %5; }"
              "QPushButton[qmButton=\"filled\"]:hover { background: %6; }"
+             // The focus ring takes its width from the padding, so the label
+             // keeps the room it was measured with.
              "QPushButton[qmButton=\"filled\"]:focus, QPushButton[qmButton=\"destructive\"]:focus,"
              " QPushButton[qmButton=\"outlined\"]:focus, QPushButton[qmButton=\"text\"]:focus {"
              " outline: none; border: 2px solid %7; }"
+             "QPushButton[qmButton=\"filled\"]:focus, QPushButton[qmButton=\"destructive\"]:focus { padding: 0 22px; }"
+             "QPushButton[qmButton=\"outlined\"]:focus { padding: 0 23px; }"
+             "QPushButton[qmButton=\"text\"]:focus { padding: 0 10px; }"
              "QPushButton[qmButton=\"filled\"]:disabled, QPushButton[qmButton=\"destructive\"]:disabled {"
              " background: %8; color: %9; }")
              .arg(filledButtonHeight)

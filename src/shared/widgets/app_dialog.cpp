@@ -16,14 +16,16 @@ namespace qm::ui {
 namespace {
 
 // A layer over a whole window in the theme's scrim colour; it follows the
-// window's size and takes the clicks that would reach the window below.
+// window's size, takes the clicks that would reach the window below and
+// casts the shadow of the dialog that lies over it.
 class Scrim : public QWidget {
 public:
-    explicit Scrim(QWidget* window) : QWidget(window)
+    Scrim(QWidget* window, QWidget* dialog) : QWidget(window), dialog_(dialog)
     {
         setObjectName(QStringLiteral("dialogScrim"));
         setAttribute(Qt::WA_NoSystemBackground);
         window->installEventFilter(this);
+        dialog->installEventFilter(this);
         setGeometry(window->rect());
     }
 
@@ -34,14 +36,33 @@ protected:
         QColor scrim = theme::currentTheme().colors.scrim;
         scrim.setAlphaF(0.32f);
         p.fillRect(rect(), scrim);
+        if (!dialog_ || !dialog_->isVisible())
+            return;
+        // A soft shadow: rings of falling opacity around the dialog, a little lower than it.
+        const QRect box(mapFromGlobal(dialog_->frameGeometry().topLeft()), dialog_->frameGeometry().size());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        constexpr int kRings = 12;
+        for (int i = kRings; i > 0; --i) {
+            QColor ring = theme::currentTheme().colors.shadow;
+            ring.setAlphaF(0.05f);
+            p.setBrush(ring);
+            p.drawRoundedRect(QRectF(box.adjusted(-i, -i + 4, i, i + 4)), 8 + i, 8 + i);
+        }
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == parent() && event->type() == QEvent::Resize)
             setGeometry(static_cast<QWidget*>(watched)->rect());
+        if (watched == dialog_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                   event->type() == QEvent::Show))
+            update();
         return QWidget::eventFilter(watched, event);
     }
+
+private:
+    QPointer<QWidget> dialog_;
 };
 
 } // namespace
@@ -112,9 +133,13 @@ void AppDialog::showEvent(QShowEvent* event)
     if (PushButton* chosen = defaultAction())
         chosen->setDefault(true);
     QDialog::showEvent(event);
+    // The keyboard goes to the dialog at once, also where no window manager
+    // activates a new window.
+    raise();
+    activateWindow();
     QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     if (over && !scrim_) {
-        scrim_ = new Scrim(over);
+        scrim_ = new Scrim(over, this);
         scrim_->show();
         scrim_->raise();
     }
@@ -125,10 +150,27 @@ void AppDialog::showEvent(QShowEvent* event)
     });
 }
 
+void AppDialog::paintEvent(QPaintEvent*)
+{
+    // Raised above the page: the surface of a raised container inside a frame
+    // line, with or without a window manager's frame around it.
+    const theme::ColorScheme& c = theme::currentTheme().colors;
+    QPainter p(this);
+    p.fillRect(rect(), c.surfaceContainerHigh);
+    p.setPen(QPen(c.outline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void AppDialog::hideEvent(QHideEvent* event)
 {
     undim();
     QDialog::hideEvent(event);
+    // The keyboard goes back to the window under the dialog at once: where no
+    // window manager hands it back, the next key, the next field's focus and
+    // the next sheet's Escape would be lost until a click activates it.
+    if (QWidget* over = parentWidget() ? parentWidget()->window() : nullptr; over && over->isVisible())
+        over->activateWindow();
 }
 
 void AppDialog::undim()

@@ -120,12 +120,83 @@ QVariantAnimation* runWhileShown(QWidget* widget, qreal from, qreal to, int dura
     return animation;
 }
 
-void setTextColor(QWidget* widget, const QColor& color)
+namespace {
+
+using Role = QColor theme::ColorScheme::*;
+constexpr Role kRoles[] = {
+    &theme::ColorScheme::onSurface,          &theme::ColorScheme::onSurfaceVariant,
+    &theme::ColorScheme::primary,            &theme::ColorScheme::onPrimary,
+    &theme::ColorScheme::onPrimaryContainer, &theme::ColorScheme::secondary,
+    &theme::ColorScheme::onSecondary,        &theme::ColorScheme::onSecondaryContainer,
+    &theme::ColorScheme::tertiary,           &theme::ColorScheme::onTertiary,
+    &theme::ColorScheme::onTertiaryContainer, &theme::ColorScheme::error,
+    &theme::ColorScheme::onError,            &theme::ColorScheme::onErrorContainer,
+    &theme::ColorScheme::outline,            &theme::ColorScheme::outlineVariant,
+    &theme::ColorScheme::onInverseSurface,   &theme::ColorScheme::inversePrimary,
+    &theme::ColorScheme::surface,            &theme::ColorScheme::inverseSurface,
+};
+
+void applyTextColor(QWidget* widget, const QColor& color)
 {
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Text, color);
     widget->setPalette(p);
+}
+
+// Keeps a text colour that is one of the theme's roles in that role when the
+// app turns light or dark: the widget takes the role's colour of the new
+// theme (at the same opacity).
+class TextColorFollower : public QObject {
+public:
+    static constexpr const char* kName = "qm-text-color-follower";
+    explicit TextColorFollower(QWidget* widget) : QObject(widget)
+    {
+        setObjectName(QLatin1String(kName));
+        widget->installEventFilter(this);
+    }
+    Role role = nullptr;
+    float alpha = 1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The theme arrives as the application's palette and style sheet.
+        const QEvent::Type type = event->type();
+        if (role && (type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange ||
+                     type == QEvent::PaletteChange || type == QEvent::Show)) {
+            QColor c = theme::currentTheme().colors.*role;
+            c.setAlphaF(alpha);
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->palette().color(QPalette::WindowText) != c)
+                applyTextColor(widget, c);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    applyTextColor(widget, color);
+    Role role = nullptr;
+    const theme::ColorScheme& now = theme::currentTheme().colors;
+    for (Role r : kRoles)
+        if ((now.*r).rgb() == color.rgb()) {
+            role = r;
+            break;
+        }
+    auto* follower = widget->findChild<TextColorFollower*>(QLatin1String(TextColorFollower::kName),
+                                                           Qt::FindDirectChildrenOnly);
+    if (!role) {
+        delete follower;
+        return;
+    }
+    if (!follower)
+        follower = new TextColorFollower(widget);
+    follower->role = role;
+    follower->alpha = color.alphaF();
 }
 
 namespace {

@@ -31,7 +31,9 @@ QLabel* plainText(const QString& text, const QFont& font, const QColor& color, Q
 // A plain-text label, centred and wrapped, in a font and colour.
 QLabel* centredText(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 
-// Sets a label's text colour through its palette.
+// Sets a label's text colour through its palette. A colour that is one of the
+// theme's roles stays that role: when the app turns light or dark the widget
+// takes the role's colour of the new theme.
 void setTextColor(QWidget* widget, const QColor& color);
 
 // Sets a style sheet unless the widget has it already: a new one polishes the

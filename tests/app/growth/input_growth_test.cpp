@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -39,24 +40,36 @@ struct Case {
     std::function<void(const QString&)> run;
 };
 
-void expectLinearGrowth(const Case& c)
+// The ratios of the best times of several rounds, each round timing the three
+// sizes one after the other, so that a busy spell weighs on all of them.
+std::pair<double, double> growthOf(const Case& c, const QString (&inputs)[3], qint64 (&times)[3])
 {
-    SCOPED_TRACE(c.name);
-    const QString inputs[3] = {c.unit.repeated(c.base), c.unit.repeated(c.base * 10), c.unit.repeated(c.base * 100)};
-    // The best of several rounds, each timing the three sizes one after the
-    // other, so that a busy spell of the machine weighs on all of them.
-    qint64 times[3] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
-                       std::numeric_limits<qint64>::max()};
+    for (qint64& t : times)
+        t = std::numeric_limits<qint64>::max();
     for (int round = 0; round < 7; ++round)
         for (int i = 0; i < 3; ++i)
             times[i] = std::min(times[i], timeOf([&] { c.run(inputs[i]); }));
     // A floor of 0.2 ms under each time divided by keeps timer noise and
     // scheduling out of ratios of microseconds.
     constexpr qint64 floor = 200000;
-    const double first = double(times[1]) / double(std::max(times[0], floor));
-    const double second = double(times[2]) / double(std::max(times[1], floor));
-    EXPECT_LT(first, 20.0) << times[0] << " ns, then " << times[1] << " ns";
-    EXPECT_LT(second, 20.0) << times[1] << " ns, then " << times[2] << " ns";
+    return {double(times[1]) / double(std::max(times[0], floor)), double(times[2]) / double(std::max(times[1], floor))};
+}
+
+void expectLinearGrowth(const Case& c)
+{
+    SCOPED_TRACE(c.name);
+    const QString inputs[3] = {c.unit.repeated(c.base), c.unit.repeated(c.base * 10), c.unit.repeated(c.base * 100)};
+    qint64 times[3] = {};
+    // A quadratic function misses by far on every try; a machine busy with
+    // other work may spoil one try, so a miss is measured again, twice at most.
+    std::pair<double, double> growth;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        growth = growthOf(c, inputs, times);
+        if (growth.first < 20.0 && growth.second < 20.0)
+            break;
+    }
+    EXPECT_LT(growth.first, 20.0) << times[0] << " ns, then " << times[1] << " ns";
+    EXPECT_LT(growth.second, 20.0) << times[1] << " ns, then " << times[2] << " ns";
 }
 
 // A chat text laid out the way a bubble lays it out.

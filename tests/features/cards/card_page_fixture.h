@@ -5,6 +5,7 @@
 // stands in for the app's, and the page of one card.
 
 #include "core/router/router_provider.h"
+#include "core/forget_account.h"
 #include "features/cards/screens/card_detail_screen.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "framework/routing/router.h"
@@ -50,6 +51,8 @@ protected:
     {
         scope.reset();
         demo.reset();
+        // What the page kept for the account (attribute drafts) goes, as at log-out.
+        forgetAtLogout();
     }
     cards::CardDetailView* view() { return screen ? screen->view() : nullptr; }
     Card held(const QString& id)

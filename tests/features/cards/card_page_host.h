@@ -3,6 +3,7 @@
 // A card page against the demo server, signed in as one user: the tests of
 // the card's sections open, close and reopen it.
 
+#include "core/forget_account.h"
 #include "features/cards/screens/card_detail_screen.h"
 #include "framework/state/provider_scope.h"
 
@@ -57,6 +58,8 @@ struct CardPageHost {
     {
         scope.reset();
         app.reset();
+        // What the page kept for the account (attribute drafts) goes, as at log-out.
+        forgetAtLogout();
     }
 };
 

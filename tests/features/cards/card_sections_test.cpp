@@ -138,6 +138,34 @@ TEST_F(CardSectionsTest, FieldErrorsStayOnTheirFieldsAndARefusedSaveKeepsTheEdit
     EXPECT_TRUE(p->saveButton()->isEnabled());
 }
 
+TEST_F(CardSectionsTest, LeavingWithUnsavedAttributesKeepsThemAsTheCardsDraft)
+{
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("k1"));
+    auto reopen = [this] {
+        QPointer<CardDetailScreen> gone = screen.data();
+        scope->setChild(nullptr);
+        if (!QTest::qWaitFor([&] { return !gone; }))
+            return false;
+        screen = new CardDetailScreen(QStringLiteral("k1"), {});
+        scope->setChild(screen);
+        return QTest::qWaitFor([this] { return panel() != nullptr; }, 10000);
+    };
+    auto field = [this](const char* key) { return qobject_cast<QLineEdit*>(panel()->control(QString::fromLatin1(key))); };
+    QTest::keyClicks(field("correo"), QStringLiteral("laura@cliente.test"));
+    ASSERT_TRUE(reopen());
+    EXPECT_EQ(field("correo")->text(), QStringLiteral("laura@cliente.test"));
+    EXPECT_TRUE(panel()->model()->draftRestored());
+    EXPECT_TRUE(panel()->saveButton()->isEnabled()) << "the draft is a change to save";
+
+    // Saved, nothing is kept: the next page shows the server's value.
+    panel()->saveButton()->click();
+    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return collected(c, "correo") == "laura@cliente.test"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel() && !panel()->saveButton()->isEnabled(); }, 10000));
+    ASSERT_TRUE(reopen());
+    EXPECT_FALSE(panel()->model()->draftRestored());
+    EXPECT_FALSE(panel()->saveButton()->isEnabled());
+}
+
 TEST_F(CardSectionsTest, CompletenessFollowsTheStoredValuesAndReadOnlyKeysAreNeverSent)
 {
     // The board with the lead layout is in the other workspace.

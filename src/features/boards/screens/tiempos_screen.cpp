@@ -40,12 +40,10 @@ QString stagesExplanation(bool canAdmin)
 
 // ---- SlaEditDialog ----
 
-SlaEditDialog::SlaEditDialog(const TiemposStage& stage, QWidget* parent) : QDialog(parent)
+SlaEditDialog::SlaEditDialog(const TiemposStage& stage, QWidget* parent) : ui::AppDialog(parent, stage.columnName)
 {
-    setWindowTitle(stage.columnName);
     const auto& t = theme::currentTheme();
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(ui::plainText(stage.columnName, t.font(theme::TextRole::titleMedium), t.colors.onSurface, this));
+    QVBoxLayout* column = contentLayout();
     auto* form = new QFormLayout;
     auto* daysRow = new QHBoxLayout;
     days_ = new QLineEdit(this);
@@ -64,13 +62,8 @@ SlaEditDialog::SlaEditDialog(const TiemposStage& stage, QWidget* parent) : QDial
     clock_->setCurrentIndex(stage.slaClock == QLatin1String("gestion") ? 1 : 0);
     form->addRow(QStringLiteral("Reloj"), clock_);
     column->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_ = new ui::PushButton(QStringLiteral("Cancelar"), theme::ButtonKind::text, this);
-    save_ = new ui::PushButton(QStringLiteral("Guardar"), theme::ButtonKind::filled, this);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(save_);
-    column->addLayout(buttons);
+    cancel_ = addAction(QStringLiteral("Cancelar"), theme::ButtonKind::text);
+    save_ = addAction(QStringLiteral("Guardar"), theme::ButtonKind::filled);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, &QDialog::accept);
     save_->setDefault(true);

@@ -5,6 +5,8 @@
 
 #include "features/boards/screens/sales_screen.h"
 
+#include "shared/widgets/app_dialog.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -40,7 +42,7 @@ QString dueSoonLabel(double soonRatio);
 QString stagesExplanation(bool canAdmin);
 
 // The limit editor of one stage: days (empty for no limit) and the clock.
-class SlaEditDialog : public QDialog {
+class SlaEditDialog : public ui::AppDialog {
     Q_OBJECT
 
 public:

@@ -49,14 +49,6 @@ void showError(QLabel* label, const std::optional<QString>& text)
     label->setVisible(text.has_value());
 }
 
-QHBoxLayout* buttonRow(QVBoxLayout* layout)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    layout->addLayout(row);
-    return row;
-}
-
 bool containerAlive(const CardEditorScope& scope)
 {
     return scope.container && scope.containerAlive;
@@ -163,21 +155,15 @@ QDate dueDatePickerStart(const std::optional<QDateTime>& due, const QDate& today
     return std::clamp(start, kFirstDueDate, kLastDueDate);
 }
 
-TitleDialog::TitleDialog(const QString& title, QWidget* parent) : QDialog(parent)
+TitleDialog::TitleDialog(const QString& title, QWidget* parent) : ui::AppDialog(parent, QStringLiteral("Edit Title"))
 {
-    setWindowTitle(QStringLiteral("Edit Title"));
-    auto* layout = new QVBoxLayout(this);
-    QFont heading = t().font(theme::TextRole::titleLarge);
-    layout->addWidget(ui::plainText(QStringLiteral("Edit Title"), heading, t().colors.onSurface, this));
+    QVBoxLayout* layout = contentLayout();
     field_ = new QLineEdit(title, this);
     layout->addWidget(field_);
     error_ = errorText(this);
     layout->addWidget(error_);
-    QHBoxLayout* row = buttonRow(layout);
-    auto* cancel = new ui::PushButton(QStringLiteral("Cancel"), theme::ButtonKind::text, this);
-    save_ = new ui::PushButton(QStringLiteral("Save"), theme::ButtonKind::text, this);
-    row->addWidget(cancel);
-    row->addWidget(save_);
+    auto* cancel = addAction(QStringLiteral("Cancel"), theme::ButtonKind::text);
+    save_ = addAction(QStringLiteral("Save"), theme::ButtonKind::text);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, &QDialog::accept);
     connect(field_, &QLineEdit::returnPressed, this, &QDialog::accept);
@@ -200,13 +186,11 @@ void TitleDialog::accept()
     QDialog::accept();
 }
 
-EstimationDialog::EstimationDialog(std::optional<double> estimation, QWidget* parent) : QDialog(parent)
+EstimationDialog::EstimationDialog(std::optional<double> estimation, QWidget* parent)
+    : ui::AppDialog(parent, QStringLiteral("Set Estimation"))
 {
-    setWindowTitle(QStringLiteral("Set Estimation"));
     const bool inDays = estimation && *estimation >= kHoursPerDay;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ui::plainText(QStringLiteral("Set Estimation"), t().font(theme::TextRole::titleLarge),
-                                    t().colors.onSurface, this));
+    QVBoxLayout* layout = contentLayout();
     auto* line = new QHBoxLayout;
     field_ = new QLineEdit(this);
     field_->setPlaceholderText(QStringLiteral("e.g. 1.5"));
@@ -223,19 +207,15 @@ EstimationDialog::EstimationDialog(std::optional<double> estimation, QWidget* pa
     layout->addWidget(error_);
     conversion_ = ui::plainText(QString(), t().font(theme::TextRole::bodySmall), t().colors.outline, this);
     layout->addWidget(conversion_);
-    QHBoxLayout* row = buttonRow(layout);
     if (estimation) {
-        clear_ = new ui::PushButton(QStringLiteral("Clear"), theme::ButtonKind::destructive, this);
-        row->addWidget(clear_);
+        clear_ = addAction(QStringLiteral("Clear"), theme::ButtonKind::destructive);
         connect(clear_, &QPushButton::clicked, this, [this] {
             outcome_ = Outcome::clear;
             QDialog::accept();
         });
     }
-    auto* cancel = new ui::PushButton(QStringLiteral("Cancel"), theme::ButtonKind::text, this);
-    save_ = new ui::PushButton(QStringLiteral("Save"), theme::ButtonKind::text, this);
-    row->addWidget(cancel);
-    row->addWidget(save_);
+    auto* cancel = addAction(QStringLiteral("Cancel"), theme::ButtonKind::text);
+    save_ = addAction(QStringLiteral("Save"), theme::ButtonKind::text);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, &EstimationDialog::accept);
     connect(field_, &QLineEdit::returnPressed, this, &EstimationDialog::accept);
@@ -270,20 +250,16 @@ void EstimationDialog::accept()
     QDialog::accept();
 }
 
-DueDateDialog::DueDateDialog(const QDate& start, QWidget* parent) : QDialog(parent)
+DueDateDialog::DueDateDialog(const QDate& start, QWidget* parent) : ui::AppDialog(parent, QStringLiteral("Due Date"))
 {
-    setWindowTitle(QStringLiteral("Due Date"));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = contentLayout();
     calendar_ = new QCalendarWidget(this);
     calendar_->setDateRange(kFirstDueDate, kLastDueDate);
     calendar_->setSelectedDate(start);
     calendar_->setGridVisible(false);
     layout->addWidget(calendar_);
-    QHBoxLayout* row = buttonRow(layout);
-    auto* cancel = new ui::PushButton(QStringLiteral("Cancel"), theme::ButtonKind::text, this);
-    auto* ok = new ui::PushButton(QStringLiteral("OK"), theme::ButtonKind::text, this);
-    row->addWidget(cancel);
-    row->addWidget(ok);
+    auto* cancel = addAction(QStringLiteral("Cancel"), theme::ButtonKind::text);
+    auto* ok = addAction(QStringLiteral("OK"), theme::ButtonKind::text);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);

@@ -10,6 +10,8 @@
 #include "core/models/card.h"
 
 #include <QDate>
+#include "shared/widgets/app_dialog.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -53,7 +55,7 @@ QDate dueDatePickerStart(const std::optional<QDateTime>& due, const QDate& today
 
 // "Edit Title": one field, "Cancel" and "Save"; a blank title is refused
 // with "Title is required".
-class TitleDialog : public QDialog {
+class TitleDialog : public ui::AppDialog {
     Q_OBJECT
 public:
     TitleDialog(const QString& title, QWidget* parent = nullptr);
@@ -71,7 +73,7 @@ private:
 
 // "Set Estimation": a number and its unit, the conversion line, and "Clear"
 // (only when the card has an estimation), "Cancel" and "Save".
-class EstimationDialog : public QDialog {
+class EstimationDialog : public ui::AppDialog {
     Q_OBJECT
 public:
     enum class Outcome { none, save, clear };
@@ -104,7 +106,7 @@ private:
 };
 
 // The due-date picker: a calendar from 1 January 2020 to 1 January 2030.
-class DueDateDialog : public QDialog {
+class DueDateDialog : public ui::AppDialog {
     Q_OBJECT
 public:
     DueDateDialog(const QDate& start, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "features/cards/widgets/lead_attributes_panel.h"
 
+#include "core/forget_account.h"
+#include "core/tenant_slug.h"
 #include "features/cards/state/card_detail_notifier.h"
 #include "features/cards/widgets/card_section_rows.h"
 #include "features/cards/widgets/card_sections.h"
@@ -144,6 +146,81 @@ QHash<QString, QString> storedAttributeValues(const Card& card)
 
 // ---- LeadAttributesModel ----
 
+namespace {
+
+// The attribute changes a card page was left with, by workspace and card:
+// kept while the app runs, forgotten at log-out.
+struct AttributeDraft {
+    QHash<QString, QString> baseline;                  // what the server had when the edit began
+    QHash<QString, QString> texts;
+    QHash<QString, std::optional<QString>> choices;
+    QHash<QString, QStringList> sets;
+};
+
+QHash<QString, AttributeDraft>& attributeDrafts()
+{
+    static QHash<QString, AttributeDraft> drafts;
+    return drafts;
+}
+
+const LogoutForgetting forgetAttributeDrafts{[] { attributeDrafts().clear(); }};
+
+QString draftKey(const QString& cardId)
+{
+    return activeTenantSlug().value_or(QString()) + QLatin1Char('/') + cardId;
+}
+
+} // namespace
+
+LeadAttributesModel::~LeadAttributesModel()
+{
+    if (!last_)
+        return;
+    // Leaving the card with changes not saved keeps them as its draft.
+    AttributeDraft draft;
+    for (auto it = initial_.cbegin(); it != initial_.cend(); ++it) {
+        const QString& key = it.key();
+        const QString kind = kinds_.value(key);
+        const QString now = isSelect(kind)  ? choices_.value(key).value_or(QString())
+                            : isMulti(kind) ? joinMultiselect(sets_.value(key), options_.value(key))
+                                            : texts_.value(key);
+        if (now == it.value())
+            continue;
+        draft.baseline.insert(key, it.value());
+        if (isSelect(kind))
+            draft.choices.insert(key, choices_.value(key));
+        else if (isMulti(kind))
+            draft.sets.insert(key, sets_.value(key));
+        else
+            draft.texts.insert(key, texts_.value(key));
+    }
+    const QString key = draftKey((*last_)->id);
+    if (draft.baseline.isEmpty())
+        attributeDrafts().remove(key);
+    else
+        attributeDrafts().insert(key, std::move(draft));
+}
+
+void LeadAttributesModel::restoreDraft(const QString& cardId)
+{
+    const AttributeDraft draft = attributeDrafts().take(draftKey(cardId));
+    // A field the server changed since takes the server's value.
+    for (auto it = draft.baseline.cbegin(); it != draft.baseline.cend(); ++it) {
+        const QString& key = it.key();
+        if (!initial_.contains(key) || initial_.value(key) != it.value())
+            continue;
+        if (draft.choices.contains(key))
+            choices_.insert(key, draft.choices.value(key));
+        else if (draft.sets.contains(key))
+            sets_.insert(key, draft.sets.value(key));
+        else if (draft.texts.contains(key))
+            texts_.insert(key, draft.texts.value(key));
+        else
+            continue;
+        draftRestored_ = true;
+    }
+}
+
 LeadAttributesModel* LeadAttributesModel::of(QWidget* page)
 {
     static const QString name = QStringLiteral("leadAttributesModel");
@@ -213,6 +290,8 @@ void LeadAttributesModel::update(const Card& card, const QList<CardProperty>& pr
             texts_.insert(p.key, incoming);
         }
     }
+    if (!seeded_)
+        restoreDraft(card->id);
     seeded_ = true;
 }
 

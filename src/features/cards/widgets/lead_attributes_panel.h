@@ -39,8 +39,14 @@ QHash<QString, QString> storedAttributeValues(const Card& card);
 class LeadAttributesModel : public QObject {
     Q_OBJECT
 public:
-    // The model of `page`, made on first use; it goes with the page.
+    // The model of `page`, made on first use; it goes with the page. Changes
+    // not saved when it goes stay as the card's draft (until log-out), and
+    // the next page of the card starts from them where the server's value is
+    // still the one they were made over.
     static LeadAttributesModel* of(QWidget* page);
+    ~LeadAttributesModel() override;
+    // Some field started from the card's draft.
+    bool draftRestored() const { return draftRestored_; }
 
     // Seeds the baseline and the values the first time; later, follows the
     // new data without touching the values being edited.
@@ -74,6 +80,7 @@ signals:
 private:
     explicit LeadAttributesModel(QObject* parent) : QObject(parent) {}
     void seedOne(const CardProperty& property, const QString& value);
+    void restoreDraft(const QString& cardId);
 
     bool seeded_ = false;
     std::optional<Card> last_;          // the card data last followed
@@ -85,6 +92,7 @@ private:
     QHash<QString, QStringList> options_;
     QMap<QString, QString> errors_;
     bool saving_ = false;
+    bool draftRestored_ = false;
 };
 
 // "Qué tan completa está la ficha": nothing when no key is counted.

@@ -68,11 +68,9 @@ QString workedHoursText(double hours)
 // ---- CreateSubtaskDialog ----
 
 CreateSubtaskDialog::CreateSubtaskDialog(CardEditorScope scope, QList<BoardColumn> columns, QWidget* parent)
-    : QDialog(parent), scope_(std::move(scope))
+    : ui::AppDialog(parent, QStringLiteral("Add Subtask")), scope_(std::move(scope))
 {
-    setWindowTitle(QStringLiteral("Add Subtask"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ui::plainText(QStringLiteral("Add Subtask"), t().font(theme::TextRole::titleLarge), t().colors.onSurface, this));
+    QVBoxLayout* layout = contentLayout();
     auto* form = new QFormLayout;
     title_ = new QLineEdit(this);
     form->addRow(QStringLiteral("Title *"), title_);
@@ -87,8 +85,7 @@ CreateSubtaskDialog::CreateSubtaskDialog(CardEditorScope scope, QList<BoardColum
     estimation_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     form->addRow(QStringLiteral("Estimation (hours)"), estimation_);
     layout->addLayout(form);
-    create_ = new ui::PushButton(QStringLiteral("Create Subtask"), theme::ButtonKind::filled, this);
-    layout->addWidget(create_);
+    create_ = addAction(QStringLiteral("Create Subtask"), theme::ButtonKind::filled);
     connect(create_, &QPushButton::clicked, this, &CreateSubtaskDialog::accept);
     connect(title_, &QLineEdit::returnPressed, this, &CreateSubtaskDialog::accept);
     connect(title_, &QLineEdit::textChanged, this, [this] { error_->hide(); });

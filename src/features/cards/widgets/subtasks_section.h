@@ -35,7 +35,7 @@ std::optional<double> subtaskEstimation(const QString& text);
 QString workedHoursText(double hours);
 
 // "Add Subtask": title, column and estimation, and "Create Subtask".
-class CreateSubtaskDialog : public QDialog {
+class CreateSubtaskDialog : public ui::AppDialog {
     Q_OBJECT
 public:
     CreateSubtaskDialog(CardEditorScope scope, QList<BoardColumn> columns, QWidget* parent = nullptr);

@@ -36,29 +36,6 @@ constexpr int kIcon = 24;
 constexpr int kButton = 36;
 constexpr int kFab = 56;
 
-QHBoxLayout* dialogActions(QDialog* dialog, QVBoxLayout* layout)
-{
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(theme::spacing::s);
-    actions->addStretch();
-    layout->addLayout(actions);
-    Q_UNUSED(dialog);
-    return actions;
-}
-
-QVBoxLayout* dialogLayout(QDialog* dialog, const QString& title)
-{
-    const theme::AppTheme& t = theme::currentTheme();
-    dialog->setModal(true);
-    dialog->setWindowTitle(title);
-    dialog->setMinimumWidth(360);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(theme::spacing::xl, theme::spacing::xl, theme::spacing::xl, theme::spacing::xl);
-    layout->setSpacing(theme::spacing::l);
-    layout->addWidget(ui::plainText(title, t.font(theme::TextRole::titleLarge), t.colors.onSurface, dialog, true));
-    return layout;
-}
-
 } // namespace
 
 QString apiTokenSubtitle(const ApiToken& token)
@@ -153,20 +130,18 @@ void ApiTokenRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 // ---------------------------------------------------------------- dialogs
 
-NewTokenDialog::NewTokenDialog(QWidget* parent) : QDialog(parent)
+NewTokenDialog::NewTokenDialog(QWidget* parent) : ui::AppDialog(parent, QStringLiteral("Nuevo token"))
 {
     const theme::AppTheme& t = theme::currentTheme();
-    QVBoxLayout* layout = dialogLayout(this, QStringLiteral("Nuevo token"));
+    setMinimumWidth(360);
+    QVBoxLayout* layout = contentLayout();
     layout->addWidget(ui::plainText(QStringLiteral("Nombre"), t.font(theme::TextRole::labelLarge), t.colors.onSurface, this));
     name_ = new QLineEdit(this);
     name_->setPlaceholderText(QStringLiteral("Para qué lo vas a usar"));
     name_->setAccessibleName(QStringLiteral("Nombre"));
     layout->addWidget(name_);
-    QHBoxLayout* actions = dialogActions(this, layout);
-    cancel_ = new ui::PushButton(QStringLiteral("Cancelar"), theme::ButtonKind::text, this);
-    create_ = new ui::PushButton(QStringLiteral("Crear"), theme::ButtonKind::filled, this);
-    actions->addWidget(cancel_);
-    actions->addWidget(create_);
+    cancel_ = addAction(QStringLiteral("Cancelar"), theme::ButtonKind::text);
+    create_ = addAction(QStringLiteral("Crear"), theme::ButtonKind::filled);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(create_, &QPushButton::clicked, this, [this] {
         result_ = name_->text().trimmed();
@@ -176,10 +151,12 @@ NewTokenDialog::NewTokenDialog(QWidget* parent) : QDialog(parent)
     name_->setFocus();
 }
 
-TokenCreatedDialog::TokenCreatedDialog(const SecretText& token, QWidget* parent) : QDialog(parent)
+TokenCreatedDialog::TokenCreatedDialog(const SecretText& token, QWidget* parent)
+    : ui::AppDialog(parent, QStringLiteral("Token creado"))
 {
     const theme::AppTheme& t = theme::currentTheme();
-    QVBoxLayout* layout = dialogLayout(this, QStringLiteral("Token creado"));
+    setMinimumWidth(360);
+    QVBoxLayout* layout = contentLayout();
     layout->addWidget(ui::plainText(QStringLiteral("Cópialo ahora — no se vuelve a mostrar."),
                                     t.font(theme::TextRole::bodyMedium), t.colors.onSurface, this, true));
     text_ = new QPlainTextEdit(this);
@@ -193,9 +170,7 @@ TokenCreatedDialog::TokenCreatedDialog(const SecretText& token, QWidget* parent)
     text_->setMaximumHeight(QFontMetrics(mono).height() * 4);
     text_->setAccessibleName(QStringLiteral("Token"));
     layout->addWidget(text_);
-    QHBoxLayout* actions = dialogActions(this, layout);
-    copy_ = new ui::PushButton(QStringLiteral("Copiar y cerrar"), theme::ButtonKind::filled, this);
-    actions->addWidget(copy_);
+    copy_ = addAction(QStringLiteral("Copiar y cerrar"), theme::ButtonKind::filled);
     connect(copy_, &QPushButton::clicked, this, [this] {
         QApplication::clipboard()->setText(text_->toPlainText());
         accept();

@@ -9,6 +9,8 @@
 
 #include "shared/widgets/record_list_model.h"
 
+#include "shared/widgets/app_dialog.h"
+
 #include <QDialog>
 #include <QStyledItemDelegate>
 
@@ -44,7 +46,7 @@ public:
 };
 
 // "Nuevo token": the name field, "Cancelar" and "Crear".
-class NewTokenDialog : public QDialog {
+class NewTokenDialog : public ui::AppDialog {
     Q_OBJECT
 public:
     explicit NewTokenDialog(QWidget* parent);
@@ -63,7 +65,7 @@ private:
 
 // "Token creado": the token text, selectable, and "Copiar y cerrar", which
 // puts it on the clipboard. The text lives only in this dialog.
-class TokenCreatedDialog : public QDialog {
+class TokenCreatedDialog : public ui::AppDialog {
     Q_OBJECT
 public:
     TokenCreatedDialog(const SecretText& token, QWidget* parent);
