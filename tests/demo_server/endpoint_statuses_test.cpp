@@ -73,6 +73,15 @@ TEST(DemoServerEndpoints, AnswerTheStatusesTheClientExpects)
         {"DELETE", "/boards/b2.json", "", 204},
         {"POST", "/device_tokens.json", R"({"token":"abc","platform":"windows"})", 201},
         {"GET", "/tenants.json", "", 200},
+        {"GET", "/chat_lists.json", "", 200},
+        {"GET", "/chat_lists/cl1.json", "", 200},
+        {"GET", "/chat_lists/chats?session_id=acme-ventas&q=", "", 200},
+        {"POST", "/chat_lists.json", R"({"funnel_chat_list":{"name":"Feria","kind":"static"}})", 201},
+        {"PATCH", "/chat_lists/cl2.json", R"({"funnel_chat_list":{"name":"Reactivar"}})", 200},
+        {"POST", "/chat_lists/cl2/members/bulk",
+         R"({"items":[{"session_id":"acme-ventas","jid":"5730011234567@s.whatsapp.net","name":""}]})", 200},
+        {"POST", "/chat_lists/cl2/bulk_send.json", R"({"body":"Hola","caption":"","interval_seconds":30})", 201},
+        {"DELETE", "/chat_lists/cl2.json", "", 204},
     };
     for (const Step& s : steps) {
         const DemoReply r = ana.sendRaw(s.method, s.path, s.body, s.body.isEmpty() ? QByteArray() : "application/json");

@@ -8,6 +8,9 @@
 // screenshots land in <build>/smoke-shots.
 #include "smoke.h"
 
+#include "features/broadcast/widgets/broadcast_sheets.h"
+#include "features/whatsapp/widgets/session_picker_sheet.h"
+
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -93,6 +97,25 @@ bool pressEscape(Session& s)
         [&] { return !QApplication::activeModalWidget() && frontLayer(s.window()) == s.appLayer(); }, 3000);
 }
 
+// A list's "Añadir chats", then its first WhatsApp line: the add-chats
+// sheet, once it lists the line's chats.
+bool openAddChats(Session& s)
+{
+    if (!then(at("/chat_lists/cl1"), "Añadir chats")(s))
+        return false;
+    SessionPickerSheet* picker = nullptr;
+    if (!QTest::qWaitFor([&] {
+            picker = s.window()->findChild<SessionPickerSheet*>();
+            return picker && picker->isVisible() && picker->list()->count() > 0;
+        }, 10000))
+        return false;
+    emit picker->list()->itemClicked(picker->list()->item(0));
+    return QTest::qWaitFor([&] {
+        auto* sheet = s.window()->findChild<broadcast::AddChatsSheet*>();
+        return sheet && sheet->isVisible() && !sheet->loading();
+    }, 10000);
+}
+
 // Escape pressed inside the sheet laid over the app (its first focusable
 // control, else the sheet), as a user whose focus is in the sheet does.
 bool pressEscapeInSheet(Session& s)
@@ -153,6 +176,13 @@ const std::vector<Screen>& screens()
          {}, pressEscapeInSheet},
         {"board_calendar", at("/boards/b1/calendar"), {"Calendario de demos", "Semana"}},
         {"calendar_connection", at("/settings/calendar"), {"Google Calendar", "Conectado", "Desconectar"}},
+        {"chat_lists", at("/chat_lists"), {"Listas de difusión", "Clientes VIP", "Nueva lista"}},
+        {"chat_list", at("/chat_lists/cl1"), {"Clientes VIP", "Miembros", "Añadir chats", "Iniciar envío"}},
+        {"bulk_send_run", at("/chat_lists/cl1/runs/cl1-r1"), {"Progreso del envío", "Finalizado", "Destinatarios (5)"}},
+        {"list_form", then(at("/chat_lists"), "Nueva lista"), {"Nombre", "Crear"}, field<QLineEdit>("list-name"), pressEscape},
+        {"send_sheet", then(at("/chat_lists/cl1"), "Iniciar envío"), {"Mensaje", "Enviar"}, field<QPlainTextEdit>("send-message"),
+         pressEscape},
+        {"add_chats", openAddChats, {"Agregar chats", "Añadir"}, field<QLineEdit>("add-chats-search"), pressEscape},
         {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
         {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}, {}, {}, faint},
     };

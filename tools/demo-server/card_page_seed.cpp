@@ -47,7 +47,7 @@ void applyCardPageSeed(State& s)
         const json::object& o = item.get_object();
         s.chatLists.push_back(ChatListRec{seedString(o, "id", s.newId(QStringLiteral("cl"))), seedString(o, "workspace_id"),
                                           seedString(o, "name"), seedString(o, "kind", QStringLiteral("static")),
-                                          seedStringList(o, "cards"), seedInt(o, "runs_count")});
+                                          seedStringList(o, "cards"), seedInt(o, "runs_count"), std::nullopt, {}, {}});
     }
 }
 

@@ -61,11 +61,16 @@ int main(int argc, char** argv)
     const QCommandLineOption pingInterval(QStringLiteral("ping-interval"),
                                           QStringLiteral("Milliseconds between ActionCable pings (default 3000)."),
                                           QStringLiteral("MS"), QStringLiteral("3000"));
+    const QCommandLineOption sendSecond(QStringLiteral("bulk-send-second-ms"),
+                                        QStringLiteral("Milliseconds one second of a bulk send's clock lasts (default 1000; "
+                                                       "tests shorten it)."),
+                                        QStringLiteral("MS"), QStringLiteral("1000"));
     const QCommandLineOption watchStdin(QStringLiteral("watch-stdin"),
                                         QStringLiteral("Stop when standard input closes (for test fixtures)."));
     const QCommandLineOption testControls(QStringLiteral("test-controls"),
                                           QStringLiteral("Serve /__test__/faults, which forces the answers of chosen requests (for tests)."));
-    parser.addOptions({port, bind, allowRemote, seed, cards, streamKey, codeLifetime, pingInterval, watchStdin, testControls});
+    parser.addOptions({port, bind, allowRemote, seed, cards, streamKey, codeLifetime, pingInterval, sendSecond, watchStdin,
+                       testControls});
     parser.process(app);
 
     bool ok = false;
@@ -88,6 +93,10 @@ int main(int argc, char** argv)
     if (!ok || pingMs < 10)
         return fail(QStringLiteral("--ping-interval must be a number of milliseconds (10 or more)"));
 
+    const int sendSecondMs = parser.value(sendSecond).toInt(&ok);
+    if (!ok || sendSecondMs < 1)
+        return fail(QStringLiteral("--bulk-send-second-ms must be a number of milliseconds (1 or more)"));
+
     QString error;
     std::optional<State> state;
     if (parser.isSet(seed)) {
@@ -103,6 +112,7 @@ int main(int argc, char** argv)
     if (!state)
         return fail(QStringLiteral("bad seed: %1").arg(error));
     addLargeBoard(*state, cardCount);
+    state->bulkSendSecondMs = sendSecondMs;
 
     ServerOptions options;
     options.address = address;

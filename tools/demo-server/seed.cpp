@@ -1,6 +1,7 @@
 #include "seed.h"
 #include "whatsapp_seed.h"
 
+#include "broadcast_runs.h"
 #include "card_page_seed.h"
 #include "card_sections_seed.h"
 #include "json_util.h"
@@ -244,6 +245,8 @@ std::optional<State> builtInSeed(QString* error)
         applyCardPageSeed(*state);
     if (state)
         applyCardSectionsSeed(*state);
+    if (state)
+        applyBroadcastSeed(*state);
     return state;
 }
 

@@ -155,11 +155,42 @@ struct NotificationRec {
     QDateTime createdAt;
 };
 
-// A broadcast list and the cards whose chats it holds.
+// One chat of a broadcast list: a chat of one WhatsApp line, added from a
+// line's chats or through a card (then `cardId` names the card).
+struct ChatListMemberRec {
+    QString id, sessionId, jid, name;
+    std::optional<QString> phone, cardId;
+};
+
+// One recipient of a bulk send and what became of it.
+struct BulkSendTargetRec {
+    QString sessionId, jid, name;
+    QString status = QStringLiteral("pending"); // "pending", "sent", "failed", "skipped"
+    QString error;
+    qint64 doneAtMs = 0;                        // when it was sent, failed or skipped
+};
+
+// One bulk send of a list. It waits one clock second in the queue, then
+// works through its recipients one per interval (see broadcast_runs.h).
+struct BulkSendRunRec {
+    QString id, body;
+    qint64 intervalSeconds = 30;
+    QString state = QStringLiteral("queued");   // "queued", "running", "finished", "cancelled"
+    qint64 createdAtMs = 0, startsAtMs = 0;
+    qint64 finishedAtMs = 0;                    // 0: not finished
+    std::vector<BulkSendTargetRec> targets;
+};
+
+// A broadcast list. Static lists hold their members; a dynamic list ("kind"
+// "dynamic") reaches the chats its rule picks (its preview). `cardIds` are
+// the cards whose chats were added through the card page.
 struct ChatListRec {
     QString id, workspaceId, name, kind = QStringLiteral("static");
     QStringList cardIds;
-    qint64 runsCount = 0;
+    qint64 runsCount = 0;                       // finished runs the seed gives it (applyBroadcastSeed)
+    std::optional<QString> description;
+    std::vector<ChatListMemberRec> members;
+    std::vector<BulkSendRunRec> runs;           // newest first
 };
 
 // A client project cards can be assigned to.
@@ -234,6 +265,9 @@ public:
     void renumberColumns(const QString& boardId);
 
     qint64 nextSerial = 1000;
+    // How long one second of a bulk send's clock lasts, in milliseconds
+    // (tests shorten it with --bulk-send-second-ms).
+    qint64 bulkSendSecondMs = 1000;
 };
 
 } // namespace qm::demo

@@ -7,6 +7,7 @@
 #include "features/boards/screens/board_page_route.h"
 #include "features/boards/screens/boards_screen.h"
 #include "features/calendar/screens/calendar_routes.h"
+#include "features/broadcast/screens/broadcast_routes.h"
 #include "features/email/screens/email_thread_screen.h"
 #include "features/more/more_routes.h"
 #include "features/vexa/screens/projects_screens.h"
@@ -94,6 +95,7 @@ std::vector<Branch> shellBranches()
     branches[branch::more].routes = moreRoutes();
     std::ranges::move(whatsappSessionRoutes(), std::back_inserter(branches[branch::more].routes));
     std::ranges::move(calendar::calendarRoutes(), std::back_inserter(branches[branch::more].routes));
+    branches[branch::more].routes.push_back(broadcast::broadcastRoute());
     std::ranges::move(vexa::projectRoutes(), std::back_inserter(branches[branch::more].routes));
     branches[branch::more].initialLocation = QStringLiteral("/more");
     return branches;

@@ -31,6 +31,7 @@ inline constexpr QRgb offlineOrange = 0xFFEF6C00;  // orange 800
 inline constexpr QRgb amber = 0xFFFFC107;
 inline constexpr QRgb amber800 = 0xFFFF8F00;
 inline constexpr QRgb green = 0xFF4CAF50;
+inline constexpr QRgb green800 = 0xFF2E7D32;        // dark green text on a green tint
 inline constexpr QRgb red = 0xFFF44336;
 inline constexpr QRgb grey = 0xFF9E9E9E;           // also the label fallback
 inline constexpr QRgb snackError = 0xFFD32F2F;

@@ -794,6 +794,10 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
             stroke(p, funnel, color, 1.8);
         break;
     }
+    case Icon::removeCircleOutline:
+        stroke(p, circle(12, 12, 9), color);
+        stroke(p, line({{7.5, 12}, {16.5, 12}}), color);
+        break;
     }
 }
 

@@ -123,6 +123,7 @@ enum class Icon {
     linkOff,           // two chain links struck through
     filterAlt,         // a filled funnel
     filterAltOutline,  // the funnel's outline
+    removeCircleOutline, // a minus in a ring
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

@@ -390,8 +390,8 @@ TEST_F(CardNotifierTest, OptionsListsTemplatesAndTheBookingForm)
 
     const auto lists = qm::test::waitSettled(c().future(chatListsProvider));
     ASSERT_EQ(lists.index(), 1u);
-    ASSERT_EQ(std::get<1>(lists).size(), 2);
-    EXPECT_EQ(std::get<1>(lists).first().membersCount, 2);
+    ASSERT_EQ(std::get<1>(lists).size(), 3);  // two static lists and the dynamic "Sin responder"
+    EXPECT_EQ(std::get<1>(lists).first().membersCount, 5);
 }
 
 TEST_F(CardNotifierTest, AttributeSavesSucceedOnlyOn2xx)

@@ -214,7 +214,7 @@ TEST_F(CardSectionsTest, ReaderSeesValuesOnly)
     EXPECT_EQ(inBlock<SwitchSessionAction>(CardBlock::conversations), nullptr);
     auto* lists = inBlock<BroadcastListsSection>(CardBlock::broadcastLists);
     ASSERT_TRUE(lists);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lists->rows().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists->rows().size() == 3; }));
     EXPECT_EQ(lists->addButton(QStringLiteral("cl2")), nullptr) << "adding to a list is for editors";
 }
 
@@ -399,7 +399,7 @@ TEST_F(CardSectionsTest, TheLineSwitchesAndTheCardJoinsAList)
     // The lists are fetched again, so the member count is right.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto* now = inBlock<BroadcastListsSection>(CardBlock::broadcastLists);
-        if (!now || now->rows().size() != 2 || now->addButton(QStringLiteral("cl2")))
+        if (!now || now->rows().size() != 3 || now->addButton(QStringLiteral("cl2")))
             return false;
         const auto texts = now->rows()[1]->findChildren<QLabel*>();
         return std::any_of(texts.begin(), texts.end(), [](QLabel* l) { return l->text() == QStringLiteral("1 miembro"); });

@@ -132,9 +132,9 @@ TEST_F(MoreScreenTest, AnAdminSeesEveryEntryTheSwitchAndLogOut)
 TEST_F(MoreScreenTest, EntriesWithoutAPageAreLeftOut)
 {
     show(User{"u1", "Ana Torres", "ana@demo.test", QStringLiteral("admin")}, twoWorkspaces(), true);
-    EXPECT_EQ(titles(), (QStringList{"WA Sessions", "WA Account", "Users", "Vexa Projects", "Calendario de demos",
-                                     "Admin Users", "Profile", "Tokens de API", "Google Calendar", "Cambiar workspace",
-                                     "Logout"}));
+    EXPECT_EQ(titles(), (QStringList{"WA Sessions", "WA Account", "Listas de difusión", "Users", "Vexa Projects",
+                                     "Calendario de demos", "Admin Users", "Profile", "Tokens de API", "Google Calendar",
+                                     "Cambiar workspace", "Logout"}));
     EXPECT_EQ(screen->sectionTitles(), (QStringList{"WHATSAPP", "EQUIPO Y PROYECTOS", "CUENTA"}));
 }
 

@@ -415,39 +415,6 @@ HttpResponse cancelDemo(Context& ctx)
     throw errorAnswer(404, QStringLiteral("No existe esa demo"));
 }
 
-json::object chatListJson(const ChatListRec& l)
-{
-    return json::object{{"id", js(l.id)},           {"name", js(l.name)}, {"description", nullptr},
-                        {"kind", js(l.kind)},       {"static", l.kind == QLatin1String("static")},
-                        {"members_count", qint64(l.cardIds.size())}, {"runs_count", l.runsCount}};
-}
-
-HttpResponse chatLists(Context& ctx)
-{
-    json::array out;
-    for (const auto& l : ctx.state.chatLists)
-        if (l.workspaceId == ctx.workspace->id)
-            out.push_back(chatListJson(l));
-    return HttpResponse::json(200, out);
-}
-
-HttpResponse addListMember(Context& ctx)
-{
-    const QString id = ctx.param(QStringLiteral("list"));
-    const auto list = std::find_if(ctx.state.chatLists.begin(), ctx.state.chatLists.end(),
-                                   [&](const ChatListRec& l) { return l.id == id && l.workspaceId == ctx.workspace->id; });
-    if (list == ctx.state.chatLists.end())
-        throw errorAnswer(404, QStringLiteral("No existe esa lista"));
-    CardRec& card = ctx.card(requireId(ctx.body(), "card_id"));
-    if (!card.whatsappJid)
-        throw errorAnswer(422, QStringLiteral("La tarjeta no tiene chat de WhatsApp"));
-    if (list->cardIds.contains(card.id))
-        return HttpResponse::json(200, json::object{{"ok", true}, {"list", chatListJson(*list)}});
-    list->cardIds << card.id;
-    ctx.boardChanged(card.boardId);
-    return HttpResponse::json(201, json::object{{"ok", true}, {"list", chatListJson(*list)}});
-}
-
 } // namespace
 
 void addCardPageEndpoints(Router& router)
@@ -467,8 +434,6 @@ void addCardPageEndpoints(Router& router)
     router.add(QStringLiteral("GET"), card + QStringLiteral("/demos/new.json"), Access::Workspace, demoForm);
     router.add(QStringLiteral("POST"), card + QStringLiteral("/demos.json"), Access::Workspace, bookDemo);
     router.add(QStringLiteral("DELETE"), card + QStringLiteral("/demos/:demo.json"), Access::Workspace, cancelDemo);
-    router.add(QStringLiteral("GET"), QStringLiteral("/chat_lists.json"), Access::Workspace, chatLists);
-    router.add(QStringLiteral("POST"), QStringLiteral("/chat_lists/:list/members"), Access::Workspace, addListMember);
 }
 
 } // namespace qm::demo
