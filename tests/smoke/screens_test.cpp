@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QTextEdit>
@@ -175,6 +176,13 @@ const std::vector<Screen>& screens()
         {"ads_google_customer", at("/ads/google/customers/1234567890"), {"Quelmar Ads MCC", "Campaigns (3)", "ENABLED"}},
         {"ads_google_campaign", at("/ads/google/campaigns/gc_1"), {"In Quelmar Ads MCC", "Historial de presupuesto", "Ad Groups (2)"}},
         {"ads_google_ad_group", at("/ads/google/ad_groups/gc_1_g1"), {"Grupo 1", "Ads (2)"}},
+        {"calendar", at("/calendar"), {"Calendario de demos", "Semana", "Mes", "Agenda"}},
+        {"calendar_month", then(at("/calendar"), "Mes"), {"Toca un día para ver sus demos."}},
+        {"calendar_agenda", then(at("/calendar"), "Agenda"), {"Calendario de demos"}},
+        {"calendar_filters", then(at("/calendar"), "Filtros"), {"Filtros", "Las que dirijo", "Incluir canceladas", "Aplicar"},
+         {}, pressEscapeInSheet},
+        {"board_calendar", at("/boards/b1/calendar"), {"Calendario de demos", "Semana"}},
+        {"calendar_connection", at("/settings/calendar"), {"Google Calendar", "Conectado", "Desconectar"}},
         {"chat_lists", at("/chat_lists"), {"Listas de difusión", "Clientes VIP", "Nueva lista"}},
         {"chat_list", at("/chat_lists/cl1"), {"Clientes VIP", "Miembros", "Añadir chats", "Iniciar envío"}},
         {"bulk_send_run", at("/chat_lists/cl1/runs/cl1-r1"), {"Progreso del envío", "Finalizado", "Destinatarios (5)"}},

@@ -43,6 +43,26 @@ void applyBoard(BoardRec& board, const json::object& o)
     board.readOnlyKeys += seedStringList(o, "read_only_keys");
 }
 
+// A seeded demo's start is given relative to today ("start_in_days" and the
+// local "start_time"), so the calendar always has demos around the current week.
+void placeDemos(json::object& page, const QDateTime& now)
+{
+    auto* demos = page.if_contains("demos");
+    if (!demos || !demos->is_array())
+        return;
+    for (auto& item : demos->get_array()) {
+        json::object* d = item.if_object();
+        if (!d || !d->contains("start_in_days"))
+            continue;
+        const QDate day = now.toLocalTime().date().addDays(seedInt(*d, "start_in_days"));
+        const QTime time = QTime::fromString(seedString(*d, "start_time", QStringLiteral("10:00")), QStringLiteral("HH:mm"));
+        const QDateTime start(day, time.isValid() ? time : QTime(10, 0));
+        (*d)["start_at"] = js(isoTime(start.toUTC()));
+        d->erase("start_in_days");
+        d->erase("start_time");
+    }
+}
+
 } // namespace
 
 void applyCardSectionsSeed(State& s)
@@ -51,6 +71,7 @@ void applyCardSectionsSeed(State& s)
     if (!seed)
         return;
     const json::object& root = *seed;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     if (const auto* boards = root.if_contains("boards"); boards && boards->is_object())
         for (const auto& [key, value] : boards->get_object())
             if (BoardRec* board = s.board(QString::fromUtf8(key.data(), qsizetype(key.size()))); board && value.is_object())
@@ -85,7 +106,14 @@ void applyCardSectionsSeed(State& s)
             if (const auto* page = o.if_contains("page"); page && page->is_object())
                 for (const auto& [field, v] : page->get_object())
                     card->page[field] = v;
+            placeDemos(card->page, now);
         }
+    if (const auto* links = root.if_contains("calendar_links"); links && links->is_object())
+        for (const auto& [key, value] : links->get_object())
+            if (value.is_object())
+                s.calendarLinks[QString::fromUtf8(key.data(), qsizetype(key.size()))] = CalendarLinkRec{
+                    seedString(value.get_object(), "google_email"),
+                    now.addDays(-seedInt(value.get_object(), "connected_days_ago"))};
 }
 
 } // namespace qm::demo

@@ -68,6 +68,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addSettingsEndpoints(router_);
     addSalesEndpoints(router_);
     addAdsEndpoints(router_);
+    addCalendarEndpoints(router_);
     addBroadcastEndpoints(router_);
     addEngineeringEndpoints(router_);
     if (options_.testControls)

@@ -219,6 +219,12 @@ struct ApiTokenRec {
     std::optional<QDateTime> lastUsedAt, revokedAt;
 };
 
+// A user's link to an outside calendar (made on the web; the client can only remove it).
+struct CalendarLinkRec {
+    QString googleEmail;
+    QDateTime connectedAt;
+};
+
 class State {
 public:
     std::vector<UserRec> users;
@@ -235,6 +241,7 @@ public:
     std::vector<WhatsappAccountRec> whatsappAccounts;
     std::vector<ApiTokenRec> apiTokens;
     std::map<QString, AdsWorkspaceState> ads; // by workspace id, made on first use
+    std::map<QString, CalendarLinkRec> calendarLinks; // by user id
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

@@ -7,6 +7,7 @@
 #include "features/boards/screens/board_admin_routes.h"
 #include "features/boards/screens/board_page_route.h"
 #include "features/boards/screens/boards_screen.h"
+#include "features/calendar/screens/calendar_routes.h"
 #include "features/broadcast/screens/broadcast_routes.h"
 #include "features/email/screens/email_thread_screen.h"
 #include "features/more/more_routes.h"
@@ -78,6 +79,7 @@ std::vector<Branch> shellBranches()
     boards.routes[0].routes.push_back(boardLabelsRoute());
     for (auto& route : boards::boardAdminRoutes()) boards.routes[0].routes.push_back(std::move(route));
     boards::addSalesRoutes(boards.routes.front());
+    boards.routes.front().routes.push_back(calendar::boardCalendarRoute());
     reports::addEngineeringRoutes(boards.routes.front());
     branches[branch::boards].routes = {boards};
     for (auto& route : cards::cardRoutes())
@@ -94,6 +96,7 @@ std::vector<Branch> shellBranches()
     branches[branch::more].routes = moreRoutes();
     std::ranges::move(whatsappSessionRoutes(), std::back_inserter(branches[branch::more].routes));
     std::ranges::move(ads::adsRoutes(), std::back_inserter(branches[branch::more].routes));
+    std::ranges::move(calendar::calendarRoutes(), std::back_inserter(branches[branch::more].routes));
     branches[branch::more].routes.push_back(broadcast::broadcastRoute());
     std::ranges::move(vexa::projectRoutes(), std::back_inserter(branches[branch::more].routes));
     branches[branch::more].initialLocation = QStringLiteral("/more");

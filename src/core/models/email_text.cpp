@@ -1,6 +1,7 @@
 #include "core/models/email_text.h"
 
 #include "core/models/email_thread.h"
+#include "core/models/spanish_dates.h"
 #include "framework/html/html_fragment.h"
 
 #include <QRegularExpression>
@@ -268,13 +269,6 @@ QString twoDigits(int n)
     return QString::number(n).rightJustified(2, u'0');
 }
 
-QString monthAbbreviation(int month)
-{
-    static const char* const names[] = {"ene", "feb", "mar", "abr", "may", "jun",
-                                        "jul", "ago", "sep", "oct", "nov", "dic"};
-    return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
-}
-
 QString mailListTime(const std::optional<QDateTime>& time)
 {
     return mailListTime(time, QDateTime::currentDateTimeUtc());
@@ -290,7 +284,7 @@ QString mailListTime(const std::optional<QDateTime>& time, const QDateTime& now)
     if (d == n.date())
         return twoDigits(t.time().hour()) + u':' + twoDigits(t.time().minute());
     if (d.year() == n.date().year())
-        return QString::number(d.day()) + u' ' + monthAbbreviation(d.month());
+        return QString::number(d.day()) + u' ' + spanishMonthAbbreviation(d.month());
     return twoDigits(d.day()) + u'/' + twoDigits(d.month()) + u'/' + twoDigits(((d.year() % 100) + 100) % 100);
 }
 
@@ -300,7 +294,7 @@ QString formatEmailTime(const std::optional<QDateTime>& time)
         return {};
     const QDateTime t = toBogota(*time);
     const QDate d = t.date();
-    return QString::number(d.day()) + u' ' + monthAbbreviation(d.month()) + u' ' + QString::number(d.year()) +
+    return QString::number(d.day()) + u' ' + spanishMonthAbbreviation(d.month()) + u' ' + QString::number(d.year()) +
            QStringLiteral(", ") + twoDigits(t.time().hour()) + u':' + twoDigits(t.time().minute());
 }
 

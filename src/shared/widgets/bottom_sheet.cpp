@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm::ui {
@@ -74,6 +75,14 @@ BottomSheet* BottomSheet::current(QWidget* anywhere)
         if (!(*it)->done_)
             return *it;
     return nullptr;
+}
+
+void BottomSheet::answerAndClose(BottomSheet* sheet, std::function<void()> answer)
+{
+    if (sheet)
+        sheet->finish(false);
+    if (answer)
+        QTimer::singleShot(0, [answer = std::move(answer)] { answer(); });
 }
 
 void BottomSheet::finish(bool dismissed)

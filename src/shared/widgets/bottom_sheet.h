@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace qm::ui {
@@ -26,6 +28,10 @@ public:
 
     // Closes it; `dismissed` is true for the backdrop, Escape and close().
     void finish(bool dismissed = true);
+    // Closes `sheet` (if it is still open) as answered, then runs `answer` on
+    // a later turn of the event loop, outside the signal of the button that
+    // answered.
+    static void answerAndClose(BottomSheet* sheet, std::function<void()> answer);
 
 signals:
     // Emitted once, before the sheet goes.

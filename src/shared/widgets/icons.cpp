@@ -764,13 +764,6 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         p.restore();
         stroke(p, line({{10, 5.5}, {5.5, 10}, {10, 14.5}}), color);
         break;
-    case Icon::linkOff: {
-        p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawRoundedRect(QRectF(1.5, 8.5, 8.5, 7), 3.5, 3.5);
-        p.drawRoundedRect(QRectF(14, 8.5, 8.5, 7), 3.5, 3.5);
-        stroke(p, line({{4, 4}, {20, 20}}), color);
-        break;
-    }
     case Icon::swapHoriz:
         stroke(p, line({{4, 8}, {19, 8}}), color);
         stroke(p, line({{15.5, 4.5}, {19, 8}, {15.5, 11.5}}), color);
@@ -787,6 +780,36 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
             fill(p, polygon({{x, 11}, {x + 3, 11}, {x + 3, 17.5}, {x, 17.5}}), color);
         fill(p, polygon({{2.5, 19}, {21.5, 19}, {21.5, 21.5}, {2.5, 21.5}}), color);
         break;
+    case Icon::chevronLeft:
+        stroke(p, line({{14.5, 6}, {8.5, 12}, {14.5, 18}}), color, 2.2);
+        break;
+    case Icon::eventBusy:
+    case Icon::today: {
+        fill(p, rect(3, 5, 18, 16, 2).subtracted(rect(5, 10, 14, 9)), color);
+        fill(p, rect(7, 2.5, 2, 4, 1), color);
+        fill(p, rect(15, 2.5, 2, 4, 1), color);
+        if (icon == Icon::today) {
+            fill(p, rect(7, 12, 4.5, 4.5, 0.8), color);
+        } else {
+            stroke(p, line({{9.5, 12}, {14.5, 17}}), color, 1.8);
+            stroke(p, line({{14.5, 12}, {9.5, 17}}), color, 1.8);
+        }
+        break;
+    }
+    case Icon::linkOff:
+        p.drawRoundedRect(QRectF(2.5, 8.5, 10, 7), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(11.5, 8.5, 10, 7), 3.5, 3.5);
+        p.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
+        break;
+    case Icon::filterAlt:
+    case Icon::filterAltOutline: {
+        const QPainterPath funnel = polygon({{4, 5}, {20, 5}, {14, 12.5}, {14, 19}, {10, 21}, {10, 12.5}});
+        if (icon == Icon::filterAlt)
+            fill(p, funnel, color);
+        else
+            stroke(p, funnel, color, 1.8);
+        break;
+    }
     case Icon::removeCircleOutline:
         stroke(p, circle(12, 12, 9), color);
         stroke(p, line({{7.5, 12}, {16.5, 12}}), color);

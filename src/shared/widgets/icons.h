@@ -117,10 +117,15 @@ enum class Icon {
     lockClock,         // a padlock with a small clock at its corner
     forward,           // the reply arrow mirrored left to right
     replyAll,          // the reply arrow with a second head
-    linkOff,           // two chain links pulled apart, struck through
     swapHoriz,         // two arrows, one left and one right
     showChart,         // a rising line over an axis
     accountBalance,    // a bank: a roof over columns
+    chevronLeft,
+    eventBusy,         // a calendar with a cross
+    today,             // a calendar with one day marked
+    linkOff,           // two chain links struck through
+    filterAlt,         // a filled funnel
+    filterAltOutline,  // the funnel's outline
     removeCircleOutline, // a minus in a ring
 };
 

@@ -139,4 +139,15 @@ QWidget* appBarTextButton(const QString& text, std::function<void()> onClick, QW
     return button;
 }
 
+QToolButton* appBarIconButton(Icon icon, const QString& tip, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setIcon(makeIcon(icon, theme::currentTheme().colors.onSurface));
+    b->setIconSize(QSize(22, 22));
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setAutoRaise(true);
+    return b;
+}
+
 } // namespace qm::ui

@@ -5,6 +5,7 @@
 // loading, a failure with "Retry", an empty list, or the content.
 
 #include "shared/widgets/error_retry.h"
+#include "shared/widgets/icons.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,5 +76,7 @@ private:
 
 // A text button for an app bar ("Mark all", "Save").
 QWidget* appBarTextButton(const QString& text, std::function<void()> onClick, QWidget* parent);
+// An icon button for an app bar, in the theme's text colour, named by its tip.
+QToolButton* appBarIconButton(Icon icon, const QString& tip, QWidget* parent = nullptr);
 
 } // namespace qm::ui

@@ -133,8 +133,8 @@ TEST_F(MoreScreenTest, EntriesWithoutAPageAreLeftOut)
 {
     show(User{"u1", "Ana Torres", "ana@demo.test", QStringLiteral("admin")}, twoWorkspaces(), true);
     EXPECT_EQ(titles(), (QStringList{"WA Sessions", "WA Account", "Listas de difusión", "Users", "Vexa Projects",
-                                     "Admin Users", "Meta Ads", "Google Ads", "Profile", "Tokens de API",
-                                     "Cambiar workspace", "Logout"}));
+                                     "Calendario de demos", "Admin Users", "Meta Ads", "Google Ads", "Profile",
+                                     "Tokens de API", "Google Calendar", "Cambiar workspace", "Logout"}));
     EXPECT_EQ(screen->sectionTitles(), (QStringList{"WHATSAPP", "EQUIPO Y PROYECTOS", "PUBLICIDAD", "CUENTA"}));
 }
 

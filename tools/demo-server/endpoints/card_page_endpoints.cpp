@@ -389,6 +389,7 @@ HttpResponse bookDemo(Context& ctx)
                                  {"duration_minutes", minutes},
                                  {"status", "scheduled"},
                                  {"host", json::object{{"id", js(hostUser->id)}, {"name", js(hostUser->name)}, {"email", js(hostUser->email)}}},
+                                 {"created_by", json::object{{"id", js(ctx.user->id)}, {"name", js(ctx.user->name)}, {"email", js(ctx.user->email)}}},
                                  {"board_id", js(card.boardId)},
                                  {"card_id", js(card.id)},
                                  {"card_title", js(card.title)},

@@ -28,6 +28,7 @@ void addMailEndpoints(Router& router);
 void addSettingsEndpoints(Router& router);
 void addSalesEndpoints(Router& router);
 void addAdsEndpoints(Router& router);
+void addCalendarEndpoints(Router& router);
 void addBroadcastEndpoints(Router& router);
 void addEngineeringEndpoints(Router& router);
 // Reads a column update's time limit ("max_days_in_stage") and clock ("sla_clock") into `next`; admins only.

@@ -92,21 +92,6 @@ ErrorRetry* SalesBody::errorView() const
 
 // ---- SalesScreen ----
 
-namespace {
-
-QToolButton* barButton(ui::Icon icon, const QString& tip)
-{
-    auto* b = new QToolButton;
-    b->setIcon(ui::makeIcon(icon, theme::currentTheme().colors.onSurface));
-    b->setIconSize(QSize(22, 22));
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setAutoRaise(true);
-    return b;
-}
-
-} // namespace
-
 SalesScreen::SalesScreen(QString boardId, const QString& title, SalesNavigation navigation, bool filterable,
                          bool offersCreator, QWidget* parent)
     : ConsumerWidget(parent), boardId_(std::move(boardId)), navigation_(std::move(navigation)),
@@ -128,11 +113,11 @@ SalesScreen::SalesScreen(QString boardId, const QString& title, SalesNavigation 
     spinner_ = new ui::ProgressCircle(18, 2, QColor());
     spinner_->hide();
     frame_->addAction(spinner_);
-    refresh_ = barButton(ui::Icon::refresh, QStringLiteral("Actualizar (F5)"));
+    refresh_ = ui::appBarIconButton(ui::Icon::refresh, QStringLiteral("Actualizar (F5)"));
     connect(refresh_, &QToolButton::clicked, this, &SalesScreen::refresh);
     frame_->addAction(refresh_);
     if (filterable) {
-        filter_ = barButton(ui::Icon::filterList, QStringLiteral("Filtrar"));
+        filter_ = ui::appBarIconButton(ui::Icon::filterList, QStringLiteral("Filtrar"));
         connect(filter_, &QToolButton::clicked, this, &SalesScreen::openFilters);
         frame_->addAction(filter_);
         badge_ = new QLabel(filter_);

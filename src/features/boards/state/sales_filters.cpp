@@ -1,5 +1,7 @@
 #include "features/boards/state/sales_filters.h"
 
+#include "core/models/spanish_dates.h"
+
 #include <algorithm>
 
 namespace qm::boards {
@@ -64,12 +66,10 @@ QString labelChipText(const QString& id, const SalesFilterOptions& options)
 
 QString shortSalesDate(const QDateTime& date)
 {
-    static const char* const months[] = {"ene", "feb", "mar", "abr", "may", "jun",
-                                         "jul", "ago", "sep", "oct", "nov", "dic"};
     const QDate day = date.date();
     if (!day.isValid())
         return {};
-    return QString::number(day.day()) + QLatin1Char(' ') + QString::fromLatin1(months[day.month() - 1]);
+    return QString::number(day.day()) + QLatin1Char(' ') + spanishMonthAbbreviation(day.month());
 }
 
 } // namespace qm::boards

@@ -1,5 +1,6 @@
 #include "features/boards/widgets/card_tile_texts.h"
 
+#include "core/models/spanish_dates.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/label_chip.h"
 
@@ -98,10 +99,7 @@ DueDateLook dueDateLook(const QDateTime& due, const BoardDateContext& board, con
     if (!board.hasBoard || !board.salesView) {
         look.text = QLocale().toString(dueDate, QStringLiteral("MMM d"));
     } else {
-        static const char* const months[] = {"ene", "feb", "mar", "abr", "may", "jun",
-                                             "jul", "ago", "sep", "oct", "nov", "dic"};
-        look.text = QString::number(dueDate.day()) + QStringLiteral(" de ")
-                    + QLatin1String(months[dueDate.month() - 1]);
+        look.text = QString::number(dueDate.day()) + QStringLiteral(" de ") + spanishMonthAbbreviation(dueDate.month());
         if (dueDate.year() != todayDate.year())
             look.text += QLatin1Char(' ') + QString::number(dueDate.year());
     }

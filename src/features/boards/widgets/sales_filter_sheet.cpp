@@ -91,13 +91,9 @@ SalesFilters SalesFilterSheet::chosen() const
 
 void SalesFilterSheet::finish(const SalesFilters& result)
 {
-    // The result goes out after the sheet has closed, outside the button's signal.
     Done done = std::move(done_);
     done_ = nullptr;
-    if (frame_)
-        frame_->finish(false);
-    if (done)
-        QTimer::singleShot(0, [done, result] { done(result); });
+    ui::BottomSheet::answerAndClose(frame_, done ? std::function<void()>([done, result] { done(result); }) : nullptr);
 }
 
 SalesFilterSheet* SalesFilterSheet::open(QWidget* anchor, const SalesFilterOptions& options,
