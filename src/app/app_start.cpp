@@ -8,6 +8,7 @@
 #include "core/server_url.h"
 #include "app/splash_screens.h"
 #include "app/telmis_app.h"
+#include "framework/async/later.h"
 #include "framework/log/log.h"
 #include "framework/state/provider_scope.h"
 #include "framework/state/providers.h"
@@ -238,6 +239,10 @@ void stopApplication()
     AppContainer::shutdown();
     p.client = {};
     delete p.links;
+    p.links = nullptr;
+    // Waits that ended with the windows (a sheet or dialog still open) end
+    // now, while Qt still runs.
+    async::finishPending();
 }
 
 } // namespace qm

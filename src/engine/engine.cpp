@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct QmMessageResponseHandle {
@@ -98,7 +99,24 @@ public:
     {
         handle_->impl = this;
     }
-    ~Messenger() override { handle_->impl = nullptr; }
+    // Every call is answered exactly once, also the ones still on their way
+    // when the engine ends: a call not delivered yet or left unanswered by its
+    // plugin gets the answer of a channel without handler (nothing), one
+    // answered already gets its answer. The caller's waiting coroutine then
+    // ends instead of staying suspended for good.
+    ~Messenger() override
+    {
+        handle_->impl = nullptr;
+        for (auto& [id, q] : std::exchange(queued_, {}))
+            if (q.pending.reply)
+                q.pending.reply(nullptr, 0, q.pending.user);
+        for (auto& [key, call] : std::exchange(pending_, {}))
+            if (call.pending.reply)
+                call.pending.reply(nullptr, 0, call.pending.user);
+        for (auto& [id, a] : std::exchange(answers_, {}))
+            a.pending.reply(reinterpret_cast<const uint8_t*>(a.bytes.constData()), static_cast<size_t>(a.bytes.size()),
+                            a.pending.user);
+    }
 
     QmMessengerRef handle() const { return handle_; }
 
@@ -109,7 +127,16 @@ public:
     // receives it.
     void send(const std::string& channel, QByteArray bytes, QmBinaryReply reply, void* user)
     {
-        QTimer::singleShot(0, this, [this, channel, bytes, reply, user] { deliver(channel, bytes, reply, user); });
+        const quint64 id = ++lastQueued_;
+        queued_.emplace(id, Queued{channel, std::move(bytes), Pending{reply, user}});
+        QTimer::singleShot(0, this, [this, id] {
+            auto it = queued_.find(id);
+            if (it == queued_.end())
+                return;
+            const Queued q = std::move(it->second);
+            queued_.erase(it);
+            deliver(q.channel, q.bytes, q.pending.reply, q.pending.user);
+        });
     }
 
     void respond(const QmMessageResponseHandle* handle, QByteArray bytes)
@@ -121,12 +148,19 @@ public:
             return; // already answered, or never given out
         const Pending p = it->second.pending;
         pending_.erase(it);
-        if (p.reply) {
-            QTimer::singleShot(0, this, [p, bytes] {
-                p.reply(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()),
-                        p.user);
-            });
-        }
+        if (!p.reply)
+            return;
+        const quint64 id = ++lastQueued_;
+        answers_.emplace(id, Answer{p, std::move(bytes)});
+        QTimer::singleShot(0, this, [this, id] {
+            auto found = answers_.find(id);
+            if (found == answers_.end())
+                return;
+            const Answer a = std::move(found->second);
+            answers_.erase(found);
+            a.pending.reply(reinterpret_cast<const uint8_t*>(a.bytes.constData()), static_cast<size_t>(a.bytes.size()),
+                            a.pending.user);
+        });
     }
 
     void setHandler(const std::string& channel, QmMessageCallback callback, void* user)
@@ -161,6 +195,15 @@ private:
         QmBinaryReply reply;
         void* user;
     };
+    struct Queued {
+        std::string channel;
+        QByteArray bytes;
+        Pending pending;
+    };
+    struct Answer {
+        Pending pending;
+        QByteArray bytes;
+    };
 
     void deliver(const std::string& channel, const QByteArray& bytes, QmBinaryReply reply, void* user)
     {
@@ -190,7 +233,10 @@ private:
         Pending pending;
     };
     std::map<const QmMessageResponseHandle*, Call> pending_;
+    std::map<quint64, Queued> queued_;  // sent, not delivered yet
+    std::map<quint64, Answer> answers_; // answered, not handed back yet
     quint64 lastId_ = 0;
+    quint64 lastQueued_ = 0;
 };
 
 // The view: hosts the application's root widget and reports each drawn frame.

@@ -1,7 +1,8 @@
 #include "shared/dialog_wait.h"
 
+#include "framework/async/later.h"
+
 #include <QPointer>
-#include <QTimer>
 
 #include <coroutine>
 #include <memory>
@@ -25,7 +26,7 @@ struct DialogWait {
         result = code;
         if (auto handle = waiter) {
             waiter = nullptr;
-            QTimer::singleShot(0, [handle] { handle.resume(); });
+            async::later([handle] { handle.resume(); });
         }
     }
 };

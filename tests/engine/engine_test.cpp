@@ -217,6 +217,53 @@ TEST(Engine, ACallAnsweredLongAfterManyOthersStillGetsItsOwnAnswer)
     QmMessengerSetCallback(messenger, "test/echo", nullptr, nullptr);
 }
 
+// Every call is answered exactly once, also when the engine ends first: a
+// call not delivered yet and one its plugin never answered get nothing (as a
+// channel without handler), one answered but not handed back gets its
+// answer. A coroutine waiting on any of them then ends instead of staying
+// suspended, its frame left behind.
+TEST(Engine, CallsStillOnTheirWayWhenTheEngineEndsAreAnsweredOnce)
+{
+    struct Box {
+        int replies = 0;
+        QByteArray bytes;
+    };
+    const auto record = [](const uint8_t* r, size_t n, void* u) {
+        auto* b = static_cast<Box*>(u);
+        ++b->replies;
+        b->bytes = QByteArray(reinterpret_cast<const char*>(r), r ? static_cast<qsizetype>(n) : 0);
+    };
+    const QByteArray call = qm::engine::codec::encodeCall(QStringLiteral("wait"));
+    const auto send = [&](QmMessengerRef m, const char* channel, Box* box) {
+        QmMessengerSend(m, channel, reinterpret_cast<const uint8_t*>(call.constData()),
+                        static_cast<size_t>(call.size()), record, box);
+    };
+    Box unanswered, undelivered, answered;
+    Holder holder;
+    {
+        qm::test::FixtureEngine fixture;
+        ASSERT_NE(fixture.controller(), nullptr);
+        QmMessengerRef messenger = fixture.messenger();
+        QmMessengerSetCallback(messenger, "test/slow", &Holder::handle, &holder);
+        send(messenger, "test/slow", &unanswered);
+        send(messenger, "test/slow", &answered);
+        ASSERT_TRUE(QTest::qWaitFor([&holder] { return holder.held.size() == 2; }));
+        const QByteArray answer = qm::engine::codec::encodeSuccess(QStringLiteral("done"));
+        QmMessengerSendResponse(messenger, holder.held.back(), reinterpret_cast<const uint8_t*>(answer.constData()),
+                                static_cast<size_t>(answer.size()));
+        send(messenger, "test/slow", &undelivered);
+        EXPECT_EQ(unanswered.replies + answered.replies + undelivered.replies, 0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(unanswered.replies, 1);
+    EXPECT_EQ(qm::engine::codec::decodeReply(unanswered.bytes).kind, Reply::Kind::NotImplemented);
+    EXPECT_EQ(undelivered.replies, 1);
+    EXPECT_EQ(qm::engine::codec::decodeReply(undelivered.bytes).kind, Reply::Kind::NotImplemented);
+    EXPECT_EQ(answered.replies, 1);
+    EXPECT_EQ(qm::engine::codec::decodeReply(answered.bytes).result, QJsonValue(QStringLiteral("done")));
+    EXPECT_EQ(holder.held.size(), 2u);
+}
+
 TEST(Engine, TopLevelWindowHookAsksTheDelegatesInOrder)
 {
     qm::test::FixtureEngine fixture;

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <sys/types.h>
 
@@ -34,13 +36,26 @@ DemoServer::~DemoServer() { stop(); }
 
 void DemoServer::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    resume();  // a frozen process would not see the request to end
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
+    if (process_.state() != QProcess::NotRunning) {
+        resume();  // a frozen process would not see the request to end
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    reportSanitizerFindings();
+}
+
+void DemoServer::reportSanitizerFindings()
+{
+    // In the sanitizer build the server reports leaks when it ends and stops
+    // at any other finding, on its standard error, which nothing else reads:
+    // the test that ran it fails with the report.
+    errors_ += process_.readAllStandardError();
+    if (errors_.contains("Sanitizer") || errors_.contains(": runtime error:")) {
+        ADD_FAILURE() << "the demo server reported at its exit:\n" << errors_.toStdString();
+        errors_.clear();
     }
 }
 

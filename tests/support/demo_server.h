@@ -51,7 +51,8 @@ public:
     bool forceAnswer(const QByteArray& method, const QString& path, int status, int times = 1,
                      std::optional<boost::json::value> body = std::nullopt);
 
-    // Ends the server now (the destructor does the same).
+    // Ends the server now (the destructor does the same); a sanitizer report
+    // the server printed fails the running test.
     void stop();
     // Freezes the server process (its port still accepts connections, nothing
     // answers) and lets it go on again, keeping its sessions.
@@ -60,9 +61,11 @@ public:
 
 private:
     void readOutput();
+    void reportSanitizerFindings();
 
     QProcess process_;
     QByteArray output_;
+    QByteArray errors_;
     qsizetype parsed_ = 0;
     QUrl baseUrl_;
     QMap<QString, QStringList> codes_; // e-mail -> codes printed and not yet handed out

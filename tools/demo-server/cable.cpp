@@ -57,13 +57,20 @@ void CableHub::send(QWebSocket* socket, const json::object& frame)
     socket->sendTextMessage(QString::fromUtf8(toBytes(frame)));
 }
 
+void CableHub::hangUp(QWebSocket* socket)
+{
+    // Owned by the hub until the client has closed too, so that a socket
+    // still closing when the server ends goes with the hub.
+    socket->setParent(this);
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+}
+
 void CableHub::accept(std::unique_ptr<QWebSocket> socket)
 {
     QWebSocket* raw = socket.get();
     if (shuttingDown_) {
         raw->close(QWebSocketProtocol::CloseCodeGoingAway);
-        QWebSocket* released = socket.release();
-        connect(released, &QWebSocket::disconnected, released, &QObject::deleteLater);
+        hangUp(socket.release());
         return;
     }
     const auto userId = auth_.sessionUser(sessionCookie(raw->request().rawHeader("Cookie")));
@@ -71,8 +78,7 @@ void CableHub::accept(std::unique_ptr<QWebSocket> socket)
         // The upgrade can't be refused any more: say why and hang up.
         send(raw, json::object{{"type", "disconnect"}, {"reason", "unauthorized"}, {"reconnect", false}});
         raw->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
-        QWebSocket* released = socket.release();
-        connect(released, &QWebSocket::disconnected, released, &QObject::deleteLater);
+        hangUp(socket.release());
         return;
     }
     auto c = std::make_unique<Connection>();

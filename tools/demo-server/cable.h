@@ -57,6 +57,7 @@ private:
         std::map<QString, Subscription> subscriptions; // by identifier text
     };
 
+    void hangUp(QWebSocket* socket);
     void onText(QWebSocket* socket, const QString& text);
     void onClosed(QWebSocket* socket);
     std::optional<Subscription> authorise(const Connection& c, const QString& identifier) const;

@@ -109,7 +109,9 @@ LinkGuard::LinkGuard(QTextBrowser* view) : QObject(view), view_(view)
 
 bool LinkGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (view_ && watched == view_->viewport() && event->type() == QEvent::MouseButtonPress)
+    // The event type first: the viewport still sends events while the view
+    // is being destroyed, when it is no longer a QTextBrowser.
+    if (event->type() == QEvent::MouseButtonPress && view_ && watched == view_->viewport())
         pressedAt_ = view_->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).position();
     return QObject::eventFilter(watched, event);
 }

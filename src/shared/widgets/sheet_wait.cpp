@@ -2,8 +2,9 @@
 
 #include "shared/widgets/bottom_sheet.h"
 
+#include "framework/async/later.h"
+
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <coroutine>
 #include <memory>
@@ -13,6 +14,7 @@ namespace qm::ui {
 namespace {
 
 struct SheetClosed {
+    bool ending = false; // finished or destroyed: done on the next turn
     bool done = false;
     bool dismissed = true;
     std::coroutine_handle<> waiter;
@@ -33,18 +35,23 @@ QCoro::Task<bool> runBottomSheet(QWidget* context, QWidget* content, qreal maxHe
     auto* sheet = new BottomSheet(context, content, maxHeightShare);
     if (opened)
         *opened = sheet;
-    QObject::connect(sheet, &BottomSheet::finished, qApp, [closed](bool dismissed) {
-        if (closed->done)
+    auto end = [closed](bool dismissed) {
+        if (closed->ending)
             return;
+        closed->ending = true;
         closed->dismissed = dismissed;
         // Marked done only on the later turn, so that an await that starts
         // meanwhile still suspends and is resumed from the event loop.
-        QTimer::singleShot(0, qApp, [closed] {
+        async::later([closed] {
             closed->done = true;
             if (auto w = std::exchange(closed->waiter, {}))
                 w.resume();
         });
-    });
+    };
+    QObject::connect(sheet, &BottomSheet::finished, qApp, end);
+    // A sheet that goes with its window (closed, or the program ending)
+    // never finishes: it counts as dismissed, and the waiting coroutine ends.
+    QObject::connect(sheet, &QObject::destroyed, qApp, [end] { end(true); });
     co_return co_await SheetClosedAwaiter{closed.get()};
 }
 

@@ -1,3 +1,4 @@
+#include "framework/async/later.h"
 #include "framework/state/container.h"
 #include "framework/state/provider_scope.h"
 #include "shared/theme/theme.h"
@@ -9,6 +10,7 @@
 #include "shared/widgets/failure_snack.h"
 #include "shared/widgets/mutation_button.h"
 #include "shared/widgets/push_button.h"
+#include "shared/widgets/sheet_wait.h"
 #include "shared/widgets/shimmer.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/wheel_guard.h"
@@ -33,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace qm;
@@ -368,6 +372,38 @@ bool hits(SnackBar* bar)
 {
     QWidget* hit = hitAt(bar);
     return hit == bar || (hit && bar->isAncestorOf(hit));
+}
+
+namespace {
+
+QCoro::Task<> waitForSheet(QWidget* window, std::shared_ptr<std::optional<bool>> result)
+{
+    QCoro::Task<bool> closed = ui::runBottomSheet(window, new QLabel(QStringLiteral("Contenido")));
+    *result = co_await std::move(closed);
+}
+
+} // namespace
+
+// A sheet that goes with its window (closed, or the program ending) never
+// finishes itself: its wait ends as dismissed, also when no event loop turns
+// again, instead of leaving the waiting coroutines suspended for good.
+TEST(BottomSheetWait, ASheetThatGoesWithItsWindowEndsItsWaitAsDismissed)
+{
+    for (const bool loopTurns : {true, false}) {
+        auto* window = new QWidget;
+        window->resize(400, 600);
+        window->show();
+        auto result = std::make_shared<std::optional<bool>>();
+        waitForSheet(window, result);
+        ASSERT_NE(ui::BottomSheet::current(window), nullptr);
+        delete window;
+        if (loopTurns)
+            QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 2000);
+        else
+            async::finishPending();
+        ASSERT_TRUE(result->has_value()) << "loop turns: " << loopTurns;
+        EXPECT_TRUE(**result);
+    }
 }
 
 TEST(SnackBar, ShowsAboveSheetsAndDialogsOpenedBeforeOrAfterIt)

@@ -18,7 +18,9 @@
 
 #include <atomic>
 #include <coroutine>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace qm {
 
@@ -52,19 +54,6 @@ QHash<QString, FileQueue>& queues()
 // Bumped by clear(): a write queued before it never lands after it.
 std::atomic<quint64> g_generation{0};
 
-// One worker thread for every file operation of the cache, so that a clear
-// and the writes around it happen in the order they were asked for.
-QThreadPool& fileWorker()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
-}
-
 // One piece of work for the file worker. It lives in the awaiting
 // coroutine's frame; the awaiter only points at it, so that it stays
 // trivially destructible (GCC 12 may destroy a co_await temporary twice).
@@ -74,22 +63,76 @@ struct FileJob {
     std::coroutine_handle<> waiter;
 };
 
+// The jobs handed to the worker whose coroutine is not resumed yet, by a
+// number of their own (user-interface thread only).
+std::map<quint64, FileJob*>& waitingJobs()
+{
+    static std::map<quint64, FileJob*> jobs;
+    return jobs;
+}
+
+void resumeJob(quint64 id)
+{
+    auto& jobs = waitingJobs();
+    const auto it = jobs.find(id);
+    if (it == jobs.end())
+        return;
+    FileJob* job = it->second;
+    jobs.erase(it);
+    job->waiter.resume();
+}
+
+QThreadPool& fileWorker();
+
+// At exit the worker's last jobs finish and their coroutines run to their
+// end (a write waiting behind another is written too), instead of staying
+// suspended with their content: the resumption posted to the event loop
+// would never be delivered once the application is going.
+void finishFileWork()
+{
+    while (!waitingJobs().empty()) {
+        fileWorker().waitForDone();
+        std::vector<quint64> done;
+        for (const auto& [id, job] : waitingJobs())
+            done.push_back(id);
+        for (const quint64 id : done)
+            resumeJob(id);
+    }
+}
+
+// One worker thread for every file operation of the cache, so that a clear
+// and the writes around it happen in the order they were asked for.
+QThreadPool& fileWorker()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        qAddPostRoutine(finishFileWork);
+        return p;
+    }();
+    return *pool;
+}
+
 // Awaits the job run on the file worker; resumes on the user-interface thread.
 struct OnFileWorker {
     FileJob* job;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
+        static quint64 lastId = 0;
+        const quint64 id = ++lastId;
         job->waiter = handle;
+        waitingJobs().emplace(id, job);
         FileJob* j = job;
-        fileWorker().start([j] {
+        fileWorker().start([j, id] {
             try {
                 j->result = j->work();
             } catch (...) {
                 j->result = false;
             }
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [j] { j->waiter.resume(); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [id] { resumeJob(id); }, Qt::QueuedConnection);
         });
     }
     bool await_resume() const noexcept { return job->result; }
