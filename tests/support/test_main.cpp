@@ -17,14 +17,8 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
-    // The embedded web page's engine shares OpenGL contexts with the window;
-    // this must be asked for before the application exists (it costs nothing
-    // when no web page is ever shown). The sanitizer build has no web engine,
-    // so it makes no OpenGL context at all (the system's GL driver keeps what
-    // it sets up for good, and is unloaded before the leak check could name it).
-#ifndef QM_SANITIZE_BUILD
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-#endif
+    // No shared OpenGL context at the start, as in the program: the embedded
+    // web page makes it the first time one is shown.
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
