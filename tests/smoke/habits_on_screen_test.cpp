@@ -6,6 +6,7 @@
 #include "features/cards/widgets/card_whatsapp_actions.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,10 @@ TEST(CardOnScreen, SwitchingTheLineShowsTheNewLinesChat)
     emit list->itemClicked(list->item(row));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown().first.isEmpty() && shown().first != before; }, 5000))
         << "still " << shown().first.toStdString();
+    // The screens checked after this one start without its "Sesión cambiada"
+    // message over them.
+    (void)QTest::qWaitFor([&] { return SnackBar::currentText(s.window()) == QStringLiteral("Sesión cambiada"); }, 3000);
+    SnackBar::hideCurrent(s.window());
 }
 
 } // namespace
