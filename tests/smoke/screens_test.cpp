@@ -11,6 +11,7 @@
 #include "features/broadcast/widgets/broadcast_sheets.h"
 #include "features/cards/widgets/subtasks_section.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
+#include "shared/widgets/snack_bar.h"
 
 
 #include <gtest/gtest.h>
@@ -273,6 +274,8 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     Session& s = Session::get();
     ASSERT_TRUE(s.ok()) << s.failure().toStdString();
     s.use(c.setting);
+    // A snack bar an earlier check left over the window would hide what lies under it.
+    SnackBar::hideCurrent(s.window());
     ASSERT_TRUE(c.screen->open(s)) << "could not open " << c.screen->name << "; the app is at " << s.location().toStdString();
     QWidget* window = s.window();
     // A dialog open over the window is what the user looks at.
