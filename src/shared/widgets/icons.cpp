@@ -828,10 +828,9 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         break;
     }
     case Icon::openInNew:
-        p.drawPolyline(QPolygonF({QPointF(11, 4.5), QPointF(4.5, 4.5), QPointF(4.5, 19.5), QPointF(19.5, 19.5),
-                                  QPointF(19.5, 13)}));
-        p.drawLine(QPointF(11, 13), QPointF(19.5, 4.5));
-        p.drawPolyline(QPolygonF({QPointF(14, 4.5), QPointF(19.5, 4.5), QPointF(19.5, 10)}));
+        stroke(p, line({{11, 4.5}, {4.5, 4.5}, {4.5, 19.5}, {19.5, 19.5}, {19.5, 13}}), color);
+        stroke(p, line({{10.5, 13.5}, {19.5, 4.5}}), color);
+        stroke(p, line({{13.5, 4.5}, {19.5, 4.5}, {19.5, 10.5}}), color);
         break;
     case Icon::arrowForward:
         p.drawLine(QPointF(5, 12), QPointF(19, 12));
