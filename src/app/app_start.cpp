@@ -12,6 +12,7 @@
 #include "framework/log/log.h"
 #include "framework/state/provider_scope.h"
 #include "framework/state/providers.h"
+#include "shared/widgets/focus_ring.h"
 #include "shared/widgets/wheel_guard.h"
 
 #include <QApplication>
@@ -172,6 +173,7 @@ QCoro::Task<> startApplication(StartOptions options)
     if (p.ownWindow)
         p.frame->show();
     ui::installWheelGuard();
+    ui::installFocusRing();
     if (!p.quitHook)
         p.quitHook = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { stopApplication(); });
     if (!p.exitHook) {
