@@ -18,11 +18,7 @@ QLabel* appIcon(int size, QWidget* parent)
     icon->setTextFormat(Qt::PlainText);
     icon->setObjectName(QStringLiteral("appIcon"));
     icon->setFixedSize(size, size);
-    const qreal ratio = parent->devicePixelRatioF();
-    QPixmap pixmap = QPixmap(QString::fromLatin1(kAppIconPath))
-                         .scaled(QSize(size, size) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    pixmap.setDevicePixelRatio(ratio);
-    icon->setPixmap(pixmap);
+    icon->setPixmap(appIconPixmap(size, parent->devicePixelRatioF()));
     return icon;
 }
 

@@ -2,12 +2,15 @@
 #include "core/server_url.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
 #include <coroutine>
 
 #include <boost/json/monotonic_resource.hpp>
@@ -359,6 +362,27 @@ QByteArray quotedFormValue(const QString& text)
     return '"' + v + '"';
 }
 
+QByteArray formDisposition(const ApiMultipartPart& part)
+{
+    QByteArray d = "form-data; name=" + quotedFormValue(part.name);
+    if (!part.fileName.isEmpty())
+        d += "; filename=" + quotedFormValue(part.fileName);
+    return d;
+}
+
+QByteArray partType(const ApiMultipartPart& part)
+{
+    QByteArray type = part.contentType.toLatin1();
+    type.replace('\r', "").replace('\n', "");
+    return type;
+}
+
+QCoro::Task<ApiResponse> failWith(ApiFailure failure)
+{
+    throw failure;
+    co_return ApiResponse{};
+}
+
 } // namespace
 
 ApiClient::ApiClient(ApiClientOptions options, QObject* parent)
@@ -474,21 +498,39 @@ QCoro::Task<ApiResponse> ApiClient::sendMultipart(QByteArray method, QString pat
     ApiRequest request;
     request.method = std::move(method);
     request.url = urlFor(path);
+    request.setHeader(QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + boundary);
+    const bool streamed = std::any_of(parts.cbegin(), parts.cend(), [](const auto& p) { return !p.filePath.isEmpty(); });
+    if (streamed) {
+        // Qt's multipart device reads each file as the network takes it.
+        auto form = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+        form->setBoundary(boundary);
+        for (const auto& part : parts) {
+            QHttpPart wirePart;
+            wirePart.setRawHeader(QByteArrayLiteral("Content-Disposition"), formDisposition(part));
+            if (!part.contentType.isEmpty())
+                wirePart.setRawHeader(QByteArrayLiteral("Content-Type"), partType(part));
+            if (part.filePath.isEmpty()) {
+                wirePart.setBody(part.data);
+            } else {
+                auto* file = new QFile(part.filePath, form.get());
+                if (!file->open(QIODevice::ReadOnly))
+                    return failWith(ApiFailure(Kind::Unknown, QStringLiteral("the file %1 could not be read: %2")
+                                                                  .arg(part.filePath, file->errorString())));
+                wirePart.setBodyDevice(file);
+            }
+            form->append(wirePart);
+        }
+        request.stream = std::move(form);
+        return send(std::move(request));
+    }
     for (const auto& part : parts) {
         request.body += "--" + boundary + "\r\n";
-        request.body += "Content-Disposition: form-data; name=" + quotedFormValue(part.name);
-        if (!part.fileName.isEmpty())
-            request.body += "; filename=" + quotedFormValue(part.fileName);
-        request.body += "\r\n";
-        if (!part.contentType.isEmpty()) {
-            QByteArray type = part.contentType.toLatin1();
-            type.replace('\r', "").replace('\n', "");
-            request.body += "Content-Type: " + type + "\r\n";
-        }
+        request.body += "Content-Disposition: " + formDisposition(part) + "\r\n";
+        if (!part.contentType.isEmpty())
+            request.body += "Content-Type: " + partType(part) + "\r\n";
         request.body += "\r\n" + part.data + "\r\n";
     }
     request.body += "--" + boundary + "--\r\n";
-    request.setHeader(QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + boundary);
     return send(std::move(request));
 }
 
@@ -510,13 +552,15 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
 
     // Without a body no upload device is made: with one (even empty) the
     // network manager does not report the request as sent.
-    QNetworkReply* reply = request.body.isEmpty() ? network_->sendCustomRequest(wire, request.method)
-                                                  : network_->sendCustomRequest(wire, request.method, request.body);
+    const bool hasBody = !request.body.isEmpty() || request.stream;
+    QNetworkReply* reply = request.stream        ? network_->sendCustomRequest(wire, request.method, request.stream.get())
+                           : request.body.isEmpty() ? network_->sendCustomRequest(wire, request.method)
+                                                    : network_->sendCustomRequest(wire, request.method, request.body);
     // Back-pressure: the network thread reads no further ahead than this
     // while the user-interface thread is busy.
     reply->setReadBufferSize(kReadAhead);
-    auto* watch = new detail::ReplyWatch(reply, options_.timeouts, options_.limits.bodyBytes, !request.body.isEmpty(),
-                                         download, std::move(onReceive));
+    auto* watch = new detail::ReplyWatch(reply, options_.timeouts, options_.limits.bodyBytes, hasBody, download,
+                                         std::move(onReceive));
     inFlight_.insert(reply, watch);
     const std::shared_ptr<bool> alive = alive_;
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+class QHttpMultiPart;
 class QIODevice;
 class QNetworkReply;
 
@@ -40,6 +41,9 @@ struct ApiRequest {
     QUrl url;
     HeaderList headers;
     QByteArray body;
+    // A body read as it is sent (a multipart form streamed from files) in
+    // place of `body`; it lives as long as the request.
+    std::shared_ptr<QHttpMultiPart> stream;
     // Sent as a stranger would (the public pairing page): no session cookie,
     // no workspace header, nothing stored from the answer, and a 401 does not
     // end the signed-in session.
@@ -97,11 +101,14 @@ struct ApiClientOptions {
 };
 
 // One part of a multipart form: a file when `fileName` is set, else a field.
+// With `filePath` the part's bytes are read from that file while the request
+// is sent, never held whole in memory (`data` is then not used).
 struct ApiMultipartPart {
     QString name;
     QByteArray data;
     QString fileName;
     QString contentType;
+    QString filePath = {};
 };
 
 // Progress of an answer's body as it arrives: the bytes received so far and
@@ -152,7 +159,9 @@ public:
     QCoro::Task<ApiResponse> del(QString path);
     QCoro::Task<ApiResponse> del(QString path, boost::json::value body);
     QCoro::Task<ApiResponse> postMultipart(QString path, QList<ApiMultipartPart> parts);
-    // A multipart form sent with another method ("PATCH", "PUT").
+    // A multipart form sent with another method ("PATCH", "PUT"). A part with
+    // a `filePath` is streamed from its file; a file that cannot be opened
+    // fails with ApiFailure Unknown before anything is sent.
     QCoro::Task<ApiResponse> sendMultipart(QByteArray method, QString path, QList<ApiMultipartPart> parts);
 
     // Sends a prepared request through the chain (method, full url, headers

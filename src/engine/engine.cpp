@@ -218,6 +218,9 @@ public:
         if (layout())
             layout()->activate();
         (void)grab();
+        // The frame is ready now: reported at once, not after whatever the
+        // application queued meanwhile.
+        reportFrame();
     }
 
 protected:
@@ -226,18 +229,21 @@ protected:
         QPainter(this).fillRect(rect(), palette().window());
         if (frameQueued_)
             return;
+        // Reported once the painting is over, never from inside it.
         frameQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                frameQueued_ = false;
-                if (onFrame)
-                    onFrame();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &EngineView::reportFrame, Qt::QueuedConnection);
     }
 
 private:
+    void reportFrame()
+    {
+        if (!frameQueued_)
+            return;
+        frameQueued_ = false;
+        if (onFrame)
+            onFrame();
+    }
+
     bool frameQueued_ = false;
 };
 

@@ -17,10 +17,8 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
-    // The embedded web page's engine shares OpenGL contexts with the window;
-    // this must be asked for before the application exists (it costs nothing
-    // when no web page is ever shown).
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared OpenGL context at the start, as in the program: the embedded
+    // web page makes it the first time one is shown.
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -247,6 +247,8 @@ std::optional<State> builtInSeed(QString* error)
         applyCardSectionsSeed(*state);
     if (state)
         applyBroadcastSeed(*state);
+    if (state)
+        applyKnowledgeSeed(*state);
     return state;
 }
 

@@ -64,6 +64,7 @@ DemoServer::DemoServer(State state, ServerOptions options, QObject* parent)
     addFilterEndpoints(router_);
     addNotificationEndpoints(router_);
     addUploadEndpoints(router_);
+    addKnowledgeEndpoints(router_);
     addMailEndpoints(router_);
     addSettingsEndpoints(router_);
     addSalesEndpoints(router_);

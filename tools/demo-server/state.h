@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads_state.h"
+#include "knowledge_state.h"
 #include "mail_state.h"
 #include "whatsapp_state.h"
 
@@ -242,6 +243,7 @@ public:
     std::vector<ApiTokenRec> apiTokens;
     std::map<QString, AdsWorkspaceState> ads; // by workspace id, made on first use
     std::map<QString, CalendarLinkRec> calendarLinks; // by user id
+    KnowledgeData knowledge;
 
     // A fresh identifier with the given prefix ("b", "c", "k" ...), unique in this state.
     QString newId(const QString& prefix);

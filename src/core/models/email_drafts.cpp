@@ -50,7 +50,7 @@ bool EmailAttachment::previewable() const
         return type == QLatin1String("image/png") || type == QLatin1String("image/jpeg") ||
                type == QLatin1String("image/gif") || type == QLatin1String("image/webp");
     }
-    static const QRegularExpression imageName(QStringLiteral("\\.(png|jpe?g|gif|webp)$"),
+    static const QRegularExpression imageName(QStringLiteral("\\.(png|jpe?g|gif|webp)\\z"),
                                               QRegularExpression::CaseInsensitiveOption);
     return imageName.match(filename).hasMatch();
 }

@@ -54,9 +54,7 @@ QLabel* appIconLabel(int size, QWidget* parent)
     auto* icon = new QLabel(parent);
     icon->setTextFormat(Qt::PlainText);
     icon->setFixedSize(size, size);
-    icon->setPixmap(QPixmap(QString::fromLatin1(kAppIconPath))
-                        .scaled(size * icon->devicePixelRatio(), size * icon->devicePixelRatio(), Qt::KeepAspectRatio,
-                                Qt::SmoothTransformation));
+    icon->setPixmap(appIconPixmap(size, icon->devicePixelRatio()));
     icon->setScaledContents(true);
     return icon;
 }

@@ -55,13 +55,26 @@ QJsonArray currentKinds()
 class ConnectivityPlugin {
 public:
     explicit ConnectivityPlugin(QmPluginRegistrarRef registrar)
-        : channel_(registrar, qm::engine::channel::kConnectivity, [](const auto& call, const auto& result) {
-            if (call.method == QLatin1String("check"))
+        : channel_(registrar, qm::engine::channel::kConnectivity, [this](const auto& call, const auto& result) {
+            if (call.method == QLatin1String("check")) {
+                watch();
                 result.success(currentKinds());
-            else
+            } else {
                 result.notImplemented();
+            }
         })
     {
+    }
+
+private:
+    // The platform's network backend is loaded the first time the application
+    // asks (loading it talks to the system's services, which the program's
+    // start does not wait for); from then on every change is sent.
+    void watch()
+    {
+        if (watching_)
+            return;
+        watching_ = true;
         if (!QNetworkInformation::instance())
             QNetworkInformation::loadDefaultBackend();
         if (QNetworkInformation* info = QNetworkInformation::instance()) {
@@ -70,7 +83,7 @@ public:
         }
     }
 
-private:
+    bool watching_ = false;
     qm::plugins::PluginChannel channel_;
     QObject context_;
 };

@@ -51,10 +51,9 @@ int main(int argc, char** argv)
     qm::os::setCommandLineFromArguments(argc, argv);
     int exitCode = 0;
     {
-        // The embedded web page's engine shares OpenGL contexts with the window;
-        // this must be asked for before the application exists (it costs nothing
-        // when no web page is ever shown).
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // No shared OpenGL context here: making it loads the GL driver, which
+        // the first window would wait for; the embedded web page makes it the
+        // first time one is shown (shared/web/web_page.cpp).
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Quelmar"));
         QApplication::setOrganizationName(QStringLiteral("Quelmar"));

@@ -40,7 +40,7 @@ QString hostNamedBy(QString text)
     if (text.isEmpty() || text.contains(QRegularExpression(QStringLiteral("\\s"))))
         return {};
     static const QRegularExpression scheme(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression bare(QStringLiteral("^[\\w-]+(\\.[\\w-]+)+([/:?#].*)?$"),
+    static const QRegularExpression bare(QStringLiteral("^[\\w-]+(\\.[\\w-]+)+([/:?#].*)?\\z"),
                                          QRegularExpression::UseUnicodePropertiesOption);
     if (scheme.match(text).hasMatch())
         return QUrl(text, QUrl::TolerantMode).host();

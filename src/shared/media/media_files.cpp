@@ -87,7 +87,7 @@ QString safeName(QString name)
 
 bool hasOwnExtension(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("\\.[A-Za-z0-9]{2,5}$"));
+    static const QRegularExpression re(QStringLiteral("\\.[A-Za-z0-9]{2,5}\\z"));
     return re.match(name).hasMatch();
 }
 

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QPixmap>
+
 namespace qm {
 
 // The application icon, a compiled-in resource (src/shared/shared_assets.qrc).
 inline constexpr const char* kAppIconPath = ":/assets/app_icon.png";
+
+// The application icon `size` logical pixels square at the pixel ratio
+// `ratio`. Read by the PNG decoder alone: a QPixmap made from the path would
+// first load every image format plugin installed, which the splash, the
+// first frame of the program, cannot wait for.
+QPixmap appIconPixmap(int size, qreal ratio);
 
 } // namespace qm

@@ -34,10 +34,17 @@ QSize WrapLayout::minimumSize() const
 int WrapLayout::arrange(const QRect& rect, bool apply) const
 {
     int x = rect.x(), y = rect.y(), rowHeight = 0;
+    const QLayoutItem* last = nullptr;
+    for (QLayoutItem* item : items_)
+        if (!item->isEmpty())
+            last = item;
     for (QLayoutItem* item : items_) {
         if (item->isEmpty())
             continue;
         QSize size = item->sizeHint();
+        const bool fills = lastFills_ && item == last && rect.width() > 0;
+        if (fills)
+            size.setWidth(std::max(item->minimumSize().width(), 1));
         if (rect.width() > 0)
             size.setWidth(std::min(size.width(), rect.width()));
         if (x > rect.x() && x + size.width() > rect.right() + 1) {
@@ -45,6 +52,8 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
             y += rowHeight + gap_;
             rowHeight = 0;
         }
+        if (fills)
+            size.setWidth(rect.right() + 1 - x);
         if (apply)
             item->setGeometry(QRect(QPoint(x, y), size));
         x += size.width() + gap_;

@@ -13,6 +13,10 @@ public:
     WrapLayout(QWidget* parent, int gap);
     ~WrapLayout() override;
 
+    // The last item takes what its row has left (a field after chips): at
+    // least its minimum width, else it starts a row of its own.
+    void setLastFillsRow(bool fills) { lastFills_ = fills; invalidate(); }
+
     void addItem(QLayoutItem* item) override { items_.append(item); }
     int count() const override { return int(items_.size()); }
     QLayoutItem* itemAt(int i) const override { return items_.value(i); }
@@ -29,6 +33,7 @@ private:
 
     QList<QLayoutItem*> items_;
     int gap_;
+    bool lastFills_ = false;
 };
 
 } // namespace qm::ui

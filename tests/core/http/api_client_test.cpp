@@ -7,6 +7,7 @@
 #include "framework/state/container.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QNetworkCookie>
 #include <QTest>
 
@@ -307,6 +308,51 @@ TEST_F(ApiClientTest, ARequestWithoutABodySendsNoBodyAndNoContentType)
         EXPECT_TRUE(req.body.isEmpty()) << c.method << " sent " << req.body.constData();
         EXPECT_TRUE(req.header("Content-Type").isEmpty()) << c.method;
     }
+}
+
+TEST_F(ApiClientTest, AFormPartStreamedFromItsFileGoesOutAsTheSameBytesAsOneHeldInMemory)
+{
+    // A picture-sized file with every byte value in it.
+    QByteArray bytes;
+    for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i)
+        bytes += char(i * 31 % 256);
+    const QString path = root.path() + QStringLiteral("/foto \"1\".png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    const auto form = [&](bool streamed) {
+        qm::ApiMultipartPart picture{QStringLiteral("asset[file]"), streamed ? QByteArray() : bytes,
+                                     QStringLiteral("foto \"1\".png"), QString(), streamed ? path : QString()};
+        qm::ApiMultipartPart note{QStringLiteral("asset[note]"), QByteArrayLiteral("Frente\r\n"), QString(),
+                                  QStringLiteral("text/plain")};
+        return QList<qm::ApiMultipartPart>{picture, note};
+    };
+    // The body with its boundary put back to a fixed word.
+    const auto sent = [&](bool streamed) {
+        server.enqueue(LoopbackHttpServer::Answer::json(201));
+        EXPECT_EQ(responseOf(waitSettled(api().postMultipart(QStringLiteral("/up.json"), form(streamed)))).status, 201);
+        const auto& req = server.last();
+        const QByteArray type = req.header("Content-Type");
+        EXPECT_TRUE(type.startsWith("multipart/form-data; boundary=")) << type.constData();
+        QByteArray body = req.body;
+        return body.replace(type.mid(type.indexOf('=') + 1), "BOUNDARY");
+    };
+    const QByteArray inMemory = sent(false);
+    const QByteArray streamed = sent(true);
+    EXPECT_EQ(streamed.size(), inMemory.size());
+    EXPECT_TRUE(streamed == inMemory);
+    EXPECT_TRUE(streamed.contains("name=\"asset[file]\"; filename=\"foto %221%22.png\"\r\n\r\n" + bytes.left(64)));
+
+    // A file that cannot be read fails before anything is sent.
+    const qsizetype before = server.requests().size();
+    const auto f = failureOf(waitSettled(api().postMultipart(
+        QStringLiteral("/up.json"),
+        {qm::ApiMultipartPart{QStringLiteral("f"), {}, QStringLiteral("x.png"), {}, root.path() + "/missing.png"}})));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->kind(), ApiFailure::Kind::Unknown);
+    EXPECT_EQ(server.requests().size(), before);
 }
 
 TEST_F(ApiClientTest, QueryValuesAreFullyEncoded)

@@ -10,6 +10,9 @@
 #include "features/cards/widgets/card_pickers.h"
 #include "features/cards/widgets/card_section_rows.h"
 #include "features/cards/widgets/card_whatsapp_actions.h"
+#include "features/cards/widgets/card_conversations.h"
+#include "features/whatsapp/screens/chat_messages_screen.h"
+#include "features/whatsapp/widgets/chat_timeline_model.h"
 #include "features/cards/widgets/kapso_templates.h"
 #include "features/cards/widgets/lead_attributes_panel.h"
 #include "features/cards/widgets/teleport_action.h"
@@ -371,6 +374,31 @@ TEST_F(CardSectionsTest, ATemplateIsSentWithItsVariables)
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Plantilla enviada"); }, 10000));
     EXPECT_EQ(sent("POST", QStringLiteral("/cards/k3/kapso_template.json")),
               (json::object{{"template_id", "502"}, {"variables_text", "nombre: Sofía Ramírez\nfecha: lunes"}}));
+}
+
+// The chat shown after a switch is the new line's, as soon as the server
+// has moved it: even when the card cannot be fetched again right then.
+TEST_F(CardSectionsTest, SwitchingTheLineShowsTheNewLinesChatAtOnce)
+{
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("k3"));
+    const auto shownLine = [&]() -> QString {
+        auto* single = inBlock<SingleConversationBlock>(CardBlock::conversations);
+        ChatMessagesScreen* thread = single ? single->chat()->thread() : nullptr;
+        if (!thread || !thread->threadKey() || !thread->isVisibleTo(single))
+            return {};
+        return thread->threadKey()->sessionId;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownLine().isEmpty(); }, 10000));
+    ASSERT_NE(shownLine(), "acme-oficial");
+    ASSERT_TRUE(server.forceAnswer("GET", "/cards/k3.json", 503, 3));
+    auto* action = inBlock<SwitchSessionAction>(CardBlock::conversations);
+    ASSERT_TRUE(action);
+    action->openPicker();
+    auto* sheet = test::shownWidget<SwitchSessionSheet>();
+    ASSERT_TRUE(sheet);
+    emit sheet->list()->itemClicked(sheet->list()->item(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Sesión cambiada"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownLine() == "acme-oficial"; }, 3000)) << shownLine().toStdString();
 }
 
 TEST_F(CardSectionsTest, TheLineSwitchesAndTheCardJoinsAList)

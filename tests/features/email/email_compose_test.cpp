@@ -917,3 +917,45 @@ TEST_F(EmailComposeTest, RouterPopKeepsTheDraftAndUndoReopensTheComposer)
     delete scope;
     scope = nullptr;
 }
+
+// The recipient fields take the rest of their row, so an address shows whole
+// while it is typed, and Tab runs through the form in its order.
+TEST_F(EmailComposeTest, RecipientFieldsTakeTheirRowAndTabRunsDownTheForm)
+{
+    EmailComposeArgs args;
+    args.cc = "marta@tienda.test";
+    open(args);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->sender().has_value(); }, 5000));
+    QLineEdit* to = screen->rowField(EmailComposeScreen::toRow);
+    QLineEdit* cc = screen->rowField(EmailComposeScreen::ccRow);
+    QWidget* toRow = to->parentWidget();
+    EXPECT_GE(to->width(), toRow->width() * 3 / 4) << "an empty To row is one wide field";
+    to->setFocus();
+    QTest::keyClicks(to, "bruno@demo.test");
+    QCoreApplication::processEvents();
+    EXPECT_GE(to->width() - 8, to->fontMetrics().horizontalAdvance(to->text())) << "the address shows whole";
+    EXPECT_GE(to->width(), toRow->width() * 3 / 4);
+    // Beside a chip the field takes what the line has left.
+    QWidget* ccRow = cc->parentWidget();
+    QWidget* chip = nullptr;
+    for (auto* c : ccRow->findChildren<mail::RecipientChip*>())
+        chip = c;
+    ASSERT_TRUE(chip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cc->width() > 100; }, 2000));
+    EXPECT_EQ(cc->geometry().top(), chip->geometry().top()) << "on the chip's line";
+    EXPECT_GE(cc->geometry().right(), ccRow->contentsRect().right() - 2) << "to the end of the row";
+
+    scope->activateWindow();
+    to->setFocus();
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        if (qobject_cast<mail::RecipientChip*>(w))
+            order << "chip";
+        else
+            order << (w ? (w->objectName().isEmpty() ? w->accessibleName() : w->objectName()) : QString("none"));
+    }
+    EXPECT_EQ(order, (QStringList{"chip", "compose-cc", "compose-bcc", "compose-subject", "compose-body", "Enviar"}))
+        << order.join(" → ").toStdString();
+}

@@ -1,3 +1,4 @@
+#include "features/email/api/email_actions.h"
 #include "features/email/screens/email_inbox_screen.h"
 #include "features/email/state/email_providers.h"
 #include "features/email/state/inbox_list.h"
@@ -7,6 +8,7 @@
 
 #include "support/demo_app.h"
 #include "support/demo_server.h"
+#include "support/settle.h"
 #include "support/shots.h"
 
 #include "framework/state/provider_scope.h"
@@ -73,6 +75,28 @@ TEST(InboxList, VisibleRowsPagesAndHeadings)
     EXPECT_EQ(inboxTitle(one, {EmailFolder::all, std::nullopt, "", QString("zz")}), "Etiqueta");
     EXPECT_EQ(inboxTitle(one, {EmailFolder::starred, std::nullopt, "x", std::nullopt}), "Resultados");
     EXPECT_EQ(inboxTitle(two, {EmailFolder::starred, std::nullopt, "", std::nullopt}), "Destacados");
+}
+
+TEST(InboxList, AFreshFirstPageWinsOverOverridesWithNothingPending)
+{
+    InboxListState s;
+    inboxTakeFirstPage(s, inboxOf(R"({"threads":[{"id":"1","unread":true},{"id":"2"}]})"));
+    inboxAddPage(s, {}, inboxOf(R"({"threads":[{"id":"3","unread":true}]})"));
+    s.overrides.insert("1", s.firstPage->threads[0].copyWith(std::nullopt, false)); // opened
+    s.overrides.insert("2", s.firstPage->threads[1].copyWith(true, std::nullopt));  // starred, not answered yet
+    inboxChangeStarted(s, "2");
+    s.overrides.insert("3", s.extraRows[0].copyWith(std::nullopt, false));
+    inboxTakeFirstPage(s, *s.firstPage);
+    EXPECT_EQ(s.overrides.size(), 3) << "the same answer again changes nothing";
+
+    inboxTakeFirstPage(s, inboxOf(R"({"threads":[{"id":"1","unread":true},{"id":"2"}]})"));
+    auto rows = inboxVisibleRows(s, {});
+    EXPECT_TRUE(rows[0].unread) << "the server's row again";
+    EXPECT_TRUE(rows[1].starred) << "pending: the override stays";
+    EXPECT_FALSE(rows[2].unread) << "a later page's row keeps its override";
+    inboxChangeEnded(s, "2");
+    inboxTakeFirstPage(s, inboxOf(R"({"threads":[{"id":"1"},{"id":"2","starred":true}]})"));
+    EXPECT_FALSE(s.overrides.contains("2"));
 }
 
 namespace {
@@ -176,6 +200,41 @@ TEST_F(EmailInboxTest, StarAndArchiveWithUndoAndEveryFailureRestores)
     EXPECT_FALSE(screen->model()->rows()[indexOf("th-reunion")].starred);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->model()->rows()[indexOf("th-reunion")].starred; }, 5000));
     EXPECT_EQ(SnackBar::currentText(screen), "No se puede ahora.");
+}
+
+// What the reader changed shows when the user comes back to the list: the
+// row opened (read at once) follows the server again once it answers, with
+// no progress view in between.
+TEST_F(EmailInboxTest, ReturningShowsWhatTheReaderChanged)
+{
+    const auto rowOf = [&](const QString& id) { return screen->model()->rows().value(indexOf(id)); };
+    screen->open(rowOf("th-propuesta"));
+    ASSERT_FALSE(rowOf("th-propuesta").unread);
+    const auto actions = app.container().read(emailActionsProvider);
+    bool progressShown = false;
+    const auto waitRow = [&](const std::function<bool(const EmailThreadSummary&)>& shows) {
+        return QTest::qWaitFor([&] {
+            progressShown = progressShown || screen->listView()->isHidden();
+            return indexOf("th-propuesta") >= 0 && shows(rowOf("th-propuesta"));
+        }, 10000);
+    };
+
+    ASSERT_EQ(test::waitSettled(actions->markUnread("th-propuesta")).index(), 1);
+    EXPECT_TRUE(waitRow([](const auto& r) { return r.unread; })) << "marked unread in the reader";
+
+    screen->open(rowOf("th-propuesta"));
+    ASSERT_EQ(test::waitSettled(actions->setLabels("th-propuesta", {"lbl-urgente"})).index(), 1);
+    EXPECT_TRUE(waitRow([](const auto& r) { return r.labelIds == QStringList{"lbl-urgente"}; })) << "the labels chosen";
+
+    screen->open(rowOf("th-propuesta"));
+    EmailReplyRequest reply;
+    reply.bodyHtml = "<p>Respuesta enviada desde el lector</p>";
+    reply.to = "laura@cliente.test";
+    ASSERT_EQ(test::waitSettled(actions->reply("th-propuesta", reply)).index(), 1);
+    EXPECT_TRUE(waitRow([](const auto& r) { return r.snippet.contains("Respuesta enviada desde el lector"); }))
+        << "the reply's snippet, not the old one";
+    EXPECT_EQ(indexOf("th-propuesta"), 0) << "at the top";
+    EXPECT_FALSE(progressShown) << "the list stays while it is fetched again";
 }
 
 TEST(InboxList, MailboxTags)

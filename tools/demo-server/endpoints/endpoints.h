@@ -31,6 +31,9 @@ void addAdsEndpoints(Router& router);
 void addCalendarEndpoints(Router& router);
 void addBroadcastEndpoints(Router& router);
 void addEngineeringEndpoints(Router& router);
+void addKnowledgeEndpoints(Router& router);
+// A file of the upload store as the answer (404 when it is not there); `attachment` asks to save it.
+HttpResponse storedFileAnswer(Context& ctx, const QString& name, bool attachment);
 // Reads a column update's time limit ("max_days_in_stage") and clock ("sla_clock") into `next`; admins only.
 void applyStageLimit(Context& ctx, const BoardRec& board, const json::object& column, ColumnRec& next);
 // Only with ServerOptions::testControls.

@@ -34,7 +34,14 @@ HttpResponse upload(Context& ctx)
 // session cookie to the server's own address).
 HttpResponse download(Context& ctx)
 {
-    const auto file = ctx.uploads.load(ctx.param(QStringLiteral("name")));
+    return storedFileAnswer(ctx, ctx.param(QStringLiteral("name")), true);
+}
+
+} // namespace
+
+HttpResponse storedFileAnswer(Context& ctx, const QString& name, bool attachment)
+{
+    const auto file = ctx.uploads.load(name);
     if (!file)
         throw notFound();
     HttpResponse r;
@@ -42,11 +49,10 @@ HttpResponse download(Context& ctx)
     r.contentType = file->contentType;
     r.body = file->data;
     r.addHeader("X-Content-Type-Options", "nosniff");
-    r.addHeader("Content-Disposition", "attachment");
+    if (attachment)
+        r.addHeader("Content-Disposition", "attachment");
     return r;
 }
-
-} // namespace
 
 void addUploadEndpoints(Router& router)
 {

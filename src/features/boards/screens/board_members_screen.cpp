@@ -1,5 +1,7 @@
 #include "features/boards/screens/board_members_screen.h"
 
+#include "framework/text/email_address.h"
+
 #include "shared/widgets/failure_snack.h"
 #include "shared/navigation/page_navigation.h"
 #include "features/boards/api/failure_text.h"
@@ -26,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,8 +55,7 @@ std::optional<QString> memberEmailProblem(const QString& text)
     const QString email = text.trimmed();
     if (email.isEmpty())
         return QStringLiteral("Email is required");
-    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-    if (!pattern.match(email).hasMatch())
+    if (!qm::looksLikeEmailAddress(email))
         return QStringLiteral("Enter a valid email address");
     return std::nullopt;
 }

@@ -64,7 +64,7 @@ qint64 progressPercent(double progress)
 
 qint64 parseSendInterval(const QString& text)
 {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+\\z"));
     const QString trimmed = text.trimmed();
     if (!whole.match(trimmed).hasMatch())
         return 30;

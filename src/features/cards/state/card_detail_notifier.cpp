@@ -468,8 +468,16 @@ QCoro::Task<void> CardDetailNotifier::switchSession(QString sessionId)
         = co_await api->post(apiPath("/cards/", cardId_, "/switch_session.json"), oneText("session_id", sessionId));
     if (!okAnswer(response))
         refuse(errorOr(response, QStringLiteral("Failed to switch session")));
-    if (guard)
-        refresh();
+    if (!guard)
+        co_return;
+    // The server moved the chat: the page shows the new line's chat at once,
+    // not the old one until the card is fetched again.
+    if (const Card* held = state().valueOrNull()) {
+        CardData moved = held->data();
+        moved.whatsappSessionId = sessionId;
+        setValue(Card(std::move(moved)));
+    }
+    refresh();
 }
 
 QCoro::Task<void> CardDetailNotifier::resumeAgent()

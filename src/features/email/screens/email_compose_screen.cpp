@@ -216,6 +216,7 @@ EmailComposeScreen::EmailComposeScreen(EmailComposeArgs args, QWidget* parent)
     auto* bl = new QHBoxLayout(bar);
     bl->setContentsMargins(8, 4, 8, 4);
     auto* back = mail::makeBarButton(ui::makeIcon(ui::Icon::arrowBack, mail::muted()), QStringLiteral("Atrás"), bar);
+    backButton_ = back;
     connect(back, &QToolButton::clicked, this, &EmailComposeScreen::leave);
     bl->addWidget(back);
     bl->addStretch(1);
@@ -572,9 +573,15 @@ void EmailComposeScreen::buildRow(Row r, QVBoxLayout* col)
     QFont ff = ui.field->font();
     ff.setPixelSize(15);
     ui.field->setFont(ff);
+    // The field takes what the row has left after the chips, and a line of
+    // its own when its text needs more (up to 280 px, then it scrolls).
+    wrap->setLastFillsRow(true);
     const auto fitField = [field = ui.field] {
-        const int w = field->fontMetrics().horizontalAdvance(field->text()) + 24;
-        field->setFixedWidth(qBound(48, w, 280));
+        // The frame, padding and margins around the text, as the style sizes them.
+        const QFontMetrics fm = field->fontMetrics();
+        const int chrome = field->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        const int w = fm.horizontalAdvance(field->text()) + chrome + 4;
+        field->setMinimumWidth(qBound(48, w, 280));
     };
     fitField();
     connect(ui.field, &QLineEdit::textEdited, this, [this, r, fitField](const QString& text) {
@@ -642,6 +649,7 @@ void EmailComposeScreen::fillChips(Row r)
     wrap->addWidget(ui.field);
     ui.field->setText(rows_[r].typed());
     ui.chips->updateGeometry();
+    orderTabs();
 }
 
 void EmailComposeScreen::tapChip(Row r, const QString& address)
@@ -842,6 +850,34 @@ void EmailComposeScreen::refreshFiles()
         l->addWidget(card);
     }
     fileList_->setVisible(!files_.isEmpty());
+    orderTabs();
+}
+
+void EmailComposeScreen::orderTabs()
+{
+    if (!form_)
+        return;
+    QList<QWidget*> chain;
+    for (Row r : {toRow, ccRow, bccRow}) {
+        const RowUi& ui = rowUi_[r];
+        if (!ui.chips || !ui.field)
+            continue;
+        // Chips on their way out are hidden, and Tab passes hidden widgets by.
+        for (QWidget* chip : ui.chips->findChildren<mail::RecipientChip*>(Qt::FindDirectChildrenOnly))
+            chain << chip;
+        chain << ui.field;
+        if (r == toRow && ccButton_)
+            chain << ccButton_;
+    }
+    chain << subject_ << body_ << quoteToggle_ << quoteEditButton_ << quoteEdit_;
+    if (fileList_)
+        for (QWidget* w : fileList_->findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain << w;
+    chain << sendButton_ << attachButton_ << moreButton_ << backButton_;
+    chain.removeAll(nullptr);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void EmailComposeScreen::refreshQuote()
@@ -918,7 +954,9 @@ void EmailComposeScreen::editQuote()
     qf.setPixelSize(14);
     quoteEdit_->setFont(qf);
     quoteEdit_->setMinimumHeight(160);
+    quoteEdit_->setTabChangesFocus(true);
     quoteArea_->layout()->addWidget(quoteEdit_);
+    orderTabs();
     showQuote_ = true;
     refreshQuote();
     quoteEdit_->setFocus();

@@ -123,6 +123,9 @@ private:
     void fillChips(Row r);
     void refreshSender();
     void refreshFiles();
+    // Tab runs down the form: the recipient rows, subject, body, the quote
+    // and files, then the send action and the rest of the bar.
+    void orderTabs();
     void refreshQuote();
     void refreshEnabled();
     void refreshSuggestions();
@@ -177,6 +180,7 @@ private:
     QPointer<QWidget> messenger_;
     QTimer* debounce_ = nullptr;
 
+    QToolButton* backButton_ = nullptr;
     QToolButton* attachButton_ = nullptr;
     QToolButton* sendButton_ = nullptr;
     QWidget* sendProgress_ = nullptr;

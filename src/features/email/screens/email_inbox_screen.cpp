@@ -356,7 +356,7 @@ void EmailInboxScreen::rebuild()
         }
     }
     if (first.hasValue()) {
-        list_.firstPage = first.value();
+        inboxTakeFirstPage(list_, first.value());
     } else if (first.hasError()) {
         list_.firstPage.reset();
         QPointer<EmailInboxScreen> self(this);
@@ -516,6 +516,7 @@ void EmailInboxScreen::toggleStar(const EmailThreadSummary& row)
 {
     const EmailThreadSummary shown = list_.overrides.value(row.id, row);
     list_.overrides.insert(row.id, shown.copyWith(!shown.starred, std::nullopt));
+    inboxChangeStarted(list_, row.id);
     showRows();
     starStep(QPointer<EmailInboxScreen>(this), shown, !shown.starred);
 }
@@ -523,18 +524,23 @@ void EmailInboxScreen::toggleStar(const EmailThreadSummary& row)
 QCoro::Task<void> EmailInboxScreen::starStep(QPointer<EmailInboxScreen> self, EmailThreadSummary row, bool value)
 {
     const auto actions = emailActionsOf(self.data());
-    if (!actions)
-        co_return;
-    try {
-        co_await actions->setStarred(row.id, value);
-    } catch (...) {
-        // Every failure puts the row back as it was and says so.
-        if (!self)
-            co_return;
-        self->list_.overrides.insert(row.id, row);
-        self->showRows();
-        self->snack(emailFailureText(std::current_exception(), QStringLiteral("No se pudo cambiar la estrella.")));
+    std::exception_ptr failure;
+    if (actions) {
+        try {
+            co_await actions->setStarred(row.id, value);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
+    if (!self)
+        co_return;
+    inboxChangeEnded(self->list_, row.id);
+    if (!failure)
+        co_return;
+    // Every failure puts the row back as it was and says so.
+    self->list_.overrides.insert(row.id, row);
+    self->showRows();
+    self->snack(emailFailureText(failure, QStringLiteral("No se pudo cambiar la estrella.")));
 }
 
 void EmailInboxScreen::archive(const EmailThreadSummary& row)
@@ -926,6 +932,7 @@ void EmailInboxScreen::bulk(const QString& word)
             list_.overrides.insert(r.id, r.copyWith(std::nullopt, word == QLatin1String("unread")));
         else if (word == QLatin1String("star") || word == QLatin1String("unstar"))
             list_.overrides.insert(r.id, r.copyWith(word == QLatin1String("star"), std::nullopt));
+        inboxChangeStarted(list_, r.id);
     }
     showRows();
     bulkStep(QPointer<EmailInboxScreen>(this), rows, word);
@@ -934,8 +941,12 @@ void EmailInboxScreen::bulk(const QString& word)
 QCoro::Task<void> EmailInboxScreen::bulkStep(QPointer<EmailInboxScreen> self, QList<EmailThreadSummary> rows, QString word)
 {
     const auto actions = emailActionsOf(self.data());
-    if (!actions)
+    if (!actions) {
+        if (self)
+            for (const auto& r : rows)
+                inboxChangeEnded(self->list_, r.id);
         co_return;
+    }
     int done = 0;
     std::exception_ptr failure;
     for (const auto& r : rows) {
@@ -956,6 +967,8 @@ QCoro::Task<void> EmailInboxScreen::bulkStep(QPointer<EmailInboxScreen> self, QL
     }
     if (!self)
         co_return;
+    for (const auto& r : rows)
+        inboxChangeEnded(self->list_, r.id);
     const bool allArchived = std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r.archived(); });
     if (failure) {
         // The failed row and the rows never sent show as they are again;

@@ -28,6 +28,30 @@ QList<EmailThreadSummary> inboxVisibleRows(const InboxListState& s, const EmailL
     return out;
 }
 
+void inboxTakeFirstPage(InboxListState& s, EmailInbox page)
+{
+    // The same answer again (a rebuild, or the value kept while it is fetched
+    // again) shares its rows with the one held.
+    const bool fresh = !s.firstPage || !s.firstPage->threads.isSharedWith(page.threads);
+    if (fresh)
+        for (const EmailThreadSummary& row : page.threads)
+            if (!s.pending.contains(row.id))
+                s.overrides.remove(row.id);
+    s.firstPage = std::move(page);
+}
+
+void inboxChangeStarted(InboxListState& s, const QString& id)
+{
+    ++s.pending[id];
+}
+
+void inboxChangeEnded(InboxListState& s, const QString& id)
+{
+    const auto it = s.pending.find(id);
+    if (it != s.pending.end() && --it.value() <= 0)
+        s.pending.erase(it);
+}
+
 bool inboxHasMore(const InboxListState& s, const EmailListQuery& query)
 {
     if (s.extraQuery && *s.extraQuery == query)

@@ -23,7 +23,19 @@ struct InboxListState {
     std::optional<bool> extraHasMore;
     QSet<QString> hidden;
     QHash<QString, EmailThreadSummary> overrides;
+    // Rows with a change of the list's own still on its way to the server
+    // (a star, a bulk action): their overrides stay until it is answered.
+    QHash<QString, int> pending;
 };
+
+// Takes the server's first page. A new answer is the truth for the rows it
+// lists: their overrides go (a row opened, then marked unread or labelled in
+// the reader, or answered, shows as the server has it now), except while a
+// change of the list's own is pending for the row. Rows of later pages keep
+// theirs, since their page is not fetched again.
+void inboxTakeFirstPage(InboxListState& s, EmailInbox page);
+void inboxChangeStarted(InboxListState& s, const QString& id);
+void inboxChangeEnded(InboxListState& s, const QString& id);
 
 // The rows shown for `query`.
 QList<EmailThreadSummary> inboxVisibleRows(const InboxListState& s, const EmailListQuery& query);

@@ -1,5 +1,7 @@
 #include "features/settings/screens/whatsapp_account_screen.h"
 
+#include "framework/text/email_address.h"
+
 #include "shared/navigation/page_navigation.h"
 #include "features/settings/state/board_labels_notifier.h"
 #include "shared/theme/theme.h"
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QUrl>
@@ -50,11 +51,10 @@ std::optional<QString> checkOptionalUrl(const QString& text)
 
 std::optional<QString> checkEmail(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("Email is required");
-    if (!pattern.match(trimmed).hasMatch())
+    if (!qm::looksLikeEmailAddress(trimmed))
         return QStringLiteral("Enter a valid email");
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "features/whatsapp/screens/session_detail_screen.h"
 
+#include "framework/text/email_address.h"
+
 #include "core/api_providers.h"
 #include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/screens/session_page_state.h"
@@ -29,7 +31,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -340,11 +341,10 @@ AddMemberSheet* AddMemberSheet::open(QWidget* anchor, QString id)
 
 QString AddMemberSheet::emailProblem(const QString& typed)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     const QString email = typed.trimmed();
     if (email.isEmpty())
         return QStringLiteral("Email is required");
-    if (!pattern.match(email).hasMatch())
+    if (!qm::looksLikeEmailAddress(email))
         return QStringLiteral("Enter a valid email address");
     return {};
 }

@@ -67,14 +67,14 @@ std::optional<ClipboardImage> savedImageData(const QMimeData& mime)
 
 bool isClipboardImageFile(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\.(png|jpe?g|gif|webp|heic|heif|bmp|tiff?)$"),
+    static const QRegularExpression pattern(QStringLiteral("\\.(png|jpe?g|gif|webp|heic|heif|bmp|tiff?)\\z"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern.match(fileName).hasMatch();
 }
 
 bool isPreviewableImage(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\.(jpe?g|png|heic|webp|gif)$"),
+    static const QRegularExpression pattern(QStringLiteral("\\.(jpe?g|png|heic|webp|gif)\\z"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern.match(fileName).hasMatch();
 }

@@ -133,12 +133,12 @@ TEST(AttachmentRules, SizeTextAndPictureNames)
 
     for (const char* name : {"a.png", "b.JPG", "c.jpeg", "d.gif", "e.webp", "f.HEIC", "g.heif", "h.bmp", "i.tif", "j.TIFF"})
         EXPECT_TRUE(isClipboardImageFile(QString::fromLatin1(name))) << name;
-    for (const char* name : {"a.pdf", "b.png.txt", "c", "png", "d.svg"})
+    for (const char* name : {"a.pdf", "b.png.txt", "c", "png", "d.svg", "e.png\n"})
         EXPECT_FALSE(isClipboardImageFile(QString::fromLatin1(name))) << name;
     // A picked .bmp or .tiff gets the file row, a pasted one the picture.
     for (const char* name : {"a.jpg", "b.JPEG", "c.png", "d.heic", "e.webp", "f.gif"})
         EXPECT_TRUE(isPreviewableImage(QString::fromLatin1(name))) << name;
-    for (const char* name : {"a.bmp", "b.tiff", "c.heif", "d.pdf"})
+    for (const char* name : {"a.bmp", "b.tiff", "c.heif", "d.pdf", "e.jpg\n"})
         EXPECT_FALSE(isPreviewableImage(QString::fromLatin1(name))) << name;
 }
 

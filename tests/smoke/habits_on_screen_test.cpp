@@ -1,0 +1,90 @@
+// On the real display: what the composer's recipient field shows while an
+// address is typed, and the card's chat after its line is switched.
+#include "smoke.h"
+
+#include "features/cards/widgets/card_conversations.h"
+#include "features/cards/widgets/card_whatsapp_actions.h"
+#include "features/whatsapp/screens/chat_messages_screen.h"
+#include "features/whatsapp/widgets/chat_timeline_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QTest>
+
+namespace qm::smoke {
+namespace {
+
+TEST(ComposerOnScreen, TheRecipientFieldShowsTheWholeAddressAcrossItsRow)
+{
+    Session& s = Session::get();
+    ASSERT_TRUE(s.ok()) << s.failure().toStdString();
+    for (const Setting& setting : allSettings()) {
+        if (setting.dark)
+            continue;
+        SCOPED_TRACE(setting.name().toStdString());
+        s.use(setting);
+        ASSERT_TRUE(s.go(QStringLiteral("/email/compose")));
+        QLineEdit* to = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (to = seen<QLineEdit>(s.window(), QStringLiteral("compose-to"))); }, 10000));
+        to->setFocus();
+        QTest::keyClicks(to, QStringLiteral("bruno@demo.test"));
+        QTest::qWait(100);
+        // The text starts at the field's left: nothing of it scrolled away.
+        const int textWidth = to->fontMetrics().horizontalAdvance(to->text());
+        const QRect cursor = to->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_GE(cursor.right(), textWidth) << "the field scrolled its text";
+        EXPECT_LE(cursor.right(), to->width());
+        EXPECT_GE(to->width(), to->parentWidget()->width() * 3 / 4) << "the field takes its row: " << to->width();
+        to->clear();
+        // The next check opens its own composer.
+        ASSERT_TRUE(s.go(QStringLiteral("/email")));
+    }
+}
+
+TEST(CardOnScreen, SwitchingTheLineShowsTheNewLinesChat)
+{
+    Session& s = Session::get();
+    ASSERT_TRUE(s.ok()) << s.failure().toStdString();
+    s.use(allSettings().front());
+    ASSERT_TRUE(s.go(QStringLiteral("/cards/k3")));
+    // The line of the chat thread seen in the conversation block.
+    const auto shown = [&]() -> std::pair<QString, int> {
+        auto* single = seen<cards::SingleConversationBlock>(s.window());
+        ChatMessagesScreen* thread = single ? single->chat()->thread() : nullptr;
+        if (!thread || !thread->threadKey() || !isSeen(thread))
+            return {};
+        const bool empty = thread->emptyView() && isSeen(thread->emptyView());
+        return {thread->threadKey()->sessionId, empty ? 0 : thread->timelineModel()->rowCount()};
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().first.isEmpty(); }, 10000));
+    const QString before = shown().first;
+
+    QWidget* button = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (button = s.window()->findChild<QWidget*>(QStringLiteral("switchSessionButton"))); }, 10000));
+    for (QWidget* p = button->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(button, 0, 200);
+            break;
+        }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isSeen(button); }, 5000));
+    ASSERT_TRUE(clickNamed(s.window(), QStringLiteral("Cambiar sesión")));
+    QListWidget* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* sheet = seen<cards::SwitchSessionSheet>(s.window());
+        return sheet && (list = sheet->list());
+    }, 5000));
+    int row = 0;
+    while (row < list->count() && list->item(row)->text().startsWith(before))
+        ++row;
+    ASSERT_LT(row, list->count());
+    emit list->itemClicked(list->item(row));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown().first.isEmpty() && shown().first != before; }, 5000))
+        << "still " << shown().first.toStdString();
+}
+
+} // namespace
+} // namespace qm::smoke
