@@ -10,6 +10,7 @@
 
 #include "features/broadcast/widgets/broadcast_sheets.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
+#include "shared/widgets/snack_bar.h"
 
 
 #include <gtest/gtest.h>
@@ -224,6 +225,9 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     Session& s = Session::get();
     ASSERT_TRUE(s.ok()) << s.failure().toStdString();
     s.use(c.setting);
+    // A message left by an earlier step (another test's action) is not this
+    // screen's: each screen is judged on its own.
+    SnackBar::hideCurrent(s.window());
     ASSERT_TRUE(c.screen->open(s)) << "could not open " << c.screen->name << "; the app is at " << s.location().toStdString();
     QWidget* window = s.window();
     // A dialog open over the window is what the user looks at.
