@@ -1,11 +1,16 @@
 // On the real display: what the composer's recipient field shows while an
-// address is typed, and the card's chat after its line is switched.
+// address is typed, the narrow board pager turned by its dots, and the card's
+// chat after its line is switched.
 #include "smoke.h"
+
+#include "features/boards/screens/board_detail_screen.h"
+#include "features/boards/widgets/board_column.h"
 
 #include "features/cards/widgets/card_conversations.h"
 #include "features/cards/widgets/card_whatsapp_actions.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +44,44 @@ TEST(ComposerOnScreen, TheRecipientFieldShowsTheWholeAddressAcrossItsRow)
         EXPECT_GE(cursor.right(), textWidth) << "the field scrolled its text";
         EXPECT_LE(cursor.right(), to->width());
         EXPECT_GE(to->width(), to->parentWidget()->width() * 3 / 4) << "the field takes its row: " << to->width();
-        to->clear();
+        // Erased as a user does, so that leaving keeps no draft.
+        to->selectAll();
+        QTest::keyClick(to, Qt::Key_Backspace);
         // The next check opens its own composer.
         ASSERT_TRUE(s.go(QStringLiteral("/email")));
     }
+}
+
+TEST(BoardOnScreen, APageDotClickedThroughTheWindowSystemTurnsTheNarrowPager)
+{
+    Session& s = Session::get();
+    ASSERT_TRUE(s.ok()) << s.failure().toStdString();
+    Setting narrow = allSettings().front();
+    for (const Setting& setting : allSettings())
+        if (setting.width < narrow.width && !setting.dark)
+            narrow = setting;
+    s.use(narrow);
+    ASSERT_TRUE(s.go(QStringLiteral("/boards/b1")));
+    BoardDetailView* view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        view = seen<BoardDetailView>(s.window());
+        return view && !view->wideLayout() && view->shownColumns().size() >= 2;
+    }, 10000));
+    QTest::qWait(300);
+    boards::BoardColumnWidget* first = view->column(view->shownColumns().first()->id);
+    ASSERT_TRUE(first && isSeen(first));
+    QWidget* window = s.window();
+    const QPoint dot = first->mapTo(window, first->dotRect(1).center().toPoint());
+    // A message of an earlier screen would take the click.
+    SnackBar::hideCurrent(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->childAt(dot) == first; }, 3000));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, dot);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->currentPage() == 1; }, 3000));
+    boards::BoardColumnWidget* second = view->column(view->shownColumns().at(1)->id);
+    // The neighbours' edges show beside the page.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return isSeen(second) && seenRect(second).width() > view->width() / 2 && seenRect(first).width() < view->width() / 4;
+    }, 3000)) << "the second column shows";
 }
 
 TEST(CardOnScreen, SwitchingTheLineShowsTheNewLinesChat)
@@ -60,8 +99,6 @@ TEST(CardOnScreen, SwitchingTheLineShowsTheNewLinesChat)
         const bool empty = thread->emptyView() && isSeen(thread->emptyView());
         return {thread->threadKey()->sessionId, empty ? 0 : thread->timelineModel()->rowCount()};
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().first.isEmpty(); }, 10000));
-    const QString before = shown().first;
 
     QWidget* button = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (button = s.window()->findChild<QWidget*>(QStringLiteral("switchSessionButton"))); }, 10000));
@@ -71,6 +108,8 @@ TEST(CardOnScreen, SwitchingTheLineShowsTheNewLinesChat)
             break;
         }
     ASSERT_TRUE(QTest::qWaitFor([&] { return isSeen(button); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().first.isEmpty(); }, 10000));
+    const QString before = shown().first;
     ASSERT_TRUE(clickNamed(s.window(), QStringLiteral("Cambiar sesión")));
     QListWidget* list = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -84,6 +123,8 @@ TEST(CardOnScreen, SwitchingTheLineShowsTheNewLinesChat)
     emit list->itemClicked(list->item(row));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown().first.isEmpty() && shown().first != before; }, 5000))
         << "still " << shown().first.toStdString();
+    // "Sesión cambiada" would lie over the next screen's checks.
+    SnackBar::hideCurrent(s.window());
 }
 
 } // namespace

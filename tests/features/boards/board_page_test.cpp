@@ -4,6 +4,7 @@
 #include "features/boards/screens/board_detail_screen.h"
 #include "features/boards/widgets/archive_drop_zone.h"
 #include "features/boards/widgets/archived_matches_section.h"
+#include "features/boards/widgets/board_column.h"
 #include "features/boards/widgets/card_list_view.h"
 #include "features/boards/screens/inline_move_sheet.h"
 #include "features/boards/state/card_filter_provider.h"
@@ -331,15 +332,8 @@ TEST_F(BoardPageTest, NarrowPagerSettlesOnTheNearestPageAndKeepsIt)
     };
     const QString first = view->shownColumns().first()->id;
 
-    // The wheel (or the keys, or a drag) leaves the pages between two columns.
-    bar->setSingleStep(pageWidth() * 2 / 9);  // one notch: two thirds of a page
-    for (const int delta : {-120, 120}) {
-        QWheelEvent wheel(QPointF(100, 100), view->pager()->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
-                          QPoint(delta, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(view->pager()->viewport(), &wheel);
-        if (bar->value() > 0)
-            break;  // the other way is towards page 0
-    }
+    // A drag of the pages (or the bar) leaves them between two columns.
+    bar->setValue(pageWidth() * 2 / 3);
     ASSERT_GT(bar->value(), pageWidth() / 2);
     ASSERT_LT(bar->value(), pageWidth());
     EXPECT_TRUE(restsOn(1)) << bar->value();
@@ -365,6 +359,54 @@ TEST_F(BoardPageTest, NarrowPagerSettlesOnTheNearestPageAndKeepsIt)
     scope->resize(600, 700);
     ASSERT_TRUE(waitUntil([&] { return !view->wideLayout(); }));
     EXPECT_TRUE(restsOn(shownFirst)) << bar->value();
+}
+
+// The narrow pager turns with the mouse: a click on a page dot, a notch of a
+// sideways wheel or of the wheel with Shift, a touchpad's swipe. The upright
+// wheel still scrolls the cards.
+TEST_F(BoardPageTest, NarrowPagerTurnsByItsDotsAndTheWheel)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("b1"), QSize(600, 700));
+    BoardDetailView* view = screen->view();
+    ASSERT_FALSE(view->wideLayout());
+    ASSERT_GE(view->pageCount(), 4);
+    const auto restsOn = [&](int page) { return waitUntil([&] { return view->currentPage() == page; }, 3000); };
+    const auto columnOn = [&](int page) { return view->column(view->shownColumns().at(page)->id); };
+    QTest::qWait(300);
+
+    boards::BoardColumnWidget* first = columnOn(0);
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->dotRect(2).center().toPoint());
+    EXPECT_TRUE(restsOn(2)) << "a click on the third dot";
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->dotRect(2).center().toPoint() + QPoint(0, -40));
+    QTest::qWait(400);
+    EXPECT_EQ(view->currentPage(), 2) << "a click off the dots turns nothing";
+
+    // Wheel events where the pointer is: over the shown column's cards.
+    const auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers, Qt::ScrollPhase phase = Qt::NoScrollPhase) {
+        QWidget* over = columnOn(std::min(view->currentPage(), int(view->shownColumns().size()) - 1))->list()->viewport();
+        const QPointF at(over->width() / 2.0, 30);
+        QWheelEvent e(at, over->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, phase, false);
+        QApplication::sendEvent(over, &e);
+    };
+    QTest::qWait(400);
+    wheel(QPoint(-120, 0), Qt::NoModifier);
+    EXPECT_TRUE(restsOn(3)) << "a sideways notch";
+    QTest::qWait(400);
+    wheel(QPoint(0, 120), Qt::ShiftModifier);
+    EXPECT_TRUE(restsOn(2)) << "Shift and a notch back";
+    QTest::qWait(400);
+    wheel(QPoint(0, -120), Qt::NoModifier);
+    QTest::qWait(400);
+    EXPECT_EQ(view->currentPage(), 2) << "the upright wheel is the list's";
+    // A touchpad sends small steps: together they turn one page.
+    wheel(QPoint(-30, 0), Qt::NoModifier, Qt::ScrollBegin);
+    for (int i = 0; i < 8; ++i)
+        wheel(QPoint(-30, 0), Qt::NoModifier, Qt::ScrollUpdate);
+    wheel(QPoint(0, 0), Qt::NoModifier, Qt::ScrollEnd);
+    EXPECT_TRUE(restsOn(3)) << "one swipe";
+    QTest::qWait(600);
+    EXPECT_EQ(view->currentPage(), 3) << "and only one page";
 }
 
 TEST_F(BoardPageTest, ACardDroppedOnTheArchiveStripGoesToTheTopOfTheClosingColumn)

@@ -4,6 +4,7 @@
 #include "features/boards/screens/column_actions.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/board_page_rules.h"
+#include "features/boards/widgets/card_list_view.h"
 #include "features/boards/state/card_filter_lookups.h"
 #include "features/boards/state/card_filter_provider.h"
 #include "features/boards/state/card_filtering.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -330,6 +332,8 @@ void BoardDetailView::buildChrome()
     QScrollBar* pagerBar = strip_->horizontalScrollBar();
     connect(pagerBar, &QScrollBar::valueChanged, this, &BoardDetailView::pagerScrolled);
     connect(pagerBar, &QScrollBar::sliderReleased, this, &BoardDetailView::settlePage);
+    // A wheel over the pages that no card list takes reaches the viewport.
+    strip_->viewport()->installEventFilter(this);
 }
 
 void BoardDetailView::pagerScrolled(int value)
@@ -552,6 +556,12 @@ boards::BoardColumnWidget* BoardDetailView::columnWidget(const BoardColumn& colu
     connect(widget, &boards::BoardColumnWidget::reorderStarted, this, &BoardDetailView::onColumnReorderStart);
     connect(widget, &boards::BoardColumnWidget::reorderMoved, this, &BoardDetailView::onColumnReorderUpdate);
     connect(widget, &boards::BoardColumnWidget::reorderEnded, this, &BoardDetailView::onColumnReorderEnd);
+    connect(widget, &boards::BoardColumnWidget::pageChosen, this, [this](int page) {
+        if (!wide_)
+            goToPage(page);
+    });
+    // The list would scroll itself with a Shift+wheel: the page sees it first.
+    widget->list()->viewport()->installEventFilter(this);
     columns_[column->id] = widget;
     return widget;
 }
@@ -723,6 +733,48 @@ void BoardDetailView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool BoardDetailView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && pageByWheel(static_cast<QWheelEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool BoardDetailView::pageByWheel(QWheelEvent* event)
+{
+    const QPoint angle = event->angleDelta();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    int delta = 0;
+    if (std::abs(angle.x()) > std::abs(angle.y()))
+        delta = angle.x();
+    else if (shift)
+        delta = angle.y();
+    if (delta == 0)
+        return false; // an upright wheel scrolls the list under it
+    if (wide_) {
+        if (!shift || angle.x() != 0)
+            return false; // the strip scrolls sideways by itself
+        // Shift+wheel scrolls the strip sideways, as a sideways wheel does.
+        QWheelEvent sideways(event->position(), event->globalPosition(), event->pixelDelta().transposed(),
+                             angle.transposed(), event->buttons(), event->modifiers() & ~Qt::ShiftModifier,
+                             event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(strip_->horizontalScrollBar(), &sideways);
+        return true;
+    }
+    event->accept();
+    if (pageAnimation_->state() == QAbstractAnimation::Running) {
+        wheelTravel_ = 0; // one swipe, one page
+        return true;
+    }
+    // A notch is 120; away from the user (negative) shows the next page.
+    wheelTravel_ += delta;
+    if (std::abs(wheelTravel_) >= 120) {
+        goToPage(currentPage_ + (wheelTravel_ < 0 ? 1 : -1));
+        wheelTravel_ = 0;
+    }
+    return true;
 }
 
 void BoardDetailView::goToPage(int page)

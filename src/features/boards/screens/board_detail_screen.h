@@ -25,6 +25,7 @@ class QLabel;
 class QMenu;
 class QPropertyAnimation;
 class QScrollArea;
+class QWheelEvent;
 class QStackedLayout;
 class QTimer;
 class QToolButton;
@@ -156,6 +157,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildChrome();
@@ -196,6 +198,10 @@ private:
     bool pageScrollLocked_ = false;
     bool laidOut_ = false;
     bool placingPager_ = false;
+    // The narrow pager turns a page per notch of a sideways wheel (or of the
+    // wheel with Shift held); a touchpad's small steps add up to one.
+    bool pageByWheel(QWheelEvent* event);
+    int wheelTravel_ = 0;
     QTimer* settleTimer_ = nullptr;
 
     QWidget* appBar_ = nullptr;

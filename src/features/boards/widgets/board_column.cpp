@@ -456,6 +456,31 @@ int BoardColumnWidget::dotsHeight(int w) const
     return rows * dot + (rows - 1) * dotGap;
 }
 
+QRectF BoardColumnWidget::dotRect(int index) const
+{
+    const QRect bottom = bottomRect();
+    const int dotsW = width() / 2 - pad;
+    const int perRow = std::max(1, (dotsW + dotGap) / (dot + dotGap));
+    const int n = std::max(0, inputs_.pageCount);
+    const int rows = (n + perRow - 1) / perRow;
+    const int top = bottom.center().y() - (rows * dot + (rows - 1) * dotGap) / 2;
+    const int r = index / perRow, c = index % perRow;
+    const int inRow = std::min(perRow, n - r * perRow);
+    const qreal dx = width() - pad - inRow * dot - (inRow - 1) * dotGap + c * (dot + dotGap);
+    return QRectF(dx, top + r * (dot + dotGap), dot, dot);
+}
+
+std::optional<int> BoardColumnWidget::dotAt(QPoint point) const
+{
+    if (!bottomRect().contains(point))
+        return std::nullopt;
+    const qreal reach = dotGap / 2.0 + 3;
+    for (int i = 0; i < std::max(0, inputs_.pageCount); ++i)
+        if (dotRect(i).adjusted(-reach, -reach, reach, reach).contains(point))
+            return i;
+    return std::nullopt;
+}
+
 QRect BoardColumnWidget::bottomRect() const
 {
     const int h = std::max(bottomButtonHeight, dotsHeight(width() / 2)) + 2 * 6;
@@ -541,24 +566,15 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     }
 
     // Page dots at the bottom right, wrapping.
-    const QRect bottom = bottomRect();
-    const int dotsW = width() / 2 - pad;
-    const int perRow = std::max(1, (dotsW + dotGap) / (dot + dotGap));
-    const int n = std::max(0, inputs_.pageCount);
-    const int rows = (n + perRow - 1) / std::max(1, perRow);
     // Shades of the column's own text colour, so the dots show on any column
     // colour (a light grey vanished on pastel columns).
     const bool whiteText = fg.lightnessF() > 0.5;
     const QColor on = withAlpha(whiteText ? QColor(Qt::white) : QColor(Qt::black), whiteText ? 0.7 : 0.6);
     const QColor off = withAlpha(whiteText ? QColor(Qt::white) : QColor(Qt::black), whiteText ? 0.24 : 0.18);
-    const int top = bottom.center().y() - (rows * dot + (rows - 1) * dotGap) / 2;
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < n; ++i) {
-        const int r = i / perRow, c = i % perRow;
-        const int inRow = std::min(perRow, n - r * perRow);
-        const qreal dx = width() - pad - inRow * dot - (inRow - 1) * dotGap + c * (dot + dotGap);
+    for (int i = 0; i < std::max(0, inputs_.pageCount); ++i) {
         p.setBrush(i == inputs_.pageIndex ? on : off);
-        p.drawEllipse(QRectF(dx, top + r * (dot + dotGap), dot, dot));
+        p.drawEllipse(dotRect(i));
     }
 }
 

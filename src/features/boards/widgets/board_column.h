@@ -122,6 +122,10 @@ public:
     std::optional<QString> lockTooltip() const;
     bool showsClosingMark() const;
     int dotCount() const { return inputs_.pageCount; }
+    // Where the page dot `index` is drawn, and the dot a point is on (its
+    // cell, a little larger than the dot, so that it is easy to hit).
+    QRectF dotRect(int index) const;
+    std::optional<int> dotAt(QPoint point) const;
 
     void openAddCard();
     void closeAddCard();
@@ -163,6 +167,8 @@ signals:
     void reorderStarted(const QString& columnId, const QPoint& globalPos);
     void reorderMoved(const QPoint& globalPos);
     void reorderEnded(bool cancelled);
+    // A click on a page dot: the page to show.
+    void pageChosen(int page);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 // The column header's half of a column reorder: a press on the header that
 // moves past the platform's drag distance starts a reorder, the moves follow
-// the pointer and the release ends it (Escape cancels). The page shows the
+// the pointer and the release ends it (Escape cancels); a click on a page dot
+// asks for that page. The page shows the
 // overlay and sends the move (BoardDetailView).
 #include "features/boards/widgets/board_column.h"
 
@@ -50,6 +51,11 @@ void BoardColumnWidget::mouseReleaseEvent(QMouseEvent* event)
         endReorder(false);
         return;
     }
+    if (event->button() == Qt::LeftButton)
+        if (const auto page = dotAt(event->position().toPoint())) {
+            emit pageChosen(*page);
+            return;
+        }
     QWidget::mouseReleaseEvent(event);
 }
 
