@@ -5,6 +5,7 @@
 // through its provider, as in the app: a container whose API client answers
 // from memory is too much machinery here, so the provider's family member is
 // given the record once it is read.
+#include "ads_answers.h"
 #include "offscreen_main.h"
 
 #include "core/api_providers.h"
@@ -28,18 +29,7 @@ namespace json = boost::json;
 const std::string& accountAnswer()
 {
     static const std::string text = [] {
-        json::array days, campaigns;
-        const QDate start(2026, 10, 1);
-        for (int i = 0; i < 90; ++i)
-            days.push_back({{"date", start.addDays(i).toString(Qt::ISODate).toStdString()},
-                            {"currency", "USD"},
-                            {"impressions", 1000 + i * 7},
-                            {"clicks", 20 + i % 13},
-                            {"ctr", 2.1 + (i % 5) * 0.1},
-                            {"spend", 30.5 + i},
-                            {"cpc", 1.2},
-                            {"cpm", 14.3},
-                            {"reach", 800 + i}});
+        json::array days = adsNinetyDays(), campaigns;
         for (int i = 0; i < 200; ++i)
             campaigns.push_back({{"id", "23850" + std::to_string(100000 + i)},
                                  {"name", "Campaña " + std::to_string(i) + " — Bogotá"},

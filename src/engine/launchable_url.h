@@ -10,13 +10,22 @@
 
 namespace qm::engine {
 
-inline bool isLaunchableUrl(const QUrl& url)
+// A web address: http or https with a host.
+inline bool isWebUrl(const QUrl& url)
 {
     if (!url.isValid() || url.isRelative())
         return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+inline bool isLaunchableUrl(const QUrl& url)
+{
+    if (isWebUrl(url))
+        return true;
+    if (!url.isValid() || url.isRelative())
+        return false;
+    const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
 }
 

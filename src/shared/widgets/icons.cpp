@@ -814,6 +814,11 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         stroke(p, circle(12, 12, 9), color);
         stroke(p, line({{7.5, 12}, {16.5, 12}}), color);
         break;
+    case Icon::openInNew:
+        stroke(p, line({{11, 4.5}, {4.5, 4.5}, {4.5, 19.5}, {19.5, 19.5}, {19.5, 13}}), color);
+        stroke(p, line({{10.5, 13.5}, {19.5, 4.5}}), color);
+        stroke(p, line({{13.5, 4.5}, {19.5, 4.5}, {19.5, 10.5}}), color);
+        break;
     }
 }
 

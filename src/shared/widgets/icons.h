@@ -127,6 +127,7 @@ enum class Icon {
     filterAlt,         // a filled funnel
     filterAltOutline,  // the funnel's outline
     removeCircleOutline, // a minus in a ring
+    openInNew,         // an arrow leaving a box at its top right corner
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

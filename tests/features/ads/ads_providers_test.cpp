@@ -118,7 +118,7 @@ TEST_F(AdsProvidersTest, IndexLoadsWithTheDefaultPreset)
     EXPECT_EQ(gets("/ads/meta/ad_accounts.json"), 1);
     EXPECT_EQ(app.demo.lastQuery("GET", "/ads/meta/ad_accounts.json"), "date_preset=last_30d");
     EXPECT_EQ(index.datePreset, "last_30d");
-    ASSERT_EQ(index.accounts.size(), 2);
+    ASSERT_EQ(index.accounts.size(), 3);
     EXPECT_EQ(index.accounts[1].currency(), QString("COP"));
     EXPECT_EQ(index.connection.accessible.size(), 2);
     ASSERT_TRUE(index.connection.active());

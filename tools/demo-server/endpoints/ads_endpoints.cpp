@@ -1,6 +1,6 @@
 // The ads dashboards: what the server keeps of the workspace's Meta and
-// Google Ads accounts, served from fixed seeds. Meta has two ad accounts (USD
-// and COP) with campaigns, ad sets and ads; Google one manager customer with
+// Google Ads accounts, served from fixed seeds. Meta has three ad accounts (USD,
+// COP and EUR) with campaigns, ad sets and ads; Google one manager customer with
 // campaigns, ad groups and ads. Every page carries 90 days of daily insights
 // (as many as its date preset asks for), budget changes where the level has a
 // budget, and the platform's two connections with the active one. Refreshes
@@ -9,7 +9,9 @@
 // {"error": "rate_limited"} (both set by a test control).
 #include "endpoints.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QImage>
 
 #include <cmath>
 #include <map>
@@ -67,7 +69,8 @@ const AdsSeeds& seeds()
             double scale;
         };
         const Account accounts[] = {{"act_1001", "Quelmar US", "USD", "Quelmar Inc.", 1.0},
-                                    {"act_2002", "Quelmar Colombia", "COP", "Quelmar Colombia SAS", 4000.0}};
+                                    {"act_2002", "Quelmar Colombia", "COP", "Quelmar Colombia SAS", 4000.0},
+                                    {"act_3003", "Quelmar España", "EUR", "Quelmar Iberia SL", 0.9}};
         const char* objectives[] = {"OUTCOME_LEADS", "OUTCOME_TRAFFIC", "LINK_CLICKS"};
         const char* campaignNames[] = {"Leads — Bogotá", "Tráfico web", "Remarketing"};
         for (const auto& a : accounts) {
@@ -100,7 +103,10 @@ const AdsSeeds& seeds()
                                                    {"publisher_platforms", json::array{"facebook", "instagram"}}}},
                                      {"issues_info", g == 1 ? json::array{json::object{{"level", "AD_SET"},
                                                                                       {"error_summary", "Audiencia pequeña"},
-                                                                                      {"error_message", "La audiencia es muy pequeña."}}}
+                                                                                      {"error_message", "La audiencia es muy pequeña."}},
+                                                                          json::object{{"level", "ERROR"},
+                                                                                       {"error_summary", " "},
+                                                                                       {"error_message", "El método de pago fue rechazado."}}}
                                                             : json::array{}}};
                     out.add({sid, QStringLiteral("Conjunto %1").arg(g + 1), cid, Level::adSet, a.currency, a.scale * 0.2,
                              std::move(set)});
@@ -378,7 +384,8 @@ json::array entities(const std::vector<const AdsSeed*>& list, const std::vector<
     return out;
 }
 
-// Three changes of the object's daily budget over the last weeks.
+// Three changes of the object's daily budget over the last weeks, not in
+// the order they were made.
 json::array budgetChanges(const AdsSeed& s, const QString& objectType)
 {
     const double base = 50.0 * (s.currency == QLatin1String("COP") ? 4000.0 : 1.0);
@@ -387,7 +394,7 @@ json::array budgetChanges(const AdsSeed& s, const QString& objectType)
         const char* type;
         double from, to;
     };
-    const Change changes[] = {{3, "update_campaign_budget", 1.2, 1.5}, {12, "budget_decrease", 1.4, 1.2}, {40, "budget_increase", 1.0, 1.4}};
+    const Change changes[] = {{12, "budget_decrease", 1.4, 1.2}, {3, "update_campaign_budget", 1.2, 1.5}, {40, "budget_increase", 1.0, 1.4}};
     json::array out;
     int n = 0;
     for (const auto& c : changes)
@@ -526,6 +533,10 @@ HttpResponse metaAd(Context& ctx)
     json::object o = pageStart(p, preset);
     json::object ad = entityJson(d, days, fetchedAt(p, QStringLiteral("ad_detail:") + d.id));
     ad.erase("insights");
+    // The first ad's picture is served here; the second names one that is gone.
+    const bool second = d.id.endsWith(QLatin1String("_a2"));
+    json::object& creative = ad["creative"].as_object();
+    creative["thumbnail_url"] = js(ctx.baseUrl + QStringLiteral("/ads/meta/creative-images/%1.png").arg(second ? 99 : 0));
     o["ad"] = std::move(ad);
     o["account_id"] = js(a.id);
     o["account_name"] = js(a.name);
@@ -536,10 +547,44 @@ HttpResponse metaAd(Context& ctx)
     o["insights"] = metaPageInsights(d, days);
     const std::string frame = "<iframe src=\"https://quelmar.example/preview/" + d.id.toStdString()
                               + "\" width=\"540\" height=\"690\"></iframe>";
-    o["previews"] = json::object{{"DESKTOP_FEED_STANDARD", json::object{{"body", frame}}},
-                                 {"MOBILE_FEED_STANDARD", json::object{{"body", frame}}}};
+    // The second ad's previews as a careless page might send them: an address
+    // with its "&" written as "&amp;", addresses that are no web address, and
+    // a body without one.
+    if (second)
+        o["previews"] = json::object{
+            {"MOBILE_FEED_STANDARD",
+             json::object{{"body", "<iframe src=\"https://quelmar.example/preview/" + d.id.toStdString() + "?fmt=mobile&amp;t=1\"></iframe>"}}},
+            {"DESKTOP_FEED_STANDARD", json::object{{"body", "<iframe src=\"javascript:alert(document.cookie)\"></iframe>"}}},
+            {"INSTAGRAM_STANDARD", "<iframe src=\"file:///etc/passwd\"></iframe>"},
+            {"RIGHT_COLUMN_STANDARD", json::object{{"body", "<div>Sin vista previa</div>"}}}};
+    else
+        o["previews"] = json::object{{"DESKTOP_FEED_STANDARD", json::object{{"body", frame}}},
+                                     {"MOBILE_FEED_STANDARD", json::object{{"body", frame}}}};
     o["daily_series"] = dailySeries(d, days);
     return HttpResponse::json(200, o);
+}
+
+// A creative's picture, as a CDN would serve it to anyone: "0.png" is a
+// 640 by 360 gradient, any other name is gone.
+HttpResponse creativeImage(Context& ctx)
+{
+    if (ctx.param(QStringLiteral("name")) != QLatin1String("0"))
+        throw notFound();
+    static const QByteArray png = [] {
+        QImage image(640, 360, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(40 + x * 150 / 640, 90 + y * 100 / 360, 170));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }();
+    HttpResponse r;
+    r.contentType = "image/png";
+    r.body = png;
+    return r;
 }
 
 // ---- Google ----
@@ -694,6 +739,7 @@ void addAdsEndpoints(Router& router)
     get("/ads/meta/campaigns/:id.json", metaCampaign);
     get("/ads/meta/ad_sets/:id.json", metaAdSet);
     get("/ads/meta/ads/:id.json", metaAd);
+    router.add(QStringLiteral("GET"), QStringLiteral("/ads/meta/creative-images/:name.png"), Access::Public, creativeImage);
     get("/ads/google/customers.json", googleCustomers);
     get("/ads/google/customers/:id.json", googleCustomer);
     get("/ads/google/campaigns/:id.json", googleCampaign);

@@ -31,19 +31,6 @@ const theme::AppTheme& t()
     return theme::currentTheme();
 }
 
-// A one-pixel line in the divider colour.
-class Divider : public QWidget {
-public:
-    Divider(int height, QWidget* parent = nullptr) : QWidget(parent) { setFixedHeight(height); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(QRect(0, height() / 2, width(), 1), t().colors.outlineVariant);
-    }
-};
-
 QScrollArea* verticalScroll(QWidget* inner)
 {
     auto* scroll = new QScrollArea;
@@ -218,7 +205,7 @@ QList<QWidget*> AdsPage::chartsBlock(const QString& title, const QList<AdsInsigh
 
 QWidget* AdsPage::sectionDivider()
 {
-    return new Divider(32);
+    return new AdsDivider(32);
 }
 
 QWidget* AdsPage::detailContent(const QList<QWidget*>& parts)

@@ -128,4 +128,22 @@ private:
     bool rereading_ = false;
 };
 
+// The title of a page record: the name of its main entity.
+template <typename Record>
+std::function<QString(const Record&)> titleBy(AdsEntity Record::*entity)
+{
+    return [entity](const Record& r) { return (r.*entity).name(); };
+}
+
+// The refresh of `scope` on the detail member `family(id)`, or none when the
+// scope cannot be named (a page record without the id it needs).
+template <typename Family>
+std::function<QCoro::Task<void>()> refreshOf(AdsPage* page, const Family& family, const QString& id,
+                                             std::optional<QString> scope)
+{
+    if (!scope)
+        return nullptr;
+    return [page, &family, id, scope = *scope] { return page->container()->notifier(family(id)).refreshScope(scope); };
+}
+
 } // namespace qm::ads

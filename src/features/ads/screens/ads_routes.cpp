@@ -2,6 +2,7 @@
 
 #include "features/ads/screens/google_screens.h"
 #include "features/ads/screens/meta_account_screens.h"
+#include "features/ads/screens/meta_detail_screens.h"
 
 namespace qm::ads {
 
@@ -32,6 +33,9 @@ std::vector<routing::Route> adsRoutes()
     googleCustomers.builder = [](const routing::RouterState&) -> QWidget* { return new GoogleCustomersScreen; };
     googleCustomers.routes.push_back(idRoute<GoogleCustomerDetailScreen>(QStringLiteral(":id")));
     return {metaAccounts,
+            idRoute<MetaCampaignDetailScreen>(QStringLiteral("/ads/meta/campaigns/:id")),
+            idRoute<MetaAdSetDetailScreen>(QStringLiteral("/ads/meta/ad_sets/:id")),
+            idRoute<MetaAdDetailScreen>(QStringLiteral("/ads/meta/ads/:id")),
             googleCustomers,
             idRoute<GoogleCampaignDetailScreen>(QStringLiteral("/ads/google/campaigns/:id")),
             idRoute<GoogleAdGroupDetailScreen>(QStringLiteral("/ads/google/ad_groups/:id"))};

@@ -26,35 +26,7 @@ bool exactlyTrue(const AdsEntity& e, std::string_view key)
     return v && v->is_bool() && v->get_bool();
 }
 
-template <typename Record>
-std::function<QString(const Record&)> titleBy(AdsEntity Record::*entity)
-{
-    return [entity](const Record& r) { return (r.*entity).name(); };
-}
-
-// The refresh of `scope` on a detail member, or none when the scope cannot be
-// named (a page record without its customer id).
-template <typename Family>
-std::function<QCoro::Task<void>()> refreshOf(AdsPage* page, const Family& family, const QString& id,
-                                             std::optional<QString> scope)
-{
-    if (!scope)
-        return nullptr;
-    return [page, &family, id, scope = *scope] {
-        return page->container()->notifier(family(id)).refreshScope(scope);
-    };
-}
-
 } // namespace
-
-QString breadcrumb(const std::optional<QString>& first, const std::optional<QString>& second)
-{
-    QStringList parts;
-    for (const auto* part : {&first, &second})
-        if (*part && !(*part)->isEmpty())
-            parts << **part;
-    return parts.join(QStringLiteral(" › "));
-}
 
 QWidget* googleCustomerHeader(const AdsEntity& customer, const QString& pageId)
 {
@@ -239,7 +211,7 @@ QWidget* GoogleAdGroupDetailScreen::content(const GoogleAdGroupDetail& detail)
                            refreshOf(this, googleAdGroupDetailProvider, id_,
                                      u ? std::optional<QString>(scopes::googleAdGroupHeader(*u, id_)) : std::nullopt));
     if (detail.customerName || detail.campaignName)
-        parts << contextLine(breadcrumb(detail.customerName, detail.campaignName));
+        parts << contextLine(breadcrumb({detail.customerName, detail.campaignName}));
     parts << chartsBlock(detail.adGroup.name(), detail.dailySeries);
     parts << budgetHistoryCard(detail.budgetChanges);
     parts << sectionDivider();

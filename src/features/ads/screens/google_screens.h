@@ -64,9 +64,6 @@ private:
     QString id_;
 };
 
-// The names present and not empty, the higher level first, joined with " › ".
-QString breadcrumb(const std::optional<QString>& first, const std::optional<QString>& second);
-
 // The customer page's facts line with its status chip; null when there is
 // nothing to show.
 QWidget* googleCustomerHeader(const AdsEntity& customer, const QString& pageId);

@@ -1,8 +1,8 @@
 #include "features/ads/screens/meta_account_screens.h"
 
-#include "core/models/json_reader.h"
 #include "features/ads/state/ads_format.h"
 #include "features/ads/state/ads_labels.h"
+#include "features/ads/state/ads_raw_readers.h"
 #include "features/ads/state/ads_scopes.h"
 #include "features/ads/widgets/ads_widgets.h"
 #include "shared/theme/theme.h"
@@ -46,16 +46,6 @@ private:
     QColor color_;
 };
 
-std::optional<QString> textOf(const boost::json::object* map, std::string_view key)
-{
-    if (!map)
-        return std::nullopt;
-    const auto* v = map->if_contains(key);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    return toQString(v->get_string());
-}
-
 } // namespace
 
 QWidget* adsStatusChip(const QString& label, const QColor& color, QWidget* parent)
@@ -73,7 +63,7 @@ QString metaCampaignSubtitle(const AdsEntity& campaign)
 QStringList metaCampaignFigures(const AdsEntity& campaign)
 {
     const boost::json::object* insights = campaign.insights();
-    return {fmtMoney(rawNumber(insights, "spend"), textOf(insights, "account_currency")),
+    return {fmtMoney(rawNumber(insights, "spend"), rawText(insights, "account_currency")),
             fmtInt(rawNumber(insights, "clicks")) + QStringLiteral(" clicks"),
             fmtInt(rawNumber(insights, "impressions")) + QStringLiteral(" impr.")};
 }

@@ -82,6 +82,15 @@ QString joinedParts(const QStringList& parts)
     return kept.join(QStringLiteral(" • "));
 }
 
+QString breadcrumb(std::initializer_list<std::optional<QString>> names)
+{
+    QStringList kept;
+    for (const auto& name : names)
+        if (name && !name->isEmpty())
+            kept << *name;
+    return kept.join(QStringLiteral(" › "));
+}
+
 QList<BudgetChange> budgetChangesLatestFirst(QList<BudgetChange> changes)
 {
     std::stable_sort(changes.begin(), changes.end(), [](const BudgetChange& a, const BudgetChange& b) {

@@ -29,6 +29,8 @@ std::optional<double> rawNumber(const boost::json::object* map, std::string_view
 
 // The parts that are not empty, joined with " • ".
 QString joinedParts(const QStringList& parts);
+// The names present and not empty, the higher level first, joined with " › ".
+QString breadcrumb(std::initializer_list<std::optional<QString>> names);
 
 // ---- budget history ----
 

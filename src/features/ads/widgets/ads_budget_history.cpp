@@ -48,18 +48,6 @@ private:
     QColor color_;
 };
 
-class RowDivider : public QWidget {
-public:
-    RowDivider() { setFixedHeight(16); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(QRect(0, height() / 2, width(), 1), t().colors.outlineVariant);
-    }
-};
-
 QWidget* budgetRow(const BudgetChange& change)
 {
     auto* row = new QWidget;
@@ -107,24 +95,18 @@ QWidget* budgetHistoryCard(const QList<BudgetChange>& changes, QWidget* parent)
 {
     if (changes.isEmpty())
         return nullptr;
-    auto* card = new QWidget(parent);
-    card->setObjectName(QStringLiteral("budgetHistory"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 8, 16, 8);
-    column->setSpacing(8);
-    column->addWidget(ui::plainText(QStringLiteral("Historial de presupuesto"), t().font(theme::TextRole::titleSmall),
-                                    t().colors.onSurface, card));
-    auto* box = new AdsCardFrame(card);
+    auto* box = new AdsCardFrame;
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(12, 12, 12, 12);
     rows->setSpacing(0);
     const QList<BudgetChange> sorted = budgetChangesLatestFirst(changes);
     for (qsizetype i = 0; i < sorted.size(); ++i) {
         if (i > 0)
-            rows->addWidget(new RowDivider);
+            rows->addWidget(new AdsDivider(16));
         rows->addWidget(budgetRow(sorted[i]));
     }
-    column->addWidget(box);
+    QWidget* card = adsTitledCard(QStringLiteral("Historial de presupuesto"), box, QStringLiteral("budgetHistory"));
+    card->setParent(parent);
     return card;
 }
 

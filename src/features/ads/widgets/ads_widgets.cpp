@@ -56,6 +56,30 @@ void AdsCardFrame::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
+AdsDivider::AdsDivider(int height, QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(height);
+}
+
+void AdsDivider::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(QRect(0, height() / 2, width(), 1), t().colors.outlineVariant);
+}
+
+QWidget* adsTitledCard(const QString& title, QWidget* box, const QString& objectName)
+{
+    auto* card = new QWidget;
+    card->setObjectName(objectName);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 8, 16, 8);
+    column->setSpacing(8);
+    if (!title.isEmpty())
+        column->addWidget(ui::plainText(title, t().font(theme::TextRole::titleSmall), t().colors.onSurface, card));
+    column->addWidget(box);
+    return card;
+}
+
 // ---- KPI chips ----
 
 KpiChip::KpiChip(const QString& label, const QString& value, QWidget* parent) : AdsCardFrame(parent)

@@ -33,6 +33,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A line across, in the middle of a space `height` high.
+class AdsDivider : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdsDivider(int height, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A card of a detail page: `title` (small title style, left out when empty)
+// over `box` with a gap of 8, inset 16 at the sides and 8 above and below.
+QWidget* adsTitledCard(const QString& title, QWidget* box, const QString& objectName);
+
 // A label over a value.
 class KpiChip : public AdsCardFrame {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "features/cards/state/lead_origin_rules.h"
 
+#include "engine/launchable_url.h"
+
 #include <QLocale>
 
 namespace qm::cards {
@@ -41,8 +43,7 @@ QString originTimeText(const QDateTime& time)
 
 bool isWebAddress(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return engine::isWebUrl(url);
 }
 
 } // namespace qm::cards
