@@ -271,4 +271,43 @@ TEST_F(MetaPagesTest, ConnectionSwitchFromAnAdSetPage)
     EXPECT_EQ(set->headerBar()->switcher()->faceText(), "Agencia Norte");
 }
 
+TEST_F(MetaPagesTest, PagesOfSparseRecords)
+{
+    // A campaign whose account has no currency: the campaign's own; no account name: no context line.
+    ASSERT_TRUE(app.server.forceAnswer("GET", "/ads/meta/campaigns/c9.json", 200, 1, json::parse(R"({
+        "campaign":{"id":"c9","name":"Sola","currency":"EUR"},"account":{"id":"act_9"},
+        "campaign_insights":{"spend":"12.5"},"budget_changes":[]})")));
+    router->go("/ads/meta/campaigns/c9");
+    auto* campaign = loaded<MetaCampaignDetailScreen>();
+    ASSERT_NE(campaign, nullptr);
+    EXPECT_EQ(campaign->findChild<KpiRow*>()->chips()[0]->value(), "€12.50");
+    EXPECT_EQ(campaign->findChild<QLabel*>("adsContextLine"), nullptr);
+    EXPECT_EQ(campaign->findChild<QWidget*>("budgetHistory"), nullptr);
+    EXPECT_TRUE(labelTexts(campaign).contains("Ad Sets (0)"));
+
+    // An ad set with its campaign's name alone and a "fetched_at" that is no text.
+    ASSERT_TRUE(app.server.forceAnswer("GET", "/ads/meta/ad_sets/s9.json", 200, 1, json::parse(R"({
+        "ad_set":{"id":"s9","targeting":{"genders":[]},"issues_info":"none"},"campaign_name":"Sola",
+        "ad_set_insights":{"fetched_at":1767225600}})")));
+    router->go("/ads/meta/ad_sets/s9");
+    auto* set = loaded<MetaAdSetDetailScreen>();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->title(), "s9");
+    EXPECT_EQ(set->findChild<QLabel*>("adsContextLine")->text(), "Sola");
+    EXPECT_EQ(set->headerBar()->refreshButton()->toolTip(), "Updated never");
+    for (const char* card : {"adsAdSetFacts", "adsTargeting", "adsDeliveryIssues", "adsLeadForms"})
+        EXPECT_EQ(set->findChild<QWidget*>(card), nullptr) << card;
+
+    // An ad without its account's name has no breadcrumb; a creative that is no object, no card.
+    ASSERT_TRUE(app.server.forceAnswer("GET", "/ads/meta/ads/d9.json", 200, 1, json::parse(R"({
+        "ad":{"id":"d9","name":"Suelto","creative":"cr_1"},"campaign_name":"Sola","ad_set_name":"s9",
+        "previews":{"DESKTOP_FEED_STANDARD":{"body":"<div></div>"}}})")));
+    router->go("/ads/meta/ads/d9");
+    auto* ad = loaded<MetaAdDetailScreen>();
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(ad->findChild<QLabel*>("adsContextLine"), nullptr);
+    for (const char* card : {"adsCreative", "adsPreviews", "adsTracking"})
+        EXPECT_EQ(ad->findChild<QWidget*>(card), nullptr) << card;
+}
+
 } // namespace

@@ -637,3 +637,31 @@ TEST(BoardColumnDrag, APressOnATilesOwnButtonsNeverStartsADrag)
     QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(12, 8));
     EXPECT_EQ(c.started.size(), 1);
 }
+
+TEST(BoardColumnWidget, TheAddCardFieldShowsAShortTitleWhole)
+{
+    // A column as wide as on the board, with cards and without: a lead's name
+    // as the title shows from its first letter, in a field about as wide as
+    // the column's list (the buttons take no room from it).
+    for (bool withCards : {false, true}) {
+        SCOPED_TRACE(withCards ? "with cards" : "empty");
+        QWidget window;
+        window.resize(400, 700);
+        auto* w = new BoardColumnWidget(&window);
+        w->resize(284, 600);
+        window.show();
+        QList<Card> cards;
+        if (withCards)
+            cards = {cardAt("a", 1), cardAt("b", 2)};
+        w->setInputs(inputsOf(columnOf("c1", cards)), {});
+        w->openAddCard();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->titleField()->hasFocus(); }, 2000));
+        QTest::keyClicks(w->titleField(), QStringLiteral("Valentina Rodriguez Gomez"));
+        (void)w->titleField()->grab();  // the field places its text as it paints
+        const int textWidth = w->titleField()->fontMetrics().horizontalAdvance(w->titleField()->text());
+        EXPECT_GE(w->titleField()->inputMethodQuery(Qt::ImCursorRectangle).toRect().right(), textWidth)
+            << "the field scrolled its text, " << w->titleField()->width() << " px wide";
+        EXPECT_GE(w->titleField()->width(), w->list()->viewport()->width() - 24);
+        EXPECT_GE(w->addCardField()->height(), w->addCardField()->sizeHint().height());
+    }
+}

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -139,14 +140,24 @@ BoardColumnWidget::BoardColumnWidget(QWidget* parent) : QWidget(parent)
     auto* box = new FieldBox;
     field_ = box;
     field_->setObjectName(QStringLiteral("__add_card_field__"));
-    auto* row = new QHBoxLayout(field_);
-    row->setContentsMargins(8, 4, 4, 4);
-    row->setSpacing(0);
+    // The title has the box's whole width on a line of its own (beside the
+    // buttons a lead's name scrolled out of a column's narrow field); the
+    // buttons follow on the line below, to the right.
+    auto* column = new QVBoxLayout(field_);
+    column->setContentsMargins(8, 6, 4, 2);
+    column->setSpacing(0);
     titleField_ = new QLineEdit(field_);
+    titleField_->setObjectName(QStringLiteral("add-card-title"));
     titleField_->setPlaceholderText(QStringLiteral("Card title..."));
     titleField_->setFrame(false);
     titleField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    row->addWidget(titleField_, 1);
+    titleField_->setMinimumHeight(titleField_->fontMetrics().height() + 8);
+    column->addWidget(titleField_);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    column->addLayout(row);
     micButton_ = new GlyphButton(ui::Icon::mic, QStringLiteral("Record audio note"), field_);
     submitButton_ = new GlyphButton(ui::Icon::check, QStringLiteral("Add"), field_);
     closeButton_ = new GlyphButton(ui::Icon::close, QStringLiteral("Cancel"), field_);
