@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -75,6 +77,17 @@ QString plainToolTip(const QString& text)
     if (!Qt::mightBeRichText(text))
         return text;
     return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
+}
+
+QPlainTextEdit* linesField(int minLines, int maxLines, QWidget* parent)
+{
+    auto* field = new QPlainTextEdit(parent);
+    field->setTabChangesFocus(true);
+    const int line = QFontMetrics(field->font()).lineSpacing();
+    const int frame = 2 * (field->frameWidth() + int(field->document()->documentMargin())) + 4;
+    field->setMinimumHeight(minLines * line + frame);
+    field->setMaximumHeight(maxLines * line + frame);
+    return field;
 }
 
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap)
