@@ -334,6 +334,38 @@ TEST_F(KnowledgePagesTest, TheRetrievalTestShowsScoresAndErrors)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !search->shownResults().isEmpty(); }, 10000));
     EXPECT_EQ(search->shownResults().first(), QStringLiteral("100% | Planes y precios"));
 
+    // A picture hit shows its preview and opens its public address.
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = dir.filePath(QStringLiteral("mapa.png"));
+    ASSERT_TRUE(image.save(path, "PNG"));
+    const QString prices = entryId(QStringLiteral("Planes y precios"));
+    ASSERT_EQ(test::waitSettled(app->container()
+                                    .notifier(knowledgeEntriesProvider(QStringLiteral("b1")))
+                                    .uploadAsset(prices, path, QStringLiteral("Mapa de cobertura")))
+                  .index(),
+              1u);
+    search->queryField()->setText(QStringLiteral("mapa cobertura"));
+    test::waitSettled(search->search());
+    ASSERT_EQ(search->shownResults(), QStringList{QStringLiteral("100% | Planes y precios")});
+    auto* preview = search->findChild<RemotePicture*>();
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->state() != RemotePicture::State::loading; }, 10000));
+    EXPECT_EQ(preview->state(), RemotePicture::State::loaded);
+    EXPECT_EQ(preview->height(), 140);
+    QStringList opened;
+    setHtmlUrlLauncher([&](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    });
+    for (auto* b : search->findChildren<ui::PushButton*>())
+        if (b->text() == QStringLiteral("Abrir archivo"))
+            b->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 3000));
+    EXPECT_EQ(opened.first(), preview->url().toString());
+    EXPECT_TRUE(opened.first().startsWith(server.baseUrl().toString() + "/knowledge_files/"));
+    setHtmlUrlLauncher({});
+
     // A failure shows its text without the prefix; the next search replaces it.
     ASSERT_TRUE(server.forceAnswer("POST", QStringLiteral("/boards/b1/knowledge_search.json"), 200, 1,
                                    boost::json::object{{"error", "qdrant_error"}}));

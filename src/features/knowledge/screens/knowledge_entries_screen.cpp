@@ -230,12 +230,15 @@ QCoro::Task<std::optional<QString>> promptCaption(QWidget* parent, QString initi
     QObject::connect(dialog->addAction(QStringLiteral("Guardar"), theme::ButtonKind::filled), &QPushButton::clicked,
                      dialog, &QDialog::accept);
     field->setFocus();
+    const QPointer<ui::AppDialog> open(dialog);
     const QPointer<QPlainTextEdit> text(field);
     const std::optional<int> result = co_await openAndWait(dialog);
     std::optional<QString> answer;
     if (result == QDialog::Accepted && text)
         answer = text->toPlainText().trimmed();
-    dialog->deleteLater();
+    // Gone already when its window went while it was open.
+    if (open)
+        open->deleteLater();
     co_return answer;
 }
 

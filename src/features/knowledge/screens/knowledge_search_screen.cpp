@@ -232,7 +232,7 @@ QWidget* KnowledgeSearchScreen::resultCard(const KnowledgeSearchResult& result, 
     head->setSpacing(8);
     QLabel* badge = ui::plainText(result.scorePct(), theme::AppTheme::font(12, QFont::Bold), t.colors.onPrimaryContainer, card);
     badge->setObjectName(QStringLiteral("scoreBadge"));
-    badge->setStyleSheet(QStringLiteral("QLabel#scoreBadge { background: %1; border-radius: 10px; padding: 2px 8px; }")
+    badge->setStyleSheet(QStringLiteral("QLabel#scoreBadge { background: %1; border-radius: 8px; padding: 2px 8px; }")
                              .arg(t.colors.primaryContainer.name()));
     head->addWidget(badge);
     QFont titleFont = t.font(theme::TextRole::titleMedium);
