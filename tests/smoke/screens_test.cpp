@@ -9,6 +9,7 @@
 #include "smoke.h"
 
 #include "features/broadcast/widgets/broadcast_sheets.h"
+#include "features/knowledge/screens/knowledge_search_screen.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
 
 
@@ -116,6 +117,22 @@ bool openAddChats(Session& s)
     }, 10000);
 }
 
+// The retrieval test over a board's knowledge base, with the hits of a query.
+bool searchKnowledge(Session& s)
+{
+    if (!then(at("/boards/b1/knowledge"), "Probar recuperación")(s))
+        return false;
+    knowledge::KnowledgeSearchScreen* screen = nullptr;
+    for (auto* found : s.window()->findChildren<knowledge::KnowledgeSearchScreen*>())
+        if (found->isVisible())
+            screen = found;
+    if (!screen)
+        return false;
+    screen->queryField()->setText(QStringLiteral("plan empresarial ilimitados"));
+    emit screen->queryField()->returnPressed();
+    return QTest::qWaitFor([&] { return !screen->shownResults().isEmpty(); }, 10000);
+}
+
 // Escape pressed inside the sheet laid over the app (its first focusable
 // control, else the sheet), as a user whose focus is in the sheet does.
 bool pressEscapeInSheet(Session& s)
@@ -196,6 +213,16 @@ const std::vector<Screen>& screens()
         {"add_chats", openAddChats, {"Agregar chats", "Añadir"}, field<QLineEdit>("add-chats-search"), pressEscape},
         {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
         {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}, {}, {}, faint},
+        {"knowledge", at("/boards/b1/knowledge"), {"Base de conocimiento", "Horario de atención", "horario", "Reindexar"}},
+        {"knowledge_entry", then(at("/boards/b1/knowledge"), "Planes y precios"),
+         {"Editar entrada", "Título *", "Etiquetas", "Adjuntos", "Adjuntar", "Guardar"}, field<QLineEdit>("entryTags"),
+         pressEscapeInSheet},
+        {"knowledge_new", then(at("/boards/b1/knowledge"), "Nueva entrada"), {"Nueva entrada", "Contenido (markdown) *", "Crear"},
+         field<QLineEdit>("entryTitle"), pressEscapeInSheet},
+        {"knowledge_search", then(at("/boards/b1/knowledge"), "Probar recuperación"),
+         {"Probar recuperación", "Escribe una consulta para probar la recuperación."}, field<QLineEdit>("knowledgeQuery"),
+         pressEscape},
+        {"knowledge_hits", searchKnowledge, {"Planes y precios", "100%"}, {}, pressEscape},
     };
     return all;
 }

@@ -10,6 +10,7 @@
 #include "features/calendar/screens/calendar_routes.h"
 #include "features/broadcast/screens/broadcast_routes.h"
 #include "features/email/screens/email_thread_screen.h"
+#include "features/knowledge/screens/knowledge_entries_screen.h"
 #include "features/more/more_routes.h"
 #include "features/vexa/screens/projects_screens.h"
 #include "features/notifications/notifications_routes.h"
@@ -80,6 +81,7 @@ std::vector<Branch> shellBranches()
     for (auto& route : boards::boardAdminRoutes()) boards.routes[0].routes.push_back(std::move(route));
     boards::addSalesRoutes(boards.routes.front());
     boards.routes.front().routes.push_back(calendar::boardCalendarRoute());
+    boards.routes.front().routes.push_back(knowledge::knowledgeRoute());
     reports::addEngineeringRoutes(boards.routes.front());
     branches[branch::boards].routes = {boards};
     for (auto& route : cards::cardRoutes())

@@ -814,10 +814,27 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
         stroke(p, circle(12, 12, 9), color);
         stroke(p, line({{7.5, 12}, {16.5, 12}}), color);
         break;
+    case Icon::menuBook:
+        p.drawPolygon(QPolygonF({QPointF(12, 6.5), QPointF(3, 4.5), QPointF(3, 18), QPointF(12, 20), QPointF(21, 18),
+                                 QPointF(21, 4.5)}));
+        p.drawLine(QPointF(12, 6.5), QPointF(12, 20));
+        break;
+    case Icon::explore: {
+        stroke(p, circle(12, 12, 9), color);
+        QPainterPath needle;
+        needle.addPolygon(QPolygonF({QPointF(16, 8), QPointF(13.5, 13.5), QPointF(8, 16), QPointF(10.5, 10.5)}));
+        needle.closeSubpath();
+        fill(p, needle, color);
+        break;
+    }
     case Icon::openInNew:
         stroke(p, line({{11, 4.5}, {4.5, 4.5}, {4.5, 19.5}, {19.5, 19.5}, {19.5, 13}}), color);
         stroke(p, line({{10.5, 13.5}, {19.5, 4.5}}), color);
         stroke(p, line({{13.5, 4.5}, {19.5, 4.5}, {19.5, 10.5}}), color);
+        break;
+    case Icon::arrowForward:
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.drawPolyline(QPolygonF({QPointF(13, 6), QPointF(19, 12), QPointF(13, 18)}));
         break;
     }
 }

@@ -127,7 +127,10 @@ enum class Icon {
     filterAlt,         // a filled funnel
     filterAltOutline,  // the funnel's outline
     removeCircleOutline, // a minus in a ring
+    menuBook,          // an open book
+    explore,           // a compass: a needle in a ring
     openInNew,         // an arrow leaving a box at its top right corner
+    arrowForward,      // an arrow pointing right
 };
 
 void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& color);

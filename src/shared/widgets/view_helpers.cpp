@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -59,6 +61,17 @@ QString plainToolTip(const QString& text)
     if (!Qt::mightBeRichText(text))
         return text;
     return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
+}
+
+QPlainTextEdit* linesField(int minLines, int maxLines, QWidget* parent)
+{
+    auto* field = new QPlainTextEdit(parent);
+    field->setTabChangesFocus(true);
+    const int line = QFontMetrics(field->font()).lineSpacing();
+    const int frame = 2 * (field->frameWidth() + int(field->document()->documentMargin())) + 4;
+    field->setMinimumHeight(minLines * line + frame);
+    field->setMaximumHeight(maxLines * line + frame);
+    return field;
 }
 
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap)

@@ -10,6 +10,7 @@
 class QEvent;
 class QLabel;
 class QMargins;
+class QPlainTextEdit;
 class QScrollArea;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -25,6 +26,9 @@ QVBoxLayout* centredColumn(QWidget* owner);
 // markup as rich text (server text such as a name or a message must never be).
 QString plainToolTip(const QString& text);
 
+// A plain text field of a few lines: it grows from `minLines` to
+// `maxLines`, then scrolls. Tab moves on instead of typing a tab.
+QPlainTextEdit* linesField(int minLines, int maxLines, QWidget* parent);
 // A plain-text label in a font and colour.
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap = false);
 

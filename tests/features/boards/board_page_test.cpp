@@ -248,7 +248,8 @@ TEST_F(BoardPageTest, TheBoardMenuLeavesOutPagesTheAppDoesNotHave)
     for (QAction* a : view->boardMenu()->actions())
         if (!a->isSeparator())
             (a->isVisible() ? shown : hidden) << a->text();
-    for (const char* page : {"Board Settings", "Members", "Columnas archivadas", "Segmentos", "Rotación de leads",
+    for (const char* page : {"Board Settings", "Members", "Base de conocimiento", "Columnas archivadas", "Segmentos",
+                             "Rotación de leads",
                              "Agenda", "Informe", "Duplicar estructura", "Calendario de demos"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(page))) << page;
     // Exactly the entries whose page the app has are offered.

@@ -68,19 +68,6 @@ void closeSheet(QWidget* content)
         sheet->finish(false);
 }
 
-// A plain text field of a few lines: it grows from `minLines` to `maxLines`,
-// then scrolls. Tab moves on instead of typing a tab.
-QPlainTextEdit* linesField(int minLines, int maxLines, QWidget* parent)
-{
-    auto* field = new QPlainTextEdit(parent);
-    field->setTabChangesFocus(true);
-    const int line = QFontMetrics(field->font()).lineSpacing();
-    const int frame = 2 * (field->frameWidth() + int(field->document()->documentMargin())) + 4;
-    field->setMinimumHeight(minLines * line + frame);
-    field->setMaximumHeight(maxLines * line + frame);
-    return field;
-}
-
 // Capitalises the first letter of a sentence as it is typed.
 void capitaliseSentences(QLineEdit* field)
 {
@@ -161,7 +148,7 @@ ListFormSheet::ListFormSheet(const QString& title, const QString& submitLabel, c
     capitaliseSentences(name_);
     layout->addWidget(name_);
     layout->addWidget(fieldLabel(QStringLiteral("Descripción (opcional)"), this));
-    description_ = linesField(1, 3, this);
+    description_ = ui::linesField(1, 3, this);
     description_->setAccessibleName(QStringLiteral("Descripción (opcional)"));
     description_->setPlainText(description.value_or(QString()));
     capitaliseSentences(description_);
@@ -394,7 +381,7 @@ SendSheet::SendSheet(state::Container* container, QString listId, QWidget* paren
     QVBoxLayout* layout = sheetLayout(this);
     layout->addWidget(sheetTitle(QStringLiteral("Iniciar envío"), this));
     layout->addWidget(fieldLabel(QStringLiteral("Mensaje"), this));
-    message_ = linesField(3, 6, this);
+    message_ = ui::linesField(3, 6, this);
     message_->setObjectName(QStringLiteral("send-message"));
     message_->setAccessibleName(QStringLiteral("Mensaje"));
     capitaliseSentences(message_);
