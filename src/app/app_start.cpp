@@ -11,6 +11,7 @@
 #include "framework/log/log.h"
 #include "framework/state/provider_scope.h"
 #include "framework/state/providers.h"
+#include "shared/widgets/focus_ring.h"
 #include "shared/widgets/wheel_guard.h"
 
 #include <QApplication>
@@ -171,6 +172,7 @@ QCoro::Task<> startApplication(StartOptions options)
     if (p.ownWindow)
         p.frame->show();
     ui::installWheelGuard();
+    ui::installFocusRing();
     if (!p.quitHook)
         p.quitHook = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { stopApplication(); });
     if (!p.exitHook) {

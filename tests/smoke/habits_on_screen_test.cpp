@@ -1,6 +1,6 @@
-// On the real display: what the composer's recipient field shows while an
-// address is typed, the narrow board pager turned by its dots, and the card's
-// chat after its line is switched.
+// On the real display: the keyboard focus seen at every Tab stop, what the
+// composer's recipient field shows while an address is typed, the narrow board
+// pager turned by its dots, and the card's chat after its line is switched.
 #include "smoke.h"
 
 #include "features/boards/screens/board_detail_screen.h"
@@ -10,6 +10,8 @@
 #include "features/cards/widgets/card_whatsapp_actions.h"
 #include "features/whatsapp/screens/chat_messages_screen.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"
+#include "shared/theme/theme.h"
+#include "shared/widgets/focus_ring.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,86 @@
 
 namespace qm::smoke {
 namespace {
+
+// The narrow window in the light look.
+Setting narrowLight()
+{
+    Setting narrow = allSettings().front();
+    for (const Setting& setting : allSettings())
+        if (setting.width < narrow.width && !setting.dark)
+            narrow = setting;
+    return narrow;
+}
+
+// Whether the window shows the focus of `w`: its own border (a text field),
+// or the ring's colour drawn on the pixels round it.
+QString focusFault(QWidget* window, QWidget* w)
+{
+    const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                         (w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName());
+    if (qobject_cast<QLineEdit*>(w) || w->inherits("QPlainTextEdit") || w->inherits("QTextEdit"))
+        return {};
+    QWidget* ring = ui::shownFocusRing(window);
+    if (!ring)
+        return name + QStringLiteral(": no focus shown");
+    const QImage shot = grabWindow(window);
+    const QRgb primary = theme::currentTheme().colors.primary.rgb();
+    const QRect band = ring->geometry();
+    const qreal dpr = shot.devicePixelRatio();
+    // A 2-px ring round the band leaves about four pixels per pixel of its
+    // width and height; half of that is enough, whatever its corners.
+    int hits = 0;
+    for (int x = band.left(); x <= band.right(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const QPoint at(int(x * dpr), int(y * dpr));
+            if (!QRect(QPoint(), shot.size()).contains(at))
+                continue;
+            const QRgb c = shot.pixel(at);
+            if (qAbs(qRed(c) - qRed(primary)) < 24 && qAbs(qGreen(c) - qGreen(primary)) < 24 && qAbs(qBlue(c) - qBlue(primary)) < 24)
+                ++hits;
+        }
+    if (hits < band.width() + band.height())
+        return name + QStringLiteral(": the ring is not drawn whole (%1 px of it)").arg(hits);
+    return {};
+}
+
+TEST(FocusOnScreen, EveryTabStopShowsTheFocus)
+{
+    Session& s = Session::get();
+    ASSERT_TRUE(s.ok()) << s.failure().toStdString();
+    const Setting narrow = narrowLight();
+    struct Stop {
+        Setting setting;
+        const char* location;
+    };
+    const std::vector<Stop> stops = {{narrow, "/boards/b1"}, {allSettings().front(), "/email"},
+                                     {allSettings().front(), "/email/threads/th-propuesta"}};
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.location);
+        s.use(stop.setting);
+        ASSERT_TRUE(s.go(QString::fromLatin1(stop.location)));
+        QTest::qWait(800);
+        QWidget* window = s.window();
+        QStringList faults;
+        QStringList visited;
+        for (int i = 0; i < 14; ++i) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            QTest::qWait(60);
+            QWidget* w = QApplication::focusWidget();
+            if (!w || !w->isVisible())
+                continue;
+            visited << (w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->accessibleName());
+            const QString fault = focusFault(window, w);
+            if (!fault.isEmpty())
+                faults << fault;
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+        if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP"))
+            std::cout << stop.location << ": " << visited.join(QStringLiteral(" → ")).toStdString() << "\n";
+        // The next checks start without the keyboard's ring.
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(2, window->height() / 2));
+    }
+}
 
 TEST(ComposerOnScreen, TheRecipientFieldShowsTheWholeAddressAcrossItsRow)
 {
@@ -56,10 +138,7 @@ TEST(BoardOnScreen, APageDotClickedThroughTheWindowSystemTurnsTheNarrowPager)
 {
     Session& s = Session::get();
     ASSERT_TRUE(s.ok()) << s.failure().toStdString();
-    Setting narrow = allSettings().front();
-    for (const Setting& setting : allSettings())
-        if (setting.width < narrow.width && !setting.dark)
-            narrow = setting;
+    const Setting narrow = narrowLight();
     s.use(narrow);
     ASSERT_TRUE(s.go(QStringLiteral("/boards/b1")));
     BoardDetailView* view = nullptr;
@@ -67,7 +146,9 @@ TEST(BoardOnScreen, APageDotClickedThroughTheWindowSystemTurnsTheNarrowPager)
         view = seen<BoardDetailView>(s.window());
         return view && !view->wideLayout() && view->shownColumns().size() >= 2;
     }, 10000));
-    QTest::qWait(300);
+    // From the first page, wherever an earlier check left the board.
+    view->goToPage(0);
+    QTest::qWait(500);
     boards::BoardColumnWidget* first = view->column(view->shownColumns().first()->id);
     ASSERT_TRUE(first && isSeen(first));
     QWidget* window = s.window();

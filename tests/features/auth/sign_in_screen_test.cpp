@@ -94,8 +94,11 @@ TEST_F(SignInScreenTest, AUserSignsInWithTheKeyboardAfterAWrongCode)
     Window w(h.container());
     ASSERT_TRUE(waitFace(w, Face::Pages));
 
-    // An invalid address never reaches the server.
+    // The page opens ready for typing the address.
     auto* email = w.find<QLineEdit>("emailField");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return email->window()->focusWidget() == email; }, 2000))
+        << "the e-mail field has the focus";
+    // An invalid address never reaches the server.
     QTest::keyClicks(email, QStringLiteral("ana@demo"));
     QTest::keyClick(email, Qt::Key_Return);
     EXPECT_EQ(w.text("emailError"), QStringLiteral("Please enter a valid email address"));
