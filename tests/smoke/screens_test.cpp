@@ -11,6 +11,7 @@
 #include "features/broadcast/widgets/broadcast_sheets.h"
 #include "features/knowledge/screens/knowledge_search_screen.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
+#include "shared/widgets/snack_bar.h"
 
 
 #include <gtest/gtest.h>
@@ -254,6 +255,9 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     Session& s = Session::get();
     ASSERT_TRUE(s.ok()) << s.failure().toStdString();
     s.use(c.setting);
+    // A message left by an earlier check (an action's answer that came late)
+    // is no part of this screen.
+    SnackBar::hideCurrent(s.window());
     ASSERT_TRUE(c.screen->open(s)) << "could not open " << c.screen->name << "; the app is at " << s.location().toStdString();
     QWidget* window = s.window();
     // A dialog open over the window is what the user looks at.
