@@ -9,6 +9,7 @@
 #include "smoke.h"
 
 #include "features/broadcast/widgets/broadcast_sheets.h"
+#include "features/cards/widgets/subtasks_section.h"
 #include "features/knowledge/screens/knowledge_search_screen.h"
 #include "features/whatsapp/widgets/session_picker_sheet.h"
 #include "shared/widgets/snack_bar.h"
@@ -146,45 +147,94 @@ bool pressEscapeInSheet(Session& s)
     return QTest::qWaitFor([&] { return frontLayer(s.window()) == s.appLayer(); }, 3000);
 }
 
+// The card's subtasks section, scrolled into view, then its "Add": the
+// Add Subtask dialog.
+bool openAddSubtask(Session& s)
+{
+    if (!at("/cards/k1")(s))
+        return false;
+    QPushButton* add = nullptr;
+    if (!QTest::qWaitFor([&] {
+            auto* section = s.window()->findChild<cards::SubtasksSection*>();
+            for (QPushButton* b : section ? section->findChildren<QPushButton*>() : QList<QPushButton*>())
+                if (b->text() == QLatin1String("Add") && b->isVisible())
+                    add = b;
+            return add != nullptr;
+        }, 10000))
+        return false;
+    for (QWidget* w = add->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(add);
+            break;
+        }
+    // The page may still be building its sections again with the answers that arrive.
+    QTest::qWait(400);
+    return clickNamed(s.window()->findChild<cards::SubtasksSection*>(), QStringLiteral("Add"));
+}
+
+// A new token named and created: the dialog that shows it once.
+bool openTokenCreated(Session& s)
+{
+    if (!then(at("/settings/api-tokens"), "Nuevo token")(s))
+        return false;
+    QLineEdit* name = nullptr;
+    if (!QTest::qWaitFor([&] {
+            QWidget* ask = QApplication::activeModalWidget();
+            return ask && (name = ask->findChild<QLineEdit*>()) && name->isVisible();
+        }, 5000))
+        return false;
+    QTest::keyClicks(name, QStringLiteral("Pantalla"));
+    if (!clickNamed(QApplication::activeModalWidget(), QStringLiteral("Crear")))
+        return false;
+    return QTest::qWaitFor([&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        return shown && missingTexts(shown, {QStringLiteral("Copiar y cerrar")}).isEmpty();
+    }, 10000);
+}
+
 const std::vector<Screen>& screens()
 {
-    // Known faults still pending (see each screen's `pending`): texts in
-    // fixed product colours (sales states, the brand's board header, the
-    // WhatsApp badge) under 4.5:1.
-    const QStringList faint = {"contrast-light", "contrast-dark"};
     static const std::vector<Screen> all = {
         {"boards", at("/boards"), {"Boards", "Create Board"}},
-        {"board", at("/boards/b1"), {"Ventas", "Add card"}, {}, {}, faint},
+        {"board", at("/boards/b1"), {"Ventas", "Add card"}},
+        {"board_end", thenScrollTo(at("/boards/b1"), "addColumn"), {"Add Column"}},
         {"card", at("/cards/k1"), {"Laura Pérez", "Description"}},
         {"card_comments", thenScrollTo(at("/cards/k2"), "commentBubble"), {"Comments (2)"}},
         {"chats", at("/chats"), {"Chats"}},
         {"chat", at("/chats/573010007919%40s.whatsapp.net?session=acme-ventas"), {}, field<QPlainTextEdit>("composer-field")},
         {"inbox", at("/email"), {"Buscar en el correo"}},
         {"drawer", then(at("/email"), "Menú"), {"Correo", "Enviados", "Borradores", "Configuración"}, {}, pressEscape},
-        {"thread", at("/email/threads/th-propuesta"), {"Propuesta comercial 2025"}, {}, {}, faint},
+        {"thread", at("/email/threads/th-propuesta"), {"Propuesta comercial 2025"}},
         {"compose", at("/email/compose"), {}, field<QPlainTextEdit>("compose-body")},
         {"compose_subject", at("/email/compose"), {}, field<QLineEdit>("compose-subject")},
-        {"agenda", at("/boards/b1/agenda"), {}, {}, {}, faint},
+        {"agenda", at("/boards/b1/agenda"), {}},
         {"informe", at("/boards/b1/informe"), {}},
-        {"tiempos", at("/boards/b1/tiempos"), {}, {}, {}, faint},
-        {"recorrido", at("/boards/b1/recorrido"), {}, {}, {}, faint},
-        {"rotation", at("/boards/b1/rotation"), {"Rotación de leads", "Pool de asignación", "Agregar"}, {}, {}, faint},
-        {"propuestas", at("/boards/b1/propuestas"), {"Propuestas", "Para descargar el PDF usa «Abrir en el navegador»"}, {}, {}, faint},
-        {"segments", at("/boards/b1/segments"), {"Segmentos", "Edu"}, {}, {}, faint},
+        {"tiempos", at("/boards/b1/tiempos"), {}},
+        {"recorrido", at("/boards/b1/recorrido"), {}},
+        {"rotation", at("/boards/b1/rotation"), {"Rotación de leads", "Pool de asignación", "Agregar"}},
+        {"propuestas", at("/boards/b1/propuestas"), {"Propuestas", "Para descargar el PDF usa «Abrir en el navegador»"}},
+        {"segments", at("/boards/b1/segments"), {"Segmentos", "Edu"}},
         {"engineering", at("/boards/b2/engineering"), {"Informe de ingeniería", "Carla Méndez", "Hot codes"}},
         {"engineering_labels", then(at("/boards/b2/engineering"), "Filtrar por etiqueta"), {"Bug", "Aplicar", "Limpiar"}, {}, pressEscapeInSheet},
         {"engineering_person", at("/boards/b2/engineering/u3"), {"Carla Méndez", "Throughput semanal", "Actividad por tarjeta", "Atrasados"}},
         {"more", at("/more"), {"Más", "Profile"}},
-        {"profile", at("/profile"), {}, {}, {}, faint},
+        {"profile", at("/profile"), {}},
         {"users", at("/users"), {}},
         {"admin_users", at("/admin/users"), {}},
         {"whatsapp_account", at("/whatsapp/account"), {}},
-        {"whatsapp_sessions", at("/whatsapp/sessions"), {}, {}, {}, faint},
+        {"whatsapp_sessions", at("/whatsapp/sessions"), {}},
         {"api_tokens", at("/settings/api-tokens"), {}},
         {"new_token", then(at("/settings/api-tokens"), "Nuevo token"), {"Nuevo token", "Cancelar", "Crear"},
          field<QLineEdit>(), pressEscape},
         {"edit_title", then(at("/cards/k1"), "Laura Pérez"), {"Edit Title", "Cancel", "Save"}, field<QLineEdit>(), pressEscape},
         {"set_estimation", then(at("/cards/k1"), "Set estimation"), {"Set Estimation", "Cancel", "Save"}, field<QLineEdit>(),
+         pressEscape},
+        {"due_date", then(at("/cards/k1"), "Set due date"), {"Due Date", "Cancel", "OK"}, {}, pressEscape},
+        // Scrolls the card page down: after the rows that click near its top.
+        {"add_subtask", openAddSubtask, {"Add Subtask", "Title *", "Create Subtask"}, field<QLineEdit>(), pressEscape},
+        {"tiempos_limit", then(at("/boards/b1/tiempos"), "Editar tiempo máximo"), {"Días máximos", "Cancelar", "Guardar"},
+         field<QLineEdit>(), pressEscape},
+        {"token_created", openTokenCreated, {"Token creado", "Cópialo ahora — no se vuelve a mostrar.", "Copiar y cerrar"}, {},
          pressEscape},
         {"notifications", at("/notifications"), {}},
         {"ads_meta_accounts", at("/ads/meta/accounts"), {"Meta Ad Accounts", "Quelmar Business"}},
@@ -212,8 +262,8 @@ const std::vector<Screen>& screens()
         {"send_sheet", then(at("/chat_lists/cl1"), "Iniciar envío"), {"Mensaje", "Enviar"}, field<QPlainTextEdit>("send-message"),
          pressEscape},
         {"add_chats", openAddChats, {"Agregar chats", "Añadir"}, field<QLineEdit>("add-chats-search"), pressEscape},
-        {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch"), {}, faint},
-        {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}, {}, {}, faint},
+        {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch")},
+        {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}},
         {"knowledge", at("/boards/b1/knowledge"), {"Base de conocimiento", "Horario de atención", "horario", "Reindexar"}},
         {"knowledge_entry", then(at("/boards/b1/knowledge"), "Planes y precios"),
          {"Editar entrada", "Título *", "Etiquetas", "Adjuntos", "Adjuntar", "Guardar"}, field<QLineEdit>("entryTags"),
@@ -255,8 +305,7 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     Session& s = Session::get();
     ASSERT_TRUE(s.ok()) << s.failure().toStdString();
     s.use(c.setting);
-    // A message left by an earlier check (an action's answer that came late)
-    // is no part of this screen.
+    // A snack bar an earlier check left over the window would hide what lies under it.
     SnackBar::hideCurrent(s.window());
     ASSERT_TRUE(c.screen->open(s)) << "could not open " << c.screen->name << "; the app is at " << s.location().toStdString();
     QWidget* window = s.window();
@@ -288,6 +337,7 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
                         << "\nseen: " << lines(seenTexts(front())).toStdString() << where();
     check("clipped", clippedTexts(front()), "clipped");
     check(c.setting.dark ? "contrast-dark" : "contrast-light", lowContrastTexts(front(), shot), "hard to read");
+    check("columns", paintedColumnFaults(front(), shot, c.setting.dark), "painted column");
     check("lists", emptyLists(front(), shot), "empty");
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         check("dialog", dialogLookFaults(dialog, grabWindow(window)), "dialog look");

@@ -3,10 +3,12 @@
 #include "app/app_container.h"
 #include "app/app_start.h"
 #include "core/cookie_jar.h"
+#include "features/boards/widgets/board_column.h"
 #include "app/router/deep_link_intake.h"
 #include "app/telmis_app.h"
 #include "framework/paths/app_paths.h"
 #include "framework/routing/router_view.h"
+#include "shared/theme/color_scheme.h"
 #include "shared/theme/theme.h"
 #include "shared/theme/theme_mode_provider.h"
 #include "shared/widgets/app_dialog.h"
@@ -226,15 +228,6 @@ QString keepShot(const QImage& shot, const QString& name)
 
 namespace {
 
-double luminance(QColor c)
-{
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
 // The most common colour of the rect.
 QRgb dominant(const QImage& shot, const QRect& rect)
 {
@@ -288,10 +281,7 @@ QString textOf(const QWidget* w)
 
 double contrast(QColor a, QColor b)
 {
-    double la = luminance(a), lb = luminance(b);
-    if (la < lb)
-        std::swap(la, lb);
-    return (la + 0.05) / (lb + 0.05);
+    return theme::contrastRatio(a, b);
 }
 
 double inkShare(const QImage& shot, const QRect& r)
@@ -416,8 +406,12 @@ QStringList lowContrastTexts(const QWidget* root, const QImage& shot)
         if (auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull())
             continue;
         const QRect rect = seenRect(w) & shot.rect();
-        // A text cut by the edge of its scroll area shows too little of itself to judge.
-        if (rect.width() < 3 || rect.height() < std::min(w->height(), w->fontMetrics().height()))
+        // A text cut by the edge of its scroll area shows too little of itself
+        // to judge: less than a line tall, or narrower than its text (a
+        // button past the edge shows its padding and the rim of its icon).
+        const int textWidth = w->fontMetrics().horizontalAdvance(textOf(w));
+        if (rect.width() < 3 || rect.height() < std::min(w->height(), w->fontMetrics().height()) ||
+            rect.width() < std::min(w->width(), textWidth))
             continue;
         const QColor bg = QColor::fromRgb(dominant(shot, rect));
         double best = 1;
@@ -435,13 +429,47 @@ QStringList lowContrastTexts(const QWidget* root, const QImage& shot)
     return out;
 }
 
+QStringList paintedColumnFaults(const QWidget* root, const QImage& shot, bool dark)
+{
+    QStringList out;
+    for (const boards::BoardColumnWidget* column : root->findChildren<boards::BoardColumnWidget*>()) {
+        if (!isSeen(column))
+            continue;
+        // The top strip of the column, inside its rounded box and above its
+        // header's texts: the colour the column paints itself.
+        const QRect top(column->mapTo(column->window(), QPoint(16, 3)), QSize(column->width() - 32, 4));
+        const QRect rect = top & seenRect(column) & shot.rect();
+        if (rect.isEmpty())
+            continue;
+        const QColor painted = QColor::fromRgb(dominant(shot, rect));
+        const QColor text = theme::composited(column->foreground(), painted);
+        const QString name = column->inputs().column->name;
+        if (contrast(text, painted) < 4.5)
+            out << QStringLiteral("column \"%1\" paints %2 under its %3 header: contrast %4")
+                       .arg(name, painted.name(), text.name())
+                       .arg(contrast(text, painted), 0, 'f', 2);
+        // In the dark theme a column is dark under the dark cards, whatever its colour.
+        if (dark && contrast(painted, Qt::white) < 4.5)
+            out << QStringLiteral("column \"%1\" stays light (%2) in the dark theme").arg(name, painted.name());
+    }
+    return out;
+}
+
 QStringList emptyLists(const QWidget* root, const QImage& shot)
 {
     QStringList out;
     for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
         if (!isSeen(view) || !view->model() || view->model()->rowCount(view->rootIndex()) == 0)
             continue;
-        if (inkShare(shot, seenRect(view->viewport())) < 0.002)
+        // Judged where its rows lie (a row or two at the top of a tall list
+        // is little ink for the whole viewport); the viewport when it tells none.
+        const QRect viewport = seenRect(view->viewport());
+        QRect rows;
+        const int count = std::min(view->model()->rowCount(view->rootIndex()), 50);
+        for (int r = 0; r < count; ++r)
+            rows |= view->visualRect(view->model()->index(r, 0, view->rootIndex()));
+        rows = QRect(view->viewport()->mapTo(view->window(), rows.topLeft()), rows.size()) & viewport;
+        if (inkShare(shot, rows.isEmpty() ? viewport : rows) < 0.002)
             out << QStringLiteral("%1 holds %2 rows and shows none")
                        .arg(describe(view))
                        .arg(view->model()->rowCount(view->rootIndex()));

@@ -101,6 +101,9 @@ QStringList clippedTexts(const QWidget* root);
 // Seen texts whose ink has a contrast under 4.5:1 with their background on
 // the picture of the window.
 QStringList lowContrastTexts(const QWidget* root, const QImage& shot);
+// Board columns (painted, not widgets) whose painted background does not
+// read with their header's text colour, or, in the dark theme, stays light.
+QStringList paintedColumnFaults(const QWidget* root, const QImage& shot, bool dark);
 // WCAG's contrast ratio of two colours.
 double contrast(QColor a, QColor b);
 // The share of pixels of the rect that differ clearly from its most common colour.

@@ -96,6 +96,59 @@ double relativeLuminance(const QColor& c)
     return 0.2126 * toLinear(c.redF()) + 0.7152 * toLinear(c.greenF()) + 0.0722 * toLinear(c.blueF());
 }
 
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    double la = relativeLuminance(a), lb = relativeLuminance(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+QColor composited(const QColor& top, const QColor& bottom)
+{
+    const double a = top.alphaF();
+    const auto mix = [a](int t, int b) { return int(std::lround(t * a + b * (1.0 - a))); };
+    return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
+}
+
+QColor readableOn(const QColor& color, std::initializer_list<QColor> backgrounds, double ratio)
+{
+    if (backgrounds.size() == 0)
+        return color;
+    const QColor first = *backgrounds.begin();
+    const QColor opaque = color.alpha() == 255 ? color : composited(color, first);
+    const auto reads = [&](const QColor& c) {
+        return std::all_of(backgrounds.begin(), backgrounds.end(),
+                           [&](const QColor& bg) { return contrastRatio(c, bg) >= ratio; });
+    };
+    if (reads(opaque))
+        return opaque;
+    // Away from the backgrounds' brightness: darker where black reads better
+    // than white on them.
+    double towardsBlack = 0;
+    for (const QColor& bg : backgrounds)
+        towardsBlack += contrastRatio(Qt::black, bg) - contrastRatio(Qt::white, bg);
+    const bool darker = towardsBlack >= 0;
+    const Lab lab = toLab(opaque);
+    const double hue = std::atan2(lab.b, lab.a) * 180.0 / std::numbers::pi;
+    const double chroma = std::hypot(lab.a, lab.b);
+    for (double tone = lab.l; darker ? tone > 0.0 : tone < 100.0; tone += darker ? -0.5 : 0.5) {
+        const QColor c = toneColor(hue, chroma, tone);
+        if (reads(c))
+            return c;
+    }
+    return darker ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor darkTint(const QColor& lightTint)
+{
+    const Lab lab = toLab(lightTint);
+    const double hue = std::atan2(lab.b, lab.a) * 180.0 / std::numbers::pi;
+    const double chroma = std::min(std::hypot(lab.a, lab.b) * 1.5, 30.0);
+    // Tone 27: above the dark cards' tone 17, far under white.
+    return toneColor(hue, chroma, 27.0);
+}
+
 ColorScheme ColorScheme::fromSeed(QColor seed, bool dark)
 {
     const Lab lab = toLab(seed);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <initializer_list>
+
 namespace qm::theme {
 
 // The colour roles every widget draws with, generated from one seed colour.
@@ -29,5 +31,31 @@ QColor toneColor(double hueDegrees, double chroma, double tone);
 
 // Relative luminance (sRGB, 0..1).
 double relativeLuminance(const QColor& c);
+
+// The contrast ratio of two opaque colours (1 to 21): text reads on its
+// background from `textContrast` up.
+double contrastRatio(const QColor& a, const QColor& b);
+inline constexpr double textContrast = 4.5;
+
+// `top` (with its alpha) drawn over the opaque `bottom`: the opaque colour seen.
+QColor composited(const QColor& top, const QColor& bottom);
+
+// A fixed colour of the product (a status, a brand mark, a label's colour) as
+// text or marks on these backgrounds: the colour itself when it reads at
+// `ratio` on every one, else the same hue taken darker (on light backgrounds)
+// or lighter (on dark ones) just until it does; black or white when no tone
+// of the hue does. A translucent colour is first composited over the first
+// background. Also gives the fill under white or black text: the fill is the
+// colour, the text its background.
+QColor readableOn(const QColor& color, std::initializer_list<QColor> backgrounds, double ratio = textContrast);
+
+// A light tint (a column's pastel) as the matching tint of the dark theme:
+// the same hue, a little more saturated, at a dark tone on which white text
+// reads and from which the dark theme's cards stand out.
+QColor darkTint(const QColor& lightTint);
+inline QColor readableOn(const QColor& color, const QColor& background, double ratio = textContrast)
+{
+    return readableOn(color, {background}, ratio);
+}
 
 } // namespace qm::theme

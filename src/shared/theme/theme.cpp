@@ -162,6 +162,13 @@ void setCurrentTheme(const AppTheme& theme)
     g_current = &theme;
 }
 
+QColor readableText(const QColor& color, const AppTheme& theme)
+{
+    const ColorScheme& c = theme.colors;
+    return readableOn(color, {c.surface, c.surfaceContainerLowest, c.surfaceContainerLow, c.surfaceContainer,
+                              c.surfaceContainerHigh, c.surfaceContainerHighest});
+}
+
 void styleButton(QPushButton* button, ButtonKind kind)
 {
     static const char* names[] = {"filled", "outlined", "text", "destructive"};

@@ -90,6 +90,16 @@ const AppTheme& appDarkTheme();
 const AppTheme& currentTheme();
 void setCurrentTheme(const AppTheme& theme);
 
+// A fixed colour of the product as text (or an icon beside text) on the
+// theme's pages, panels and cards: readable on every surface container of
+// the theme, keeping its hue (see readableOn). Take it again when the
+// theme changes.
+QColor readableText(const QColor& color, const AppTheme& theme = currentTheme());
+inline QColor readableText(QRgb color, const AppTheme& theme = currentTheme())
+{
+    return readableText(QColor::fromRgba(color), theme);
+}
+
 // Button looks of the style sheet, chosen per button.
 enum class ButtonKind { filled, outlined, text, destructive };
 void styleButton(QPushButton* button, ButtonKind kind);

@@ -51,7 +51,8 @@ QString OfficialBadge::text() const
 
 QColor OfficialBadge::background()
 {
-    return QColor::fromRgba(theme::named::whatsappGreen);
+    // WhatsApp's green, darkened until the white text reads on it.
+    return theme::readableOn(QColor::fromRgba(theme::named::whatsappGreen), QColor(Qt::white));
 }
 
 void OfficialBadge::paintEvent(QPaintEvent*)

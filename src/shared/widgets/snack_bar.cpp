@@ -173,8 +173,9 @@ void SnackBar::dismiss()
 QColor SnackBar::colorFor(SnackKind kind)
 {
     switch (kind) {
-    case SnackKind::error: return QColor::fromRgba(theme::named::snackError);
-    case SnackKind::success: return QColor::fromRgba(theme::named::snackSuccess);
+    // The white text reads on them (the green is darkened as far as that needs).
+    case SnackKind::error: return theme::readableOn(QColor::fromRgba(theme::named::snackError), QColor(Qt::white));
+    case SnackKind::success: return theme::readableOn(QColor::fromRgba(theme::named::snackSuccess), QColor(Qt::white));
     case SnackKind::plain: break;
     }
     return theme::currentTheme().colors.inverseSurface;

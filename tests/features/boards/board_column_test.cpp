@@ -12,6 +12,7 @@
 #include "support/demo_server.h"
 #include "support/settle.h"
 #include "support/temp_root.h"
+#include "shared/theme/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,13 @@ TEST(BoardColumnWidget, HeaderBadgesColoursAndDots)
     EXPECT_FALSE(w.estimationText());
     EXPECT_EQ(w.background(), QColor(0x2C, 0x2C, 0x2E));
     EXPECT_EQ(w.foreground(), QColor(Qt::white));
+    // A coloured column in the dark theme is the dark tint of its colour, with white text.
+    BoardColumnInputs darkColoured = inputsOf(column);
+    darkColoured.isDark = true;
+    w.setInputs(darkColoured, withMenu);
+    EXPECT_EQ(w.background(), theme::darkTint(QColor(0xd4, 0xed, 0xda)));
+    EXPECT_GE(theme::contrastRatio(w.foreground(), w.background()), 7.0);
+    EXPECT_EQ(w.grab().toImage().pixel(w.width() / 2, 3), w.background().rgb()) << "the painted column";
 }
 
 TEST(BoardColumnWidget, EmptyColumnSaysNoCardsOrDropHere)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -44,10 +47,7 @@ TEST(AppTheme, LightAndDarkComeFromTheSameSeed)
     EXPECT_GT(relativeLuminance(light.surface), 0.9);
     EXPECT_LT(relativeLuminance(dark.surface), 0.02);
     // Text on every main role stays readable (contrast of 4.5 or more).
-    auto contrast = [](const QColor& a, const QColor& b) {
-        const double la = relativeLuminance(a) + 0.05, lb = relativeLuminance(b) + 0.05;
-        return std::max(la, lb) / std::min(la, lb);
-    };
+    const auto contrast = contrastRatio;
     for (const ColorScheme* s : {&light, &dark}) {
         EXPECT_GE(contrast(s->primary, s->onPrimary), 4.5);
         EXPECT_GE(contrast(s->surface, s->onSurface), 4.5);
@@ -139,10 +139,7 @@ TEST(ThemeController, ReadingTheDesktopKeepsTheThemesPalette)
 
 TEST(AppTheme, AScrollBarsHandleStandsOutFromItsTrackInBothSchemesAndOrientations)
 {
-    auto contrast = [](const QColor& a, const QColor& b) {
-        const double la = relativeLuminance(a) + 0.05, lb = relativeLuminance(b) + 0.05;
-        return std::max(la, lb) / std::min(la, lb);
-    };
+    const auto contrast = contrastRatio;
     for (const AppTheme* t : {&appTheme(), &appDarkTheme()}) {
         for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
             SCOPED_TRACE(std::string(t->dark() ? "dark " : "light ") + (orientation == Qt::Horizontal ? "horizontal" : "vertical"));
@@ -172,6 +169,93 @@ TEST(AppTheme, AScrollBarsHandleStandsOutFromItsTrackInBothSchemesAndOrientation
             bar->setValue(bar->maximum());
             EXPECT_EQ(along(180), handle);
             EXPECT_EQ(along(20), track);
+        }
+    }
+}
+
+namespace {
+
+// Hue in degrees on the colour wheel, or none for a grey. Colours keep their
+// CIELAB hue, which drifts a little on the HSV wheel as they darken or lighten.
+std::optional<double> hueOf(const QColor& c)
+{
+    return c.hsvHueF() < 0 ? std::nullopt : std::optional<double>(c.hsvHueF() * 360.0);
+}
+
+double hueDistance(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, 360.0 - d);
+}
+
+} // namespace
+
+TEST(ProductColours, ReadAsTextOnEverySurfaceOfBothThemesKeepingTheirHue)
+{
+    // The fixed colours text is drawn in: brand, WhatsApp, status greens,
+    // reds and ambers (the sales views' own among them).
+    const QRgb colours[] = {named::seed,  named::whatsappGreen, named::green, named::green800, named::red,
+                            named::amber, named::amber800,      named::offlineOrange, named::snackError,
+                            named::snackSuccess, 0xFF198754, 0xFFDC3545, 0xFFB7791F, 0xFF0D6EFD};
+    for (const AppTheme* t : {&appTheme(), &appDarkTheme()}) {
+        const ColorScheme& c = t->colors;
+        for (QRgb rgb : colours) {
+            const QColor product = QColor::fromRgba(rgb);
+            const QColor text = readableText(product, *t);
+            SCOPED_TRACE((t->dark() ? "dark " : "light ") + product.name().toStdString() + " as " + text.name().toStdString());
+            double least = 21;
+            for (const QColor& surface : {c.surface, c.surfaceContainerLowest, c.surfaceContainerLow, c.surfaceContainer,
+                                          c.surfaceContainerHigh, c.surfaceContainerHighest})
+                least = std::min(least, contrastRatio(text, surface));
+            EXPECT_GE(least, textContrast);
+            if (text == product)
+                continue;
+            // Changed only as far as needed: darker on the light theme, lighter on the dark one.
+            EXPECT_LT(least, textContrast + 0.6);
+            if (t->dark())
+                EXPECT_GT(relativeLuminance(text), relativeLuminance(product));
+            else
+                EXPECT_LT(relativeLuminance(text), relativeLuminance(product));
+            ASSERT_TRUE(hueOf(text));
+            EXPECT_LT(hueDistance(*hueOf(text), *hueOf(product)), 18.0);
+        }
+    }
+    // A colour that reads already is kept as it is.
+    EXPECT_EQ(readableText(QColor(0xFF0D47A1), appTheme()), QColor(0xFF0D47A1));
+    EXPECT_EQ(readableText(QColor(0xFF81C784), appDarkTheme()), QColor(0xFF81C784));
+}
+
+TEST(ProductColours, FillsUnderWhiteAndTranslucentInk)
+{
+    // WhatsApp's green under white text: darkened, still green.
+    const QColor green = QColor::fromRgba(named::whatsappGreen);
+    const QColor fill = readableOn(green, QColor(Qt::white));
+    EXPECT_GE(contrastRatio(Qt::white, fill), textContrast);
+    EXPECT_LT(contrastRatio(Qt::white, fill), textContrast + 0.6);
+    EXPECT_LT(hueDistance(*hueOf(fill), *hueOf(green)), 18.0);
+    // A translucent ink is judged as it shows over its background, and comes back opaque.
+    const QColor soft = readableOn(withAlpha(Qt::white, 0.7), QColor(0xFF0079BF));
+    EXPECT_EQ(soft.alpha(), 255);
+    EXPECT_GE(contrastRatio(soft, QColor(0xFF0079BF)), textContrast);
+    EXPECT_EQ(composited(QColor(0, 0, 0, 153), Qt::white), QColor(102, 102, 102));
+    // No tone of the hue reads on a mid grey at 21:1: the end of the scale.
+    EXPECT_EQ(readableOn(QColor(0xFF336699), QColor(Qt::white), 21.0), QColor(Qt::black));
+}
+
+TEST(ProductColours, ColumnTintsHaveDarkTintsUnderTheDarkCards)
+{
+    // The palette of column colours: light tints.
+    const QRgb tints[] = {0xFFD4EDDA, 0xFFFFF3CD, 0xFFFFE5D0, 0xFFF8D7DA, 0xFFE2D4F0,
+                          0xFFD4E7F5, 0xFFD1ECF1, 0xFFE8F5D8, 0xFFF8D7E8, 0xFFE2E3E5};
+    const QColor card = appDarkTheme().colors.surfaceContainerHigh;
+    for (QRgb rgb : tints) {
+        const QColor tint = QColor::fromRgba(rgb);
+        const QColor dark = darkTint(tint);
+        SCOPED_TRACE(tint.name().toStdString() + " as " + dark.name().toStdString());
+        EXPECT_GE(contrastRatio(Qt::white, dark), 7.0);
+        EXPECT_GE(contrastRatio(dark, card), 1.3) << "the cards stand out from the column";
+        if (const auto hue = hueOf(tint); hue && tint.hsvSaturationF() > 0.05) {
+            EXPECT_LT(hueDistance(*hueOf(dark), *hue), 18.0);
         }
     }
 }

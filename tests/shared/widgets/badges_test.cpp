@@ -2,6 +2,7 @@
 #include "shared/widgets/badges.h"
 #include "shared/widgets/label_chip.h"
 #include "shared/widgets/user_avatar.h"
+#include "shared/theme/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,10 @@ TEST(OfficialBadge, TextAndColour)
 {
     OfficialBadge badge;
     EXPECT_EQ(badge.text(), "Oficial");
-    EXPECT_EQ(OfficialBadge::background(), QColor::fromRgba(0xFF25D366));
+    // WhatsApp's green, dark enough for its white text.
+    const QColor green = OfficialBadge::background();
+    EXPECT_NEAR(green.hsvHueF() * 360, QColor(0xFF25D366).hsvHueF() * 360, 12);
+    EXPECT_GE(theme::contrastRatio(green, Qt::white), 4.5);
     badge.adjustSize();
     EXPECT_EQ(badge.height(), 20);
 }

@@ -79,7 +79,7 @@ AgendaRow::AgendaRow(const SalesCard& card, bool canEdit, bool busy, std::functi
         } else {
             done_ = new ui::PushButton(QStringLiteral("Hecho"), theme::ButtonKind::outlined, this);
             done_->setObjectName(QStringLiteral("agendaDone"));
-            const QString green = QColor::fromRgba(salesColors::won).name();
+            const QString green = theme::readableText(salesColors::won, t).name();
             done_->setStyleSheet(QStringLiteral("QPushButton#agendaDone { color: %1; border: 1px solid %1;"
                                                 " border-radius: 14px; padding: 2px 12px; background: transparent; }")
                                      .arg(green));

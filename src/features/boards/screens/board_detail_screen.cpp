@@ -409,8 +409,8 @@ void BoardDetailView::refresh()
             shown_.append(column);
     }
 
-    QColor soft = foreground_;
-    soft.setAlphaF(0.7);
+    // The e-mail is softer than the title, yet still reads on the board colour.
+    const QColor soft = theme::readableOn(theme::withAlpha(foreground_, 0.7), boardColor_);
     // The page and its bars in the board colour.
     const QString sheet = QStringLiteral("#boardPage, #boardAppBar, #filterBar { background: %1; }"
                                          "#boardAppBar QLabel, #boardAppBar QToolButton, #filterBar QLabel,"
@@ -684,10 +684,13 @@ void BoardDetailView::relayout()
         }
         addSlot_->setFixedWidth(wide_ ? kWideAddSlotWidth : stride);
         auto* button = addSlot_->findChild<QPushButton*>(QStringLiteral("addColumn"));
-        const QColor translucent(255, 255, 255, 77);
+        // A tint of the board colour away from its text (darker under white,
+        // lighter under black), so the label reads on it.
+        const QColor tint = foreground_ == QColor(Qt::white) ? QColor(0, 0, 0, 61) : QColor(255, 255, 255, 77);
+        const QColor fill = theme::readableOn(theme::composited(tint, boardColor_), foreground_);
         const QString look = QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                             " border-radius: 20px; padding: 10px 20px; }")
-                                 .arg(css(translucent), css(foreground_));
+                                 .arg(css(fill), css(foreground_));
         if (button->styleSheet() != look) {
             button->setIcon(ui::makeIcon(ui::Icon::add, foreground_));
             button->setStyleSheet(look);

@@ -138,8 +138,13 @@ RecorridoStageCard::RecorridoStageCard(const RecorridoStage& stage, std::functio
     circle->setAlignment(Qt::AlignCenter);
     circle->setFixedSize(30, 30);
     circle->setFont(theme::AppTheme::font(13, QFont::Bold));
+    // White on the group's colour, darkened where white would read faintly
+    // (the exit grey, the dark theme's light primary). The number or check
+    // mark is a small glyph whose antialiased strokes hardly reach full
+    // white, so the fill keeps a margin above 4.5:1.
+    const QColor fill = theme::readableOn(color_, QColor(Qt::white), 6.0);
     circle->setStyleSheet(QStringLiteral("QLabel#recorridoCircle { background: %1; color: white; border-radius: 15px; }")
-                              .arg(color_.name()));
+                              .arg(fill.name()));
     row->addWidget(circle, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;

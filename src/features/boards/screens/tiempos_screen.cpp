@@ -169,7 +169,7 @@ void addAlertSection(SalesPanel* card, const QString& label, const QList<SalesCa
         head->addWidget(salesSmallText(QStringLiteral("(se listan %1)").arg(cards.size()), card, std::nullopt, false));
     head->addStretch(1);
     card->column()->addLayout(head);
-    const QColor accent = QColor::fromRgba(overdue ? salesColors::late : salesColors::soonText);
+    const QColor accent = theme::readableText(overdue ? salesColors::late : salesColors::soonText, t);
     for (const SalesCard& lead : cards) {
         auto* row = new QPushButton(card);
         row->setObjectName(QStringLiteral("stageAlertLead"));

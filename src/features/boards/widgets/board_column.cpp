@@ -210,16 +210,16 @@ void BoardColumnWidget::setInputs(BoardColumnInputs inputs, BoardColumnActions a
 
 QColor BoardColumnWidget::background() const
 {
+    // The colours are light tints; under the dark theme's cards a column
+    // shows the dark tint of the same hue.
     if (const auto c = parseColumnHex(inputs_.column->backgroundColor))
-        return *c;
+        return inputs_.isDark ? theme::darkTint(*c) : *c;
     return inputs_.isDark ? QColor::fromRgb(0xFF2C2C2E) : QColor(Qt::white);
 }
 
 QColor BoardColumnWidget::foreground() const
 {
-    if (!parseColumnHex(inputs_.column->backgroundColor) && inputs_.isDark)
-        return Qt::white;
-    return withAlpha(Qt::black, 0.87);
+    return inputs_.isDark ? QColor(Qt::white) : withAlpha(Qt::black, 0.87);
 }
 
 QString BoardColumnWidget::countText() const

@@ -26,14 +26,19 @@ QColor salesColors::onSoon()
 
 SalesPill::SalesPill(const QString& text, const QColor& background, const QColor& foreground,
                      std::optional<ui::Icon> icon, QWidget* parent)
-    : QWidget(parent), background_(background), foreground_(foreground)
+    : QWidget(parent)
+    , background_(background)
+    // A fixed colour that would read faintly on the fill (a status red on its
+    // own tint over a panel) is taken darker or lighter until it reads.
+    , foreground_(theme::readableOn(foreground,
+                                    theme::composited(background, theme::currentTheme().colors.surfaceContainerLow)))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 2, 8, 2);
     row->setSpacing(3);
     if (icon)
-        row->addWidget(new ui::IconView(*icon, 12, foreground, this));
-    label_ = ui::plainText(text, theme::AppTheme::font(11.5, QFont::DemiBold), foreground, this);
+        row->addWidget(new ui::IconView(*icon, 12, foreground_, this));
+    label_ = ui::plainText(text, theme::AppTheme::font(11.5, QFont::DemiBold), foreground_, this);
     label_->setTextFormat(Qt::PlainText);
     row->addWidget(label_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -93,7 +98,7 @@ SalesCounter::SalesCounter(qint64 value, const QString& label, std::optional<QCo
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(2);
     value_ = ui::plainText(QString::number(value), theme::AppTheme::font(24, QFont::Bold),
-                           color.value_or(t.colors.onSurface), this);
+                           color ? theme::readableText(*color, t) : t.colors.onSurface, this);
     label_ = ui::plainText(label, t.font(theme::TextRole::bodySmall), t.colors.onSurfaceVariant, this, true);
     label_->setMaximumHeight(label_->fontMetrics().lineSpacing() * 2 + 2);
     column->addWidget(value_);
@@ -244,8 +249,8 @@ QWidget* salesSectionTitle(const QString& text, QWidget* parent)
 QLabel* salesSmallText(const QString& text, QWidget* parent, std::optional<QColor> color, bool wrap)
 {
     const auto& t = theme::currentTheme();
-    QLabel* label = ui::plainText(text, t.font(theme::TextRole::bodySmall), color.value_or(t.colors.onSurfaceVariant),
-                                  parent, wrap);
+    QLabel* label = ui::plainText(text, t.font(theme::TextRole::bodySmall),
+                                  color ? theme::readableText(*color, t) : t.colors.onSurfaceVariant, parent, wrap);
     label->setTextFormat(Qt::PlainText);
     return label;
 }

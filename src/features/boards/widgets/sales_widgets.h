@@ -36,7 +36,9 @@ inline constexpr QRgb purple = 0xFF6F42C1;
 QColor onSoon();
 } // namespace salesColors
 
-// A small rounded label on a colour, with an optional leading icon.
+// A small rounded label on a colour, with an optional leading icon. A
+// foreground that would read under 4.5:1 on the fill (a translucent fill is
+// seen over a panel) keeps its hue, darker or lighter until it reads.
 class SalesPill : public QWidget {
     Q_OBJECT
 
@@ -70,7 +72,8 @@ private:
     QStringList shown_;
 };
 
-// One counter: the value large and bold in its colour, the label under it.
+// One counter: the value large and bold in its colour (as readable text on
+// the theme's surfaces), the label under it.
 // Clickable (mouse, Enter, Space) only with a tap action.
 class SalesCounter : public QFrame {
     Q_OBJECT
@@ -139,7 +142,8 @@ private:
 // A section heading: small title style, weight 700, 16 above and 8 below.
 QWidget* salesSectionTitle(const QString& text, QWidget* parent = nullptr);
 
-// Small text in the variant colour (or another), wrapping unless `wrap` is false.
+// Small text in the variant colour (or another, as readable text on the
+// theme's surfaces), wrapping unless `wrap` is false.
 QLabel* salesSmallText(const QString& text, QWidget* parent = nullptr, std::optional<QColor> color = std::nullopt,
                        bool wrap = true);
 

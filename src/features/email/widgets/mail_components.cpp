@@ -2,6 +2,7 @@
 
 #include "core/models/email_text.h"
 #include "features/email/widgets/mail_palette.h"
+#include "shared/theme/color_scheme.h"
 #include "shared/widgets/view_helpers.h"
 
 #include <QKeyEvent>
@@ -231,9 +232,13 @@ QLabel* makeLabelChip(const QString& text, bool danger, QWidget* parent)
 
 QLabel* makeMailLabelChip(const EmailLabel& label, QWidget* parent)
 {
-    const QColor ink = QColor::fromRgba(label.swatch());
-    QColor fill = ink;
+    // The label's colour on a tint of itself over the page; the text keeps
+    // the hue, darker or lighter until it reads on the tint.
+    const QColor swatch = QColor::fromRgba(label.swatch());
+    QColor fill = swatch;
     fill.setAlphaF(0.14f);
+    const QColor ink = theme::readableOn(swatch, {theme::composited(fill, surface()), theme::composited(fill, sheet()),
+                                                  theme::composited(fill, card())});
     return chip(label.name, ink, fill, parent);
 }
 

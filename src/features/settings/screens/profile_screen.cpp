@@ -145,8 +145,6 @@ void ProfileScreen::buildForm()
 
     auto* logout = new ui::PushButton(QStringLiteral("Log Out"), theme::ButtonKind::outlined, form_);
     logout->setMinimumHeight(48);
-    ui::setStyleSheetIfChanged(logout, QStringLiteral("QPushButton { color: %1; border-color: %1; }")
-                                           .arg(QColor::fromRgba(theme::named::red).name()));
     connect(logout, &QAbstractButton::clicked, this, [this] {
         if (state::Container* c = container())
             c->notifier(authProvider).logout();
@@ -169,6 +167,9 @@ void ProfileScreen::rebuild()
     if (!form_)
         buildForm();
     const theme::AppTheme& t = theme::currentTheme();
+    // The red of leaving, as text that reads on this theme's page.
+    ui::setStyleSheetIfChanged(logout_, QStringLiteral("QPushButton { color: %1; border-color: %1; }")
+                                            .arg(theme::readableText(theme::named::red, t).name()));
     delete avatarSlot_->layout()->takeAt(0);
     qDeleteAll(avatarSlot_->findChildren<UserAvatar*>(QString(), Qt::FindDirectChildrenOnly));
     avatarSlot_->layout()->addWidget(new UserAvatar(user->name.isEmpty() ? user->email : user->name, user->email,

@@ -12,6 +12,7 @@
 #include "shared/widgets/snack_bar.h"
 
 #include "features/boards/signed_in_client.h"
+#include "shared/theme/theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,7 +226,10 @@ TEST_F(SalesViewsTest, AgendaShowsCountersFiltersAndOpensCards)
     ASSERT_EQ(counters.size(), 4);
     EXPECT_EQ(counters[1]->labelText(), "Atrasados");
     EXPECT_EQ(counters[1]->valueText(), "1");
-    EXPECT_EQ(counters[1]->valueColor(), QColor::fromRgba(salesColors::late));
+    // The late red, as text that reads on the counter.
+    const QColor late = counters[1]->valueColor();
+    EXPECT_NEAR(late.hsvHueF() * 360, QColor::fromRgba(salesColors::late).hsvHueF() * 360, 12);
+    EXPECT_GE(theme::contrastRatio(late, theme::currentTheme().colors.surfaceContainerLow), 4.5);
     EXPECT_EQ(counters[3]->labelText(), "Ganados del mes");
     counters[3]->tap();
     EXPECT_EQ(pushed.value(0), "/boards/b1/informe?periodo=mes");
