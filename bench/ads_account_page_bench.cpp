@@ -78,9 +78,10 @@ double parseMs()
     return ms;
 }
 
+// As the page's provider reads it: the record keeps the parsed answer.
 qm::MetaAdAccountDetail readAccount()
 {
-    return qm::MetaAdAccountDetail::fromJson(json::parse(accountAnswer()).as_object());
+    return qm::readAdsAnswer<qm::MetaAdAccountDetail>(json::parse(accountAnswer()));
 }
 
 void BM_ParseAccountAnswer(benchmark::State& state)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 namespace json = boost::json;
 using qm::test::DemoCable;
 using qm::test::DemoClient;
@@ -325,3 +327,47 @@ TEST_F(DemoServerTest, ViewerMayReadButNotChangeABoard)
 }
 
 } // namespace
+
+TEST_F(DemoServerTest, ThreadSnippetsReadAsTextCutBetweenWords)
+{
+    DemoClient ana = signedIn(QStringLiteral("ana@demo.test"));
+    ana.setTenant(QStringLiteral("acme"));
+    // A reply whose quote names its sender as HTML does, and whose text runs
+    // past a snippet's length.
+    QString html = QStringLiteral("<p>Gracias &amp; saludos.</p><div>Laura P&eacute;rez &lt;laura@cliente.test&gt; escribi&oacute;:</div>"
+                                  "<blockquote>");
+    for (int i = 0; i < 30; ++i)
+        html += QStringLiteral("palabra ");
+    html += QStringLiteral("</blockquote>");
+    ASSERT_EQ(ana.post(QStringLiteral("/email/threads/th-reunion/reply.json"),
+                       json::object{{"to", "bruno@acme.test"}, {"body_html", html.toStdString()}})
+                  .status,
+              201);
+    const json::value list = ana.get(QStringLiteral("/email/threads.json?folder=all")).json();
+    std::string snippet;
+    for (const auto& t : list.at("threads").get_array())
+        if (text(t, "id") == "th-reunion")
+            snippet = text(t, "snippet");
+    const QString s = QString::fromStdString(snippet);
+    EXPECT_TRUE(s.startsWith(QStringLiteral("Gracias & saludos. Laura Pérez <laura@cliente.test> escribió: palabra")))
+        << snippet;
+    EXPECT_TRUE(s.endsWith(QStringLiteral("palabra…"))) << "cut after a whole word: " << snippet;
+    EXPECT_LE(s.size(), 141);
+}
+
+TEST_F(DemoServerTest, ProfilePicturesLookLikePictures)
+{
+    // A flat square in an avatar colour would pass for an avatar without a
+    // picture (a blank circle): each picture has a figure on its ground.
+    DemoClient ana = signedIn(QStringLiteral("ana@demo.test"));
+    for (int i = 0; i < 3; ++i) {
+        const DemoReply r = ana.get(QStringLiteral("/whatsapp/profile-pictures/%1.png").arg(i));
+        ASSERT_EQ(r.status, 200);
+        const QImage image = QImage::fromData(r.body, "PNG");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), 64);
+        const QRgb ground = image.pixel(0, 0);
+        const QRgb figure = image.pixel(image.width() / 2, image.height() / 3);
+        EXPECT_NE(ground, figure) << i;
+    }
+}

@@ -204,7 +204,9 @@ TEST(CardOnScreen, SwitchingTheLineShowsTheNewLinesChat)
     emit list->itemClicked(list->item(row));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown().first.isEmpty() && shown().first != before; }, 5000))
         << "still " << shown().first.toStdString();
-    // "Sesión cambiada" would lie over the next screen's checks.
+    // "Sesión cambiada" would lie over the next screen's checks: it may come
+    // a moment after the chat, so it is waited for before it is put away.
+    (void)QTest::qWaitFor([&] { return SnackBar::currentText(s.window()) == QStringLiteral("Sesión cambiada"); }, 5000);
     SnackBar::hideCurrent(s.window());
 }
 

@@ -254,6 +254,7 @@ const std::vector<Screen>& screens()
         {"calendar_filters", then(at("/calendar"), "Filtros"), {"Filtros", "Las que dirijo", "Incluir canceladas", "Aplicar"},
          {}, pressEscapeInSheet},
         {"board_calendar", at("/boards/b1/calendar"), {"Calendario de demos", "Semana"}},
+        {"book_demo", at("/cards/k2/book-demo"), {"Agendar demo", "Quién dirige la demo", "Invitar (correos)"}},
         {"calendar_connection", at("/settings/calendar"), {"Google Calendar", "Conectado", "Desconectar"}},
         {"chat_lists", at("/chat_lists"), {"Listas de difusión", "Clientes VIP", "Nueva lista"}},
         {"chat_list", at("/chat_lists/cl1"), {"Clientes VIP", "Miembros", "Añadir chats", "Iniciar envío"}},

@@ -4,16 +4,37 @@
 #include "whatsapp_media_seed.h"
 #include "whatsapp_messages.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 namespace qm::demo {
 
 namespace {
 
-// Three 16 x 16 single-colour pictures.
-const char* const kPictures[] = {
-    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAIAAACQkWg2AAAAFklEQVR4nGOQ2jOHJMQwqmFUw/DVAAAyOnIQVZyHywAAAABJRU5ErkJggg==",
-    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAIAAACQkWg2AAAAFklEQVR4nGMwmXGbJMQwqmFUw/DVAAA5+acQydoCqgAAAABJRU5ErkJggg==",
-    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAIAAACQkWg2AAAAFklEQVR4nGN4VqdEEmIY1TCqYfhqAAAaGoYQKKNnbQAAAABJRU5ErkJggg==",
-};
+// The seeded profile pictures: a head and shoulders on a coloured ground,
+// so a picture is told from an avatar without one (initials on a plain
+// circle) at a glance.
+constexpr int kPictureCount = 3;
+constexpr QRgb kPictureGrounds[kPictureCount] = {qRgb(0x1a, 0x73, 0x8c), qRgb(0x6d, 0x4c, 0x9f), qRgb(0xb3, 0x54, 0x1e)};
+
+QByteArray portrait(QRgb ground)
+{
+    QImage image(96, 96, QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(ground).lighter(185));
+    p.drawEllipse(QRectF(30, 16, 36, 38));
+    p.drawEllipse(QRectF(12, 60, 72, 64));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 const char* const kFirstNames[] = {"Laura", "Andrés", "Camila", "Jorge", "Valentina", "Felipe", "Daniela", "Mateo",
                                    "Sofía", "Santiago", "Mariana", "Julián", "Paula", "Nicolás", "Isabella"};
@@ -103,14 +124,16 @@ void seedWhatsapp(State& s, const QDateTime& now)
 
 int profilePictureCount()
 {
-    return int(std::size(kPictures));
+    return kPictureCount;
 }
 
 QByteArray profilePicture(int index)
 {
     if (index < 0 || index >= profilePictureCount())
         return {};
-    return QByteArray::fromBase64(kPictures[index]);
+    static const QByteArray pictures[kPictureCount] = {portrait(kPictureGrounds[0]), portrait(kPictureGrounds[1]),
+                                                       portrait(kPictureGrounds[2])};
+    return pictures[index];
 }
 
 } // namespace qm::demo

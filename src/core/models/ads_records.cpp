@@ -3,6 +3,7 @@
 #include "core/models/json_reader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -21,6 +22,18 @@ AdsMap ownedAdsMap(const json::object& source, std::initializer_list<std::string
 }
 
 namespace {
+
+// The answer the records being read on this thread keep, if any.
+thread_local std::shared_ptr<json::value>* keptAnswer = nullptr;
+
+// `map` as a record's own: the kept answer's object itself while an answer
+// is kept (it is that answer's), else a copy.
+AdsMap recordMap(const json::object& map)
+{
+    if (keptAnswer)
+        return AdsMap(*keptAnswer, &map);
+    return ownedAdsMap(map);
+}
 
 const AdsMap& emptyMap()
 {
@@ -42,11 +55,11 @@ std::optional<QString> firstTextForm(const json::object& map, std::string_view k
     return t ? t : textFormOf(map, fallbackKey);
 }
 
-// A strict optional map, copied into the record.
+// A strict optional map, the record's own.
 AdsMap strictMap(const JsonReader& r, std::string_view key)
 {
     const auto* o = r.mapOrNone(key);
-    return o ? ownedAdsMap(*o) : AdsMap();
+    return o ? recordMap(*o) : AdsMap();
 }
 
 // A nested entity: missing gives `fallback`, a value that is not a map fails.
@@ -91,12 +104,34 @@ AdsEntity::AdsEntity() : raw_(emptyMap()) {}
 AdsEntity AdsEntity::fromJson(const json::object& map)
 {
     AdsEntity e;
-    e.raw_ = ownedAdsMap(map, {"insights", "fetched_at"});
-    if (const auto* v = map.if_contains("insights"); v && v->is_object())
-        e.insights_ = ownedAdsMap(v->get_object());
     if (const auto* v = map.if_contains("fetched_at"); v && v->is_string())
         e.fetchedAt_ = parseIsoDate(std::string_view(v->get_string()));
+    if (!keptAnswer) {
+        e.raw_ = ownedAdsMap(map, {"insights", "fetched_at"});
+        if (const auto* v = map.if_contains("insights"); v && v->is_object())
+            e.insights_ = ownedAdsMap(v->get_object());
+        return e;
+    }
+    // The kept answer is the records' alone: its object becomes the raw map
+    // once the two keys are out; the insights move to a map of their own, in
+    // the answer's storage, which they keep alive.
+    auto& own = const_cast<json::object&>(map);
+    if (auto* v = own.if_contains("insights"); v && v->is_object())
+        e.insights_ = std::make_shared<const json::object>(std::move(v->get_object()));
+    own.stable_erase("insights");
+    own.stable_erase("fetched_at");
+    e.raw_ = AdsMap(*keptAnswer, &own);
     return e;
+}
+
+AdsAnswerKept::AdsAnswerKept(std::shared_ptr<json::value> answer) : answer_(std::move(answer)), outer_(keptAnswer)
+{
+    keptAnswer = &answer_;
+}
+
+AdsAnswerKept::~AdsAnswerKept()
+{
+    keptAnswer = outer_;
 }
 
 QString AdsEntity::id() const
@@ -246,7 +281,13 @@ GoogleCustomersIndex GoogleCustomersIndex::fromJson(const json::object& map)
 
 MetaAdAccountDetail MetaAdAccountDetail::fromJson(const json::object& map)
 {
-    static const AdsEntity noAccount = AdsEntity::fromJson(json::object{{"id", ""}});
+    static const AdsEntity noAccount = [] {
+        // Its own copy, also when the first page read keeps its answer.
+        std::shared_ptr<json::value>* kept = std::exchange(keptAnswer, nullptr);
+        AdsEntity e = AdsEntity::fromJson(json::object{{"id", ""}});
+        keptAnswer = kept;
+        return e;
+    }();
     const JsonReader r(map, "MetaAdAccountDetail");
     MetaAdAccountDetail p;
     p.connection = connectionOf(r);

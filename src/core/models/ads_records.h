@@ -16,18 +16,52 @@
 #include <QStringList>
 
 #include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
 
 #include <memory>
 #include <optional>
 
 namespace qm {
 
-// A JSON object owned by a record: a copy in its own storage, never sharing
-// the answer it was read from. Shared between copies of the record.
+// A JSON object owned by a record, shared between copies of the record:
+// either a copy in storage of its own, or an object of an answer the records
+// read from it keep (readAdsAnswer), never a view into an answer that may go.
 using AdsMap = std::shared_ptr<const boost::json::object>;
 
 // A copy of `source` in storage of its own, less the keys in `skip`.
 AdsMap ownedAdsMap(const boost::json::object& source, std::initializer_list<std::string_view> skip = {});
+
+// While one is alive (on this thread), the records read take the objects of
+// `answer` as theirs instead of copying them: the answer stays alive as long
+// as a record holds one of its objects, and an entity's "insights" and
+// "fetched_at" are taken out of its object (order kept) as it is read. Every
+// record read meanwhile must be read from `answer`.
+class AdsAnswerKept {
+public:
+    explicit AdsAnswerKept(std::shared_ptr<boost::json::value> answer);
+    ~AdsAnswerKept();
+    AdsAnswerKept(const AdsAnswerKept&) = delete;
+    AdsAnswerKept& operator=(const AdsAnswerKept&) = delete;
+
+private:
+    std::shared_ptr<boost::json::value> answer_;
+    std::shared_ptr<boost::json::value>* outer_;
+};
+
+// A page record read from a whole answer, which it keeps instead of copying
+// its objects; reads and fails as Record::fromJson does.
+template <typename Record>
+Record readAdsAnswer(boost::json::value answer)
+{
+    // An answer in storage it does not own (an arena of the caller's) is
+    // copied once, so that what the records keep cannot go with the arena.
+    const bool ownsStorage =
+        answer.storage().is_shared() || answer.storage().get() == boost::json::storage_ptr().get();
+    auto kept = ownsStorage ? std::make_shared<boost::json::value>(std::move(answer))
+                            : std::make_shared<boost::json::value>(answer, boost::json::storage_ptr());
+    const AdsAnswerKept sharing(kept);
+    return Record::fromJson(kept->as_object());
+}
 
 // One ads object of any level: a Meta ad account, campaign, ad set or ad; a
 // Google customer, campaign, ad group or ad.

@@ -138,6 +138,12 @@ QString htmlTextContent(const QString& html)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+QString htmlReadableText(const QString& html)
+{
+    const std::string text = html::Fragment::parse(html).readableText();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 QString htmlToPlainText(const QString& html)
 {
     static const QRegularExpression br(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);

@@ -49,6 +49,9 @@ QString plainTextToEmailHtml(const QString& text);
 QString htmlToPlainText(const QString& html);
 // The text content of an HTML fragment (entities decoded, tags dropped).
 QString htmlTextContent(const QString& html);
+// The same, with a line break where a block or a <br> ends a line, so the
+// words of two paragraphs or cells stay apart.
+QString htmlReadableText(const QString& html);
 // "&", "<" and ">" escaped.
 QString escHtml(const QString& text);
 

@@ -73,7 +73,7 @@ std::optional<QString> EmailMessage::deliveryStatus() const
 QString EmailMessage::preview() const
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    QString text = bodyText && !bodyText->trimmed().isEmpty() ? *bodyText : htmlTextContent(bodyHtml.value_or(QString()));
+    QString text = bodyText && !bodyText->trimmed().isEmpty() ? *bodyText : htmlReadableText(bodyHtml.value_or(QString()));
     text.replace(blanks, QStringLiteral(" "));
     return text.trimmed();
 }

@@ -277,6 +277,8 @@ std::optional<QDateTime> parseIsoDate(std::string_view text)
         return std::nullopt;
     if (zoned) {
         QDateTime utc(date, time, Qt::UTC);
+        if (offsetMinutes == 0)
+            return utc;
         return utc.addSecs(-static_cast<qint64>(offsetMinutes) * 60);
     }
     return QDateTime(date, time, Qt::LocalTime);

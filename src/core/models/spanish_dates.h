@@ -4,6 +4,7 @@
 // "enero" to "diciembre", "lun" to "dom"), built in rather than taken from the
 // locale, which the application leaves at its default.
 
+#include <QDateTime>
 #include <QString>
 
 namespace qm {
@@ -14,5 +15,11 @@ QString spanishMonthAbbreviation(int month);
 QString spanishMonthName(int month);
 // "lun" for 1 (Monday) to "dom" for 7; empty outside.
 QString spanishWeekdayAbbreviation(int weekday);
+
+// The date (and time) in a QDate/QDateTime pattern, its month words in
+// Spanish ("MMM" gives "dic", "MMMM" "diciembre") and its digits as written
+// everywhere else: the one date form of the screens that speak Spanish.
+QString spanishDate(const QDate& date, const QString& pattern);
+QString spanishDate(const QDateTime& moment, const QString& pattern);
 
 } // namespace qm

@@ -651,4 +651,51 @@ std::string Fragment::textContent() const
     return out;
 }
 
+namespace {
+
+bool endsALine(const Node& n)
+{
+    static constexpr std::string_view blocks[] = {
+        "address", "article", "aside", "blockquote", "br", "caption", "dd", "details", "dialog", "div", "dl", "dt",
+        "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr",
+        "legend", "li", "main", "nav", "ol", "p", "pre", "section", "summary", "table", "tbody", "td", "tfoot", "th",
+        "thead", "tr", "ul"};
+    return n.ns == Namespace::Html && std::find(std::begin(blocks), std::end(blocks), n.tag) != std::end(blocks);
+}
+
+} // namespace
+
+std::string Fragment::readableText() const
+{
+    std::string out;
+    // A null node marks the end of a block whose children were pushed.
+    std::vector<const Node*> stack;
+    const auto breakLine = [&] {
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
+    };
+    for (auto it = root_->children.rbegin(); it != root_->children.rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        if (!n) {
+            breakLine();
+        } else if (n->kind == NodeKind::Text) {
+            out += n->text;
+        } else if (n->kind == NodeKind::Element) {
+            if (n->ns == Namespace::Html && (n->tag == "script" || n->tag == "style" || n->tag == "template"))
+                continue;
+            const bool block = endsALine(*n);
+            if (block) {
+                breakLine();
+                stack.push_back(nullptr);
+            }
+            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+                stack.push_back(it->get());
+        }
+    }
+    return out;
+}
+
 } // namespace qm::html

@@ -63,6 +63,10 @@ public:
     // <script>, <style> and <template> (code and style sheets, never text a
     // reader sees).
     std::string textContent() const;
+    // The text as a reader sees it: textContent with a line break where a
+    // block (paragraph, list item, table cell, heading…) or a <br> ends a
+    // line, so the words of two blocks never run together.
+    std::string readableText() const;
 
 private:
     std::unique_ptr<Node> root_;

@@ -117,6 +117,29 @@ QString AppTheme::styleSheet() const
              .arg(fieldPadding.top())
              .arg(fieldPadding.left())
              .arg(css(c.onSurface), css(c.primary), css(c.surfaceContainerHighest), css(QColor::fromRgba(named::seed)));
+    // A field its owner made frameless (a subject line, a message body, an
+    // inline title) has neither the field's border nor its padding: it sits
+    // in a row that draws its own lines and lines its text up itself.
+    s += QStringLiteral(
+        "QLineEdit[frame=\"false\"], QLineEdit[frame=\"false\"]:focus,"
+        " QPlainTextEdit[frameShape=\"NoFrame\"], QPlainTextEdit[frameShape=\"NoFrame\"]:focus,"
+        " QTextEdit[frameShape=\"NoFrame\"], QTextEdit[frameShape=\"NoFrame\"]:focus { border: none; padding: 0; }");
+    // Drop-down fields stand as tall as the text fields beside them, with the
+    // arrow in a slot of its own at the end that the text never runs under.
+    s += QStringLiteral(
+             "QComboBox { border: 1px solid %1; border-radius: %2px; padding: 0 %3px 0 %4px; min-height: %5px;"
+             " background: transparent; color: %6; selection-background-color: %7; }"
+             "QComboBox:focus { border: 2px solid %7; padding: 0 %8px 0 %9px; }"
+             "QComboBox:disabled { color: %10; border-color: %11; }")
+             .arg(css(c.outline))
+             .arg(fieldRadius)
+             .arg(comboArrowWidth)
+             .arg(fieldPadding.left() - 4)
+             .arg(fieldHeight - 2)
+             .arg(css(c.onSurface), css(c.primary))
+             .arg(comboArrowWidth - 1)
+             .arg(fieldPadding.left() - 5)
+             .arg(css(disabledFg), css(disabledBg));
     // Scroll bars: a faint track and a handle in the text colour, so the
     // handle always stands out from its track (darker on light pages, lighter
     // on dark ones) over any background, including a board's own colour.

@@ -52,6 +52,10 @@ inline constexpr int xl = 24;
 inline constexpr int xxl = 32;
 } // namespace spacing
 
+// The widest a form or a column of text runs on a wide window: lines beyond
+// it are hard to follow and fields look like bars.
+inline constexpr int readableWidth = 640;
+
 enum class TextRole {
     titleLarge,   // 22
     titleMedium,  // 16, weight 500
@@ -79,6 +83,10 @@ struct AppTheme {
     static constexpr int fieldRadius = 4;
     static constexpr int scrollBarThickness = 10;
     static constexpr QMargins fieldPadding{16, 12, 16, 12};
+    // The height of a one-line field (text or drop-down) and the slot a
+    // drop-down keeps for its arrow.
+    static constexpr int fieldHeight = 40;
+    static constexpr int comboArrowWidth = 32;
     static constexpr int cardElevation = 1;
     static constexpr QMargins cardMargins{16, 6, 16, 6};
 };

@@ -3,6 +3,7 @@
 #include "shared/theme/theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,6 +22,21 @@ QVBoxLayout* centredColumn(QWidget* owner)
     layout->setSpacing(0);
     layout->addStretch();
     return layout;
+}
+
+QWidget* readableColumn(QWidget* content)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    content->setMaximumWidth(theme::readableWidth);
+    // The content takes the width first; what is left beyond its maximum
+    // goes to the two sides alike.
+    layout->addStretch(1);
+    layout->addWidget(content, 1000000);
+    layout->addStretch(1);
+    return row;
 }
 
 QWidget* replaceScrollColumn(QScrollArea* scroll, const QList<QWidget*>& items, const QMargins& margins, int spacing)

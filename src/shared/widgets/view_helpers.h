@@ -22,6 +22,11 @@ namespace qm::ui {
 // caller adds the widgets and then the closing stretch.
 QVBoxLayout* centredColumn(QWidget* owner);
 
+// `content` in a new widget, centred and at most theme::readableWidth wide
+// (the whole width below it): forms and text keep a readable width on a
+// wide window.
+QWidget* readableColumn(QWidget* content);
+
 // A tooltip that shows `text` as it is: Qt reads a tooltip that looks like
 // markup as rich text (server text such as a name or a message must never be).
 QString plainToolTip(const QString& text);

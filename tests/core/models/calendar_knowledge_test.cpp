@@ -1,5 +1,6 @@
 #include "core/models/calendar_records.h"
 #include "core/models/knowledge_records.h"
+#include "core/models/spanish_dates.h"
 #include "model_test_util.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +94,23 @@ TEST(KnowledgeRecords, EntriesAssetsAndHits)
         {"no score", R"({})", parses, [](H h) { EXPECT_EQ(h.scorePct(), "0%"); }},
         {"score a text", R"({"score":"0.5"})", "KnowledgeSearchResult.score: expected a number"},
     });
+}
+
+TEST(SpanishDates, PatternsTakeSpanishMonthWordsAndKeepTheRest)
+{
+    const QDateTime moment(QDate(2026, 12, 19), QTime(9, 7));
+    const struct {
+        const char* pattern;
+        const char* shown;
+    } cases[] = {
+        {"d MMM", "19 dic"},
+        {"d MMM yyyy, HH:mm", "19 dic 2026, 09:07"},
+        {"d 'de' MMMM 'de' yyyy", "19 de diciembre de 2026"},
+        {"dd/MM/yy", "19/12/26"},
+        {"'MMM' MMM", "MMM dic"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spanishDate(moment, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.shown)) << c.pattern;
+    EXPECT_EQ(spanishDate(QDate(2027, 1, 5), QStringLiteral("d MMM yyyy")), QStringLiteral("5 ene 2027"));
+    EXPECT_EQ(spanishDate(QDate(), QStringLiteral("d MMM")), QString());
 }

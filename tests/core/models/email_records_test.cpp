@@ -119,6 +119,25 @@ TEST(EmailRecords, MessageSenderDeliveryAndPreview)
     EXPECT_EQ(m.preview(), QString::fromUtf8("Hola\u00a0mundo otra").replace(QChar(0xa0), u' '));
     EXPECT_FALSE(m.remoteImages);
 
+    // Blocks and line breaks keep their words apart; inline markup joins
+    // nothing; entities read as their characters.
+    const struct {
+        const char* html;
+        const char* preview;
+    } previews[] = {
+        {"<p>Hola equipo,</p><p>Les comparto la propuesta.</p><div>Haz clic aquí.</div>"
+         "<table><tr><td>Confirma tu clave:</td><td><a href='#'>Enviar</a></td></tr></table><p>Saludos,<br>Laura</p>",
+         "Hola equipo, Les comparto la propuesta. Haz clic aquí. Confirma tu clave: Enviar Saludos, Laura"},
+        {"<ul><li>uno</li><li>dos</li></ul><h2>Tres</h2>cuatro", "uno dos Tres cuatro"},
+        {"pa<b>la</b><i>bra</i> <span>sola</span>", "palabra sola"},
+        {"<blockquote>Laura P&eacute;rez &lt;laura@cliente.test&gt; escribi&oacute;:</blockquote>",
+         "Laura Pérez <laura@cliente.test> escribió:"},
+    };
+    for (const auto& p : previews) {
+        boost::json::object o{{"id", "m"}, {"body_html", p.html}};
+        EXPECT_EQ(EmailMessage::fromJson(o).preview(), QString::fromUtf8(p.preview)) << p.html;
+    }
+
     const auto named = EmailMessage::fromJson(obj(R"({"from":"\"Laura Pérez\" <laura@cliente.test>",
         "body_html":"<img alt=x src='https://cdn.test/a.png'>","body_text":"  Texto   plano \n"})"));
     EXPECT_EQ(named.senderName(), "Laura Pérez");

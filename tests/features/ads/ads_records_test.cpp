@@ -205,3 +205,44 @@ TEST(AdsRecords, PresetLabels)
 }
 
 } // namespace
+
+TEST(AdsRecords, APageReadFromItsAnswerKeepsItAndReadsAsACopyWould)
+{
+    const std::string text = R"({"date_preset":"last_7d","account":{"id":"act_1","name":"Uno","currency":"COP"},
+        "account_insights":{"spend":"10.5"},
+        "campaigns":[{"id":"c1","name":"Primera","insights":{"spend":1.5},"status":"ACTIVE","fetched_at":"2026-03-05T10:00:00Z","zeta":1},
+                     {"fetched_at":7,"id":"c2","insights":[1],"alpha":"a"}],
+        "daily_series":[{"date":"2026-03-05","spend":2}]})";
+    const auto keysOf = [](const AdsEntity& e) {
+        QStringList keys;
+        for (const auto& kv : e.raw())
+            keys << QString::fromStdString(std::string(kv.key())) + "=" + QString::fromStdString(json::serialize(kv.value()));
+        return keys;
+    };
+    const auto copied = MetaAdAccountDetail::fromJson(json::parse(text).as_object());
+    MetaAdAccountDetail kept;
+    {
+        // The answer in an arena of the caller's, gone before the record is used.
+        json::monotonic_resource arena;
+        kept = readAdsAnswer<MetaAdAccountDetail>(json::parse(text, &arena));
+    }
+    const auto shared = readAdsAnswer<MetaAdAccountDetail>(json::parse(text, json::make_shared_resource<json::monotonic_resource>()));
+    for (const MetaAdAccountDetail* read : {static_cast<const MetaAdAccountDetail*>(&kept), &shared}) {
+        ASSERT_EQ(read->campaigns.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(keysOf(read->campaigns[i]), keysOf(copied.campaigns[i]));
+            EXPECT_EQ(read->campaigns[i].fetchedAt(), copied.campaigns[i].fetchedAt());
+            EXPECT_EQ(bool(read->campaigns[i].insights()), bool(copied.campaigns[i].insights()));
+        }
+        EXPECT_EQ(keysOf(read->campaigns[0]), QStringList({"id=\"c1\"", "name=\"Primera\"", "status=\"ACTIVE\"", "zeta=1"}));
+        EXPECT_EQ(read->campaigns[0].insights()->at("spend").as_double(), 1.5);
+        EXPECT_EQ(read->account.name(), "Uno");
+        EXPECT_EQ(read->accountInsights->at("spend").as_string(), "10.5");
+        EXPECT_EQ(read->dailySeries.size(), 1);
+    }
+    // A wrong type fails the page read from its answer as it fails a copy.
+    EXPECT_THROW(readAdsAnswer<MetaAdAccountDetail>(json::parse(R"({"campaigns":[{"id":"c1"}, 3]})")), RecordParseError);
+    EXPECT_THROW(readAdsAnswer<MetaAdAccountDetail>(json::parse(R"({"daily_series":[{"date":"soon"}]})")), RecordParseError);
+    // A default account read meanwhile is a copy of its own.
+    EXPECT_EQ(readAdsAnswer<MetaAdAccountDetail>(json::parse("{}")).account.id(), "");
+}

@@ -84,7 +84,7 @@ TEST(BroadcastRules, ListKindsAndTexts)
     EXPECT_EQ(runStateLook(QStringLiteral("paused")).label, QStringLiteral("paused"));
     EXPECT_EQ(runStateLook(QStringLiteral("paused")).tone, StateTone::neutral);
     EXPECT_EQ(formatRunDate(std::nullopt), QStringLiteral("—"));
-    EXPECT_EQ(formatRunDate(QDateTime(QDate(2026, 3, 5), QTime(9, 7))), QStringLiteral("5 Mar 2026, 09:07"));
+    EXPECT_EQ(formatRunDate(QDateTime(QDate(2026, 3, 5), QTime(9, 7))), QStringLiteral("5 mar 2026, 09:07"));
 }
 
 TEST(BroadcastRules, ContactTexts)

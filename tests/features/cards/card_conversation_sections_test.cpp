@@ -255,7 +255,19 @@ TEST_F(CardConversationSections, DemosAreBookedAndCancelled)
     auto* form = new demos::BookDemoScreen(QStringLiteral("k2"), [&](bool b) { booked = b; });
     scope->setChild(form);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->submitButton() != nullptr; }, 10000));
-    EXPECT_EQ(form->hostBox()->count(), 3);
+    // The hosts are the editors with a linked calendar; a calendar account
+    // other than the host's e-mail is named.
+    QStringList hosts;
+    for (int i = 0; i < form->hostBox()->count(); ++i)
+        hosts << form->hostBox()->itemText(i);
+    EXPECT_EQ(hosts, (QStringList{"Ana Torres", "Bruno Díaz (bruno.calendario@demo.test)"}));
+    // On a wide window the form keeps a readable width, in the middle.
+    scope->resize(1600, 900);
+    scope->show();
+    QCoreApplication::processEvents();
+    const QRect field(form->hostBox()->mapTo(scope.get(), QPoint()), form->hostBox()->size());
+    EXPECT_LE(field.width(), 640);
+    EXPECT_NEAR(field.center().x(), 800, 20);
     EXPECT_EQ(form->minutesBox()->currentText(), QStringLiteral("45 min"));
     EXPECT_EQ(form->timeButton()->text(), QStringLiteral("10:00"));
     form->inviteesField()->setText(QStringLiteral("laura@cliente.test; ana@cliente.test ,"));

@@ -199,7 +199,7 @@ TEST(EngineeringTexts, NumbersAndRanges)
     EXPECT_EQ(noDecimals(12.5), "13");
     EXPECT_EQ(noDecimals(-0.2), "0");
     EXPECT_EQ(rangeText(std::nullopt, localDay(2025, 4, 2)), "Últimos 30 días");
-    EXPECT_EQ(rangeText(localDay(2025, 3, 3), localDay(2025, 4, 2)), "3 Mar – 2 Apr");
+    EXPECT_EQ(rangeText(localDay(2025, 3, 3), localDay(2025, 4, 2)), "3 mar – 2 abr");
     const RangeBounds b = rangeBounds(QDateTime(QDate(2025, 11, 20), QTime(9, 0), Qt::LocalTime));
     EXPECT_EQ(b.first, localDay(2022, 1, 1));
     EXPECT_EQ(rangeBounds(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::LocalTime)).first, localDay(2022, 1, 1));
@@ -332,8 +332,8 @@ TEST(EngineeringDates, CompletionAsParsedWeeksInLocalTime)
     ::tzset();
     const auto card = EngineeringCard::fromJson(parseMap(R"({"completed_at": "2025-03-03T22:30:00Z"})"));
     ASSERT_TRUE(card.completedAt);
-    EXPECT_EQ(EngCardTile::completedText(card), "Completado 3 Mar");
-    EXPECT_EQ(ThroughputCard::weekText(card.completedAt), "4 Mar");
+    EXPECT_EQ(EngCardTile::completedText(card), "Completado 3 mar");
+    EXPECT_EQ(ThroughputCard::weekText(card.completedAt), "4 mar");
     EXPECT_EQ(ThroughputCard::weekText(std::nullopt), "");
     if (before.isEmpty())
         qunsetenv("TZ");

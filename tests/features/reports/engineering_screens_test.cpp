@@ -157,7 +157,7 @@ TEST(EngineeringPieces, DetailListShowsKnownBucketsInOrder)
         "throughput_series": [{"count": 0}, {"count": 0}]})"));
     EXPECT_EQ(screen.titleText(), "c@x");
     // The given start wins; the detail's end fills in.
-    EXPECT_EQ(screen.rangeLabelText(), "3 Mar – 31 Jan");
+    EXPECT_EQ(screen.rangeLabelText(), "3 mar – 31 ene");
     QStringList titles;
     for (QWidget* s : screen.listArea()->findChildren<QWidget*>("bucketHeader"))
         titles << s->findChildren<QLabel*>().value(0)->text() + " " + s->findChildren<QLabel*>().value(1)->text();
@@ -193,7 +193,7 @@ TEST(DateRangeDialog, TwoClicksPickARangeWithinTheBounds)
     DateRangeDialog dialog(nullptr, QDate(2022, 1, 1), QDate(2025, 4, 10), {QDate(2025, 3, 1), QDate(2025, 3, 31)});
     EXPECT_EQ(dialog.calendar()->minimumDate(), QDate(2022, 1, 1));
     EXPECT_EQ(dialog.calendar()->maximumDate(), QDate(2025, 4, 10));
-    EXPECT_EQ(dialog.rangeText(), "1 Mar – 31 Mar");
+    EXPECT_EQ(dialog.rangeText(), "1 mar – 31 mar");
     dialog.pick(QDate(2025, 3, 3));
     EXPECT_FALSE(dialog.end());
     EXPECT_FALSE(dialog.saveButton()->isEnabled());
@@ -201,7 +201,7 @@ TEST(DateRangeDialog, TwoClicksPickARangeWithinTheBounds)
     EXPECT_EQ(dialog.start(), QDate(2025, 3, 1));
     dialog.pick(QDate(2025, 4, 2));
     EXPECT_EQ(dialog.end(), QDate(2025, 4, 2));
-    EXPECT_EQ(dialog.rangeText(), "1 Mar – 2 Apr");
+    EXPECT_EQ(dialog.rangeText(), "1 mar – 2 abr");
     EXPECT_TRUE(dialog.saveButton()->isEnabled());
 }
 
@@ -290,7 +290,7 @@ TEST_F(EngineeringScreensTest, ReportFiltersByLabelsAndRangeAndOpensPeople)
         co_return DateRange{QDateTime(QDate(2025, 3, 3), QTime(0, 0)), QDateTime(QDate(2025, 4, 2), QTime(0, 0))};
     });
     s->rangeButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return s->rangeHeaderText() == "3 Mar – 2 Apr"; }));
+    ASSERT_TRUE(waitUntil([&] { return s->rangeHeaderText() == "3 mar – 2 abr"; }));
     ASSERT_TRUE(waitUntil([&] { return s->shown() == EngineeringReportScreen::Shown::list || s->shown() == EngineeringReportScreen::Shown::empty; }));
     EXPECT_EQ(reportReads(), 4);
 

@@ -431,6 +431,35 @@ TEST_F(ChatThreadScreenTest, RightClickAsksForTheMessageActions)
     EXPECT_EQ(menus[0][0].value<WhatsappMessage>().id, QStringLiteral("wamid.C19"));
 }
 
+TEST_F(ChatThreadScreenTest, APhotoFillsItsBoxHoweverSmallThePictureSent)
+{
+    // A 480×320 photo, and a 96×96 one (a picture of thumbnail size).
+    const struct {
+        const QString& chat;
+        const char* id;
+    } photos[] = {{kCamila, "wamid.C02"}, {kLaura, "wamid.L0655"}};
+    for (const auto& photo : photos) {
+        SCOPED_TRACE(photo.id);
+        ChatMessagesScreen* s = openThread(photo.chat);
+        chat::ChatTimelineView* view = s->timeline();
+        const int row = rowOf(s, QString::fromLatin1(photo.id));
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return view->delegate().describeRow(row, view->viewport()->width()).contains(QStringLiteral("image"));
+        }, 10000));
+        show(s, QString::fromLatin1(photo.id));
+        QTest::qWait(100);
+        const QRect r = view->visualRect(row);
+        QRect shown;
+        for (int y = r.top(); y < r.bottom(); y += 2)
+            for (int x = r.left(); x < r.right(); x += 2)
+                if (view->delegate().hitTest(row, r, {x, y}).kind == chat::BubbleHit::Kind::image)
+                    shown |= QRect(x, y, 1, 1);
+        EXPECT_GE(std::max(shown.width(), shown.height()), 256) << shown.width() << "x" << shown.height();
+        EXPECT_LE(std::max(shown.width(), shown.height()), 260);
+    }
+}
+
 TEST_F(ChatThreadScreenTest, APictureOpensFullScreenZoomsAndCloses)
 {
     ChatMessagesScreen* s = openThread(kCamila);

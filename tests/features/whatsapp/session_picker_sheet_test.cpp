@@ -210,6 +210,33 @@ TEST_F(PickerSheetTest, AFailedDeleteKeepsTheChipAndSaysSo)
     EXPECT_EQ(s->ticked(), (QStringList{"a", "b", "c"}));
 }
 
+// The grab handles drawn across the top of an open sheet: bars down the
+// middle of its panel, above the content and in the content's first lines
+// (where its text is not).
+static int grabHandles(ui::BottomSheet* sheet)
+{
+    QWidget* panel = sheet->panel();
+    const QImage shot = panel->grab().toImage();
+    const int x = shot.width() / 2;
+    const int contentTop = sheet->content()->mapTo(panel, QPoint()).y();
+    int runs = 0;
+    const auto count = [&](int from, int to) {
+        const QColor fill = shot.pixelColor(x - 60, from + 2);
+        bool inRun = false;
+        for (int y = from; y < to && y < shot.height(); ++y) {
+            const QWidget* under = panel->childAt(x, y);
+            const bool text = qobject_cast<const QLabel*>(under) || qobject_cast<const QLineEdit*>(under);
+            const bool mark = !text && shot.pixelColor(x, y) != fill;
+            if (mark && !inRun)
+                ++runs;
+            inRun = mark;
+        }
+    };
+    count(0, contentTop);
+    count(contentTop, contentTop + 16);
+    return runs;
+}
+
 TEST_F(PickerSheetTest, OneLineSheetOffersEveryLineAndChoosesOnTap)
 {
     SessionPickerSheet one(QStringLiteral("Sin líneas"), lines(), QStringLiteral("Elige la línea"), &window);
@@ -229,6 +256,7 @@ TEST_F(PickerSheetTest, OneLineSheetOffersEveryLineAndChoosesOnTap)
         ASSERT_NE(open, nullptr);
         auto* content = qobject_cast<SessionPickerSheet*>(open->content());
         ASSERT_NE(content, nullptr);
+        EXPECT_EQ(grabHandles(open), 1) << "the sheet's own handle only";
         emit content->list()->itemClicked(content->list()->item(1));
     });
     const auto picked = waitSettled(showSessionPickerSheet(&window, QStringLiteral("Sin líneas"), lines(), QStringLiteral("T")));
@@ -239,6 +267,7 @@ TEST_F(PickerSheetTest, OneLineSheetOffersEveryLineAndChoosesOnTap)
     QTimer::singleShot(50, qApp, [this] {
         auto* open = ui::BottomSheet::current(&window);
         ASSERT_NE(open, nullptr);
+        EXPECT_EQ(grabHandles(open), 1) << "the sheet's own handle only";
         QTest::keyClick(open, Qt::Key_Escape);
     });
     const auto dismissed = waitSettled(showSessionMultiPickerSheet(&window, SessionPick::all(), {}, deleteAction, saveAction, lines()));

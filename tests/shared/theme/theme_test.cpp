@@ -9,13 +9,16 @@
 #include <optional>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QShortcut>
+#include <QStyleOptionComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -170,6 +173,55 @@ TEST(AppTheme, AScrollBarsHandleStandsOutFromItsTrackInBothSchemesAndOrientation
             EXPECT_EQ(along(180), handle);
             EXPECT_EQ(along(20), track);
         }
+    }
+}
+
+TEST(AppTheme, FieldsOfAFormLineUp)
+{
+    for (const AppTheme* t : {&appTheme(), &appDarkTheme()}) {
+        SCOPED_TRACE(t->dark() ? "dark" : "light");
+        QWidget page;
+        page.setPalette(t->palette());
+        page.setAutoFillBackground(true);
+        page.setStyleSheet(t->styleSheet());
+        auto* layout = new QVBoxLayout(&page);
+        auto* text = new QLineEdit(QStringLiteral("Bogotá"), &page);
+        auto* combo = new QComboBox(&page);
+        combo->addItem(QStringLiteral("Una opción de nombre largo que no cabe entera en el campo"));
+        auto* plainLine = new QLineEdit(QStringLiteral("Asunto"), &page);
+        plainLine->setFrame(false);
+        auto* plainBody = new QPlainTextEdit(QStringLiteral("Cuerpo"), &page);
+        plainBody->setFrameShape(QFrame::NoFrame);
+        for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(combo), static_cast<QWidget*>(plainLine),
+                           static_cast<QWidget*>(plainBody)})
+            layout->addWidget(w);
+        page.resize(320, 400);
+        page.show();
+        QCoreApplication::processEvents();
+
+        // A drop-down stands as tall as the text field beside it, and its text
+        // ends before the arrow's slot.
+        EXPECT_NEAR(combo->height(), text->height(), 2);
+        EXPECT_GE(combo->height(), AppTheme::fieldHeight);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        const QRect textRect = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        EXPECT_LE(textRect.right(), arrow.left());
+        EXPECT_GE(arrow.width(), 16);
+
+        // A field asked to have no frame draws none (no line at its edges).
+        const QImage shot = page.grab().toImage();
+        const QColor ground = shot.pixelColor(page.width() - 2, page.height() - 2);
+        for (QWidget* w : {static_cast<QWidget*>(plainLine), static_cast<QWidget*>(plainBody)}) {
+            const QPoint mid = w->geometry().topLeft() + QPoint(0, w->height() / 2);
+            EXPECT_EQ(shot.pixelColor(mid), ground) << w->metaObject()->className();
+            EXPECT_EQ(shot.pixelColor(w->geometry().topLeft() + QPoint(w->width() / 2, 0)), ground)
+                << w->metaObject()->className();
+        }
+        // The framed field does draw its frame.
+        EXPECT_NE(shot.pixelColor(text->geometry().topLeft() + QPoint(0, text->height() / 2)), ground);
     }
 }
 

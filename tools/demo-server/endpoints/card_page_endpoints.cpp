@@ -351,11 +351,16 @@ HttpResponse demoForm(Context& ctx)
 {
     CardRec& card = ctx.card(ctx.param(QStringLiteral("id")));
     const BoardRec& board = *ctx.state.board(card.boardId);
+    // The hosts are the board's editors who linked a Google Calendar; the
+    // demo goes into that calendar, whose account need not be their e-mail.
     json::array hosts;
-    for (const auto& m : board.memberships)
-        if (const UserRec* u = ctx.state.user(m.userId); u && m.role != QLatin1String("viewer"))
+    for (const auto& m : board.memberships) {
+        const UserRec* u = ctx.state.user(m.userId);
+        const auto link = ctx.state.calendarLinks.find(m.userId);
+        if (u && m.role != QLatin1String("viewer") && link != ctx.state.calendarLinks.end())
             hosts.push_back(json::object{{"user_id", js(u->id)}, {"name", js(u->name)}, {"email", js(u->email)},
-                                         {"calendar_email", js(u->email)}});
+                                         {"calendar_email", js(link->second.googleEmail)}});
+    }
     return HttpResponse::json(200, json::object{{"hosts", std::move(hosts)},
                                                 {"default_minutes", 45},
                                                 {"time_zone", "America/Bogota"},

@@ -7,6 +7,7 @@
 #include "multipart.h"
 
 #include <QRegularExpression>
+#include <QHash>
 
 #include <algorithm>
 
@@ -120,17 +121,67 @@ json::array attachmentsJson(const Context& ctx, const std::vector<MailAttachment
     return out;
 }
 
+// HTML character references as the characters they stand for: numeric ones
+// and the named ones the seeded mail uses; an unknown name stays as written.
+QString decodeEntities(const QString& text)
+{
+    static const QHash<QString, QString> named = {
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", QString(QChar(0xa0))},
+        {"aacute", "á"}, {"eacute", "é"}, {"iacute", "í"}, {"oacute", "ó"}, {"uacute", "ú"}, {"ntilde", "ñ"},
+        {"Aacute", "Á"}, {"Eacute", "É"}, {"Iacute", "Í"}, {"Oacute", "Ó"}, {"Uacute", "Ú"}, {"Ntilde", "Ñ"},
+        {"iexcl", "¡"}, {"iquest", "¿"}, {"uuml", "ü"}, {"hellip", "…"}, {"mdash", "—"}, {"ndash", "–"}};
+    static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z]{2,8});"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        out += text.mid(at, match.capturedStart() - at);
+        const QString name = match.captured(1);
+        QString decoded = match.captured(0);
+        if (name.startsWith(u'#')) {
+            bool ok = false;
+            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+            const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const char32_t c = code;
+                decoded = QString::fromUcs4(&c, 1);
+            }
+        } else if (const auto found = named.constFind(name); found != named.constEnd()) {
+            decoded = *found;
+        }
+        out += decoded;
+        at = match.capturedEnd();
+    }
+    return out + text.mid(at);
+}
+
+// The text a reader sees: no style sheet or script, a blank for every tag
+// (so blocks keep their words apart), entities decoded.
 QString plainOf(const MailMessageRec& m)
 {
     if (!m.bodyText.isEmpty())
-        return m.bodyText;
+        return m.bodyText.simplified();
     QString t = m.bodyHtml;
     static const QRegularExpression styles(QStringLiteral("<(style|script)[^>]*>.*?</\\1>"),
                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     t.replace(styles, QStringLiteral(" "));
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     t.replace(tags, QStringLiteral(" "));
-    return t.simplified();
+    return decodeEntities(t).simplified();
+}
+
+// A thread row's snippet: the text up to about 140 characters, cut between
+// words and marked with an ellipsis when cut, as mail servers do.
+QString snippetOf(const MailMessageRec& m)
+{
+    constexpr qsizetype kMax = 140;
+    const QString text = plainOf(m);
+    if (text.size() <= kMax)
+        return text;
+    qsizetype cut = text.lastIndexOf(u' ', kMax);
+    if (cut <= 0)
+        cut = kMax;
+    return text.left(cut).trimmed() + QStringLiteral("…");
 }
 
 json::object messageJson(const Context& ctx, const MailMessageRec& m)
@@ -209,7 +260,7 @@ json::object summaryJson(const Context& ctx, const MailThreadRec& t)
     const MailMessageRec* last = t.messages.empty() ? nullptr : &t.messages.back();
     return json::object{{"id", js(t.id)},
                         {"subject", js(t.subject)},
-                        {"snippet", js(last ? plainOf(*last).left(140) : QString())},
+                        {"snippet", js(last ? snippetOf(*last) : QString())},
                         {"message_count", qint64(t.messages.size())},
                         {"last_message_at", js(isoTime(t.lastMessageAt()))},
                         {"address_id", js(t.addressId)},

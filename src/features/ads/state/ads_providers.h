@@ -117,8 +117,9 @@ public:
         std::optional<Record> record;
         std::exception_ptr failure;
         try {
-            const ApiResponse response = co_await detail::readAdsPage(client, path(), preset);
-            record.emplace(Record::fromJson(adsPageObject(response, platform())));
+            ApiResponse response = co_await detail::readAdsPage(client, path(), preset);
+            (void)adsPageObject(response, platform());  // fails on an error status or a body that is no map
+            record.emplace(readAdsAnswer<Record>(std::move(response.json)));
         } catch (...) {
             failure = std::current_exception();
         }

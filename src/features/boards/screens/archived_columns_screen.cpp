@@ -3,10 +3,11 @@
 #include "core/api_client.h"
 #include "core/api_path.h"
 #include "core/api_providers.h"
-#include "shared/navigation/page_navigation.h"
+#include "core/models/spanish_dates.h"
 #include "features/boards/screens/row_page.h"
 #include "features/boards/state/archived_columns_provider.h"
 #include "features/boards/state/board_detail_notifier.h"
+#include "shared/navigation/page_navigation.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/empty_state.h"
@@ -18,7 +19,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -64,8 +64,8 @@ void ArchivedColumnsScreen::showColumns(const QList<ArchivedColumn>& columns)
         texts->addWidget(ui::plainText(column.name, t.font(theme::TextRole::bodyLarge), t.colors.onSurface, row));
         if (column.archivedAt)
             texts->addWidget(ui::plainText(QStringLiteral("Archivada ")
-                                               + QLocale().toString(column.archivedAt->toLocalTime().date(),
-                                                                    QStringLiteral("d MMM yyyy")),
+                                               + spanishDate(column.archivedAt->toLocalTime().date(),
+                                                             QStringLiteral("d MMM yyyy")),
                                            t.font(theme::TextRole::bodySmall), t.colors.onSurfaceVariant, row));
         h->addLayout(texts, 1);
         auto* restoreButton = new ui::PushButton(QStringLiteral("Restaurar"), theme::ButtonKind::text, row);

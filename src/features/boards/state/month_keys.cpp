@@ -1,9 +1,10 @@
 #include "features/boards/state/month_keys.h"
 
+#include "core/models/spanish_dates.h"
+
 #include <QTimeZone>
 
 #include <algorithm>
-#include <array>
 
 namespace qm {
 
@@ -50,10 +51,6 @@ QList<QString> recentMonths(const QDateTime& date)
 
 QString monthLabelEs(const QString& key)
 {
-    static const std::array<const char*, 12> names = {
-        "enero", "febrero", "marzo", "abril", "mayo", "junio",
-        "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre",
-    };
     const QStringList pieces = key.split(QLatin1Char('-'));
     int month = 1;
     if (pieces.size() > 1) {
@@ -63,7 +60,7 @@ QString monthLabelEs(const QString& key)
             month = read;
     }
     month = std::clamp(month, 1, 12);
-    return QString::fromLatin1(names[static_cast<std::size_t>(month - 1)]) + QLatin1Char(' ') + pieces.at(0);
+    return spanishMonthName(month) + QLatin1Char(' ') + pieces.at(0);
 }
 
 QString formatDate(const QDate& date)

@@ -1,11 +1,11 @@
 #include "features/broadcast/state/broadcast_rules.h"
 
 #include "core/models/json_reader.h"
+#include "core/models/spanish_dates.h"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -46,8 +46,7 @@ QString formatRunDate(const std::optional<QDateTime>& date)
 {
     if (!date)
         return QStringLiteral("—");
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.toString(date->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"));
+    return spanishDate(date->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"));
 }
 
 QString listSubtitle(const ChatList& list)

@@ -239,7 +239,7 @@ void BookDemoScreen::showForm(const DemoBookingForm& form)
     connect(submit_, &QPushButton::clicked, this, [this] { submit(); });
     layout->addWidget(submit_);
     layout->addStretch(1);
-    scroll->setWidget(form_);
+    scroll->setWidget(ui::readableColumn(form_));
     frame_->setContent(scroll);
     frame_->showContent();
     setPickedDate(date_);

@@ -1,8 +1,7 @@
 #include "features/reports/state/engineering_texts.h"
 
 #include "core/models/json_reader.h"
-
-#include <QLocale>
+#include "core/models/spanish_dates.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,12 +50,6 @@ QString fixed(double value, int places)
     return QString::fromLatin1(out);
 }
 
-const QLocale& formatLocale()
-{
-    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
-
 } // namespace
 
 QString oneDecimal(double value)
@@ -82,7 +75,7 @@ QString onePlacePct(const std::optional<double>& value)
 QString dayMonth(const QDateTime& value)
 {
     static const QString rangeFmt = QStringLiteral("d MMM");
-    return formatLocale().toString(value.date(), rangeFmt);
+    return spanishDate(value.date(), rangeFmt);
 }
 
 QString rangeText(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end)

@@ -595,7 +595,10 @@ void MessageBubbleDelegate::buildMessage(Layout& l, const WhatsappMessage& m, in
                 const QImage image = images.image(url);
                 const int side = sticker ? 140 : 260;
                 QSize size = image.size();
-                if (size.width() > side || size.height() > side)
+                // A photo fills its box along its longer side, small ones too (a
+                // thumbnail-sized picture would be a dot); a sticker is only ever
+                // made smaller.
+                if (!sticker || size.width() > side || size.height() > side)
                     size = size.scaled(side, side, Qt::KeepAspectRatio);
                 size = size.boundedTo(QSize(inner, 10000));
                 b.push_back(imageBlock(QRect(QPoint(0, y), size), image, sticker ? 0 : 8, hit));

@@ -99,16 +99,6 @@ QWidget* lineRow(const WhatsappSession& s, const QString& name, QCheckBox** box,
     return row;
 }
 
-QWidget* dragHandle(QWidget* parent)
-{
-    auto* handle = new QWidget(parent);
-    handle->setFixedSize(36, 4);
-    handle->setAutoFillBackground(true);
-    QPalette pal = handle->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(theme::named::grey));
-    handle->setPalette(pal);
-    return handle;
-}
 
 QLineEdit* makeSearchField(const QString& hint, QWidget* parent)
 {
@@ -259,7 +249,6 @@ SessionMultiPickerSheet::SessionMultiPickerSheet(const SessionPick& current, QLi
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(theme::spacing::l, theme::spacing::s, theme::spacing::l, theme::spacing::l);
     v->setSpacing(theme::spacing::s);
-    v->addWidget(dragHandle(this), 0, Qt::AlignHCenter);
 
     auto* summaryRow = new QHBoxLayout;
     auto* icon = new ui::IconView(ui::Icon::chatBubble, 20, look().colors.primary, this);
@@ -526,7 +515,6 @@ SessionPickerSheet::SessionPickerSheet(const QString& emptyText, QList<WhatsappS
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(theme::spacing::l, theme::spacing::s, theme::spacing::l, theme::spacing::l);
     v->setSpacing(theme::spacing::s);
-    v->addWidget(dragHandle(this), 0, Qt::AlignHCenter);
     auto* heading = ui::plainText(title, look().font(theme::TextRole::titleLarge), look().colors.onSurface, this);
     heading->setTextFormat(Qt::PlainText);
     v->addWidget(heading);
