@@ -3,6 +3,7 @@
 // members, and a run's page with 250 recipients (200 shown). Each should
 // open within one frame (16 ms).
 #include "offscreen_main.h"
+#include "page_first_frame.h"
 
 #include "features/broadcast/api/broadcast_api.h"
 #include "features/broadcast/screens/bulk_send_run_screen.h"
@@ -76,22 +77,7 @@ void firstFrame(benchmark::State& state, const std::function<state::ConsumerWidg
     state::Container c({state::overrideWithValue(cards::chatListsProvider, manyLists()),
                         state::overrideWithValue(broadcast::chatListDetailProvider(QStringLiteral("cl1")), bigList()),
                         state::overrideWithValue(broadcast::bulkSendRunProvider(key), bigRun())});
-    state::ProviderScope scope(&c);
-    scope.resize(1000, 800);
-    scope.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        state::ConsumerWidget* page = make();
-        scope.setChild(page);
-        page->rebuildNow();
-        QImage frame(scope.size(), QImage::Format_ARGB32_Premultiplied);
-        scope.render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-        state.PauseTiming();
-        scope.setChild(nullptr);  // the page goes on the next turn of the loop
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    bench::measureFirstFrames(state, c, make);
 }
 
 void BM_ChatListsPageFirstFrame(benchmark::State& state)

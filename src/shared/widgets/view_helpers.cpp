@@ -3,6 +3,7 @@
 #include "shared/theme/theme.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qm::ui {
 
 QVBoxLayout* centredColumn(QWidget* owner)
@@ -22,6 +25,11 @@ QVBoxLayout* centredColumn(QWidget* owner)
     layout->setSpacing(0);
     layout->addStretch();
     return layout;
+}
+
+int textWidth(const QFont& font, const QString& text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 QWidget* readableColumn(QWidget* content)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QEvent;
+class QFont;
 class QLabel;
 class QMargins;
 class QPlainTextEdit;
@@ -26,6 +27,11 @@ QVBoxLayout* centredColumn(QWidget* owner);
 // (the whole width below it): forms and text keep a readable width on a
 // wide window.
 QWidget* readableColumn(QWidget* content);
+
+// The whole pixels `text` needs in `font`: its advance rounded up, so that
+// eliding it to this width never cuts it (QFontMetrics::horizontalAdvance
+// rounds to the nearest pixel, which can be a fraction short).
+int textWidth(const QFont& font, const QString& text);
 
 // A tooltip that shows `text` as it is: Qt reads a tooltip that looks like
 // markup as rich text (server text such as a name or a message must never be).

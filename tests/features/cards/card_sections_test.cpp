@@ -76,7 +76,12 @@ TEST_F(CardSectionsTest, EditorFillsAttributesAndTheSegmentDecidesWhatShows)
     // The driving select switches the segment at once.
     auto* segment = qobject_cast<QComboBox*>(p->control(QStringLiteral("segmento")));
     ASSERT_TRUE(segment);
-    segment->setCurrentIndex(segment->findText(QStringLiteral("edu")));
+    // Its segment keys read as the segments' names; the key is the value.
+    QStringList shown;
+    for (int i = 0; i < segment->count(); ++i)
+        shown << segment->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"—", "EDU", "Empresas", "PH"}));
+    segment->setCurrentIndex(segment->findData(QStringLiteral("edu")));
     emit segment->activated(segment->currentIndex());
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel() && panel()->control(QStringLiteral("colegio")); }));
     p = panel();

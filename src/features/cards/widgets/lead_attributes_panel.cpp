@@ -3,6 +3,7 @@
 #include "core/forget_account.h"
 #include "core/tenant_slug.h"
 #include "features/cards/state/card_detail_notifier.h"
+#include "features/cards/state/card_page_rules.h"
 #include "features/cards/widgets/card_section_rows.h"
 #include "features/cards/widgets/card_sections.h"
 #include "shared/dialog_wait.h"
@@ -550,11 +551,14 @@ QWidget* LeadAttributesPanel::field(const CardProperty& p, QWidget* parent)
         auto* combo = new QComboBox(box);
         combo->setObjectName(QStringLiteral("attr-") + key + QLatin1Char('-') + model_->baseline(key));
         combo->addItem(QStringLiteral("—"), QVariant());
+        // The field that drives the segment offers segment keys: they read as
+        // the segment's name ("EDU" for "edu"), the key stays the value.
+        const auto shown = [&p](const QString& value) { return p.drivesSegment ? segmentDisplayName(value) : value; };
         for (const QString& option : p.options)
-            combo->addItem(option, option);
+            combo->addItem(shown(option), option);
         const QString chosen = model_->choice(key).value_or(QString());
         if (!chosen.isEmpty() && !p.options.contains(chosen))
-            combo->addItem(chosen, chosen);
+            combo->addItem(shown(chosen), chosen);
         combo->setCurrentIndex(chosen.isEmpty() ? 0 : combo->findData(chosen));
         connect(combo, &QComboBox::activated, this, [this, combo, key](int index) {
             const QVariant data = combo->itemData(index);

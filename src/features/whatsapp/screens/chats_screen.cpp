@@ -71,8 +71,14 @@ void SessionPickerButton::setContent(Mark mark, const QString& label)
 
 QSize SessionPickerButton::sizeHint() const
 {
-    const QFontMetrics fm(theme::currentTheme().font(theme::TextRole::labelLarge));
-    return {8 + 14 + 8 + std::min(kPickerLabelMax, fm.horizontalAdvance(text())) + 4 + 20 + 8, 36};
+    const int label = std::min(kPickerLabelMax, ui::textWidth(theme::currentTheme().font(theme::TextRole::labelLarge), text()));
+    return {8 + 14 + 8 + label + 4 + 20 + 8, 36};
+}
+
+QString SessionPickerButton::shownLabel() const
+{
+    const QFont font = theme::currentTheme().font(theme::TextRole::labelLarge);
+    return QFontMetrics(font).elidedText(text(), Qt::ElideRight, std::min(kPickerLabelMax, ui::textWidth(font, text())));
 }
 
 void SessionPickerButton::paintEvent(QPaintEvent*)
@@ -91,12 +97,10 @@ void SessionPickerButton::paintEvent(QPaintEvent*)
         p.drawEllipse(QPointF(15, cy), 5, 5);
     }
     const QFont font = t.font(theme::TextRole::labelLarge);
-    const QFontMetrics fm(font);
-    const int labelWidth = std::min(kPickerLabelMax, fm.horizontalAdvance(text()));
+    const int labelWidth = std::min(kPickerLabelMax, ui::textWidth(font, text()));
     p.setFont(font);
     p.setPen(t.colors.onSurface);
-    p.drawText(QRect(30, 0, labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(text(), Qt::ElideRight, labelWidth));
+    p.drawText(QRect(30, 0, labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
     ui::paintIcon(p, ui::Icon::arrowDropDown, QRectF(30 + labelWidth + 4, cy - 10, 20, 20), t.colors.onSurfaceVariant);
 }
 

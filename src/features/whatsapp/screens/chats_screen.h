@@ -46,6 +46,8 @@ public:
     explicit SessionPickerButton(QWidget* parent = nullptr);
     void setContent(Mark mark, const QString& label);
     Mark mark() const { return mark_; }
+    // The line's name as drawn: whole unless it passes the label's cap.
+    QString shownLabel() const;
     QSize sizeHint() const override;
 
 protected:

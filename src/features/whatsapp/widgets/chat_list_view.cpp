@@ -5,6 +5,7 @@
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/user_avatar.h"
+#include "shared/widgets/view_helpers.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -179,7 +180,7 @@ int paintChip(QPainter& p, const QString& text, int x, int centerY, int maxWidth
               const QColor& ink)
 {
     const QFontMetrics fm(font);
-    const int width = std::min(maxWidth, fm.horizontalAdvance(text) + 12);
+    const int width = std::min(maxWidth, ui::textWidth(font, text) + 12);
     if (width <= 12)
         return 0;
     const QRectF box(x, centerY - 9, width, 18);
@@ -311,7 +312,7 @@ void ChatRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     const QFontMetrics sm(smallFont);
     const int groupWidth = chat->isGroup ? sm.horizontalAdvance(QStringLiteral("Grupo")) + 12 + 6 : 0;
     const int labelCap = int(lineWidth * 0.45);
-    const int labelWidth = label.isEmpty() ? 0 : std::min(labelCap, sm.horizontalAdvance(label) + 12) + 6;
+    const int labelWidth = label.isEmpty() ? 0 : std::min(labelCap, ui::textWidth(smallFont, label) + 12) + 6;
     const int muteWidth = muted ? 16 + 6 : 0;
     nameFont.setBold(unread);
     const QFontMetrics nm(nameFont);

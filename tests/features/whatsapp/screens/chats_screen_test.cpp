@@ -414,3 +414,17 @@ TEST_F(ChatsScreenTest, KeyboardMovesOpensSearchesAndRefreshes)
 }
 
 } // namespace
+
+TEST(SessionPickerButton, ALineNameThatFitsIsNeverCut)
+{
+    // The label is as wide as the name needs; a name measured a fraction of a
+    // pixel short was cut ("Vent…") beside free room.
+    SessionPickerButton button;
+    for (const char* name : {"Ventas", "Soporte", "Oficial", "Ventas Norte", "Línea de soporte técnico", "Todas las líneas",
+                             "acme-ventas", "Atención al cliente", "WhatsApp Ventas", "Postventa"}) {
+        button.setContent(SessionPickerButton::Mark::connected, QString::fromUtf8(name));
+        EXPECT_EQ(button.shownLabel(), QString::fromUtf8(name));
+    }
+    button.setContent(SessionPickerButton::Mark::merged, QString(QStringLiteral("Una línea de nombre muy largo ")).repeated(4));
+    EXPECT_TRUE(button.shownLabel().endsWith(QChar(0x2026))) << "past its cap the name is cut with an ellipsis";
+}
