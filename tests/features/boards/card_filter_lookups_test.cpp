@@ -104,6 +104,12 @@ TEST_F(CardFilterLookupsTest, ManagedIdsAreFetchedOncePerBoardAndMonth)
     test::SignedInApp app(server, QStringLiteral("ana@demo.test"));
     ASSERT_TRUE(app.ok());
     auto& c = app.container();
+    // A card made now is handled in this month however early in it the test
+    // runs: the seeded cards were all touched hours or days before.
+    const auto made = test::waitSettled(app.api().post(
+        QStringLiteral("/columns/c1/cards.json"), boost::json::object{{"card", {{"title", "Hoy"}}}}));
+    ASSERT_EQ(made.index(), 1u);
+    ASSERT_EQ(std::get<1>(made).status, 201);
     const BoardMonth key{QStringLiteral("b1"), bogotaMonth(QDateTime::currentDateTimeUtc())};
     const auto first = test::waitSettled(c.future(managedCardIdsProvider(key)));
     ASSERT_EQ(first.index(), 1u);
