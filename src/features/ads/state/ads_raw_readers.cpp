@@ -125,8 +125,8 @@ QString interestsText(const json::object& targeting)
             interests << name;
     };
     if (const auto* flexible = targeting.if_contains("flexible_spec"); flexible && flexible->is_array())
-        for (const auto& spec : flexible->get_array())
-            for (const QString& name : rawNames(rawAt(spec.if_object(), "interests")))
+        for (const auto& group : flexible->get_array())
+            for (const QString& name : rawNames(rawAt(group.if_object(), "interests")))
                 keep(name);
     for (const QString& name : rawNames(targeting.if_contains("interests")))
         keep(name);
@@ -256,19 +256,19 @@ QList<QPair<QString, QString>> previewLinks(const json::object* previews)
     return out;
 }
 
-QStringList specLines(const json::value* specs)
+QStringList trackingLines(const json::value* rules)
 {
     QStringList lines;
-    if (!specs || !specs->is_array())
+    if (!rules || !rules->is_array())
         return lines;
-    for (const auto& item : specs->get_array()) {
-        const json::object* spec = item.if_object();
-        if (!spec)
+    for (const auto& item : rules->get_array()) {
+        const json::object* rule = item.if_object();
+        if (!rule)
             continue;
         QStringList parts;
-        if (const QStringList actions = rawStrings(spec->if_contains("action.type")); !actions.isEmpty())
+        if (const QStringList actions = rawStrings(rule->if_contains("action.type")); !actions.isEmpty())
             parts << QStringLiteral("acción: ") + actions.join(QStringLiteral(", "));
-        if (const QStringList pixels = rawStrings(spec->if_contains("fb_pixel")); !pixels.isEmpty())
+        if (const QStringList pixels = rawStrings(rule->if_contains("fb_pixel")); !pixels.isEmpty())
             parts << QStringLiteral("pixel: ") + pixels.join(QStringLiteral(", "));
         if (!parts.isEmpty())
             lines << parts.join(QStringLiteral(" · "));
@@ -276,14 +276,19 @@ QStringList specLines(const json::value* specs)
     return lines;
 }
 
-QList<SpecGroup> trackingGroups(const json::object& raw)
+QList<TrackingGroup> trackingGroups(const json::object& raw)
 {
-    QList<SpecGroup> groups;
-    for (const auto& [key, title] : {std::pair{"tracking_specs", "Tracking specs"}, std::pair{"conversion_specs", "Conversion specs"}}) {
-        const json::value* specs = raw.if_contains(key);
-        const qsizetype count = specs && specs->is_array() ? qsizetype(specs->get_array().size()) : 0;
+    QList<TrackingGroup> groups;
+    // The server's keys, and the headings the page shows for them.
+    static constexpr std::pair<const char*, const char*> kinds[] = {
+        {"tracking_specs", "Tracking specs"},
+        {"conversion_specs", "Conversion specs"},
+    };
+    for (const auto& [key, heading] : kinds) {
+        const json::value* rules = raw.if_contains(key);
+        const qsizetype count = rules && rules->is_array() ? qsizetype(rules->get_array().size()) : 0;
         if (count > 0)
-            groups.append({QString::fromLatin1(title), count, specLines(specs)});
+            groups.append({QString::fromLatin1(heading), count, trackingLines(rules)});
     }
     return groups;
 }

@@ -70,15 +70,16 @@ std::optional<QString> previewAddress(const boost::json::value& preview);
 // address from the server gets no row.
 QList<QPair<QString, QString>> previewLinks(const boost::json::object* previews);
 
-// The summary lines of a "tracking_specs" or "conversion_specs" value: one
-// line per object with action types or pixels.
-QStringList specLines(const boost::json::value* specs);
-struct SpecGroup {
+// The summary lines of an ad's tracking or conversion list: one line per
+// rule that names action types or pixels.
+QStringList trackingLines(const boost::json::value* rules);
+struct TrackingGroup {
     QString title;
     qsizetype count = 0;            // every element of the list
     QStringList lines;
 };
-// "Tracking specs" and "Conversion specs", those whose lists are not empty.
-QList<SpecGroup> trackingGroups(const boost::json::object& raw);
+// The ad's tracking and its conversion group, each only when its list is not
+// empty.
+QList<TrackingGroup> trackingGroups(const boost::json::object& raw);
 
 } // namespace qm::ads

@@ -213,13 +213,13 @@ QWidget* previewsCard(const QList<QPair<QString, QString>>& previews)
     return adsTitledCard(QStringLiteral("Vista previa del anuncio"), box, QStringLiteral("adsPreviews"));
 }
 
-QWidget* trackingCard(const QList<SpecGroup>& groups)
+QWidget* trackingCard(const QList<TrackingGroup>& groups)
 {
     if (groups.isEmpty())
         return nullptr;
     auto* box = new AdsCardFrame;
     QVBoxLayout* column = boxColumn(box);
-    for (const SpecGroup& group : groups) {
+    for (const TrackingGroup& group : groups) {
         auto* heading = ui::plainText(QStringLiteral("%1 (%2)").arg(group.title).arg(group.count),
                                       t().font(theme::TextRole::bodyMedium), t().colors.onSurface, box);
         heading->setObjectName(QStringLiteral("adsSpecHeading"));

@@ -26,8 +26,8 @@ QWidget* creativeCard(const CreativeSummary& creative);
 // "Vista previa del anuncio": one row per preview; opening one opens its
 // address in the browser (see openPreviewAddress).
 QWidget* previewsCard(const QList<QPair<QString, QString>>& previews);
-// "Seguimiento": the tracking and conversion spec groups.
-QWidget* trackingCard(const QList<SpecGroup>& groups);
+// "Seguimiento": the tracking and conversion groups.
+QWidget* trackingCard(const QList<TrackingGroup>& groups);
 
 // Hands a preview's address to the desktop's browser when it is a web
 // address (http or https with a host); anything else (javascript:, file:, an
