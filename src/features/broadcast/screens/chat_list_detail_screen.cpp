@@ -52,6 +52,27 @@ QWidget* headingRow(const QString& title, QWidget* trailing, QWidget* parent)
     return row;
 }
 
+// Waits for one change of the list: its success text over `shownOn`, its
+// failure (without "Exception: ") in red over `page`, each while still
+// shown. True when it succeeded.
+QCoro::Task<bool> reportChange(QCoro::Task<void> change, QWidget* pageNow, QWidget* shownOnNow, QString successText)
+{
+    const QPointer<QWidget> page(pageNow), shownOn(shownOnNow);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(change);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (page)
+            showErrorSnack(page, cleanError(failure));
+    } else if (shownOn) {
+        showSuccessSnack(shownOn, successText);
+    }
+    co_return !failure;
+}
+
 } // namespace
 
 ChatListDetailScreen::ChatListDetailScreen(QString listId, std::function<void(const QString&)> openLocation,
@@ -225,15 +246,8 @@ QCoro::Task<void> ChatListDetailScreen::editList()
     state::Container* c = self->container();
     if (!c)
         co_return;
-    try {
-        co_await updateChatList(c, detail.id, form->name, form->description);
-        if (self)
-            showSuccessSnack(self, QStringLiteral("Lista actualizada"));
-    } catch (...) {
-        const QString text = cleanError(std::current_exception());
-        if (self)
-            showErrorSnack(self, text);
-    }
+    co_await reportChange(updateChatList(c, detail.id, form->name, form->description), self, self,
+                          QStringLiteral("Lista actualizada"));
 }
 
 QCoro::Task<void> ChatListDetailScreen::deleteList()
@@ -255,17 +269,8 @@ QCoro::Task<void> ChatListDetailScreen::deleteList()
     state::Container* c = self->container();
     if (!c)
         co_return;
-    try {
-        co_await deleteChatList(c, detail.id);
-        if (host)
-            showSuccessSnack(host, QStringLiteral("Lista eliminada"));
-        if (self)
-            popFromPage(self);
-    } catch (...) {
-        const QString text = cleanError(std::current_exception());
-        if (self)
-            showErrorSnack(self, text);
-    }
+    if (co_await reportChange(deleteChatList(c, detail.id), self, host, QStringLiteral("Lista eliminada")) && self)
+        popFromPage(self);
 }
 
 QCoro::Task<void> ChatListDetailScreen::removeMember(ChatListMember member)
@@ -281,15 +286,8 @@ QCoro::Task<void> ChatListDetailScreen::removeMember(ChatListMember member)
     state::Container* c = self->container();
     if (!c)
         co_return;
-    try {
-        co_await removeChatListMember(c, self->listId_, member.id);
-        if (self)
-            showSuccessSnack(self, QStringLiteral("Miembro eliminado"));
-    } catch (...) {
-        const QString text = cleanError(std::current_exception());
-        if (self)
-            showErrorSnack(self, text);
-    }
+    co_await reportChange(removeChatListMember(c, self->listId_, member.id), self, self,
+                          QStringLiteral("Miembro eliminado"));
 }
 
 QCoro::Task<void> ChatListDetailScreen::openAddChatsFlow()
