@@ -130,7 +130,7 @@ void seedWhatsappThreads(State& s, const QDateTime& now)
     // the chat's last message, so that each line can be tried.
     QHash<QString, int> seeded;
     for (const WhatsappChatRec& chat : s.whatsapp.chats) {
-        if (seeded.value(chat.sessionId) >= 5) // the named chats; later ones stay empty
+        if (seeded.value(chat.sessionId) >= 6) // the fixed chats; later ones stay empty
             continue;
         WhatsappThreadRec& thread = s.whatsapp.threads[chat.sessionId + QLatin1Char('|') + chat.jid];
         const int n = seeded[chat.sessionId]++;

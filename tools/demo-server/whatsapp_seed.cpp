@@ -81,7 +81,13 @@ void addChats(State& s, const WhatsappSessionRec& line, int lineIndex, int count
          QStringLiteral("📷 Foto"), 2});
     add({{}, prefix + QStringLiteral("5550000@s.whatsapp.net"), QStringLiteral("Camila Martínez"), false, false, 0, 0,
          QStringLiteral("🎤 Nota de voz"), -1});
-    for (int i = 0; made < count; ++i) {
+    // A linked identity the line knows by name: its number is not visible,
+    // its name is.
+    add({{}, QStringLiteral("21548797") + QString::number(lineIndex) + QStringLiteral("260@lid"), QStringLiteral("Valeria Ruiz"), false,
+         false, 0, 0, QStringLiteral("Me interesa el plan anual"), -1});
+    // The generated chats fill the line up to its count, not counting the
+    // linked identity above (added later than the others).
+    for (int i = 0; made < count + 1; ++i) {
         WhatsappChatRec c;
         c.jid = prefix + QStringLiteral("%1@s.whatsapp.net").arg(2000000 + i, 7, 10, QLatin1Char('0'));
         c.name = QString::fromUtf8(kFirstNames[i % 15]) + QLatin1Char(' ') + QString::fromUtf8(kLastNames[(i / 15 + i) % 8]);

@@ -138,6 +138,27 @@ TEST_F(ChatThreadScreenTest, TheRouteOpensTheThreadOfTheLineInItsQuery)
     EXPECT_FALSE(screen->args().readOnly);
 }
 
+// Opened with no chat list loaded (a card, a link, the number check): a
+// linked identity's header shows the name the thread's answer gives it, or
+// its short id, never its digits written as a phone number.
+TEST_F(ChatThreadScreenTest, ALinkedIdentityShowsItsNameWithoutAMadeUpNumber)
+{
+    const struct {
+        QString jid;
+        QString title;
+    } cases[] = {
+        {QStringLiteral("215487970260@lid"), QStringLiteral("Valeria Ruiz")},
+        {QStringLiteral("215487960145@lid"), QStringLiteral("215487960145")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jid.toStdString());
+        ChatMessagesScreen* s = openThread(c.jid);
+        ASSERT_TRUE(s->header());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s->titleLabel()->text() == c.title; }, 5000)) << s->titleLabel()->text().toStdString();
+        EXPECT_FALSE(s->subtitleLabel()->isVisible()) << s->subtitleLabel()->text().toStdString();
+    }
+}
+
 TEST_F(ChatThreadScreenTest, WithoutALineItSaysSoAndFollowsTheSelection)
 {
     ChatMessagesArgs args;

@@ -5,6 +5,7 @@
 #include "features/boards/widgets/board_column.h"
 
 #include "features/boards/widgets/card_list_view.h"
+#include "framework/ui/translucent_windows.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -27,15 +28,36 @@ namespace {
 QPoint g_grabOffset;
 
 // The tile as it floats under the pointer: 75 % of the window's width
-// (220 to 280 px), raised and turned slightly, as a card held in the hand.
-QPixmap floatingCard(QWidget* tile)
+// (220 to 280 px), raised and turned slightly, as a card held in the hand,
+// on a transparent surface `pad` px wider on each side than the card.
+// Where the window system cannot show that surface see-through (X with no
+// compositing manager), the drag window would fill every transparent pixel
+// with an opaque colour of its own, a white box round the card: there the
+// picture is the tile alone, upright, on its column's colour, with no pixel
+// left transparent.
+struct FloatingCard {
+    QPixmap picture;
+    int pad = 0;
+};
+
+FloatingCard floatingCard(QWidget* tile, const QColor& ground, bool translucent)
 {
     const int windowWidth = tile->window() ? tile->window()->width() : tile->width();
     const int width = std::clamp(int(windowWidth * 0.75), 220, 280);
     QPixmap shot = tile->grab();
     if (shot.isNull() || shot.width() <= 0)
-        return shot;
+        return {shot, 0};
     shot = shot.scaledToWidth(width, Qt::SmoothTransformation);
+    if (!translucent) {
+        QPixmap out(shot.size());
+        out.setDevicePixelRatio(shot.devicePixelRatio());
+        QColor opaque = ground;
+        opaque.setAlpha(255);
+        out.fill(opaque);
+        QPainter p(&out);
+        p.drawPixmap(0, 0, shot);
+        return {out, 0};
+    }
     const int pad = 16;
     QPixmap out(shot.width() + 2 * pad, shot.height() + 2 * pad);
     out.fill(Qt::transparent);
@@ -49,7 +71,7 @@ QPixmap floatingCard(QWidget* tile)
     p.setBrush(QColor(0, 0, 0, 115));
     p.drawRoundedRect(QRectF(2, 6, shot.width(), shot.height()), 10, 10);
     p.drawPixmap(0, 0, shot);
-    return out;
+    return {out, pad};
 }
 
 } // namespace
@@ -155,7 +177,8 @@ void BoardColumnWidget::startPlatformDrag(int index, QPoint grabOffset)
     BoardCardTile* tile = list_->tileAt(index);
     if (!tile || !inputs_.canEdit)
         return;
-    const QPixmap image = floatingCard(tile);
+    const FloatingCard floating = floatingCard(tile, background(), ui::translucentWindowsShow());
+    const QPixmap& image = floating.picture;
     const QSize tileSize = tile->size();
     beginDrag(index, grabOffset);
     // Owned by the window: a drop may remove this column while the drag's
@@ -164,7 +187,8 @@ void BoardColumnWidget::startPlatformDrag(int index, QPoint grabOffset)
     dragObject->setMimeData(cardDragMimeData(CardDragData{shown_.at(index)->id, inputs_.column->id, index}).release());
     if (!image.isNull()) {
         dragObject->setPixmap(image);
-        dragObject->setHotSpot(QPoint(16, 16) + grabOffset * (image.width() - 32) / std::max(1, tileSize.width()));
+        const int pad = floating.pad;
+        dragObject->setHotSpot(QPoint(pad, pad) + grabOffset * (image.width() - 2 * pad) / std::max(1, tileSize.width()));
     }
     const auto handlers = handlers_;
     const QPointer<BoardColumnWidget> self(this);

@@ -6,6 +6,7 @@
 #include "core/humanize_error.h"
 #include "shared/navigation/page_navigation.h"
 #include "features/whatsapp/state/chat_identity.h"
+#include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/state/chat_list_providers.h"
 #include "features/whatsapp/state/messages_provider.h"
 #include "features/whatsapp/state/outbound_senders.h"
@@ -234,7 +235,7 @@ bool ChatMessagesScreen::eventFilter(QObject* watched, QEvent* event)
     return state::ConsumerWidget::eventFilter(watched, event);
 }
 
-QString ChatMessagesScreen::resolveDisplayName()
+QString ChatMessagesScreen::resolveDisplayName(const QHash<QString, QString>& contacts)
 {
     // Read, not watched: worked out again on every build.
     state::Container* c = container();
@@ -252,7 +253,7 @@ QString ChatMessagesScreen::resolveDisplayName()
                 if (chat.jid == args_.jid)
                     return chat.displayName;
     }
-    return formatJid(args_.jid);
+    return unlistedChatName(args_.jid, contacts);
 }
 
 void ChatMessagesScreen::updateHeader()
@@ -269,10 +270,8 @@ void ChatMessagesScreen::updateHeader()
         avatarSlot_->layout()->addWidget(avatar_);
     }
     title_->setText(displayName_);
-    const QString number = formatJid(args_.jid);
-    const bool showNumber = !args_.jid.contains(QLatin1String("@g.us")) && displayName_ != number;
-    subtitle_->setText(number);
-    subtitle_->setVisible(showNumber);
+    subtitle_->setText(formatJid(args_.jid));
+    subtitle_->setVisible(headerShowsNumber(args_.jid, displayName_));
 }
 
 ErrorRetry* ChatMessagesScreen::errorView() const
@@ -318,7 +317,7 @@ void ChatMessagesScreen::rebuild()
         session = watch(selectedSessionIdProvider);
     if (!session || session->isEmpty()) {
         key_.reset();
-        displayName_ = formatJid(args_.jid);
+        displayName_ = unlistedChatName(args_.jid, {});
         updateHeader();
         showThreadView(noSession_);
         return;
@@ -333,7 +332,7 @@ void ChatMessagesScreen::rebuild()
     const auto pending = watch(pendingSendsProvider(key));
     const OutboundSenders senders = watch(outboundSendersProvider(key.sessionId));
     watch(sessionsProvider);
-    displayName_ = resolveDisplayName();
+    displayName_ = resolveDisplayName(messages.hasValue() ? messages.value().contacts : QHash<QString, QString>());
     updateHeader();
     emit threadResolved(key, displayName_);
     if (!markedRead_) {

@@ -15,6 +15,7 @@
 #include "features/whatsapp/state/thread_key.h"
 #include "framework/state/consumer_widget.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -125,7 +126,9 @@ private:
     void buildHeader();
     void styleHeader();
     void updateHeader();
-    QString resolveDisplayName();
+    // The chat's name: its row in a loaded chat list, else the one the
+    // thread's answer gives it (a linked identity), else its number.
+    QString resolveDisplayName(const QHash<QString, QString>& contacts);
     void showThreadView(QWidget* view);
     void markRead();
     void flash(const QString& id);

@@ -30,6 +30,22 @@ std::optional<QString> chatInfoPhone(const QString& jid, const std::optional<QSt
     return formatJid(jid);
 }
 
+QString unlistedChatName(const QString& jid, const QHash<QString, QString>& contacts)
+{
+    if (!isLinkedIdentityJid(jid))
+        return formatJid(jid);
+    const QString named = contacts.value(jid).trimmed();
+    if (!named.isEmpty())
+        return named;
+    const qsizetype at = jid.indexOf(QLatin1Char('@'));
+    return at >= 0 ? jid.left(at) : jid;
+}
+
+bool headerShowsNumber(const QString& jid, const QString& displayName)
+{
+    return !isGroupJid(jid) && !isLinkedIdentityJid(jid) && displayName != formatJid(jid);
+}
+
 QString copiedPhone(const QString& shown)
 {
     QString out;

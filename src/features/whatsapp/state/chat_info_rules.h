@@ -6,6 +6,7 @@
 #include "core/models/whatsapp_message.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -19,6 +20,14 @@ bool isLinkedIdentityJid(const QString& jid);
 // The number the info page shows: none for a group; the given phone when not
 // empty; none for a linked identity; else the jid as phone text.
 std::optional<QString> chatInfoPhone(const QString& jid, const std::optional<QString>& phone);
+// The name a thread shows for a chat that no loaded chat row names. A linked
+// identity has no number to show (its digits are no phone number): the name
+// the thread's answer gives its address, else its short id. Any other chat
+// shows its jid as phone text.
+QString unlistedChatName(const QString& jid, const QHash<QString, QString>& contacts);
+// Whether a thread's header shows the chat's number under its name: not for
+// a group, not for a linked identity, not when the name is that number.
+bool headerShowsNumber(const QString& jid, const QString& displayName);
 // What "Copiar número" copies: the shown number without blanks.
 QString copiedPhone(const QString& shown);
 // What "Llamar" opens: "tel:" and the number's digits and "+".

@@ -182,6 +182,35 @@ TEST(ChatInfoRules, ShownNumberCopyAndCall)
               QStringLiteral("/chats/info/5%40s.whatsapp.net?session=acme-ventas&name=Ana%20%26%20Co"));
 }
 
+// A linked identity's digits are no phone number: a thread that finds no chat
+// row for it shows the name its answer gives it, else the short id, and never
+// a number under the name.
+TEST(ChatInfoRules, AnUnlistedLinkedIdentityShowsItsNameNotANumber)
+{
+    const QHash<QString, QString> contacts{{QStringLiteral("215487970260@lid"), QStringLiteral("Valeria Ruiz")},
+                                           {QStringLiteral("215487960145@lid"), QStringLiteral("  ")},
+                                           {QStringLiteral("573001234567@s.whatsapp.net"), QStringLiteral("Laura")}};
+    struct Case {
+        const char* jid;
+        const char* name;
+        bool number;  // shown under the name
+    };
+    const Case cases[] = {
+        {"215487970260@lid", "Valeria Ruiz", false},
+        {"215487960145@lid", "215487960145", false},           // a blank name is none
+        {"2154879601145@lid", "2154879601145", false},         // not in the answer
+        {"573001234567@s.whatsapp.net", "+57 300 123-4567", false},  // its number, once
+    };
+    for (const Case& c : cases) {
+        const QString jid = QString::fromLatin1(c.jid);
+        const QString name = unlistedChatName(jid, contacts);
+        EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.jid;
+        EXPECT_EQ(headerShowsNumber(jid, name), c.number) << c.jid;
+    }
+    EXPECT_TRUE(headerShowsNumber(QStringLiteral("573001234567@s.whatsapp.net"), QStringLiteral("Laura Gómez")));
+    EXPECT_FALSE(headerShowsNumber(QStringLiteral("215487970260@lid"), QStringLiteral("Valeria Ruiz")));
+}
+
 TEST(ChatInfoRules, OnlyWebAndMailLinksOpen)
 {
     const std::pair<const char*, const char*> cases[] = {
