@@ -2,11 +2,13 @@
 
 #include "framework/state/providers.h"
 
-#include <QCoreApplication>
+#include "framework/async/later.h"
+
 #include <QMetaObject>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm::state {
 
@@ -211,10 +213,22 @@ bool Container::contains(const ProviderBase& provider) const
 
 namespace detail {
 
-void resumeLater(std::coroutine_handle<> handle)
+void resumeLater(std::weak_ptr<WaitBase> wait)
 {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    async::later([wait = std::move(wait)] {
+        const auto w = wait.lock();
+        if (!w || !w->handle) {
+            return;
+        }
+        const std::coroutine_handle<> handle = std::exchange(w->handle, {});
+        handle.resume();
+    });
+}
+
+std::exception_ptr disposedWhileWaited(const QString& providerName)
+{
+    return std::make_exception_ptr(
+        ProviderError(providerName, QStringLiteral("%1 was disposed").arg(providerName)));
 }
 
 std::exception_ptr wrapBuildFailure(const QString& providerName, std::exception_ptr error)
@@ -350,6 +364,8 @@ void ElementBase::dispose()
         dependent->dependencies_.erase(this);
     }
     dependents_.clear();
+    // Waits on this element end now; they resume on a later turn.
+    endListeners();
 }
 
 void ElementBase::notifyDependents()

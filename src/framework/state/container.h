@@ -28,6 +28,16 @@
 //  - An async element's build result replaces whatever an operation set while
 //    it was loading; a build overtaken by invalidate() is ignored.
 //
+// Waiting with future()
+//  A future() waits for the provider to leave loading. It follows the
+//  element across invalidate() (the element is rebuilt at once, as the wait
+//  listens to it) and ends with the new build's outcome. When the element is
+//  disposed first (its container destroyed), the wait ends with a
+//  ProviderError ("... was disposed"). Either way the waiting coroutine is
+//  resumed on a later turn of the event loop (async::later), never inside the
+//  notice or the disposal that ends the wait, and at exit at the latest, so
+//  no waiting frame is left behind.
+//
 // Coroutines and the guard pattern
 //  Nothing cancels a suspended coroutine when its element goes away. A
 //  coroutine that co_awaits must take a Guard (or a Ref, which is safe to copy)
@@ -212,7 +222,8 @@ public:
     S read(const ProviderOf<S>& provider) const;
     template <typename N>
     N& notifier(const NotifierProviderBase<N>& provider) const;
-    // Waits until `provider` is not loading; its value, or its failure thrown.
+    // Waits until `provider` is not loading; its value, or its failure thrown
+    // (ProviderError when `provider` is disposed first).
     template <typename T>
     QCoro::Task<T> future(const ProviderOf<AsyncValue<T>>& provider) const;
     // Calls `listener` on every change of `provider` until this element is
@@ -250,7 +261,9 @@ public:
     S read(const ProviderOf<S>& provider);
     template <typename N>
     N& notifier(const NotifierProviderBase<N>& provider);
-    // Waits until the async provider is not loading; its value or its failure.
+    // Waits until the async provider is not loading; its value or its failure
+    // (ProviderError when the provider is disposed first, e.g. with this
+    // container).
     template <typename T>
     QCoro::Task<T> future(const ProviderOf<AsyncValue<T>>& provider);
     // Calls `listener` on every change until the subscription ends. The
@@ -277,6 +290,11 @@ private:
 
     detail::ElementBase& obtain(const ProviderBase& provider);
     void release(detail::ElementBase& element);
+    // listen(), with `ended` called when the element is disposed while the
+    // subscription still runs.
+    template <typename S>
+    Subscription subscribe(const ProviderOf<S>& provider, Listener<S> listener, std::function<void()> ended,
+                           bool fireImmediately);
 
     std::unordered_map<const ProviderBase*, std::shared_ptr<const ProviderBase>> overrides_;
     std::unordered_map<const ProviderBase*, std::unique_ptr<detail::ElementBase>> elements_;
@@ -326,6 +344,8 @@ protected:
     // Called once a build has ended: sends the notice a build held back.
     virtual void afterBuild() {}
     virtual bool hasListeners() const = 0;
+    // Called once on disposal: drops the listeners, telling those that asked.
+    virtual void endListeners() {}
     // Dependents rebuild: called after every change of the state.
     void notifyDependents();
     Ref makeRef() const { return Ref(link_); }
@@ -369,11 +389,14 @@ public:
     }
     const std::optional<S>& currentState() const { return state_; }
 
-    std::uint64_t addListener(Listener<S> listener)
+    // `ended` (if any) is called when this element is disposed while the
+    // listener is still there.
+    std::uint64_t addListener(Listener<S> listener, std::function<void()> ended = {})
     {
         auto entry = std::make_shared<Entry>();
         entry->id = ++nextListenerId_;
         entry->listener = std::move(listener);
+        entry->ended = std::move(ended);
         listeners_.push_back(entry);
         return entry->id;
     }
@@ -443,11 +466,23 @@ protected:
     }
     virtual bool skipsEqual(const S&, const S&) const { return false; }
     bool hasListeners() const override { return !listeners_.empty(); }
+    void endListeners() override
+    {
+        const auto ending = std::move(listeners_);
+        listeners_.clear();
+        for (const auto& entry : ending) {
+            entry->active = false;
+            if (entry->ended) {
+                entry->ended();
+            }
+        }
+    }
 
 private:
     struct Entry {
         std::uint64_t id = 0;
         Listener<S> listener;
+        std::function<void()> ended;
         bool active = true;
     };
 
@@ -502,10 +537,17 @@ N& Container::notifier(const NotifierProviderBase<N>& provider)
 template <typename S>
 Subscription Container::listen(const ProviderOf<S>& provider, std::type_identity_t<Listener<S>> listener, bool fireImmediately)
 {
+    return subscribe<S>(provider, std::move(listener), {}, fireImmediately);
+}
+
+template <typename S>
+Subscription Container::subscribe(const ProviderOf<S>& provider, Listener<S> listener, std::function<void()> ended,
+                                  bool fireImmediately)
+{
     auto& element = static_cast<detail::StateElement<S>&>(obtain(provider));
     element.ensureBuilt();
     const auto link = element.link();
-    const std::uint64_t id = element.addListener(listener);
+    const std::uint64_t id = element.addListener(listener, std::move(ended));
     Subscription subscription(link, id);
     if (fireImmediately && element.currentState()) {
         const S current = *element.currentState();
@@ -516,11 +558,16 @@ Subscription Container::listen(const ProviderOf<S>& provider, std::type_identity
 
 namespace detail {
 
-// A future() waiting for an async provider to leave loading.
-template <typename T>
-struct FutureWait {
-    std::optional<AsyncValue<T>> result;
+// The coroutine a future() suspended, until its wait ends.
+struct WaitBase {
     std::coroutine_handle<> handle;
+};
+
+// A future() waiting for an async provider to leave loading. Owned by the
+// waiting coroutine's frame; everything else holds it weakly.
+template <typename T>
+struct FutureWait : WaitBase {
+    std::optional<AsyncValue<T>> result;
     Subscription subscription;
 };
 
@@ -542,8 +589,12 @@ QCoro::Task<T> awaitFuture(std::shared_ptr<FutureWait<T>> wait)
     co_return result.value();
 }
 
-// Resumes a suspended coroutine on the next turn of the event loop.
-void resumeLater(std::coroutine_handle<> handle);
+// Resumes the wait's coroutine on a later turn of the event loop
+// (async::later: at exit at the latest), if it still waits then.
+void resumeLater(std::weak_ptr<WaitBase> wait);
+
+// The failure a future() ends with when its provider is disposed first.
+std::exception_ptr disposedWhileWaited(const QString& providerName);
 
 } // namespace detail
 
@@ -556,18 +607,27 @@ QCoro::Task<T> Container::future(const ProviderOf<AsyncValue<T>>& provider)
         wait->result = now;
     } else {
         std::weak_ptr<detail::FutureWait<T>> weak = wait;
-        wait->subscription = listen<AsyncValue<T>>(
-            provider, [weak](const std::optional<AsyncValue<T>>&, const AsyncValue<T>& next) {
+        const QString name = provider.name();
+        wait->subscription = subscribe<AsyncValue<T>>(
+            provider,
+            [weak](const std::optional<AsyncValue<T>>&, const AsyncValue<T>& next) {
                 auto w = weak.lock();
                 if (!w || w->result || next.isLoading()) {
                     return;
                 }
                 w->result = next;
                 w->subscription.close();
-                if (w->handle) {
-                    detail::resumeLater(w->handle);
+                detail::resumeLater(weak);
+            },
+            [weak, name] {
+                auto w = weak.lock();
+                if (!w || w->result) {
+                    return;
                 }
-            });
+                w->result = AsyncValue<T>::error(detail::disposedWhileWaited(name));
+                detail::resumeLater(weak);
+            },
+            false);
     }
     return detail::awaitFuture<T>(std::move(wait));
 }

@@ -1,3 +1,4 @@
+#include "framework/async/later.h"
 #include "framework/state/providers.h"
 
 #include "support/settle.h"
@@ -5,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace qm::state {
 namespace {
@@ -253,6 +256,105 @@ TEST_F(AsyncStateTest, CoroutineResumingAfterItsNotifierIsGoneDoesNothing)
             const auto state = c->read(board);
             ASSERT_TRUE(state.hasValue());
             EXPECT_EQ(state.value(), *tc.finalValue);
+        }
+    }
+}
+
+// What a coroutine waiting on future() got, and whether its frame went.
+struct Waiter {
+    bool resumed = false;
+    std::optional<int> value;
+    QString failure;
+    int framesFreed = 0;
+    std::function<void()> onFreed;
+};
+
+// Passed by value into the waiting coroutine: the frame's copy counts when
+// the frame is destroyed.
+struct FrameMark {
+    explicit FrameMark(Waiter* w) : waiter(w) {}
+    FrameMark(FrameMark&& other) noexcept : waiter(std::exchange(other.waiter, nullptr)) {}
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+    FrameMark& operator=(FrameMark&&) = delete;
+    ~FrameMark()
+    {
+        if (!waiter)
+            return;
+        ++waiter->framesFreed;
+        if (waiter->onFreed)
+            waiter->onFreed();
+    }
+    Waiter* waiter;
+};
+
+QCoro::Task<void> awaitState(Container* c, const ProviderOf<AsyncValue<int>>* provider, Waiter* waiter, FrameMark)
+{
+    try {
+        waiter->value = co_await c->future(*provider);
+    } catch (const ProviderError& e) {
+        waiter->failure = e.message();
+    } catch (...) {
+        waiter->failure = QStringLiteral("not a ProviderError");
+    }
+    waiter->resumed = true;
+}
+
+TEST_F(AsyncStateTest, AWaitingFutureEndsAndItsFrameGoesHoweverItsProviderEnds)
+{
+    using Act = std::function<void(std::unique_ptr<Container>&, const ProviderOf<AsyncValue<int>>&)>;
+    struct Case {
+        const char* name;
+        Act act;
+        bool eventLoopRuns; // else nothing turns the loop, as at exit
+        std::optional<int> value;
+        bool disposed;
+    };
+    const Act destroyContainer = [](std::unique_ptr<Container>& c, const ProviderOf<AsyncValue<int>>&) {
+        c.reset();
+        script.gates[0].open(); // the aborted fetch ends; its answer is ignored
+    };
+    const std::vector<Case> cases = {
+        {"container destroyed, then the program ends", destroyContainer, false, std::nullopt, true},
+        {"container destroyed while the event loop runs", destroyContainer, true, std::nullopt, true},
+        {"answered, then the program ends",
+         [](std::unique_ptr<Container>&, const ProviderOf<AsyncValue<int>>&) { script.gates[0].open(); }, false, 1,
+         false},
+        {"invalidated while loading: the wait takes the new build's answer",
+         [](std::unique_ptr<Container>& c, const ProviderOf<AsyncValue<int>>& provider) {
+             script.gate = 1;
+             script.value = 20;
+             c->invalidate(provider);
+             script.gates[1].open();
+             script.gates[0].open();
+         },
+         false, 20, false},
+    };
+    for (const bool notifierKind : {false, true}) {
+        for (const auto& tc : cases) {
+            SCOPED_TRACE(std::string(tc.name) + (notifierKind ? " (async notifier)" : " (future provider)"));
+            script.reset();
+            const auto& provider = providerOfKind(notifierKind);
+            auto c = std::make_unique<Container>();
+            Waiter waiter;
+            (void)awaitState(c.get(), &provider, &waiter, FrameMark(&waiter));
+            ASSERT_FALSE(waiter.resumed);
+            if (tc.eventLoopRuns) {
+                QEventLoop loop;
+                waiter.onFreed = [&loop] { loop.quit(); };
+                QTimer::singleShot(0, [&tc, &c, &provider] { tc.act(c, provider); });
+                QTimer::singleShot(5000, &loop, &QEventLoop::quit); // only if the wait never ends
+                loop.exec();
+            } else {
+                tc.act(c, provider);
+                EXPECT_FALSE(waiter.resumed) << "resumed inside the notice or the disposal";
+                async::finishPending();
+            }
+            EXPECT_TRUE(waiter.resumed);
+            EXPECT_EQ(waiter.framesFreed, 1);
+            EXPECT_EQ(waiter.value, tc.value);
+            EXPECT_EQ(waiter.failure.contains(QStringLiteral("was disposed")), tc.disposed) << waiter.failure.toStdString();
+            waiter.onFreed = nullptr;
         }
     }
 }

@@ -177,7 +177,9 @@ QCoro::Task<void> TeleportColumnPickerSheet::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    // Gone with its page, or its state gone (the board disposed with its
+    // container): nothing to show.
+    if (!self || !self->alive_)
         co_return;
     loading_ = false;
     if (failure) {
