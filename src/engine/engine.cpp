@@ -375,7 +375,7 @@ struct QmEngine {
     int fontReloads = 0;
     // Given a launch screen, the application starts once it has been shown.
     std::optional<qm::engine::LaunchScreen> launchScreen;
-    bool startQueued = false;
+    bool startTried = false;
     bool started = false;
 
     QByteArray entrySymbol;
@@ -615,15 +615,14 @@ bool QmEngineHandleTopLevelWindowMessage(QmEngineRef engine, void* window, unsig
 // on the screen meanwhile.
 static void startApplicationSoon(QmEngine* e, EngineView* view)
 {
-    if (e->started || e->startQueued)
+    // A view taken out of its controller (which ended the engine) has no
+    // frame handler any more; a start is tried once.
+    if (!view->onFrame || e->startTried)
         return;
-    e->startQueued = true;
+    e->startTried = true;
     QTimer::singleShot(0, view, [e, view] {
-        // A view taken out of its controller (which ended the engine) has no
-        // frame handler any more.
         if (!view->onFrame)
             return;
-        e->startQueued = false;
         if (const QmEngine::Callback before = std::exchange(e->willStart, QmEngine::Callback{}); before.fn)
             before.fn(before.user);
         if (!e->loadLibrary() || !e->runEntry(&e->controller->host)) {
