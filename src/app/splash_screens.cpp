@@ -1,5 +1,6 @@
 #include "app/splash_screens.h"
 
+#include "engine/launch_screen.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
@@ -71,14 +72,19 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent)
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setLayoutDirection(Qt::LeftToRight);
     setAutoFillBackground(true);
+
+    // The program's launch screen draws this very page before the library
+    // is loaded: both take their figures from one place.
+    namespace launch = engine::launch;
     QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::Window, QColor::fromRgba(launch::kBackground));
     setPalette(p);
 
     auto* column = centredColumn(this);
-    addCentred(column, appIcon(96, this));
-    column->addSpacing(24);
-    addCentred(column, new ui::ProgressCircle(24, 2, QColor::fromRgba(theme::named::splashProgress), this));
+    addCentred(column, appIcon(launch::kImageSize, this));
+    column->addSpacing(launch::kGap);
+    addCentred(column, new ui::ProgressCircle(launch::kArcDiameter, launch::kArcStroke,
+                                              QColor::fromRgba(theme::named::splashProgress), this));
     column->addStretch(1);
 }
 

@@ -3,6 +3,7 @@
 // the plugins, and the first-frame signal that shows the program's window.
 #include "engine/engine_api.h"
 #include "engine/engine_diagnostics.h"
+#include "engine/launch_view.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +30,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,6 +258,17 @@ public:
 
     void produceFrame()
     {
+        // The launch screen is one picture and an arc on a colour, drawn at
+        // once whenever the window shows it: its frame is ready as soon as
+        // its picture is read.
+        if (launch_ && !isVisible()) {
+            // A hidden view hears of its new size only when shown.
+            launch_->setGeometry(rect());
+            launch_->prepare(devicePixelRatioF());
+            frameQueued_ = true;
+            reportFrame();
+            return;
+        }
         if (isVisible()) {
             repaint();
             return;
@@ -269,7 +283,38 @@ public:
         reportFrame();
     }
 
+    // The launch screen lies over the whole view, out of its layout, until
+    // the application's own widgets take its place.
+    // `shown` runs once it has been drawn on the screen.
+    void showLaunchScreen(LaunchScreen screen, std::function<void()> shown)
+    {
+        launch_ = new LaunchView(std::move(screen), std::move(shown), this);
+        launch_->setGeometry(rect());
+        launch_->raise();
+    }
+
+    // Once the widgets the application queued meanwhile have been shown, so
+    // that the next frame draws them instead of the launch screen.
+    void endLaunchScreen()
+    {
+        QPointer<QWidget> launch = launch_.data();
+        launch_ = nullptr;
+        QTimer::singleShot(0, this, [launch] {
+            if (launch) {
+                launch->hide();
+                launch->deleteLater();
+            }
+        });
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (launch_)
+            launch_->setGeometry(rect());
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter(this).fillRect(rect(), palette().window());
@@ -291,6 +336,7 @@ private:
     }
 
     bool frameQueued_ = false;
+    QPointer<LaunchView> launch_;
 };
 
 } // namespace
@@ -322,9 +368,50 @@ struct QmEngine {
     };
     std::vector<Callback> destructionHandlers;
     Callback nextFrame{nullptr, nullptr};
+    Callback startFailure{nullptr, nullptr};
+    Callback willStart{nullptr, nullptr};
     QPointer<QWidget> view;
     QmViewController* controller = nullptr;
     int fontReloads = 0;
+    // Given a launch screen, the application starts once it has been shown.
+    std::optional<qm::engine::LaunchScreen> launchScreen;
+    bool startTried = false;
+    bool started = false;
+
+    QByteArray entrySymbol;
+
+    // Loads the application library and finds its entry; false with the
+    // failure written out.
+    bool loadLibrary()
+    {
+        auto library = std::make_unique<QLibrary>(appLibraryPath);
+        if (!library->load()) {
+            qm::engine::fail(QStringLiteral("cannot load the application library: %1").arg(library->errorString()));
+            return false;
+        }
+        // Kept loaded for the life of the process, see ~QmEngine.
+        QLibrary* kept = keptForTheProcess(library.release());
+        entry = reinterpret_cast<QmAppEntry>(kept->resolve(entrySymbol.constData()));
+        if (!entry) {
+            qm::engine::fail(
+                QStringLiteral("entry %1 missing in %2").arg(QString::fromLatin1(entrySymbol), appLibraryPath));
+            return false;
+        }
+        return true;
+    }
+
+    // Runs the application's entry in the view; false with the failure
+    // written out.
+    bool runEntry(const QmAppHost* host)
+    {
+        const int rc = entry(host, static_cast<int>(arguments.size()), argv.data());
+        if (rc != 0) {
+            qm::engine::fail(QStringLiteral("the application entry failed with code %1").arg(rc));
+            return false;
+        }
+        started = true;
+        return true;
+    }
 
     void frameDrawn()
     {
@@ -422,18 +509,18 @@ QmEngineRef QmEngineCreate(const QmEngineProperties* properties)
         qm::engine::fail(QStringLiteral("application library not found: %1").arg(engine->appLibraryPath));
         return nullptr;
     }
-    auto library = std::make_unique<QLibrary>(engine->appLibraryPath);
-    if (!library->load()) {
-        qm::engine::fail(QStringLiteral("cannot load the application library: %1").arg(library->errorString()));
-        return nullptr;
-    }
-    // Kept loaded for the life of the process, see ~QmEngine.
-    QLibrary* kept = keptForTheProcess(library.release());
-    const QByteArray symbol = properties->entrypoint && *properties->entrypoint ? QByteArray(properties->entrypoint)
-                                                                                : QByteArray(QM_APP_ENTRY_SYMBOL);
-    engine->entry = reinterpret_cast<QmAppEntry>(kept->resolve(symbol.constData()));
-    if (!engine->entry) {
-        qm::engine::fail(QStringLiteral("entry %1 missing in %2").arg(QString::fromLatin1(symbol), engine->appLibraryPath));
+    engine->entrySymbol = properties->entrypoint && *properties->entrypoint ? QByteArray(properties->entrypoint)
+                                                                            : QByteArray(QM_APP_ENTRY_SYMBOL);
+    if (const QmLaunchScreen* l = properties->launch_screen) {
+        engine->launchScreen = qm::engine::LaunchScreen{
+            QColor::fromRgba(l->background),
+            l->image_path ? qm::engine::resolvePath(l->image_path) : QString(),
+            l->image_size,
+            l->gap,
+            l->arc_diameter,
+            l->arc_stroke,
+            QColor::fromRgba(l->arc_color)};
+    } else if (!engine->loadLibrary()) {
         return nullptr;
     }
     for (int i = 0; i < properties->entrypoint_argc && properties->entrypoint_argv; ++i)
@@ -476,6 +563,20 @@ void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback, v
         engine->nextFrame = QmEngine::Callback{callback, user_data};
 }
 
+void QmEngineSetStartFailureCallback(QmEngineRef engine, QmVoidCallback callback, void* user_data)
+{
+    if (engine)
+        engine->startFailure = QmEngine::Callback{callback, user_data};
+}
+
+void QmEngineSetWillStartCallback(QmEngineRef engine, QmVoidCallback callback, void* user_data)
+{
+    if (engine)
+        engine->willStart = QmEngine::Callback{callback, user_data};
+}
+
+bool QmEngineApplicationStarted(QmEngineRef engine) { return engine && engine->started; }
+
 void QmEngineReloadSystemFonts(QmEngineRef engine)
 {
     if (!engine)
@@ -506,6 +607,32 @@ bool QmEngineHandleTopLevelWindowMessage(QmEngineRef engine, void* window, unsig
         }
     }
     return false;
+}
+
+// With a launch screen: once it has been drawn on the screen (or, when its
+// window stays hidden, once its first frame was reported), the library is
+// loaded and the application started on the next turn, so that the window is
+// on the screen meanwhile.
+static void startApplicationSoon(QmEngine* e, EngineView* view)
+{
+    // A view taken out of its controller (which ended the engine) has no
+    // frame handler any more; a start is tried once.
+    if (!view->onFrame || e->startTried)
+        return;
+    e->startTried = true;
+    QTimer::singleShot(0, view, [e, view] {
+        if (!view->onFrame)
+            return;
+        if (const QmEngine::Callback before = std::exchange(e->willStart, QmEngine::Callback{}); before.fn)
+            before.fn(before.user);
+        if (!e->loadLibrary() || !e->runEntry(&e->controller->host)) {
+            const QmEngine::Callback failed = e->startFailure;
+            if (failed.fn)
+                failed.fn(failed.user);
+            return;
+        }
+        view->endLaunchScreen();
+    });
 }
 
 static bool hostSend(QmMessengerRef messenger, const char* channel, const uint8_t* message, size_t size,
@@ -541,13 +668,20 @@ QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef en
     e->controller = controller.get();
     const qreal ratio = view->devicePixelRatioF();
     view->resize(qRound(width / ratio), qRound(height / ratio));
-    view->onFrame = [e] { e->frameDrawn(); };
-
     controller->host = QmAppHost{sizeof(QmAppHost), view, e->messenger->handle(), hostSend, hostRespond,
                                  hostSetHandler};
-    const int rc = e->entry(&controller->host, static_cast<int>(e->arguments.size()), e->argv.data());
-    if (rc != 0) {
-        qm::engine::fail(QStringLiteral("the application entry failed with code %1").arg(rc));
+    if (e->launchScreen) {
+        view->showLaunchScreen(*e->launchScreen, [e, view] { startApplicationSoon(e, view); });
+        view->onFrame = [e, view] {
+            e->frameDrawn();
+            // Shown on this frame: starts once the screen has it; left hidden: starts now.
+            if (!view->isVisible())
+                startApplicationSoon(e, view);
+        };
+        return controller.release();
+    }
+    view->onFrame = [e] { e->frameDrawn(); };
+    if (!e->runEntry(&controller->host)) {
         QmViewControllerDestroy(controller.release());
         return nullptr;
     }

@@ -41,6 +41,25 @@ typedef struct QmViewController* QmViewControllerRef;
 typedef struct QmView* QmViewRef;
 typedef struct QmPluginRegistrar* QmPluginRegistrarRef;
 
+/* What the view shows before the application runs: a page of one colour
+ * with a picture centred on it and, below the picture, the start of a turning
+ * arc (three quarters of a circle from three o'clock). Drawn by the engine
+ * alone, it lets the window appear before the application library is loaded;
+ * made to look as the application's own first frame, which then takes its
+ * place. Sizes are logical pixels. */
+typedef struct {
+    size_t struct_size;
+    uint32_t background; /* 0xAARRGGBB */
+    /* A PNG, drawn image_size square; null or unreadable: no picture. */
+    const wchar_t* image_path;
+    int image_size;
+    /* Between the picture and the arc. */
+    int gap;
+    int arc_diameter;
+    double arc_stroke;
+    uint32_t arc_color; /* 0xAARRGGBB */
+} QmLaunchScreen;
+
 /* What the engine is started with. Relative paths are resolved against the
  * folder of the running program, never the working directory; either path
  * separator is accepted. */
@@ -56,6 +75,13 @@ typedef struct {
     /* Start options; 0 takes the engine's defaults. */
     int render_option;
     int thread_option;
+    /* Null: the application library is loaded here and the application starts
+     * inside QmViewControllerCreate. Given: the engine only checks that the
+     * library exists; the view shows the launch screen, and the library is
+     * loaded and the application started once that frame has been drawn and
+     * the view's window has shown it (or at once, on a later turn, when that
+     * window stays hidden). */
+    const QmLaunchScreen* launch_screen;
 } QmEngineProperties;
 
 /* Whether the engine handled a top-level window message, and its result. */
@@ -79,6 +105,16 @@ const char* QmEngineLastError(void);
 QmMessengerRef QmEngineGetMessenger(QmEngineRef engine);
 QmPluginRegistrarRef QmEngineGetPluginRegistrar(QmEngineRef engine, const char* plugin_name);
 void QmEngineSetNextFrameCallback(QmEngineRef engine, QmVoidCallback callback, void* user_data);
+/* With a launch screen: called when the application then fails to start (its
+ * library cannot be loaded, its entry is missing or fails), after the failure
+ * was written to standard error and QmEngineLastError gives it. */
+void QmEngineSetStartFailureCallback(QmEngineRef engine, QmVoidCallback callback, void* user_data);
+/* With a launch screen: called once, right before the library is loaded and
+ * the application started (the launch screen is on the screen by then); the
+ * program registers its plugins there, out of the way of the first frame. */
+void QmEngineSetWillStartCallback(QmEngineRef engine, QmVoidCallback callback, void* user_data);
+/* Whether the application has started in the engine's view. */
+bool QmEngineApplicationStarted(QmEngineRef engine);
 void QmEngineReloadSystemFonts(QmEngineRef engine);
 /* Offers a message of the top-level window to the engine first; true when it
  * handled it, with its result. */
@@ -87,7 +123,8 @@ bool QmEngineHandleTopLevelWindowMessage(QmEngineRef engine, void* window, unsig
 
 /* Creates the view of size width x height (physical pixels) for the engine,
  * whose ownership passes to the controller (also on failure), and starts the
- * application code in it. Null on failure. */
+ * application code in it (with a launch screen: shows that, and starts the
+ * application later). Null on failure. */
 QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef engine);
 /* Destroys the view and the engine. */
 void QmViewControllerDestroy(QmViewControllerRef controller);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,19 @@ struct EngineProject {
     std::vector<std::string> entrypointArguments;
     int renderOption = 0;
     int threadOption = 0;
+
+    // What the window shows until the application has started in it
+    // (QmLaunchScreen); none: the application starts before the window shows.
+    struct LaunchScreen {
+        std::uint32_t background = 0xFFFFFFFF;
+        std::wstring imagePath;
+        int imageSize = 0;
+        int gap = 0;
+        int arcDiameter = 0;
+        double arcStroke = 0;
+        std::uint32_t arcColor = 0;
+    };
+    std::optional<LaunchScreen> launchScreen;
 };
 
 inline constexpr wchar_t kAssetsFolderName[] = L"assets";

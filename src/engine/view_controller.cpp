@@ -21,6 +21,12 @@ ViewController::ViewController(int width, int height, const EngineProject& proje
     properties.entrypoint_argv = argv.empty() ? nullptr : argv.data();
     properties.render_option = project.renderOption;
     properties.thread_option = project.threadOption;
+    QmLaunchScreen launch{};
+    if (const auto& l = project.launchScreen) {
+        launch = QmLaunchScreen{sizeof(QmLaunchScreen), l->background, l->imagePath.c_str(), l->imageSize, l->gap,
+                                l->arcDiameter, l->arcStroke, l->arcColor};
+        properties.launch_screen = &launch;
+    }
 
     controller_ = QmViewControllerCreate(width, height, QmEngineCreate(&properties));
     if (!controller_) {

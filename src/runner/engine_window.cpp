@@ -2,6 +2,8 @@
 
 #include "runner/generated_plugin_registrant.h"
 
+#include <cstdlib>
+
 namespace qm::runner {
 
 EngineWindow::EngineWindow(const engine::EngineProject& project)
@@ -22,12 +24,23 @@ bool EngineWindow::OnWindowCreated()
     if (!view_controller_->engine() || !view_controller_->view())
         return false;
 
-    RegisterAllPlugins(view_controller_->engine());
+    // With a launch screen the application starts once the window shows it:
+    // the plugins register then, and the window waits for none of them.
+    if (project_.launchScreen)
+        QmEngineSetWillStartCallback(
+            view_controller_->engine(), [](void* engine) { RegisterAllPlugins(static_cast<QmEngineRef>(engine)); },
+            view_controller_->engine());
+    else
+        RegisterAllPlugins(view_controller_->engine());
     AttachChildView(static_cast<HWND>(QmViewGetNativeWindow(view_controller_->view())));
 
     // The window appears only once the first frame is ready.
     QmEngineSetNextFrameCallback(
         view_controller_->engine(), [](void* self) { static_cast<EngineWindow*>(self)->ShowNormal(); }, this);
+    // An application that fails to start after the window has appeared (with
+    // a launch screen, the library is loaded then) ends the program with 1.
+    QmEngineSetStartFailureCallback(view_controller_->engine(), [](void*) { ::PostQuitMessage(EXIT_FAILURE); },
+                                    nullptr);
     view_controller_->ForceRedraw();
     return true;
 }

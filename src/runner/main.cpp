@@ -1,4 +1,5 @@
 #include "engine/engine_project.h"
+#include "engine/launch_screen.h"
 #include "plugins/deep_links/deep_links_plugin.h"
 #include "runner/engine_window.h"
 #include "runner/os/win_api.h"
@@ -25,6 +26,15 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE previous, wchar_t* command_l
 
     qm::engine::EngineProject project(L"data");
     project.entrypointArguments = qm::runner::CollectEntrypointArguments();
+    // The window appears with the application's splash drawn by the engine,
+    // before the application library is loaded; the application then starts
+    // in it and its own splash takes the launch screen's place.
+    {
+        namespace launch = qm::engine::launch;
+        project.launchScreen = qm::engine::EngineProject::LaunchScreen{
+            launch::kBackground, launch::kImagePath, launch::kImageSize, launch::kGap,
+            launch::kArcDiameter, launch::kArcStroke, launch::kArcColor};
+    }
 
     // One program per user: a later start hands its link to the running
     // program, which raises its window and follows it, and ends here.
@@ -46,13 +56,15 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE previous, wchar_t* command_l
     window.QuitWhenClosed(true);
 
     // GetMessageW answers 0 for the quit message and -1 on failure; both end
-    // the loop.
-    ::MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // the loop. The quit message carries the exit code: 1 when the
+    // application failed to start in the window.
+    ::MSG msg{};
+    int result = 0;
+    while ((result = ::GetMessageW(&msg, nullptr, 0, 0)) > 0) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
 
     ::CoUninitialize();
-    return EXIT_SUCCESS;
+    return result == 0 ? static_cast<int>(msg.wParam) : EXIT_FAILURE;
 }

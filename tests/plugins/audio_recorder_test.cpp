@@ -5,7 +5,7 @@
 #include "features/boards/screens/audio_note_recorder_sheet.h"
 #include "framework/log/log.h"
 #include "framework/paths/app_paths.h"
-#include "plugins/audio_recorder/audio_recorder_service.h"
+#include "plugins/audio_recorder/media/audio_recorder_service.h"
 #include "runner/generated_plugin_registrant.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "support/engine_host.h"

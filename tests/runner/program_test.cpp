@@ -90,7 +90,8 @@ TEST_F(Program, RunsTheApplicationShowsTheWindowOnTheFirstFrameAndEndsWithZeroWh
     EXPECT_TRUE(r.out.contains(
         QStringLiteral("fixture: started with 3 arguments: [--close-when-shown||https://example.test/cards/12]")))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("fixture: window visible at start: 0"))) << r.out.toStdString();
+    // The window is up, with its launch screen, before the library is even loaded.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("fixture: window visible at start: 1"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("fixture: shown 1280x720 at 10,10 title Quelmar")))
         << r.out.toStdString();
     // The plugins were registered by the time the application's first call arrived.
@@ -118,13 +119,35 @@ TEST_F(Program, AMissingApplicationLibraryEndsWithOneAndNoWindow)
     EXPECT_FALSE(r.out.contains(QStringLiteral("fixture:")));
 }
 
-TEST_F(Program, AFailingApplicationEntryEndsWithOne)
+// The library is loaded once the window shows its launch screen: a failure
+// then still ends the program with 1 and says why.
+TEST_F(Program, AnApplicationThatFailsToStartInTheWindowEndsWithOne)
 {
-    installApplication();
-    const Outcome r = start({ QStringLiteral("--fail") });
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Failed to create view controller."))) << r.err.toStdString();
-    EXPECT_FALSE(r.out.contains(QStringLiteral("fixture: shown")));
+    struct Case {
+        const char* what;
+        QByteArray library; // empty: the stand-in application
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {"failing entry", {}, {QStringLiteral("--fail")}, QStringLiteral("the application entry failed with code 3")},
+        {"no library", "not a library", {}, QStringLiteral("cannot load the application library")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(root_.filePath(QStringLiteral("program/data/app.so")));
+        if (c.library.isEmpty()) {
+            installApplication();
+        } else {
+            QFile file(root_.filePath(QStringLiteral("program/data/app.so")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.library);
+        }
+        const Outcome r = start(c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("fixture: shown")));
+    }
 }
 
 } // namespace

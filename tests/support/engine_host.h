@@ -16,7 +16,10 @@ namespace qm::test {
 
 class FixtureEngine {
 public:
-    explicit FixtureEngine(const std::vector<std::string>& args = {}, const wchar_t* library = nullptr)
+    // With `launch`, the view shows that launch screen and the application
+    // starts once it has been drawn.
+    explicit FixtureEngine(const std::vector<std::string>& args = {}, const wchar_t* library = nullptr,
+                           const QmLaunchScreen* launch = nullptr)
     {
         const std::wstring path = library ? std::wstring(library) : QStringLiteral(QM_FIXTURE_APP).toStdWString();
         std::vector<const char*> argv;
@@ -28,6 +31,7 @@ public:
         p.app_library_path = path.c_str();
         p.entrypoint_argc = static_cast<int>(argv.size());
         p.entrypoint_argv = argv.empty() ? nullptr : argv.data();
+        p.launch_screen = launch;
         controller_ = QmViewControllerCreate(800, 600, QmEngineCreate(&p));
     }
     ~FixtureEngine() { QmViewControllerDestroy(controller_); }

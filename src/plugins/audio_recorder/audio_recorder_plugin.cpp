@@ -1,13 +1,14 @@
 #include "plugins/audio_recorder/audio_recorder_plugin.h"
 
-#include "plugins/audio_recorder/audio_recorder_service.h"
+#include "plugins/audio_recorder/audio_recorder.h"
 #include "plugins/common/plugin_channel.h"
 
 #include <QJsonObject>
+#include <QStringList>
 
 namespace {
 
-using qm::plugins::AudioRecorderService;
+using qm::plugins::AudioRecorder;
 using qm::plugins::MethodResult;
 using qm::plugins::RecorderError;
 using qm::plugins::RecordingSettings;
@@ -16,7 +17,8 @@ using qm::plugins::RecordingSettings;
 // sampleRate, numChannels, ...} -> null; "isRecording" -> bool; "stop" ->
 // the file's path or null; "getAmplitude" -> {current, max} in dB;
 // "cancel" and "dispose" -> null. Failures answer an error with a code
-// ("no_microphone", "no_encoder", "start_failed", ...) and a message.
+// ("no_microphone", "no_encoder", "start_failed", "no_recorder" when the
+// recorder's media library cannot be loaded, ...) and a message.
 class AudioRecorderPlugin {
 public:
     explicit AudioRecorderPlugin(QmPluginRegistrarRef registrar)
@@ -30,7 +32,24 @@ private:
     {
         const QString& m = call.method;
         if (m == QLatin1String("hasPermission")) {
-            result.success(service().hasPermission());
+            result.success(true);
+            return;
+        }
+        if (m == QLatin1String("dispose")) {
+            recorder_.reset();
+            result.success();
+            return;
+        }
+        static const QStringList known{QStringLiteral("start"), QStringLiteral("isRecording"), QStringLiteral("stop"),
+                                       QStringLiteral("getAmplitude"), QStringLiteral("cancel")};
+        if (!known.contains(m)) {
+            result.notImplemented();
+            return;
+        }
+        RecorderError unavailable;
+        AudioRecorder* r = recorder(&unavailable);
+        if (!r) {
+            result.error(unavailable.code, unavailable.message);
         } else if (m == QLatin1String("start")) {
             const QJsonObject args = call.args.toObject();
             RecorderError error;
@@ -39,40 +58,36 @@ private:
                 result.error(error.code, error.message);
                 return;
             }
-            if (const auto failed = service().start(args.value(QStringLiteral("path")).toString(), *settings))
+            if (const auto failed = r->start(args.value(QStringLiteral("path")).toString(), *settings))
                 result.error(failed->code, failed->message);
             else
                 result.success();
         } else if (m == QLatin1String("isRecording")) {
-            result.success(service().isRecording());
+            result.success(r->isRecording());
         } else if (m == QLatin1String("stop")) {
-            service().stop([result](std::optional<QString> path, std::optional<RecorderError> error) {
+            r->stop([result](std::optional<QString> path, std::optional<RecorderError> error) {
                 if (error)
                     result.error(error->code, error->message);
                 else
                     result.success(path ? QJsonValue(*path) : QJsonValue());
             });
         } else if (m == QLatin1String("getAmplitude")) {
-            result.success(service().amplitude());
-        } else if (m == QLatin1String("cancel")) {
-            service().cancel();
-            result.success();
-        } else if (m == QLatin1String("dispose")) {
-            service_.reset();
-            result.success();
+            result.success(r->amplitude());
         } else {
-            result.notImplemented();
+            r->cancel();
+            result.success();
         }
     }
 
-    AudioRecorderService& service()
+    // Made on the first call that needs it, from the media library.
+    AudioRecorder* recorder(RecorderError* why)
     {
-        if (!service_)
-            service_ = std::make_unique<AudioRecorderService>();
-        return *service_;
+        if (!recorder_)
+            recorder_ = qm::plugins::loadAudioRecorder(why);
+        return recorder_.get();
     }
 
-    std::unique_ptr<AudioRecorderService> service_;
+    std::unique_ptr<AudioRecorder> recorder_;
     qm::plugins::PluginChannel channel_;
 };
 

@@ -3,6 +3,7 @@
 // The one place for the application's look: colour scheme, named colours,
 // spacing and fonts, light and dark. Widgets take their colours from here.
 
+#include "engine/launch_screen.h"
 #include "shared/theme/color_scheme.h"
 
 #include <QFont>
@@ -25,7 +26,8 @@ inline QColor withAlpha(QColor c, qreal alpha)
 // Colours that do not come from the scheme: fixed marks of the product.
 namespace named {
 inline constexpr QRgb seed = 0xFF0079BF;          // brand blue, also every progress indicator
-inline constexpr QRgb splashProgress = 0xFFE91E63;
+// The splash's arc: the launch screen the program draws before the app loads has it too.
+inline constexpr QRgb splashProgress = engine::launch::kArcColor;
 inline constexpr QRgb whatsappGreen = 0xFF25D366;
 inline constexpr QRgb offlineOrange = 0xFFEF6C00;  // orange 800
 inline constexpr QRgb amber = 0xFFFFC107;

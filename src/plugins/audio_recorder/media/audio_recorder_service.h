@@ -4,15 +4,10 @@
 // the default microphone, with a level meter. What the plugin's channel
 // calls; it knows nothing of the engine, so it is also usable on its own.
 
-#include <QElapsedTimer>
-#include <QJsonObject>
+#include "plugins/audio_recorder/audio_recorder.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QString>
-
-#include <functional>
-#include <memory>
-#include <optional>
 
 class QAudioInput;
 class QAudioSource;
@@ -22,40 +17,24 @@ class QMediaRecorder;
 
 namespace qm::plugins {
 
-struct RecorderError {
-    QString code;
-    QString message;
-};
-
-struct RecordingSettings {
-    int bitRate = 96000;
-    int sampleRate = 44100;
-    int channels = 1;
-    static std::optional<RecordingSettings> fromJson(const QJsonObject& args, RecorderError* error);
-};
-
-class AudioRecorderService : public QObject {
+class AudioRecorderService : public QObject, public AudioRecorder {
     Q_OBJECT
 
 public:
     AudioRecorderService();
     ~AudioRecorderService() override;
 
-    // There is no separate microphone permission to ask for on this desktop;
-    // a blocked microphone shows as a failed start.
-    bool hasPermission() const { return true; }
-
     // Why recording cannot start here (no microphone, no AAC encoder), or none.
     static std::optional<RecorderError> unavailable();
 
-    std::optional<RecorderError> start(const QString& path, const RecordingSettings& settings);
-    bool isRecording() const;
+    std::optional<RecorderError> start(const QString& path, const RecordingSettings& settings) override;
+    bool isRecording() const override;
     // Ends the recording; `done` gets the file's path (none when nothing was recorded).
-    void stop(std::function<void(std::optional<QString> path, std::optional<RecorderError> error)> done);
+    void stop(std::function<void(std::optional<QString> path, std::optional<RecorderError> error)> done) override;
     // Stops and deletes the file.
-    void cancel();
+    void cancel() override;
     // The loudest level since the last call, and the loudest since the start, in dB (−160 for silence).
-    QJsonObject amplitude();
+    QJsonObject amplitude() override;
 
 private:
     void release();

@@ -1,0 +1,170 @@
+// The launch screen: the window can appear before the application library is
+// loaded, and what it shows meanwhile is the application's own splash.
+#include "app/splash_screens.h"
+#include "engine/engine_api.h"
+#include "engine/launch_screen.h"
+#include "support/engine_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+
+namespace {
+
+const std::wstring kImagePath = QStringLiteral(QM_LAUNCH_IMAGE).toStdWString();
+
+// The program's launch screen (runner/main.cpp gives the same figures).
+QmLaunchScreen programLaunchScreen()
+{
+    namespace launch = qm::engine::launch;
+    return QmLaunchScreen{sizeof(QmLaunchScreen), launch::kBackground, kImagePath.c_str(), launch::kImageSize,
+                          launch::kGap, launch::kArcDiameter, launch::kArcStroke, launch::kArcColor};
+}
+
+QWidget* viewWidget(QmViewControllerRef controller)
+{
+    return reinterpret_cast<QWidget*>(QmViewGetNativeWindow(QmViewControllerGetView(controller)));
+}
+
+QWidget* launchScreenOf(QWidget* view) { return view->findChild<QWidget*>(QStringLiteral("launchScreen")); }
+
+// What the program does on the first frame: shows the window.
+void showOnNextFrame(QmEngineRef engine, QWidget* view)
+{
+    QmEngineSetNextFrameCallback(engine, [](void* w) { static_cast<QWidget*>(w)->show(); }, view);
+}
+
+// A file named as the library that is none: the application never starts.
+std::wstring notALibrary(const QTemporaryDir& dir)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("app.so"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("not a library");
+    return path.toStdWString();
+}
+
+struct Counter {
+    int calls = 0;
+    bool appWasThere = false;
+    QWidget* view = nullptr;
+};
+
+TEST(LaunchScreen, TheWindowShowsItFirstAndTheApplicationStartsOnceItIsOnTheScreen)
+{
+    const QmLaunchScreen launch = programLaunchScreen();
+    qm::test::FixtureEngine fixture({}, nullptr, &launch);
+    ASSERT_NE(fixture.controller(), nullptr) << QmEngineLastError();
+    QWidget* view = viewWidget(fixture.controller());
+    ASSERT_NE(launchScreenOf(view), nullptr);
+    EXPECT_FALSE(QmEngineApplicationStarted(fixture.engine()));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("fixture-root")), nullptr) << "the library is not loaded yet";
+
+    Counter willStart;
+    willStart.view = view;
+    QmEngineSetWillStartCallback(
+        fixture.engine(),
+        [](void* c) {
+            auto* counter = static_cast<Counter*>(c);
+            ++counter->calls;
+            counter->appWasThere = counter->view->findChild<QLabel*>(QStringLiteral("fixture-root")) != nullptr;
+        },
+        &willStart);
+    showOnNextFrame(fixture.engine(), view);
+    QmViewControllerForceRedraw(fixture.controller());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QmEngineApplicationStarted(fixture.engine()); }));
+    EXPECT_EQ(willStart.calls, 1);
+    EXPECT_FALSE(willStart.appWasThere) << "the program's plugins register before the application starts";
+    auto* root = view->findChild<QLabel*>(QStringLiteral("fixture-root"));
+    ASSERT_NE(root, nullptr);
+    // The application's widgets take the launch screen's place.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launchScreenOf(view) == nullptr; }));
+    EXPECT_TRUE(root->isVisible());
+    view->hide();
+}
+
+TEST(LaunchScreen, AWindowLeftHiddenStillStartsTheApplicationAfterTheFirstFrame)
+{
+    const QmLaunchScreen launch = programLaunchScreen();
+    qm::test::FixtureEngine fixture({}, nullptr, &launch);
+    ASSERT_NE(fixture.controller(), nullptr) << QmEngineLastError();
+    int frames = 0;
+    QmEngineSetNextFrameCallback(fixture.engine(), [](void* n) { ++*static_cast<int*>(n); }, &frames);
+    QmViewControllerForceRedraw(fixture.controller());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QmEngineApplicationStarted(fixture.engine()); }));
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(viewWidget(fixture.controller())->isVisible());
+}
+
+// Only the file's presence is checked up front; the failure to load it comes
+// once the launch screen is up, through the failure callback.
+TEST(LaunchScreen, ALibraryThatCannotBeLoadedThenIsReportedThroughTheFailureCallback)
+{
+    QTemporaryDir dir;
+    const std::wstring library = notALibrary(dir);
+    const QmLaunchScreen launch = programLaunchScreen();
+    qm::test::FixtureEngine fixture({}, library.c_str(), &launch);
+    ASSERT_NE(fixture.controller(), nullptr) << QmEngineLastError();
+    int failures = 0;
+    QmEngineSetStartFailureCallback(fixture.engine(), [](void* n) { ++*static_cast<int*>(n); }, &failures);
+    testing::internal::CaptureStderr();
+    QmViewControllerForceRedraw(fixture.controller());
+    const bool failed = QTest::qWaitFor([&] { return failures > 0; });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(QmEngineApplicationStarted(fixture.engine()));
+    EXPECT_NE(err.find("cannot load the application library"), std::string::npos) << err;
+    EXPECT_NE(std::string(QmEngineLastError()).find("cannot load the application library"), std::string::npos);
+    EXPECT_NE(launchScreenOf(viewWidget(fixture.controller())), nullptr) << "nothing took its place";
+}
+
+// The splash takes the launch screen's place without a visible change: the
+// same pixels, at even and odd sizes (the odd pixel of height goes above the
+// column in both) and with a single pixel to spare.
+TEST(LaunchScreen, LooksExactlyLikeTheApplicationsSplash)
+{
+    // A library that never starts keeps the launch screen up.
+    QTemporaryDir dir;
+    const std::wstring library = notALibrary(dir);
+    const QmLaunchScreen launch = programLaunchScreen();
+    qm::test::FixtureEngine fixture({}, library.c_str(), &launch);
+    ASSERT_NE(fixture.controller(), nullptr) << QmEngineLastError();
+    QmEngineSetStartFailureCallback(fixture.engine(), [](void*) {}, nullptr);
+    QWidget* view = viewWidget(fixture.controller());
+    QWidget* screen = launchScreenOf(view);
+    ASSERT_NE(screen, nullptr);
+    for (const QSize size : {QSize(1280, 720), QSize(801, 601), QSize(640, 145)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        view->resize(size);
+        int frames = 0;
+        QmEngineSetNextFrameCallback(fixture.engine(), [](void* n) { ++*static_cast<int*>(n); }, &frames);
+        testing::internal::CaptureStderr();
+        QmViewControllerForceRedraw(fixture.controller());
+        const bool drawn = QTest::qWaitFor([&] { return frames > 0; });
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(screen->size(), size) << "the launch screen covers the whole view";
+        qm::SplashScreen splash;
+        splash.resize(size);
+        const QImage expected = splash.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = screen->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+} // namespace
