@@ -58,8 +58,6 @@ TEST(BoardOnScreen, ADraggedCardShowsOnlyItsTileFromTheFirstFrame)
             continue;
         SCOPED_TRACE(setting.name().toStdString());
         s.use(setting);
-        // A board shown while the look changes keeps the old one: opened anew.
-        ASSERT_TRUE(s.go(QStringLiteral("/boards")));
         ASSERT_TRUE(s.go(QStringLiteral("/boards/b1")));
         boards::BoardCardTile* tile = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (tile = seen<boards::BoardCardTile>(s.window())); }, 10000));

@@ -36,8 +36,17 @@ WhatsappChat WhatsappChat::fromJson(const boost::json::object& map)
     };
     WhatsappChat c;
     c.jid = r.requiredText("jid");
-    const auto* shown = r.value(pick("displayName", "name"));
-    c.displayName = shown && shown->is_string() && !shown->get_string().empty() ? toQString(shown->get_string()) : c.jid;
+    // The name: "displayName", else "name" (a linked identity the phone has not
+    // resolved may come with an empty "displayName" and its contact's "name"),
+    // else the jid.
+    const auto named = [&](std::string_view key) -> const boost::json::string* {
+        const auto* v = r.value(key);
+        return v && v->is_string() && !v->get_string().empty() ? &v->get_string() : nullptr;
+    };
+    const boost::json::string* shown = named("displayName");
+    if (!shown)
+        shown = named("name");
+    c.displayName = shown ? toQString(*shown) : c.jid;
     c.isGroup = r.flag(pick("isGroup", "is_group"));
     c.conversationTimestamp = r.whole("conversationTimestamp", 0);
     c.unreadCount = r.integer(pick("unreadCount", "unread_count"));

@@ -63,6 +63,10 @@ TEST(WhatsappChat, ByTable)
              EXPECT_EQ(c.sessionLabel, "L");
          }},
         {"empty name shows the jid", R"({"jid":"j@s","displayName":""})", parses, [](C c) { EXPECT_EQ(c.displayName, "j@s"); }},
+        {"empty display name falls to the name", R"({"jid":"1@lid","displayName":"","name":"Valeria"})", parses,
+         [](C c) { EXPECT_EQ(c.displayName, "Valeria"); }},
+        {"blank both show the jid", R"({"jid":"1@lid","displayName":"","name":""})", parses,
+         [](C c) { EXPECT_EQ(c.displayName, "1@lid"); }},
         {"numeric name shows the jid", R"({"jid":"j@s","displayName":12})", parses, [](C c) { EXPECT_EQ(c.displayName, "j@s"); }},
         {"real timestamp truncated", R"({"jid":"j@s","conversationTimestamp":17.9})", parses,
          [](C c) { EXPECT_EQ(c.conversationTimestamp, 17); }},

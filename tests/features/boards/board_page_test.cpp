@@ -16,6 +16,7 @@
 #include "shared/media/media_headers.h"
 #include "shared/move_requirement_dialog.h"
 #include "shared/theme/theme.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/widgets/app_dialog.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -155,6 +156,32 @@ TEST_F(BoardPageTest, DragToAnotherColumnShowsAtOnceAndLandsOnTheServer)
     EXPECT_EQ(cardIds(heldBoard(), QStringLiteral("c2")).first(), moved);
     EXPECT_FALSE(cardIds(heldBoard(), QStringLiteral("c1")).contains(moved));
     EXPECT_TRUE(waitUntil([&] { return serverColumnOf(QStringLiteral("ana@demo.test"), moved) == "c2"; }));
+}
+
+// A board that stays open while the app turns dark (the settings page of
+// another tab, or the desktop's own choice) takes the new look at once.
+TEST_F(BoardPageTest, AnOpenBoardTakesANewLookWithoutBeingOpenedAgain)
+{
+    ASSERT_TRUE(server.isRunning());
+    open(QStringLiteral("bruno@demo.test"), QStringLiteral("b1"));
+    BoardDetailView* view = screen->view();
+    const auto columnDark = [&] {
+        boards::BoardColumnWidget* column = view->column(QStringLiteral("c1"));
+        return column && column->inputs().isDark;
+    };
+    ASSERT_FALSE(columnDark());
+    const QString sheetBefore = qApp->styleSheet();
+    const QPalette paletteBefore = QApplication::palette();
+    {
+        theme::ThemeController controller;
+        controller.setMode(AppThemeMode::dark);
+        EXPECT_TRUE(QTest::qWaitFor(columnDark, 3000)) << "the columns keep the light look";
+        controller.setMode(AppThemeMode::light);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !columnDark(); }, 3000)) << "and back";
+    }
+    theme::setCurrentTheme(theme::appTheme());
+    QApplication::setPalette(paletteBefore);
+    qApp->setStyleSheet(sheetBefore);
 }
 
 TEST_F(BoardPageTest, RequiredValueIsAskedAndTheMoveLands)

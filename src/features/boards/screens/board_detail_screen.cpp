@@ -728,6 +728,15 @@ void BoardDetailView::resizeEvent(QResizeEvent* event)
     QTimer::singleShot(0, this, [this] { relayout(); });
 }
 
+void BoardDetailView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    ui::restyleAfterPaletteChange(this, event, restylePending_, [this] {
+        if (laidOut_)
+            relayout();
+    });
+}
+
 void BoardDetailView::keyPressEvent(QKeyEvent* event)
 {
 

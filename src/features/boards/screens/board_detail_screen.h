@@ -158,6 +158,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The columns and their tiles paint with the look they were built in:
+    // when the app turns light or dark they are built again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildChrome();
@@ -197,6 +200,7 @@ private:
     std::optional<QPoint> dragPointer_;
     bool pageScrollLocked_ = false;
     bool laidOut_ = false;
+    bool restylePending_ = false;
     bool placingPager_ = false;
     // The narrow pager turns a page per notch of a sideways wheel (or of the
     // wheel with Shift held); a touchpad's small steps add up to one.
