@@ -1,10 +1,11 @@
 #include "shared/audio/audio_playback.h"
 
-#include "shared/audio/playback_backend.h"
+#include "shared/audio/media_player.h"
+#include "shared/modules/app_module.h"
 
-#include <QAudioOutput>
-#include <QBuffer>
-#include <QMediaPlayer>
+#include <QLibrary>
+
+#include <optional>
 
 namespace qm::audio {
 
@@ -12,58 +13,63 @@ namespace {
 
 AudioPlayback::Factory g_factory;
 
-class QtAudioPlayback final : public AudioPlayback {
+struct PlayerModule {
+    QmMakeMediaPlayer make = nullptr;
+    std::optional<QString> unavailable;
+};
+
+// The media player module, loaded the first time a player is made, and
+// whether this machine can play at all (Qt's GStreamer player crashes in its
+// constructor without GStreamer's base plugins, so the module looks up the
+// elements it builds first). Looked up once per process.
+const PlayerModule& playerModule()
+{
+    static const PlayerModule module = [] {
+        PlayerModule m;
+        QString error;
+        QLibrary* library = loadAppModule(appModulePath(QStringLiteral("mediaplayer")), &error);
+        if (!library) {
+            m.unavailable = QStringLiteral("Audio playback is not installed: ") + error;
+            return m;
+        }
+        const auto unavailable = reinterpret_cast<QmMediaPlayerUnavailable>(library->resolve("qm_media_player_unavailable"));
+        m.make = reinterpret_cast<QmMakeMediaPlayer>(library->resolve("qm_make_media_player"));
+        QString why;
+        if (!unavailable || !m.make)
+            m.unavailable = QStringLiteral("Audio playback is not installed");
+        else if (unavailable(&why))
+            m.unavailable = why;
+        return m;
+    }();
+    return module;
+}
+
+// The application's player: the module's, its reports turned into signals.
+class ModuleAudioPlayback final : public AudioPlayback {
 public:
-    QtAudioPlayback()
+    explicit ModuleAudioPlayback(MediaPlayer* player) : player_(player)
     {
-        player_.setAudioOutput(&output_);
-        connect(&player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
-            emit playingChanged(s == QMediaPlayer::PlayingState);
-        });
-        connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::EndOfMedia)
-                emit reachedEnd();
-            else if (s == QMediaPlayer::InvalidMedia)
-                emit failed(player_.errorString());
-        });
-        connect(&player_, &QMediaPlayer::positionChanged, this, &AudioPlayback::positionChanged);
-        connect(&player_, &QMediaPlayer::durationChanged, this, &AudioPlayback::durationChanged);
-        connect(&player_, &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error, const QString& text) { emit failed(text); });
+        player_->onPlayingChanged = [this](bool playing) { emit playingChanged(playing); };
+        player_->onReachedEnd = [this] { emit reachedEnd(); };
+        player_->onPositionChanged = [this](qint64 ms) { emit positionChanged(ms); };
+        player_->onDurationChanged = [this](qint64 ms) { emit durationChanged(ms); };
+        player_->onFailed = [this](const QString& text) { emit failed(text); };
     }
 
-    ~QtAudioPlayback() override
-    {
-        // Stop first so that no report reaches a half-destroyed object.
-        disconnect(&player_, nullptr, this, nullptr);
-        player_.stop();
-        player_.setSourceDevice(nullptr);
-    }
-
-    void setSourceFile(const QString& path) override { player_.setSource(QUrl::fromLocalFile(path)); }
-
-    void setSourceData(const QByteArray& data, const QUrl& name) override
-    {
-        buffer_.close();
-        buffer_.setData(data);
-        buffer_.open(QIODevice::ReadOnly);
-        player_.setSourceDevice(&buffer_, name);
-    }
-
-    void play() override { player_.play(); }
-    void pause() override { player_.pause(); }
-    void seek(qint64 ms) override { player_.setPosition(ms); }
+    void setSourceFile(const QString& path) override { player_->setSourceFile(path); }
+    void setSourceData(const QByteArray& data, const QUrl& name) override { player_->setSourceData(data, name); }
+    void play() override { player_->play(); }
+    void pause() override { player_->pause(); }
+    void seek(qint64 ms) override { player_->seek(ms); }
 
     bool setSpeed(double speed) override
     {
-        player_.setPlaybackRate(speed);
+        player_->setSpeed(speed);
         return true;
     }
 
 private:
-    QBuffer buffer_;
-    QAudioOutput output_;
-    QMediaPlayer player_;
+    std::unique_ptr<MediaPlayer> player_;
 };
 
 } // namespace
@@ -72,9 +78,10 @@ std::unique_ptr<AudioPlayback> AudioPlayback::create()
 {
     if (g_factory)
         return g_factory();
-    if (playbackUnavailable())
+    const PlayerModule& module = playerModule();
+    if (module.unavailable)
         return nullptr;
-    return std::make_unique<QtAudioPlayback>();
+    return std::make_unique<ModuleAudioPlayback>(module.make());
 }
 
 void AudioPlayback::setFactory(Factory factory) { g_factory = std::move(factory); }

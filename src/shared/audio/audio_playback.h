@@ -2,8 +2,10 @@
 
 // The platform audio player behind the inline players: one source, play,
 // pause, seek and speed, with reports of its state. The application uses the
-// QtMultimedia one; a factory lets a test stand in for the device. Each one
-// holds a media pipeline, so players make it only when it is first needed.
+// media player module's (Qt Multimedia, loaded on the first player made,
+// shared/audio/media_player.h); a factory lets a test stand in for the
+// device. Each one holds a media pipeline, so players make it only when it is
+// first needed.
 
 #include <QByteArray>
 #include <QObject>
@@ -32,9 +34,10 @@ public:
     virtual bool setSpeed(double speed) = 0;
 
     using Factory = std::function<std::unique_ptr<AudioPlayback>()>;
-    // Null when this machine cannot play (playbackUnavailable()).
+    // Null when this machine cannot play (no media player module, or its
+    // backend lacks what a player needs).
     static std::unique_ptr<AudioPlayback> create();
-    // An empty factory restores the QtMultimedia player; a factory may
+    // An empty factory restores the module's player; a factory may
     // return null to stand for a machine that cannot play.
     static void setFactory(Factory factory);
 

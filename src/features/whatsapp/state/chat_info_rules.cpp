@@ -30,15 +30,18 @@ std::optional<QString> chatInfoPhone(const QString& jid, const std::optional<QSt
     return formatJid(jid);
 }
 
-QString unlistedChatName(const QString& jid, const QHash<QString, QString>& contacts)
+QString jidShownAsNumber(const QString& jid)
 {
     if (!isLinkedIdentityJid(jid))
         return formatJid(jid);
-    const QString named = contacts.value(jid).trimmed();
-    if (!named.isEmpty())
-        return named;
     const qsizetype at = jid.indexOf(QLatin1Char('@'));
     return at >= 0 ? jid.left(at) : jid;
+}
+
+QString unlistedChatName(const QString& jid, const QHash<QString, QString>& contacts)
+{
+    const QString named = isLinkedIdentityJid(jid) ? contacts.value(jid).trimmed() : QString();
+    return named.isEmpty() ? jidShownAsNumber(jid) : named;
 }
 
 bool headerShowsNumber(const QString& jid, const QString& displayName)

@@ -20,6 +20,9 @@ bool isLinkedIdentityJid(const QString& jid);
 // The number the info page shows: none for a group; the given phone when not
 // empty; none for a linked identity; else the jid as phone text.
 std::optional<QString> chatInfoPhone(const QString& jid, const std::optional<QString>& phone);
+// A jid as phone text; a linked identity's digits are no phone number, so
+// for one its short id (the part before "@").
+QString jidShownAsNumber(const QString& jid);
 // The name a thread shows for a chat that no loaded chat row names. A linked
 // identity has no number to show (its digits are no phone number): the name
 // the thread's answer gives its address, else its short id. Any other chat

@@ -1,6 +1,7 @@
 #include "features/whatsapp/widgets/chat_list_view.h"
 
 #include "features/whatsapp/state/chat_identity.h"
+#include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/state/chat_list_rules.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
@@ -157,7 +158,7 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const
     case NameRole: return c->displayName;
     case Qt::AccessibleTextRole: return c->displayName;
     case RowKeyRole: return c->rowKey();
-    case PreviewRole: return c->lastMessage && !c->lastMessage->isEmpty() ? *c->lastMessage : formatJid(c->jid);
+    case PreviewRole: return c->lastMessage && !c->lastMessage->isEmpty() ? *c->lastMessage : jidShownAsNumber(c->jid);
     case BadgeRole: return c->unreadCount > 0 ? QVariant(QString::number(c->unreadCount)) : QVariant();
     case SessionChipRole: return unified_ && c->sessionLabel ? QVariant(*c->sessionLabel) : QVariant();
     case TimeRole: return timeText(*c);

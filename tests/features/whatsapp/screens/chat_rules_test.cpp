@@ -5,6 +5,7 @@
 #include "features/whatsapp/state/chat_info_rules.h"
 #include "features/whatsapp/state/chat_list_rules.h"
 #include "features/whatsapp/state/contact_check.h"
+#include "features/whatsapp/widgets/chat_list_view.h"
 #include "core/models/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,23 @@ TEST(ChatInfoRules, AnUnlistedLinkedIdentityShowsItsNameNotANumber)
     }
     EXPECT_TRUE(headerShowsNumber(QStringLiteral("573001234567@s.whatsapp.net"), QStringLiteral("Laura Gómez")));
     EXPECT_FALSE(headerShowsNumber(QStringLiteral("215487970260@lid"), QStringLiteral("Valeria Ruiz")));
+}
+
+// The list's preview of a chat with no last message: its number, but never a
+// linked identity's digits written as one.
+TEST(ChatListRules, APreviewWithoutAMessageNeverMakesUpANumber)
+{
+    const auto row = [](const char* jid) {
+        WhatsappChat c;
+        c.jid = QString::fromLatin1(jid);
+        c.displayName = c.jid;
+        return c;
+    };
+    ChatListModel model;
+    model.setContent(std::nullopt, {row("573001234567@s.whatsapp.net"), row("215487960145@lid")}, false);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(0).data(ChatListModel::PreviewRole).toString(), QStringLiteral("+57 300 123-4567"));
+    EXPECT_EQ(model.index(1).data(ChatListModel::PreviewRole).toString(), QStringLiteral("215487960145"));
 }
 
 TEST(ChatInfoRules, OnlyWebAndMailLinksOpen)

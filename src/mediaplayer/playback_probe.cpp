@@ -3,10 +3,12 @@
 #include <gst/gst.h>
 #endif
 
-#include "shared/audio/playback_backend.h"
+#include "shared/audio/media_player.h"
 
 #include <QStringList>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace qm::audio {
 
@@ -63,10 +65,12 @@ std::optional<QString> probe()
 
 } // namespace
 
-std::optional<QString> playbackUnavailable()
-{
-    static const std::optional<QString> answer = probe();
-    return answer;
-}
-
 } // namespace qm::audio
+
+extern "C" Q_DECL_EXPORT bool qm_media_player_unavailable(QString* why)
+{
+    static const std::optional<QString> answer = qm::audio::probe();
+    if (answer && why)
+        *why = *answer;
+    return answer.has_value();
+}
