@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -452,13 +453,20 @@ TEST_F(CardConversationSections, TheEmbeddedChatKeepsWhatIsTypedWhileThePageIsBu
     ChatComposerBar* bar = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (bar = thread->findChild<ChatComposerBar*>()) != nullptr; }, 10000));
     QTest::keyClicks(bar->field(), QStringLiteral("Hola Laura"));
-    scope->activateWindow();
     bar->field()->setFocus();
     ASSERT_EQ(bar->field()->window()->focusWidget(), bar->field());
 
     // A change anywhere on the board fetches the board again, and the page
-    // builds its sections again: the thread moves into the new block.
+    // builds its sections again: the thread moves into the new block. The
+    // typing goes on there, also when the user is in another window
+    // meanwhile (the page's window is not active then).
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
     for (int round = 0; round < 2; ++round) {
+        QWidget* front = round == 0 ? scope->window() : &elsewhere;
+        front->show();
+        front->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front)) << "round " << round;
         QPointer<SingleConversationBlock> before = inBlock<SingleConversationBlock>(CardBlock::conversations);
         if (round == 0)
             container->invalidate(boardDetailProvider(*held(QStringLiteral("k1"))->boardId));
@@ -469,11 +477,14 @@ TEST_F(CardConversationSections, TheEmbeddedChatKeepsWhatIsTypedWhileThePageIsBu
         ASSERT_EQ(after->chat()->thread(), thread.data()) << "round " << round;
         EXPECT_TRUE(thread->isVisibleTo(after));
         EXPECT_EQ(bar->text(), QStringLiteral("Hola Laura"));
-        // The window's focus widget is where the keys go once it is active
-        // again; whether the offscreen window is active now depends on load.
+        // The window's focus widget is where the keys go while it is active,
+        // or once it is again.
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->field()->window()->focusWidget() == bar->field(); }, 2000))
-            << "the typing goes on";
+            << "the typing goes on, round " << round;
     }
+    scope->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scope->window()));
+    EXPECT_EQ(QApplication::focusWidget(), bar->field()) << "back in the page, the keys go to the chat";
     // Its title opens the chat's info page once, from the new block.
     pushed.clear();
     emit thread->chatInfoRequested(QStringLiteral("acme-ventas"), thread->args().jid, QStringLiteral("Ana"));

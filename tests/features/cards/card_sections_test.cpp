@@ -97,8 +97,18 @@ TEST_F(CardSectionsTest, EditorFillsAttributesAndTheSegmentDecidesWhatShows)
     chips[2]->click();
     chips[0]->click();
     ASSERT_TRUE(p->saveButton()->isEnabled());
+    // Saved while the user is in another window: the form built again on the
+    // answer keeps the keyboard in the field it was in.
+    mail->setFocus();
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
     p->saveButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Atributos guardados"); }, 10000));
+    ASSERT_TRUE(panel());
+    EXPECT_EQ(panel()->window()->focusWidget(), panel()->control(QStringLiteral("correo")));
     const json::value body = sent("PATCH", QStringLiteral("/cards/k1/update_properties.json"));
     const json::object& props = body.at("properties").as_object();
     EXPECT_EQ(props.at("segmento"), json::value("edu"));

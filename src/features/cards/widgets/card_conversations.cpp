@@ -14,7 +14,6 @@
 #include "shared/widgets/tap_frame.h"
 #include "shared/widgets/view_helpers.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -217,8 +216,10 @@ EmbeddedChat::EmbeddedChat(Args args, QWidget* parent) : QWidget(parent), args_(
                 previous->thread_ = nullptr;
                 break;
             }
-        // The typing goes on where it was once the new section shows.
-        QWidget* focused = QApplication::focusWidget();
+        // The typing goes on where it was once the new section shows. The
+        // window's own focus widget, not the application's: that one is
+        // none while the user is in another window.
+        QWidget* focused = thread_->window()->focusWidget();
         if (focused && thread_->isAncestorOf(focused))
             refocus_ = focused;
         inner->addWidget(thread_);

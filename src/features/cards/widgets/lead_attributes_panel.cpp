@@ -17,7 +17,6 @@
 #include "shared/widgets/wrap_layout.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
@@ -610,8 +609,9 @@ QWidget* LeadAttributesPanel::field(const CardProperty& p, QWidget* parent)
 
 void LeadAttributesPanel::build()
 {
-    // Remember where the keyboard is, so a new layout keeps it there.
-    if (QWidget* focus = QApplication::focusWidget(); focus && body_ && body_->isAncestorOf(focus))
+    // Remember where the keyboard is, so a new layout keeps it there (the
+    // window's focus widget: it is kept while another window is active).
+    if (QWidget* focus = window()->focusWidget(); focus && body_ && body_->isAncestorOf(focus))
         for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
             if (it.value() == focus || it.value()->isAncestorOf(focus)) {
                 model_->focusedKey = it.key();
