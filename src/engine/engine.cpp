@@ -284,8 +284,8 @@ public:
     }
 
     // The launch screen lies over the whole view, out of its layout, until
-    // the application's own widgets take its place.
-    // `shown` runs once it has been drawn on the screen.
+    // the application's own widgets take its place; `shown` runs once it has
+    // been drawn on the screen.
     void showLaunchScreen(LaunchScreen screen, std::function<void()> shown)
     {
         launch_ = new LaunchView(std::move(screen), std::move(shown), this);

@@ -4,7 +4,7 @@
 // program's application gets the link as an arriving link.
 #include "app/plugin_bridge.h"
 #include "app/router/deep_link_source.h"
-#include "plugins/deep_links/link_handover.h"
+#include "plugins/deep_links/socket/link_handover.h"
 #include "runner/generated_plugin_registrant.h"
 #include "support/engine_host.h"
 
@@ -80,15 +80,22 @@ TEST_F(SingleInstance, ASecondStartHandsItsLinkToTheRunningProgramAndEndsWithZer
 TEST(LinkHandover, NothingRunsNothingTakesTheWordsAndALeftoverNameIsTakenOver)
 {
     EXPECT_FALSE(qm::plugins::links::handOver({QStringLiteral("telmis://boards/b1")}, 500));
-    // A socket file left by a program that did not end cleanly.
     const QString name = qm::plugins::links::socketName();
     ASSERT_TRUE(QFileInfo(name).isAbsolute()) << name.toStdString();
+    // Without the socket's file no program listens: a start does not even load
+    // the socket's library before its window.
+    QFile::remove(name);
+    EXPECT_FALSE(qm::plugins::links::mayBeListening());
+    // A socket file left by a program that did not end cleanly.
     {
         QFile leftover(name);
         ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     }
+    EXPECT_TRUE(qm::plugins::links::mayBeListening());
+    EXPECT_FALSE(qm::plugins::links::handOver({QStringLiteral("telmis://boards/b1")}, 500));
     qm::plugins::links::LinkServer server;
     EXPECT_TRUE(server.listen());
+    EXPECT_TRUE(qm::plugins::links::mayBeListening());
     // The socket is the user's alone.
     EXPECT_EQ(QFileInfo(QFileInfo(name).absolutePath()).permissions() &
                   (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup),

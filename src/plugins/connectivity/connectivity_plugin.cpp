@@ -1,64 +1,22 @@
 #include "plugins/connectivity/connectivity_plugin.h"
 
 #include "plugins/common/plugin_channel.h"
+#include "plugins/connectivity/network_watch.h"
 
 #include <QJsonArray>
-#include <QNetworkInformation>
-#include <QNetworkInterface>
-#include <QObject>
 
 namespace {
 
-// The kinds of network the device has now: "wifi", "ethernet", "mobile",
-// "other", or "none" alone.
-QJsonArray currentKinds()
-{
-    QJsonArray kinds;
-    auto add = [&kinds](const char* kind) {
-        if (!kinds.contains(QLatin1String(kind)))
-            kinds.append(QLatin1String(kind));
-    };
-    if (QNetworkInformation* info = QNetworkInformation::instance();
-        info && info->supports(QNetworkInformation::Feature::Reachability)) {
-        if (info->reachability() == QNetworkInformation::Reachability::Disconnected) {
-            add("none");
-            return kinds;
-        }
-    }
-    for (const QNetworkInterface& ni : QNetworkInterface::allInterfaces()) {
-        const auto flags = ni.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) ||
-            (flags & QNetworkInterface::IsLoopBack) || ni.addressEntries().isEmpty())
-            continue;
-        switch (ni.type()) {
-        case QNetworkInterface::Wifi:
-            add("wifi");
-            break;
-        case QNetworkInterface::Ethernet:
-            add("ethernet");
-            break;
-        case QNetworkInterface::Phonet:
-        case QNetworkInterface::Ieee802154:
-        case QNetworkInterface::SixLoWPAN:
-            add("mobile");
-            break;
-        default:
-            add("other");
-            break;
-        }
-    }
-    if (kinds.isEmpty())
-        add("none");
-    return kinds;
-}
+using qm::plugins::NetworkWatch;
 
 class ConnectivityPlugin {
 public:
     explicit ConnectivityPlugin(QmPluginRegistrarRef registrar)
         : channel_(registrar, qm::engine::channel::kConnectivity, [this](const auto& call, const auto& result) {
             if (call.method == QLatin1String("check")) {
-                watch();
-                result.success(currentKinds());
+                // Without its network library the device's network cannot be told.
+                const NetworkWatch* w = watch();
+                result.success(w ? w->kinds() : QJsonArray{QStringLiteral("other")});
             } else {
                 result.notImplemented();
             }
@@ -67,25 +25,23 @@ public:
     }
 
 private:
-    // The platform's network backend is loaded the first time the application
-    // asks (loading it talks to the system's services, which the program's
-    // start does not wait for); from then on every change is sent.
-    void watch()
+    // Made the first time the application asks; from then on every change is sent.
+    const NetworkWatch* watch()
     {
-        if (watching_)
-            return;
-        watching_ = true;
-        if (!QNetworkInformation::instance())
-            QNetworkInformation::loadDefaultBackend();
-        if (QNetworkInformation* info = QNetworkInformation::instance()) {
-            QObject::connect(info, &QNetworkInformation::reachabilityChanged, &context_,
-                             [this] { channel_.sendEvent(qm::engine::channel::kConnectivityStatus, currentKinds()); });
+        if (!watch_ && !tried_) {
+            tried_ = true;
+            watch_ = qm::plugins::loadNetworkWatch();
+            if (watch_)
+                watch_->onChange = [this] {
+                    channel_.sendEvent(qm::engine::channel::kConnectivityStatus, watch_->kinds());
+                };
         }
+        return watch_.get();
     }
 
-    bool watching_ = false;
+    bool tried_ = false;
+    std::unique_ptr<NetworkWatch> watch_;
     qm::plugins::PluginChannel channel_;
-    QObject context_;
 };
 
 } // namespace

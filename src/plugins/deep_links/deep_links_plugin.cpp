@@ -1,9 +1,12 @@
 #include "plugins/deep_links/deep_links_plugin.h"
 
 #include "plugins/common/plugin_channel.h"
-#include "plugins/deep_links/link_handover.h"
+#include "plugins/common/companion_library.h"
+#include "plugins/deep_links/link_names.h"
 
 #include <QUrl>
+
+#include <memory>
 #include <QWidget>
 
 #if defined(_WIN32)
@@ -11,6 +14,9 @@
 #endif
 
 namespace {
+
+// The socket's side on Qt Network (socket/link_handover).
+const QString kSocketLibrary = QStringLiteral("deep_links_socket");
 
 // A launch word is a link when it is an absolute address of the application's
 // own scheme or of the web; what it points at is checked by the router.
@@ -60,9 +66,13 @@ public:
         const int argc = QmPluginRegistrarGetArguments(registrar, &argv);
         initial_ = firstLink(wordsOf(argc, argv));
         // Later starts of the program hand their links to this one.
-        QObject::connect(&server_, &qm::plugins::links::LinkServer::arrived, &server_,
-                         [this](const QStringList& words) { arrived(words); });
-        server_.listen();
+        const auto make = reinterpret_cast<QmLinksMakeListener>(
+            qm::plugins::companionEntry(kSocketLibrary, "quelmar_links_make_listener", nullptr));
+        if (make) {
+            listener_.reset(make());
+            listener_->onArrived = [this](const QStringList& words) { arrived(words); };
+            listener_->listen();
+        }
     }
 
 private:
@@ -111,7 +121,7 @@ private:
     QmPluginRegistrarRef registrar_;
     qm::plugins::PluginChannel channel_;
     QString initial_;
-    qm::plugins::links::LinkServer server_;
+    std::unique_ptr<qm::plugins::links::LinkListener> listener_;
 };
 
 } // namespace
@@ -122,7 +132,14 @@ bool DeepLinksHandOverToRunningInstance(int argc, const char* const* argv)
     // Lets the running program bring its window to the front.
     ::AllowSetForegroundWindow(ASFW_ANY);
 #endif
-    return qm::plugins::links::handOver(wordsOf(argc, argv));
+    // No program listens: nothing to hand over, and no need of the socket
+    // library (nor of Qt Network) before the window.
+    if (!qm::plugins::links::mayBeListening())
+        return false;
+    const auto handOver = reinterpret_cast<QmLinksHandOver>(
+        qm::plugins::companionEntry(kSocketLibrary, "quelmar_links_hand_over", nullptr));
+    const QStringList words = wordsOf(argc, argv);
+    return handOver && handOver(&words, 3000);
 }
 
 void DeepLinksPluginRegister(QmPluginRegistrarRef registrar)

@@ -1,13 +1,10 @@
-#include "plugins/deep_links/link_handover.h"
+#include "plugins/deep_links/socket/link_handover.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <optional>
@@ -41,14 +38,6 @@ std::optional<QStringList> decodeWords(const QByteArray& line)
     return words;
 }
 
-QString userName()
-{
-    QString name = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
-    name.replace(unsafe, QStringLiteral("_"));
-    return name.isEmpty() ? QStringLiteral("user") : name;
-}
-
 bool answers(const QString& name)
 {
     QLocalSocket probe;
@@ -59,19 +48,6 @@ bool answers(const QString& name)
 }
 
 } // namespace
-
-QString socketName()
-{
-#if defined(Q_OS_WIN)
-    return QStringLiteral("quelmar-links-") + userName();
-#else
-    // Qt makes this folder private to the user (mode 0700) or refuses it.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
-        return QDir(runtime).filePath(QStringLiteral("quelmar-links"));
-    return QStringLiteral("quelmar-links-") + userName();
-#endif
-}
 
 bool handOver(const QStringList& words, int timeoutMs)
 {
@@ -146,3 +122,34 @@ void LinkServer::accept()
 }
 
 } // namespace qm::plugins::links
+
+namespace {
+
+// The plugin's listener: the server, its reports handed on.
+class ServerListener final : public qm::plugins::links::LinkListener {
+public:
+    ServerListener()
+    {
+        QObject::connect(&server_, &qm::plugins::links::LinkServer::arrived, &server_, [this](const QStringList& words) {
+            if (onArrived)
+                onArrived(words);
+        });
+    }
+
+    bool listen() override { return server_.listen(); }
+
+private:
+    qm::plugins::links::LinkServer server_;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT bool quelmar_links_hand_over(const QStringList* words, int timeoutMs)
+{
+    return words && qm::plugins::links::handOver(*words, timeoutMs);
+}
+
+extern "C" Q_DECL_EXPORT qm::plugins::links::LinkListener* quelmar_links_make_listener()
+{
+    return new ServerListener;
+}

@@ -2,7 +2,11 @@
 
 // One running program per user: the first start listens on a local socket
 // named for the user; a later start hands its launch words to it over that
-// socket and ends, and the running program follows the link.
+// socket and ends, and the running program follows the link. On Qt Network,
+// in a library of its own that the deep-links plugin loads when it needs the
+// socket: the program starts without Qt Network.
+
+#include "plugins/deep_links/link_names.h"
 
 #include <QObject>
 #include <QStringList>
@@ -10,11 +14,6 @@
 class QLocalServer;
 
 namespace qm::plugins::links {
-
-// The running program's socket: in the user's private runtime folder where
-// the platform has one (nobody else can reach or take that name), else a
-// name that holds the user's name.
-QString socketName();
 
 // Sends the words to the running program of this user; true when it took
 // them (it answers once it has them), false when none runs or it did not
