@@ -205,7 +205,7 @@ struct RecorridoStage {
     std::optional<RecorridoSla> sla;
 
     static RecorridoStage fromJson(const boost::json::object& map);
-    // The configured limit's days differ from the specification's days.
+    // The configured limit's days differ from the standard funnel's days.
     bool specDiffers() const;
 };
 

@@ -30,7 +30,7 @@ int xScreenNumber()
 }
 
 // A compositing manager owns the selection "_NET_WM_CM_S<screen>" while it
-// runs (the window manager specification's way of telling it).
+// runs: that is how an X desktop tells its clients one is there.
 bool compositorRuns(xcb_connection_t* connection)
 {
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(xScreenNumber());

@@ -472,7 +472,7 @@ HttpResponse recorrido(Context& ctx)
         principal.push_back(funnelStageJson(s, columnNamed(s.name)));
     for (const FunnelStage& s : exitFunnel())
         salida.push_back(funnelStageJson(s, columnNamed(s.name)));
-    // Columns of the board that the specification does not know.
+    // Columns of the board that the standard funnel does not know.
     for (const ColumnRec* c : columns) {
         if (std::find(matched.begin(), matched.end(), c) != matched.end())
             continue;

@@ -164,7 +164,7 @@ RecorridoStageCard::RecorridoStageCard(const RecorridoStage& stage, std::functio
         pill->setToolTip(QStringLiteral("Tope configurado en la pestaña Tiempos"));
         wrap->addWidget(pill);
     } else if (stage.timeText) {
-        auto* pill = new SalesPill(*stage.timeText, QColor::fromRgba(salesColors::specGrey), Qt::white, ui::Icon::timer, line);
+        auto* pill = new SalesPill(*stage.timeText, QColor::fromRgba(salesColors::standardGrey), Qt::white, ui::Icon::timer, line);
         pill->setObjectName(QStringLiteral("recorridoSpecTime"));
         pill->setToolTip(QStringLiteral("Tiempo máximo de permanencia (embudo de ventas)"));
         wrap->addWidget(pill);

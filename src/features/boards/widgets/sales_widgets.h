@@ -26,9 +26,9 @@ namespace qm::boards {
 namespace salesColors {
 inline constexpr QRgb late = 0xFFDC3545;       // overdue, late
 inline constexpr QRgb won = 0xFF198754;        // won, done, configured limit
-inline constexpr QRgb soon = 0xFFFFC107;       // due soon, outside the specification
+inline constexpr QRgb soon = 0xFFFFC107;       // due soon, outside the standard funnel
 inline constexpr QRgb soonText = 0xFFB7791F;   // due-soon numbers on the page
-inline constexpr QRgb specGrey = 0xFF6C757D;   // the specification's limit
+inline constexpr QRgb standardGrey = 0xFF6C757D; // the standard funnel's limit
 inline constexpr QRgb exitGrey = 0xFFADB5BD;   // exit stages
 inline constexpr QRgb blue = 0xFF0D6EFD;
 inline constexpr QRgb purple = 0xFF6F42C1;

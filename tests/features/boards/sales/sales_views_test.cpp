@@ -398,7 +398,7 @@ TEST_F(SalesViewsTest, RecorridoShowsTheJourneyAndOpensTiempos)
     const auto stages = all<RecorridoStageCard>(items);
     ASSERT_GE(stages.size(), 8);
     EXPECT_TRUE(hasText(items, "CAMINO PRINCIPAL"));
-    // Four arrows between the five main stages of the specification.
+    // Four arrows between the five main stages of the standard funnel.
     EXPECT_EQ(items->findChildren<QLabel*>("recorridoArrow").size(), 4);
     const auto sla = items->findChildren<SalesPill*>("recorridoSla");
     ASSERT_FALSE(sla.isEmpty());
