@@ -63,7 +63,13 @@ TEST(BoardOnScreen, ADraggedCardShowsOnlyItsTileFromTheFirstFrame)
         ASSERT_TRUE(QTest::qWaitFor([&] { return (tile = seen<boards::BoardCardTile>(s.window())); }, 10000));
         QTest::qWait(400);
         QWidget* window = s.window();
-        const QPoint at = tile->mapTo(window, QPoint(tile->width() / 2, 12));
+        // A press on a bare part of the tile picks it up (its chips and
+        // buttons take their own presses).
+        QPoint inTile(tile->width() / 2, 12);
+        while (inTile.y() < tile->height() - 4 && tile->childAt(inTile))
+            inTile.ry() += 2;
+        ASSERT_EQ(tile->childAt(inTile), nullptr) << "no bare part of the tile to press";
+        const QPoint at = tile->mapTo(window, inTile);
 
         // Every few milliseconds of the drag's own event loop: what the X
         // server shows where the drag window is; then a move, and Escape

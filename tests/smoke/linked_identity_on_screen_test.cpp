@@ -73,6 +73,7 @@ TEST(LinkedIdentityOnScreen, ANamedChatShowsItsNameInTheListThreadInfoAndBroadca
     ASSERT_TRUE(s.go(QStringLiteral("/chats/215487970260%40lid?session=acme-ventas")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return missingTexts(s.window(), {kName}).isEmpty(); }, 10000)) << "thread";
     EXPECT_EQ(identifierShown(s.window()), QStringList()) << "thread";
+    QTest::qWait(350);  // the page's slide or fade ends before its picture is kept
     keepShot(grabWindow(s.window()), QStringLiteral("linked_identity_thread"));
 
     // Its info page, from the thread's header.
@@ -81,6 +82,7 @@ TEST(LinkedIdentityOnScreen, ANamedChatShowsItsNameInTheListThreadInfoAndBroadca
         return missingTexts(s.window(), {kName, QStringLiteral("Identidad enlazada de WhatsApp (sin número visible)")}).isEmpty();
     }, 10000)) << "info page";
     EXPECT_EQ(identifierShown(s.window()), QStringList()) << "info page";
+    QTest::qWait(350);  // the page's slide or fade ends before its picture is kept
     keepShot(grabWindow(s.window()), QStringLiteral("linked_identity_info"));
 
     // A broadcast list's chat picker, on the sales line.
