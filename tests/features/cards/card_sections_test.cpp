@@ -49,6 +49,15 @@ namespace {
 class CardSectionsTest : public test::CardPageFixture {
 protected:
     LeadAttributesPanel* panel() { return inBlock<LeadAttributesPanel>(CardBlock::attributes); }
+    // Opens the line sheet of the card's switch action; null when either is missing.
+    SwitchSessionSheet* openLineSheet()
+    {
+        auto* action = inBlock<SwitchSessionAction>(CardBlock::conversations);
+        if (!action)
+            return nullptr;
+        action->openPicker();
+        return test::shownWidget<SwitchSessionSheet>();
+    }
 };
 
 QString collected(const Card& card, const QString& key)
@@ -240,10 +249,7 @@ TEST_F(CardSectionsTest, AViewerIsOfferedTheSwitchAndTheListsAndReadsTheRefusal)
         SnackBar* bar = SnackBar::current(scope.get());
         return bar && bar->kind() == SnackKind::error && bar->text() == QStringLiteral("Forbidden");
     };
-    auto* action = inBlock<SwitchSessionAction>(CardBlock::conversations);
-    ASSERT_TRUE(action);
-    action->openPicker();
-    auto* sheet = test::shownWidget<SwitchSessionSheet>();
+    auto* sheet = openLineSheet();
     ASSERT_TRUE(sheet);
     emit sheet->list()->itemClicked(sheet->list()->item(0));
     ASSERT_TRUE(QTest::qWaitFor(refusalShown, 10000)) << snack().toStdString();
@@ -437,10 +443,7 @@ TEST_F(CardSectionsTest, SwitchingTheLineShowsTheNewLinesChatAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownLine().isEmpty(); }, 10000));
     ASSERT_NE(shownLine(), "acme-oficial");
     ASSERT_TRUE(server.forceAnswer("GET", "/cards/k3.json", 503, 3));
-    auto* action = inBlock<SwitchSessionAction>(CardBlock::conversations);
-    ASSERT_TRUE(action);
-    action->openPicker();
-    auto* sheet = test::shownWidget<SwitchSessionSheet>();
+    auto* sheet = openLineSheet();
     ASSERT_TRUE(sheet);
     emit sheet->list()->itemClicked(sheet->list()->item(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Sesión cambiada"); }, 10000));
@@ -450,10 +453,7 @@ TEST_F(CardSectionsTest, SwitchingTheLineShowsTheNewLinesChatAtOnce)
 TEST_F(CardSectionsTest, TheLineSwitchesAndTheCardJoinsAList)
 {
     open(QStringLiteral("ana@demo.test"), QStringLiteral("k3"));
-    auto* action = inBlock<SwitchSessionAction>(CardBlock::conversations);
-    ASSERT_TRUE(action);
-    action->openPicker();
-    auto* sheet = test::shownWidget<SwitchSessionSheet>();
+    auto* sheet = openLineSheet();
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->list()->count(), 2);
     EXPECT_EQ(sheet->list()->item(1)->text(), QStringLiteral("acme-ventas\nunknown"));
