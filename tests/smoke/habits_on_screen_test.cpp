@@ -43,12 +43,17 @@ QString focusFault(QWidget* window, QWidget* w)
                          (w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName());
     if (qobject_cast<QLineEdit*>(w) || w->inherits("QPlainTextEdit") || w->inherits("QTextEdit"))
         return {};
+    // A control that draws its own focus (the navigation's focused tab) shows
+    // it inside itself, and no ring goes round the whole of it.
+    const bool ownFocus = w->property("qmDrawsOwnFocus").toBool();
     QWidget* ring = ui::shownFocusRing(window);
-    if (!ring)
+    if (ownFocus && ring)
+        return name + QStringLiteral(": a ring round the whole control beside its own focus mark");
+    if (!ring && !ownFocus)
         return name + QStringLiteral(": no focus shown");
     const QImage shot = grabWindow(window);
     const QRgb primary = theme::currentTheme().colors.primary.rgb();
-    const QRect band = ring->geometry();
+    const QRect band = ownFocus ? QRect(w->mapTo(window, QPoint()), w->size()) : ring->geometry();
     const qreal dpr = shot.devicePixelRatio();
     // A 2-px ring round the band leaves about four pixels per pixel of its
     // width and height; half of that is enough, whatever its corners.
@@ -62,7 +67,7 @@ QString focusFault(QWidget* window, QWidget* w)
             if (qAbs(qRed(c) - qRed(primary)) < 24 && qAbs(qGreen(c) - qGreen(primary)) < 24 && qAbs(qBlue(c) - qBlue(primary)) < 24)
                 ++hits;
         }
-    if (hits < band.width() + band.height())
+    if (ownFocus ? hits < 100 : hits < band.width() + band.height())
         return name + QStringLiteral(": the ring is not drawn whole (%1 px of it)").arg(hits);
     return {};
 }

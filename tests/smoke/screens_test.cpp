@@ -243,7 +243,7 @@ const std::vector<Screen>& screens()
         {"ads_meta_campaign", at("/ads/meta/campaigns/act_1001_c1"), {"Leads — Bogotá", "In Quelmar US", "Historial de presupuesto", "Ad Sets (2)"}},
         {"ads_meta_ad_set", at("/ads/meta/ad_sets/act_1001_c1_s2"), {"Conjunto 2", "Segmentación", "Problemas de entrega", "El método de pago fue rechazado."}},
         {"ads_meta_ad_set_leads", at("/ads/meta/ad_sets/act_3003_c1_s1"), {"Quelmar España › Leads — Bogotá", "Formularios de lead", "778899001"}},
-        {"ads_meta_ad", at("/ads/meta/ads/act_1001_c1_s1_a1"), {"Anuncio 1", "Creativo", "Vista previa · DESKTOP_FEED_STANDARD", "Tracking rules (1)"}},
+        {"ads_meta_ad", at("/ads/meta/ads/act_1001_c1_s1_a1"), {"Anuncio 1", "Creativo", "Vista previa · DESKTOP_FEED_STANDARD", "Tracking specs (1)"}},
         {"ads_google_customers", at("/ads/google/customers"), {"Google Ads Customers", "Quelmar Google"}},
         {"ads_google_customer", at("/ads/google/customers/1234567890"), {"Quelmar Ads MCC", "Campaigns (3)", "ENABLED"}},
         {"ads_google_campaign", at("/ads/google/campaigns/gc_1"), {"In Quelmar Ads MCC", "Historial de presupuesto", "Ad Groups (2)"}},

@@ -1,6 +1,7 @@
 #include "app/shell/navigation_bar.h"
 
 #include "shared/theme/theme.h"
+#include "shared/widgets/focus_ring.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@ NavigationBar::NavigationBar(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Navegación"));
+    ui::drawsOwnFocus(this);  // the focused tab's pill gets the ring
 }
 
 void NavigationBar::setDestinations(const QList<Destination>& destinations, int selected)

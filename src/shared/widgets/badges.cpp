@@ -98,9 +98,9 @@ void StatusBadge::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(0, (height() - 8) / 2.0, 8, 8));
 }
 
-DueDateBadge::DueDateBadge(const QDateTime& due, const std::optional<QDateTime>& now, QWidget* parent)
+DueDateBadge::DueDateBadge(const QDateTime& due, const std::optional<QDate>& today, QWidget* parent)
     : QWidget(parent)
-    , status_(statusFor(due, now.value_or(QDateTime::currentDateTime())))
+    , status_(statusFor(due, today.value_or(dueToday(std::nullopt))))
 {
     auto* layout = row(this, 4);
     const QColor c = color();
@@ -113,15 +113,9 @@ DueDateBadge::DueDateBadge(const QDateTime& due, const std::optional<QDateTime>&
     }
 }
 
-DueDateBadge::Status DueDateBadge::statusFor(const QDateTime& due, const QDateTime& now)
+DueDateBadge::Status DueDateBadge::statusFor(const QDateTime& due, const QDate& today)
 {
-    if (!due.isValid())
-        return Status::plain;
-    if (due < now)
-        return Status::overdue;
-    // Whole days left, the remainder dropped.
-    const qint64 days = now.msecsTo(due) / (24LL * 60 * 60 * 1000);
-    return days < 4 ? Status::dueSoon : Status::plain;
+    return dueStateFor(due, today);
 }
 
 QString DueDateBadge::dateText(const QDateTime& due)
@@ -133,7 +127,7 @@ QString DueDateBadge::statusText(Status status)
 {
     switch (status) {
     case Status::overdue: return QStringLiteral("Overdue");
-    case Status::dueSoon: return QStringLiteral("Due soon");
+    case Status::soon: return QStringLiteral("Due soon");
     case Status::plain: break;
     }
     return {};
@@ -143,7 +137,7 @@ QColor DueDateBadge::colorFor(Status status)
 {
     switch (status) {
     case Status::overdue: return QColor::fromRgba(theme::named::red);
-    case Status::dueSoon: return QColor::fromRgba(theme::named::amber800);
+    case Status::soon: return QColor::fromRgba(theme::named::amber800);
     case Status::plain: break;
     }
     return theme::currentTheme().colors.onSurface;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/due_date_rule.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QWidget>
@@ -49,18 +51,19 @@ private:
     QLabel* text_;
 };
 
-// A card's due moment: the date, red and "Overdue" once passed, amber and
-// "Due soon" while fewer than 4 whole days remain.
+// A card's due date: the date, red and "Overdue" once its day has passed,
+// amber and "Due soon" while it is near, by the rule the board's tiles use
+// (shared/due_date_rule.h).
 class DueDateBadge : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Status { plain, dueSoon, overdue };
+    using Status = DueState;
 
-    // `now` defaults to the current time (given in tests).
-    explicit DueDateBadge(const QDateTime& due, const std::optional<QDateTime>& now = std::nullopt, QWidget* parent = nullptr);
+    // `today` is the board's today (dueToday); none: the device's local date.
+    explicit DueDateBadge(const QDateTime& due, const std::optional<QDate>& today = std::nullopt, QWidget* parent = nullptr);
 
-    static Status statusFor(const QDateTime& due, const QDateTime& now);
+    static Status statusFor(const QDateTime& due, const QDate& today);
     static QString dateText(const QDateTime& due);  // "MMMM d, yyyy", English month names
     static QString statusText(Status status);       // "", "Due soon", "Overdue"
     static QColor colorFor(Status status);

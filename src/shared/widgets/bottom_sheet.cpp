@@ -57,6 +57,8 @@ BottomSheet::BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare
     layout->addWidget(content_);
     window_->installEventFilter(this);
     panel_->installEventFilter(this);
+    // A message shown meanwhile floats above the panel, never over its buttons.
+    SnackBar::keepClearOf(panel_);
     place();
     show();
     raise();

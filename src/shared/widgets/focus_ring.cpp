@@ -73,9 +73,13 @@ private:
     int radius_ = 0;
 };
 
-// Text fields show their focus by their border and caret.
+const char* const kOwnFocusProperty = "qmDrawsOwnFocus";
+
+// Text fields show their focus by their border and caret; some controls paint it.
 bool marksItsOwnFocus(const QWidget* w)
 {
+    if (w->property(kOwnFocusProperty).toBool())
+        return true;
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
         return true;
     if (auto* combo = qobject_cast<const QComboBox*>(w))
@@ -141,6 +145,14 @@ protected:
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+            // Escape closes or leaves what has the keyboard: where the focus
+            // lands next (the page left behind, a page that holds the keys)
+            // was not chosen with the keyboard, so no ring until it moves again.
+            if (key == Qt::Key_Escape && keyboard_) {
+                keyboard_ = false;
+                schedule();
+                break;
+            }
             if (!keyboard_ && (tab || (watched == target_ && movesInAList(key)))) {
                 keyboard_ = true;
                 schedule();
@@ -256,6 +268,12 @@ void installFocusRing()
     auto* ring = new FocusRing(qApp);
     ring->setObjectName(name);
     qApp->installEventFilter(ring);
+}
+
+void drawsOwnFocus(QWidget* control)
+{
+    if (control)
+        control->setProperty(kOwnFocusProperty, true);
 }
 
 QWidget* shownFocusRing(const QWidget* window)

@@ -127,6 +127,7 @@ void SnackBar::moveTo(QWidget* host)
         setParent(host);
         host->installEventFilter(this);
     }
+    watchFloors();  // a sheet opened since keeps it clear of its panel
     place();
     QWidget::show();
     raise();
@@ -197,7 +198,9 @@ void SnackBar::place()
     }
     const int width = std::max(0, std::min(host->width() - 2 * kMargin, kMaxWidth));
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, bottom - height, width, height);
+    // Above a tall sheet there may be less room than the bar needs: it then
+    // keeps to the window's top, over the sheet's title rather than its buttons.
+    setGeometry((host->width() - width) / 2, std::max(kMargin / 2, bottom - height), width, height);
 }
 
 void SnackBar::paintEvent(QPaintEvent*)

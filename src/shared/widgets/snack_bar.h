@@ -19,8 +19,9 @@ enum class SnackKind { plain, error, success };
 // confirmation. One per window: a new one replaces the one shown; each hides
 // itself after its duration, action or not. It shows above every sheet and
 // dialog open over its window (it moves into the top-most dialog while that
-// is open), keeps clear of the navigation below the pages, and goes on a
-// click on its text or on Escape.
+// is open), keeps clear of the navigation below the pages and of an open
+// sheet's panel (it floats above it), and goes on a click on its text or on
+// Escape.
 class SnackBar : public QWidget {
     Q_OBJECT
 
@@ -41,8 +42,8 @@ public:
     // else the window itself, raised above its sheets. Sheets and dialogs call
     // it as they open and close.
     static void restack(const QWidget* anywhereInWindow, const QWidget* leaving = nullptr);
-    // Marks a bar along the window's bottom (the navigation) that snack bars
-    // keep clear of while it is visible.
+    // Marks a bar along the window's bottom (the navigation, a sheet's
+    // panel) that snack bars keep clear of while it is visible.
     static void keepClearOf(QWidget* bottomBar);
 
     static QColor colorFor(SnackKind kind);

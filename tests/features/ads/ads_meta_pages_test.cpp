@@ -181,8 +181,8 @@ TEST_F(MetaPagesTest, BrowsesAnEuroAccountDownToOneAdInItsCurrency)
     QTest::keyClick(previews[0], Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened[0].toString(), "https://quelmar.example/preview/act_3003_c1_s1_a2?fmt=mobile&t=1");
-    EXPECT_TRUE(labelTexts(ad).contains("Tracking rules (1)"));
-    EXPECT_TRUE(labelTexts(ad).contains("Conversion rules (1)"));
+    EXPECT_TRUE(labelTexts(ad).contains("Tracking specs (1)"));
+    EXPECT_TRUE(labelTexts(ad).contains("Conversion specs (1)"));
     EXPECT_TRUE(labelTexts(ad).contains("acción: offsite_conversion · pixel: 889900"));
     EXPECT_TRUE(ad->findChildren<AdsTileList*>().isEmpty());
     test::saveShot(scope.get(), "ads_meta_ad");

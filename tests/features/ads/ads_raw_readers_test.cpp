@@ -193,7 +193,7 @@ TEST(AdsRawReaders, TrackingGroupsAndLines)
         "tracking_specs":[{"action.type":["offsite_conversion"],"fb_pixel":["889900", 12]}, "x", {"fb_pixel":["77"]}, {"other":1}]})")
                                            .as_object());
     ASSERT_EQ(groups.size(), 1);  // no "conversion_specs" key: no group
-    EXPECT_EQ(groups[0].title, "Tracking rules");
+    EXPECT_EQ(groups[0].title, "Tracking specs");
     EXPECT_EQ(groups[0].count, 4);  // every element counts, also those without a line
     EXPECT_EQ(groups[0].lines, QStringList({"acción: offsite_conversion · pixel: 889900, 12", "pixel: 77"}));
     EXPECT_TRUE(trackingGroups(json::parse(R"({"tracking_specs":[],"conversion_specs":{"a":1}})").as_object()).isEmpty());

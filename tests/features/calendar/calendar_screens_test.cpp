@@ -340,6 +340,15 @@ TEST_F(CalendarScreensTest, TheConnectionPageRemovesTheLinkAfterAsking)
     ASSERT_TRUE(ask);
     EXPECT_EQ(ask->titleLabel()->text(), QString::fromUtf8("¿Desconectar tu Google Calendar?"));
     EXPECT_EQ(ask->confirmButton()->text(), "Desconectar");
+    // It opens on its safe button: Enter answers no.
+    EXPECT_EQ(ask->focusWidget(), ask->cancelButton());
+    EXPECT_EQ(ask->defaultAction(), ask->cancelButton());
+    QTest::keyClick(ask->focusWidget() ? ask->focusWidget() : ask, Qt::Key_Return);
+    EXPECT_EQ(ask->answer(), std::optional<bool>(false));
+    ASSERT_TRUE(waitUntil([&] { return page->disconnectButton() && page->disconnectButton()->isEnabled(); }));
+    page->disconnectButton()->click();
+    ask = test::shownWidget<ConfirmDialog>();
+    ASSERT_TRUE(ask);
     ask->cancelButton()->click();
     ASSERT_TRUE(waitUntil([&] { return page->disconnectButton() && page->disconnectButton()->isEnabled(); }));
     page->disconnectButton()->click();

@@ -294,6 +294,25 @@ TEST_F(CardConversationSections, BookingWithoutInviteesShowsTheServersWarning)
     EXPECT_EQ(snack(), QStringLiteral("Demo agendada. ⚠ No se invitó a ningún asistente"));
 }
 
+TEST_F(CardConversationSections, AnAcceptedBookingWithUnreadableWarningsShowsAsMade)
+{
+    open(QStringLiteral("ana@demo.test"), QStringLiteral("k1"));
+    // The card stays watched, as by the card page under the pushed form.
+    const state::Subscription cardPage = container->listen(cardDetailProvider(QStringLiteral("k1")), [](const auto&, const auto&) {});
+    bool booked = false;
+    auto* form = new demos::BookDemoScreen(QStringLiteral("k1"), [&](bool b) { booked = b; });
+    scope->setChild(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->submitButton() != nullptr; }, 10000));
+    ASSERT_TRUE(server.forceAnswer("POST", QStringLiteral("/cards/k1/demos.json"), 200, 1,
+                                   json::parse(R"({"ok":true,"warnings":{"meet":"no se creó"}})")));
+    const int fetches = demo->requestsTo("GET", QStringLiteral("/cards/k1.json"));
+    form->submitButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return booked; }, 10000)) << (form->errorLabel() ? form->errorLabel()->text().toStdString() : std::string());
+    EXPECT_EQ(snack(), QStringLiteral("Demo agendada."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return demo->requestsTo("GET", QStringLiteral("/cards/k1.json")) > fetches; }, 10000))
+        << "the card is fetched again";
+}
+
 TEST_F(CardConversationSections, TheAgentIsHandedBackAndTheAdSourceShows)
 {
     open(QStringLiteral("ana@demo.test"), QStringLiteral("k1"));

@@ -394,6 +394,27 @@ TEST_F(CardNotifierTest, OptionsListsTemplatesAndTheBookingForm)
     EXPECT_EQ(std::get<1>(lists).first().membersCount, 5);
 }
 
+// A booking the server accepted stays made whatever its "warnings" holds.
+TEST(BookingWarnings, AreReadLenientlyFromAnAcceptedAnswer)
+{
+    const struct {
+        const char* answer;
+        QStringList warnings;
+    } cases[] = {
+        {R"({"ok":true})", {}},
+        {R"({"ok":true,"warnings":null})", {}},
+        {R"({"ok":true,"warnings":[]})", {}},
+        {R"({"ok":true,"warnings":["Sin Meet",3]})", {"Sin Meet", "3"}},
+        {R"({"ok":true,"warnings":"Sin Meet"})", {"Sin Meet"}},
+        {R"({"ok":true,"warnings":""})", {}},
+        {R"({"ok":true,"warnings":{"meet":"falló"}})", {}},
+        {R"({"ok":true,"warnings":7})", {}},
+        {R"({"ok":true,"warnings":true})", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bookingWarnings(parsed(c.answer).as_object()), c.warnings) << c.answer;
+}
+
 TEST_F(CardNotifierTest, AttributeSavesSucceedOnlyOn2xx)
 {
     open(QStringLiteral("k1"), QStringLiteral("b1"));

@@ -49,6 +49,15 @@ namespace {
 class CardSectionsTest : public test::CardPageFixture {
 protected:
     LeadAttributesPanel* panel() { return inBlock<LeadAttributesPanel>(CardBlock::attributes); }
+    // Opens the line sheet of the card's switch action; null when either is missing.
+    SwitchSessionSheet* openLineSheet()
+    {
+        auto* action = inBlock<SwitchSessionAction>(CardBlock::conversations);
+        if (!action)
+            return nullptr;
+        action->openPicker();
+        return test::shownWidget<SwitchSessionSheet>();
+    }
 };
 
 QString collected(const Card& card, const QString& key)
@@ -229,11 +238,39 @@ TEST_F(CardSectionsTest, ReaderSeesValuesOnly)
     auto* headers = view()->blockWidget(CardBlock::labels)->findChild<SectionHeader*>();
     ASSERT_TRUE(headers);
     EXPECT_EQ(headers->editButton(), nullptr);
-    EXPECT_EQ(inBlock<SwitchSessionAction>(CardBlock::conversations), nullptr);
+}
+
+// The line switch and the lists are offered to whoever sees the card; the
+// server refuses a viewer, and its message shows with nothing changed.
+TEST_F(CardSectionsTest, AViewerIsOfferedTheSwitchAndTheListsAndReadsTheRefusal)
+{
+    open(QStringLiteral("diego@demo.test"), QStringLiteral("k3"));
+    const auto refusalShown = [&] {
+        SnackBar* bar = SnackBar::current(scope.get());
+        return bar && bar->kind() == SnackKind::error && bar->text() == QStringLiteral("Forbidden");
+    };
+    auto* sheet = openLineSheet();
+    ASSERT_TRUE(sheet);
+    emit sheet->list()->itemClicked(sheet->list()->item(0));
+    ASSERT_TRUE(QTest::qWaitFor(refusalShown, 10000)) << snack().toStdString();
+    EXPECT_NE(held(QStringLiteral("k3"))->whatsappSessionId, QStringLiteral("acme-oficial"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* now = inBlock<SwitchSessionAction>(CardBlock::conversations);
+        return now && now->button()->isEnabled() && !now->button()->busy();
+    }, 10000));
+
+    SnackBar::hideCurrent(scope.get());
     auto* lists = inBlock<BroadcastListsSection>(CardBlock::broadcastLists);
     ASSERT_TRUE(lists);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lists->rows().size() == 3; }));
-    EXPECT_EQ(lists->addButton(QStringLiteral("cl2")), nullptr) << "adding to a list is for editors";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists->addButton(QStringLiteral("cl2")); }, 10000));
+    lists->addButton(QStringLiteral("cl2"))->click();
+    ASSERT_TRUE(QTest::qWaitFor(refusalShown, 10000)) << snack().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* now = inBlock<BroadcastListsSection>(CardBlock::broadcastLists);
+        return now && !now->adding() && now->addButton(QStringLiteral("cl2"))
+               && now->addButton(QStringLiteral("cl2"))->isEnabled();
+    }, 10000));
+    EXPECT_FALSE(held(QStringLiteral("k3"))->chatListIds.contains(QStringLiteral("cl2")));
 }
 
 TEST_F(CardSectionsTest, LabelsAndAssigneesAreSavedAsWholeSets)
@@ -406,10 +443,7 @@ TEST_F(CardSectionsTest, SwitchingTheLineShowsTheNewLinesChatAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownLine().isEmpty(); }, 10000));
     ASSERT_NE(shownLine(), "acme-oficial");
     ASSERT_TRUE(server.forceAnswer("GET", "/cards/k3.json", 503, 3));
-    auto* action = inBlock<SwitchSessionAction>(CardBlock::conversations);
-    ASSERT_TRUE(action);
-    action->openPicker();
-    auto* sheet = test::shownWidget<SwitchSessionSheet>();
+    auto* sheet = openLineSheet();
     ASSERT_TRUE(sheet);
     emit sheet->list()->itemClicked(sheet->list()->item(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Sesión cambiada"); }, 10000));
@@ -419,10 +453,7 @@ TEST_F(CardSectionsTest, SwitchingTheLineShowsTheNewLinesChatAtOnce)
 TEST_F(CardSectionsTest, TheLineSwitchesAndTheCardJoinsAList)
 {
     open(QStringLiteral("ana@demo.test"), QStringLiteral("k3"));
-    auto* action = inBlock<SwitchSessionAction>(CardBlock::conversations);
-    ASSERT_TRUE(action);
-    action->openPicker();
-    auto* sheet = test::shownWidget<SwitchSessionSheet>();
+    auto* sheet = openLineSheet();
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->list()->count(), 2);
     EXPECT_EQ(sheet->list()->item(1)->text(), QStringLiteral("acme-ventas\nunknown"));

@@ -918,6 +918,29 @@ TEST_F(EmailComposeTest, RouterPopKeepsTheDraftAndUndoReopensTheComposer)
     scope = nullptr;
 }
 
+// Tab from "Para" goes to the subject, so what is typed next lands there; the
+// "Cc/Cco" link is still reached with Tab, after the message.
+TEST_F(EmailComposeTest, TabFromTheRecipientGoesToTheSubjectAndTheCcLinkComesLater)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->sender().has_value(); }, 5000));
+    scope->activateWindow();
+    QLineEdit* to = screen->rowField(EmailComposeScreen::toRow);
+    to->setFocus();
+    QTest::keyClicks(to, "bruno@demo.test");
+    QTest::keyClick(to, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->subjectField());
+    QTest::keyClicks(QApplication::focusWidget(), "Propuesta");
+    EXPECT_EQ(screen->subjectField()->text(), "Propuesta");
+    EXPECT_EQ(screen->row(EmailComposeScreen::toRow).addresses(), QStringList{"bruno@demo.test"});
+    bool reached = false;
+    for (int i = 0; i < 12 && !reached; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "addCc";
+    }
+    EXPECT_TRUE(reached) << "the Cc/Cco link is on the Tab path";
+}
+
 // The recipient fields take the rest of their row, so an address shows whole
 // while it is typed, and Tab runs through the form in its order.
 TEST_F(EmailComposeTest, RecipientFieldsTakeTheirRowAndTabRunsDownTheForm)

@@ -144,33 +144,32 @@ TEST(StatusBadge, DotColour)
 
 TEST(DueDateBadge, StatusTextAndColour)
 {
-    const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+    const QDate today(2026, 3, 10);
     struct Row {
-        qint64 secondsAhead;
+        QDateTime due;
         DueDateBadge::Status status;
         QRgb color;  // 0: the body colour
         const char* word;
     };
     const Row rows[] = {
-        {3 * 86400 + 23 * 3600, DueDateBadge::Status::dueSoon, 0xFFFF8F00, "Due soon"},
-        {4 * 86400, DueDateBadge::Status::plain, 0, ""},
-        {0, DueDateBadge::Status::dueSoon, 0xFFFF8F00, "Due soon"},
-        {-60, DueDateBadge::Status::overdue, 0xFFF44336, "Overdue"},
-        {-40 * 86400, DueDateBadge::Status::overdue, 0xFFF44336, "Overdue"},
+        {QDateTime(today, QTime(0, 0)), DueState::soon, 0xFFFF8F00, "Due soon"},  // today's date
+        {QDateTime(today.addDays(2), QTime(23, 59)), DueState::soon, 0xFFFF8F00, "Due soon"},
+        {QDateTime(today.addDays(3), QTime(0, 0)), DueState::plain, 0, ""},
+        {QDateTime(today.addDays(-1), QTime(23, 59)), DueState::overdue, 0xFFF44336, "Overdue"},
+        {QDateTime(today.addDays(-40), QTime(9, 0)), DueState::overdue, 0xFFF44336, "Overdue"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.secondsAhead);
-        const QDateTime due = now.addSecs(row.secondsAhead);
-        DueDateBadge badge(due, now);
+        SCOPED_TRACE(row.due.toString().toStdString());
+        DueDateBadge badge(row.due, today);
         EXPECT_EQ(badge.status(), row.status);
         if (row.color) {
             EXPECT_EQ(badge.color(), QColor::fromRgba(row.color));
         }
-        const QString date = DueDateBadge::dateText(due);
+        const QString date = DueDateBadge::dateText(row.due);
         EXPECT_EQ(badge.text(), *row.word ? date + " " + row.word : date);
     }
     EXPECT_EQ(DueDateBadge::dateText(QDateTime(QDate(2026, 1, 5), QTime(9, 0))), "January 5, 2026");
-    EXPECT_EQ(DueDateBadge::statusFor(QDateTime(), now), DueDateBadge::Status::plain);
+    EXPECT_EQ(DueDateBadge::statusFor(QDateTime(), today), DueDateBadge::Status::plain);
 }
 
 TEST(EstimationBadge, Formatting)

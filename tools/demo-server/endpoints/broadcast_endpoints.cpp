@@ -249,6 +249,8 @@ HttpResponse addCard(Context& ctx)
 {
     ChatListRec& list = pathList(ctx);
     CardRec& card = ctx.card(requireId(ctx.body(), "card_id"));
+    // Joining a list changes the card: a viewer of its board is refused.
+    ctx.editableBoard(card.boardId);
     if (!card.whatsappJid)
         throw errorAnswer(422, QStringLiteral("La tarjeta no tiene chat de WhatsApp"));
     if (list.cardIds.contains(card.id))

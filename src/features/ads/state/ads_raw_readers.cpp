@@ -281,8 +281,8 @@ QList<TrackingGroup> trackingGroups(const json::object& raw)
     QList<TrackingGroup> groups;
     // The server's keys, and the headings the page shows for them.
     static constexpr std::pair<const char*, const char*> kinds[] = {
-        {"tracking_specs", "Tracking rules"},
-        {"conversion_specs", "Conversion rules"},
+        {"tracking_specs", "Tracking specs"},
+        {"conversion_specs", "Conversion specs"},
     };
     for (const auto& [key, heading] : kinds) {
         const json::value* rules = raw.if_contains(key);

@@ -166,11 +166,11 @@ RecorridoStageCard::RecorridoStageCard(const RecorridoStage& stage, std::functio
     } else if (stage.timeText) {
         auto* pill = new SalesPill(*stage.timeText, QColor::fromRgba(salesColors::standardGrey), Qt::white, ui::Icon::timer, line);
         pill->setObjectName(QStringLiteral("recorridoSpecTime"));
-        pill->setToolTip(QStringLiteral("Tiempo máximo de permanencia (embudo de ventas)"));
+        pill->setToolTip(QStringLiteral("Tiempo máximo de permanencia (spec VEXA Funnel)"));
         wrap->addWidget(pill);
     }
     if (stage.specDiffers() && stage.timeText) {
-        auto* note = salesSmallText(QStringLiteral("según el embudo: ") + *stage.timeText, line, std::nullopt, false);
+        auto* note = salesSmallText(QStringLiteral("según spec: ") + *stage.timeText, line, std::nullopt, false);
         note->setObjectName(QStringLiteral("recorridoSpecNote"));
         wrap->addWidget(note);
     }
@@ -180,7 +180,7 @@ RecorridoStageCard::RecorridoStageCard(const RecorridoStage& stage, std::functio
     if (stage.outsideSpec) {
         auto* pill = new SalesPill(QStringLiteral("Columna del tablero"), QColor::fromRgba(salesColors::soon),
                                    salesColors::onSoon(), std::nullopt, line);
-        pill->setToolTip(QStringLiteral("Columna del tablero que no está en el embudo de ventas"));
+        pill->setToolTip(QStringLiteral("Columna del tablero que no está en el spec VEXA Funnel"));
         wrap->addWidget(pill);
     }
     column->addWidget(line);

@@ -86,15 +86,9 @@ QColor textColorOnFill(const QColor& fill)
 
 DueDateLook dueDateLook(const QDateTime& due, const BoardDateContext& board, const QDateTime& now)
 {
-    const QDateTime today = (board.hasBoard && board.boardToday) ? *board.boardToday : now;
-    const QDate todayDate = today.toLocalTime().date();
-    const QDateTime t0(todayDate, QTime(0, 0));
-    const QDateTime t3(todayDate.addDays(3), QTime(0, 0));
+    const QDate todayDate = dueToday(board.hasBoard ? board.boardToday : std::nullopt, now);
     DueDateLook look;
-    if (due < t0)
-        look.tone = DueTone::overdue;
-    else if (due < t3)
-        look.tone = DueTone::soon;
+    look.tone = dueStateFor(due, todayDate);
     const QDate dueDate = due.toLocalTime().date();
     if (!board.hasBoard || !board.salesView) {
         look.text = QLocale().toString(dueDate, QStringLiteral("MMM d"));

@@ -5,6 +5,7 @@
 // so the rules test without a screen and the tile only paints.
 
 #include "core/models/card.h"
+#include "shared/due_date_rule.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -47,7 +48,8 @@ struct BoardDateContext {
     bool salesView = false;
 };
 
-enum class DueTone { overdue, soon, plain };
+// The tile reads a due date by the app's one rule (shared/due_date_rule.h).
+using DueTone = DueState;
 
 struct DueDateLook {
     QString text;

@@ -266,6 +266,8 @@ QCoro::Task<void> CalendarConnectionScreen::runDisconnect(QPointer<CalendarConne
     options.cancelLabel = QStringLiteral("Cancelar");
     options.confirmLabel = QStringLiteral("Desconectar");
     options.isDestructive = false;
+    // Drawn as a plain action, yet it removes the link: Enter keeps it.
+    options.cancelIsDefault = true;
     QCoro::Task<std::optional<bool>> asked =
         showConfirmDialog(self, QStringLiteral("¿Desconectar tu Google Calendar?"), options);
     const std::optional<bool> answer = co_await std::move(asked);

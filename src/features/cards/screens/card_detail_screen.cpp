@@ -794,8 +794,11 @@ QWidget* CardDetailView::buildBlock(CardBlock block)
         std::function<void()> pick;
         if (editor)
             pick = [scope, card] { pickDueDate(scope, card); };
-        if (card->dueDate)
-            value = pick ? clickableValue(new DueDateBadge(*card->dueDate), pick) : new DueDateBadge(*card->dueDate);
+        if (card->dueDate) {
+            // The board's today, as its tiles read the same date.
+            auto* badge = new DueDateBadge(*card->dueDate, dueToday(board_ ? (*board_)->boardToday : std::nullopt));
+            value = pick ? clickableValue(badge, pick) : badge;
+        }
         else
             value = rowValue(editor ? QStringLiteral("Set due date") : QStringLiteral("None"), t().colors.primary, pick);
         return new SectionRow(ui::Icon::calendar, QStringLiteral("Due Date"), value);

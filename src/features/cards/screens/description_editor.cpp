@@ -11,6 +11,7 @@
 #include "framework/richtext/rich_text_editor_controller.h"
 #include "framework/state/container.h"
 #include "shared/audio/inline_audio_model.h"
+#include "shared/media/camera_presence.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/page_frame.h"
@@ -70,6 +71,7 @@ DescriptionEditor::DescriptionEditor(CardEditorScope scope, const QString& html,
 
     gallery_ = editorIconButton(ui::Icon::photoLibrary, QStringLiteral("Pick from gallery"), frame_);
     camera_ = editorIconButton(ui::Icon::camera, QStringLiteral("Take photo"), frame_);
+    camera_->setVisible(cameraPresent());  // offered only where there is a camera
     voice_ = editorIconButton(ui::Icon::mic, QStringLiteral("Record voice note"), frame_);
     progress_ = new ui::ProgressCircle(18, 2, t().colors.primary, frame_);
     save_ = new ui::PushButton(QStringLiteral("Save"), theme::ButtonKind::text, frame_);

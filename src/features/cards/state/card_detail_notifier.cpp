@@ -549,6 +549,20 @@ QCoro::Task<DemoBookingForm> CardDetailNotifier::fetchDemoBookingForm()
     co_return DemoBookingForm::fromJson(response.json.get_object());
 }
 
+QStringList bookingWarnings(const boost::json::object& answer)
+{
+    const boost::json::value* warnings = answer.if_contains("warnings");
+    if (!warnings)
+        return {};
+    if (const auto* text = warnings->if_string())
+        return text->empty() ? QStringList() : QStringList{jsonTextForm(*warnings)};
+    QStringList out;
+    if (const auto* list = warnings->if_array())
+        for (const auto& item : *list)
+            out << jsonTextForm(item);
+    return out;
+}
+
 QCoro::Task<QStringList> CardDetailNotifier::bookDemo(DemoBooking booking)
 {
     const auto guard = this->guard();
@@ -556,16 +570,9 @@ QCoro::Task<QStringList> CardDetailNotifier::bookDemo(DemoBooking booking)
     const ApiResponse response = co_await api->post(apiPath("/cards/", cardId_, "/demos.json"), booking.toJson());
     if (!okAnswer(response))
         refuse(errorOr(response, QStringLiteral("No se pudo agendar la demo")));
-    QStringList warnings;
-    if (const auto* list = response.json.get_object().if_contains("warnings"); list && !list->is_null()) {
-        if (!list->is_array())
-            throw RecordParseError("warnings: expected a list");
-        for (const auto& item : list->get_array())
-            warnings << jsonTextForm(item);
-    }
     if (guard)
         refresh();
-    co_return warnings;
+    co_return bookingWarnings(response.json.get_object());
 }
 
 QCoro::Task<void> CardDetailNotifier::cancelDemo(QString demoId)

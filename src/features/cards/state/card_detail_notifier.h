@@ -56,6 +56,12 @@ struct DemoBooking {
     boost::json::object toJson() const;
 };
 
+// The warnings of an accepted booking's answer, as texts: each element of
+// its "warnings" list in text form. The booking was made whatever the rest
+// says, so the key is read leniently: missing, null or any other value than a
+// list gives none, except a lone text, which is the one warning.
+QStringList bookingWarnings(const boost::json::object& answer);
+
 // The notifier of one card, keyed by the card id.
 //
 // Operations marked "needs the held card" take the card's column from the

@@ -294,8 +294,8 @@ SingleConversationBlock::SingleConversationBlock(state::Container* container, co
     layout->addWidget(chat_);
     if (card->whatsappThreads && card->whatsappThreads->primaryReadOnly.value_or(false))
         layout->addWidget(historyNote(QStringLiteral("Desconectada · solo historial"), this));
-    // Moving the chat to another line changes the card: editors only.
-    if (editor && !card->switchableSessions.isEmpty())
+    // Offered to whoever sees the card; the server decides who may move it.
+    if (!card->switchableSessions.isEmpty())
         layout->addWidget(new SwitchSessionAction(container, card, this));
 }
 
@@ -395,7 +395,7 @@ void CardConversationsView::fill()
     args.page = page_;
     chat_ = new EmbeddedChat(args, body_);
     layout->addWidget(chat_);
-    if (primary && editor_ && !card_->switchableSessions.isEmpty())
+    if (primary && !card_->switchableSessions.isEmpty())
         layout->addWidget(new SwitchSessionAction(container_, card_, body_));
 }
 

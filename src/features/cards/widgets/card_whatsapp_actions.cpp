@@ -32,7 +32,7 @@ const theme::AppTheme& t()
 
 QWidget* buildBroadcastLists(const CardSectionContext& context)
 {
-    return new BroadcastListsSection(context.card, context.facts && context.facts->editor);
+    return new BroadcastListsSection(context.card);
 }
 
 const CardSectionRegistration registration{CardBlock::broadcastLists, &buildBroadcastLists};
@@ -151,8 +151,8 @@ QString membersCountText(qint64 count)
     return QString::number(count) + (count == 1 ? QStringLiteral(" miembro") : QStringLiteral(" miembros"));
 }
 
-BroadcastListsSection::BroadcastListsSection(Card card, bool editor, QWidget* parent)
-    : ConsumerWidget(parent), card_(std::move(card)), editor_(editor)
+BroadcastListsSection::BroadcastListsSection(Card card, QWidget* parent)
+    : ConsumerWidget(parent), card_(std::move(card))
 {
     setObjectName(QStringLiteral("broadcastListsSection"));
     auto* layout = new QVBoxLayout(this);
@@ -194,7 +194,8 @@ QWidget* BroadcastListsSection::row(const ChatList& list)
         line->addWidget(ui::plainText(QStringLiteral("automática"), italic, t().colors.outline, row));
     } else if (adding_ == list.id) {
         line->addWidget(new ui::ProgressCircle(16, 2, {}, row));
-    } else if (editor_) {
+    } else {
+        // Offered to whoever sees the card; a refusal from the server is shown.
         auto* add = new QToolButton(row);
         add->setIcon(ui::makeIcon(ui::Icon::add, t().colors.primary));
         add->setIconSize(QSize(20, 20));

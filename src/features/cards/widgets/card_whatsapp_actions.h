@@ -84,7 +84,7 @@ QString membersCountText(qint64 count);
 class BroadcastListsSection : public state::ConsumerWidget {
     Q_OBJECT
 public:
-    BroadcastListsSection(Card card, bool editor, QWidget* parent = nullptr);
+    BroadcastListsSection(Card card, QWidget* parent = nullptr);
     // One row per list, in the provider's order; empty while none show.
     QList<QWidget*> rows() const { return rows_; }
     // The row's add button; null when the row offers none.
@@ -101,7 +101,6 @@ private:
     QWidget* row(const ChatList& list);
 
     Card card_;
-    bool editor_;
     std::optional<QString> adding_;
     QWidget* body_ = nullptr;
     QLabel* message_ = nullptr;

@@ -12,6 +12,7 @@
 #include "framework/richtext/rich_text_editor_controller.h"
 #include "framework/state/container.h"
 #include "shared/comment_draft.h"
+#include "shared/media/camera_presence.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/icons.h"
@@ -257,6 +258,7 @@ CommentEditDialog::CommentEditDialog(CardEditorScope scope, QString commentId, c
     auto* row = new QHBoxLayout;
     gallery_ = editorIconButton(ui::Icon::photoLibrary, QString(), content);
     camera_ = editorIconButton(ui::Icon::camera, QString(), content);
+    camera_->setVisible(cameraPresent());  // offered only where there is a camera
     progress_ = new ui::ProgressCircle(16, 2, t().colors.primary, content);
     row->addWidget(gallery_);
     row->addWidget(camera_);
@@ -500,6 +502,7 @@ CommentsSection::CommentsSection(CardEditorScope scope, const Card& card, bool e
     auto* buttons = new QHBoxLayout;
     gallery_ = editorIconButton(ui::Icon::photoLibrary, QStringLiteral("Pick from gallery"), this);
     camera_ = editorIconButton(ui::Icon::camera, QStringLiteral("Take photo"), this);
+    camera_->setVisible(cameraPresent());  // offered only where there is a camera
     progress_ = new ui::ProgressCircle(16, 2, t().colors.primary, this);
     send_ = new ui::PushButton(QStringLiteral("Send"), theme::ButtonKind::filled, this);
     send_->setMinimumHeight(48);

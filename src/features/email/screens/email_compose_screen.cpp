@@ -866,15 +866,15 @@ void EmailComposeScreen::orderTabs()
         for (QWidget* chip : ui.chips->findChildren<mail::RecipientChip*>(Qt::FindDirectChildrenOnly))
             chain << chip;
         chain << ui.field;
-        if (r == toRow && ccButton_)
-            chain << ccButton_;
     }
     chain << subject_ << body_ << quoteToggle_ << quoteEditButton_ << quoteEdit_;
     if (fileList_)
         for (QWidget* w : fileList_->findChildren<QWidget*>())
             if (w->focusPolicy() & Qt::TabFocus)
                 chain << w;
-    chain << sendButton_ << attachButton_ << moreButton_ << backButton_;
+    // Tab from "Para" goes on to the subject, where what is typed next
+    // belongs; the "Cc/Cco" link is reached after the message.
+    chain << ccButton_ << sendButton_ << attachButton_ << moreButton_ << backButton_;
     chain.removeAll(nullptr);
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);

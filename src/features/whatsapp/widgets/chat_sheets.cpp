@@ -1,5 +1,6 @@
 #include "features/whatsapp/widgets/chat_sheets.h"
 
+#include "shared/media/camera_presence.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/push_button.h"
@@ -223,7 +224,8 @@ AttachOptionsSheet::AttachOptionsSheet(QWidget* parent) : QWidget(parent)
         connect(row, &QAbstractButton::clicked, this, [this, source] { emit chosen(source); });
     };
     add(AttachSource::gallery, ui::Icon::photoLibrary, QStringLiteral("Galería"), "attach-gallery");
-    add(AttachSource::camera, ui::Icon::camera, QStringLiteral("Cámara"), "attach-camera");
+    if (cameraPresent())  // offered only where there is a camera
+        add(AttachSource::camera, ui::Icon::camera, QStringLiteral("Cámara"), "attach-camera");
     add(AttachSource::document, ui::Icon::insertDriveFile, QStringLiteral("Documento"), "attach-document");
     setFocusProxy(options_.first().second);
 }

@@ -130,6 +130,40 @@ TEST(RecorridoTexts, StageLooks)
     EXPECT_EQ(RecorridoStageCard::slaText(RecorridoSla{5.0, "stay", "5 días"}), "5 días");
 }
 
+// The limit badge, the comparison note and the board-column pill carry the
+// funnel's own words, as the sales team reads them.
+TEST(RecorridoTexts, LimitBadgesAndNotesReadTheFunnelsWords)
+{
+    RecorridoStage standard;
+    standard.name = "Nuevos";
+    standard.timeText = "7 días";
+    standard.specDays = 7;
+    RecorridoStage configured = standard;
+    configured.sla = RecorridoSla{5.0, "stay", "5 días"};
+    RecorridoStage outside;
+    outside.name = "Soporte";
+    outside.outsideSpec = true;
+    const struct {
+        RecorridoStage stage;
+        QStringList texts;     // texts read on the card
+        QStringList tooltips;  // tooltips of its pills
+    } cases[] = {
+        {standard, {"7 días"}, {"Tiempo máximo de permanencia (spec VEXA Funnel)"}},
+        {configured, {"5 días", "según spec: 7 días"}, {"Tope configurado en la pestaña Tiempos"}},
+        {outside, {"Columna del tablero"}, {"Columna del tablero que no está en el spec VEXA Funnel"}},
+    };
+    for (const auto& c : cases) {
+        RecorridoStageCard card(c.stage, [] {});
+        for (const QString& text : c.texts)
+            EXPECT_TRUE(hasText(&card, text)) << text.toStdString();
+        QStringList tooltips;
+        for (const QWidget* w : card.findChildren<QWidget*>())
+            if (!w->toolTip().isEmpty())
+                tooltips << w->toolTip();
+        EXPECT_EQ(tooltips, c.tooltips) << c.stage.name.toStdString();
+    }
+}
+
 TEST(SalesRoutes, SalesViewsHangUnderTheBoard)
 {
     routing::RouteConfig config;

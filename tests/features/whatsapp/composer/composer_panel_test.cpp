@@ -16,6 +16,7 @@
 #include "framework/state/provider_scope.h"
 #include "shared/widgets/progress_circle.h"
 #include "shared/widgets/push_button.h"
+#include "shared/media/camera_presence.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/confirm_answer.h"
 #include "support/shots.h"
@@ -410,6 +411,9 @@ TEST_F(ComposerPanelTest, PickedAndDroppedFilesAndPickerRefusals)
     type(panel, QStringLiteral("Le comparto la cotización"));
     panel->composer()->attachButton()->click();
     ASSERT_NE(sheet<AttachOptionsSheet>(), nullptr);
+    // "Cámara" only where this computer has a camera.
+    EXPECT_EQ(sheet<AttachOptionsSheet>()->option(AttachSource::camera) != nullptr, cameraPresent());
+    EXPECT_TRUE(sheet<AttachOptionsSheet>()->option(AttachSource::gallery));
     sheet<AttachOptionsSheet>()->option(AttachSource::document)->click();
     ASSERT_TRUE(waitFor([&] { return sheet<AttachmentSheet>() != nullptr; }));
     AttachmentSheet* confirm = sheet<AttachmentSheet>();
