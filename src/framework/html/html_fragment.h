@@ -25,6 +25,13 @@ enum class NodeKind { Element, Text, Comment };
 enum class Namespace { Html, Svg, MathMl };
 
 struct Node {
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // Frees the descendants without recursion: a deeply nested hostile
+    // document would overflow the stack of a recursive destructor.
+    ~Node();
+
     NodeKind kind = NodeKind::Text;
     Namespace ns = Namespace::Html;
     std::string tag;                                        // elements: the lower-case name (SVG keeps its camel case)
@@ -79,8 +86,7 @@ bool isElementName(std::string_view name);
 // '.'); an attribute of another name is neither kept nor written.
 bool isAttributeName(std::string_view name);
 
-// Frees a node and everything inside it without recursion (a deeply nested
-// hostile document would overflow the stack of a recursive destructor).
+// Frees a node and everything inside it (without recursion, as every node).
 void destroyTree(std::unique_ptr<Node> node);
 
 // Serialises one node (and its descendants) with the HTML rules.
