@@ -140,6 +140,47 @@ TEST(HtmlDelta, EmailPresetRoundTrips)
     }
 }
 
+// Opening and saving a description again and again: what the first save
+// writes reads back as itself, so nothing grows (a table or a rule inside a
+// paragraph used to leave one more empty paragraph at every save).
+TEST(HtmlDelta, SavingAgainWritesTheSameHtml)
+{
+    const QString table = QStringLiteral("<table><tbody><tr><td>a</td></tr></tbody></table>");
+    const QList<Case> cases{
+        {"a table then text", QStringLiteral("<table><tr><td>a</td></tr></table>b"),
+         QStringLiteral("<table><tr><td>a</td></tr></table><p>b</p>")},
+        {"a rule in a sentence", QStringLiteral("texto <hr> más"), QStringLiteral("<p>texto</p><hr><p>más</p>")},
+        {"a table in a sentence", QStringLiteral("<p>antes ") + table + QStringLiteral(" después</p>"),
+         QStringLiteral("<p>antes</p>") + table + QStringLiteral("<p>después</p>")},
+        {"a table in a heading", QStringLiteral("<h2>T ") + table + QStringLiteral("</h2>"),
+         QStringLiteral("<h2>T</h2>") + table},
+        {"details in a paragraph", QStringLiteral("<p>a<details><summary>s</summary>d</details></p>"),
+         QStringLiteral("<p>a</p><details><summary>s</summary>d</details>")},
+        {"paragraphs around a table", QStringLiteral("<p>x</p>") + table + QStringLiteral("<p>y</p>"),
+         QStringLiteral("<p>x</p>") + table + QStringLiteral("<p>y</p>")},
+        {"a video in a sentence stays inside", QStringLiteral(R"(<p>a <video src="v.mp4"></video> b</p>)"),
+         QStringLiteral(R"(<p>a <video src="v.mp4"></video> b</p>)")},
+        {"a table in a list item stays inside", QStringLiteral("<ul><li>a") + table + QStringLiteral("</li></ul>"),
+         QStringLiteral("<ul><li>a") + table + QStringLiteral("</li></ul>")},
+    };
+    for (const Case& c : cases) {
+        QString html = c.in;
+        for (int save = 1; save <= 4; ++save) {
+            html = RichTextEditorController(html).toHtml();
+            EXPECT_EQ(html.toStdString(), c.out.toStdString()) << c.name << ", save " << save;
+        }
+    }
+    // A line aligned in the editor that holds a rule: each run keeps the alignment.
+    Delta aligned;
+    aligned.insert(QStringLiteral("a "));
+    aligned.insertEmbed(Embed{Embed::html, QStringLiteral("<hr>")});
+    aligned.insert(QStringLiteral(" b"));
+    aligned.insert(QStringLiteral("\n"), {{attr::align, QStringLiteral("center")}});
+    const QString written = deltaToEmailHtml(aligned);
+    EXPECT_EQ(written, QStringLiteral(R"(<p style="text-align: center">a</p><hr><p style="text-align: center">b</p>)"));
+    EXPECT_EQ(RichTextEditorController(written).toHtml(), written);
+}
+
 // What the editor writes is stored by the server and shown by every other
 // client: whatever comes in (a stored description, pasted markup), what goes
 // out holds no script, handler, frame, object or embed, foreign content, and
