@@ -235,6 +235,60 @@ TEST(HtmlDelta, NothingActiveIsWrittenBack)
     EXPECT_FALSE(written.contains(QStringLiteral("onclick")));
 }
 
+// Pictures held in data: addresses are written back only when they are one
+// of the four formats the app decodes, told by their first bytes as the
+// decoder tells them, whatever the label says: read, pasted, or placed in the
+// document.
+TEST(HtmlDelta, OnlyDecodablePicturesInDataAddressesAreWritten)
+{
+    const QString png = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk"
+                                       "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    struct Row {
+        const char* name;
+        QString address;
+        bool written;
+    };
+    const Row rows[] = {
+        {"png", png, true},
+        {"jpeg", QStringLiteral("data:image/jpeg;base64,/9j/4AAQSkZJRg=="), true},
+        {"gif", QStringLiteral("data:image/gif;base64,R0lGODlhAQA="), true},
+        {"webp", QStringLiteral("data:image/webp;base64,UklGRhoAAABXRUJQVlA4TA=="), true},
+        {"label in capitals, data over lines", QStringLiteral("DATA:Image/PNG;BASE64,iVBORw0K\n GgoAAAANSUhEUg=="), true},
+        {"percent-encoded png", QStringLiteral("data:image/png,%89PNG%0D%0A%1A%0A%00"), true},
+        {"svg", QStringLiteral("data:image/svg+xml;base64,PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4="), false},
+        {"svg as text", QStringLiteral("data:image/svg+xml,%3Csvg%20onload%3Dalert(1)%3E"), false},
+        {"svg labelled png", QStringLiteral("data:image/png;base64,PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4="),
+         false},
+        {"png labelled svg", QStringLiteral("data:image/svg+xml;base64,iVBORw0KGgoAAAANSUhEUg=="), false},
+        {"bitmap", QStringLiteral("data:image/bmp;base64,Qk0eAAAAAAAAABoAAAAMAAAAAQABAAEAGAAAAP8A"), false},
+        {"no data", QStringLiteral("data:image/png;base64,"), false},
+    };
+    RichTextEditorController pasteInto(QString{});
+    RichTextEditor editor(&pasteInto, {QString(), 80, 160, false, false});
+    for (const Row& row : rows) {
+        const QString img = QStringLiteral("<p>a<img src=\"%1\"></p>").arg(row.address.toHtmlEscaped());
+        const QString prefix = row.address.left(20);
+        EXPECT_EQ(RichTextEditorController(img).toHtml().contains(prefix), row.written) << row.name << " (read)";
+        pasteInto.clear();
+        QMimeData pasted;
+        pasted.setHtml(img);
+        editor.textEdit()->setTextCursor(QTextCursor(pasteInto.document()));
+        editor.textEdit()->insertFromMimeData(&pasted);
+        EXPECT_EQ(pasteInto.toHtml().contains(prefix), row.written) << row.name << " (pasted)";
+        Delta placed;
+        placed.insertEmbed(Embed{Embed::image, row.address});
+        placed.insert(QStringLiteral("\n"));
+        EXPECT_EQ(deltaToEmailHtml(placed).contains(prefix), row.written) << row.name << " (placed)";
+        // In kept elements: a video's poster and a cell's background; an
+        // inline style holding a data: address goes whatever it holds.
+        const QString kept = QStringLiteral(R"(<video src="v.mp4" poster="%1"></video>)"
+                                            R"x(<table><tr><td background="%1" style="background: url('%1')">c</td></tr></table>)x")
+                                 .arg(row.address.toHtmlEscaped());
+        const QString keptOut = RichTextEditorController(kept).toHtml();
+        EXPECT_EQ(keptOut.count(prefix), row.written ? 2 : 0) << row.name << " (kept elements)" << keptOut.toStdString();
+    }
+}
+
 TEST(HtmlDelta, DeltaAsMaps)
 {
     const Delta delta = htmlToDelta(QStringLiteral(R"(<h1>T</h1><p><b>b</b><img src="u"></p>)"));
