@@ -125,7 +125,7 @@ constexpr int kMaxKeptDepth = 128;
 // part of it, gives its content to what holds it. Qt's text layout takes
 // about twice as long for every further level of nested tables (22 levels
 // held the window for minutes).
-constexpr int kMaxTableDepth = 6;
+constexpr int kMaxTableDepth = 5;
 
 bool endsALine(Namespace ns, std::string_view tag);
 

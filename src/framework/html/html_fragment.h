@@ -9,6 +9,11 @@
 // elements inside <svg> and <math> their namespace (and SVG names their
 // camel case), and HTML elements that end such content are HTML again. Texts are kept as UTF-8 throughout, so a
 // large newsletter is parsed and written once without conversions.
+//
+// The tree's depth is bounded as the parser builds it: markup nested deeper
+// than 1,000 levels is kept as its text only, an element nested deeper than
+// 128 levels and a table nested inside five others give their content to
+// what holds them, so no view lays out, and no walk meets, more.
 
 #include <QString>
 

@@ -91,7 +91,7 @@ TEST(HtmlDepth, DeepMarkupIsSafeThroughEveryPath)
         const html::Fragment f = html::Fragment::parse(row.html);
         const auto [depth, tables] = depthOf(f);
         EXPECT_LE(depth, 128);
-        EXPECT_LE(tables, 6);
+        EXPECT_LE(tables, 5);
         EXPECT_NE(f.textContent().find("fin"), std::string::npos) << "the text stays";
         (void)html::Fragment::parse(f.serialize()).readableText();
 
@@ -149,7 +149,7 @@ TEST(HtmlDepth, FlattenedMarkupKeepsEveryWordApart)
             const html::Fragment f = html::Fragment::parse(out);
             const auto [depth, tables] = depthOf(f);
             EXPECT_LE(depth, 128);
-            EXPECT_LE(tables, 6);
+            EXPECT_LE(tables, 5);
             const QStringList words =
                 QString::fromStdString(f.readableText()).split(QRegularExpression(QStringLiteral("\\s+")),
                                                                Qt::SkipEmptyParts);
@@ -160,10 +160,14 @@ TEST(HtmlDepth, FlattenedMarkupKeepsEveryWordApart)
             EXPECT_EQ(words, expected);
         }
     }
+    EXPECT_EQ(html::Fragment::parse(repeated(QStringLiteral("<table><tr><td>"), 5) + QStringLiteral("x")).toHtml(),
+              repeated(QStringLiteral("<table><tr><td>"), 5) + QStringLiteral("x") +
+                  repeated(QStringLiteral("</td></tr></table>"), 5))
+        << "five tables within tables are kept";
     EXPECT_EQ(html::Fragment::parse(repeated(QStringLiteral("<table><tr><td>"), 6) + QStringLiteral("x")).toHtml(),
-              repeated(QStringLiteral("<table><tr><td>"), 6) + QStringLiteral("x") +
-                  repeated(QStringLiteral("</td></tr></table>"), 6))
-        << "six tables within tables are kept";
+              repeated(QStringLiteral("<table><tr><td>"), 5) + QStringLiteral("x<br>") +
+                  repeated(QStringLiteral("</td></tr></table>"), 5))
+        << "the sixth gives its content to the cell that holds it";
 }
 
 } // namespace
