@@ -136,6 +136,19 @@ bool holdsNoText(const Node& parent, std::string_view tag)
     return namespaceOf(parent, tag) != Namespace::Html || tag == "script" || tag == "style" || tag == "template";
 }
 
+// Ends the line that `parent`'s content has reached with a <br>, unless it
+// holds nothing yet or already ends with one.
+void endLineIn(Node& parent)
+{
+    if (parent.children.empty() || parent.children.back()->isElement("br"))
+        return;
+    auto br = std::make_unique<Node>();
+    br->kind = NodeKind::Element;
+    br->tag = "br";
+    br->parent = &parent;
+    parent.children.push_back(std::move(br));
+}
+
 struct CopyStep {
     xmlNode* x = nullptr; // the node to copy, then its next siblings; null for an end of a flattened block
     Node* parent = nullptr;
@@ -159,13 +172,8 @@ void copyNodes(xmlNode* first, Node* to)
         work.pop_back();
         Node* parent = step.parent;
         if (!step.x) {
-            if (parent->children.size() > step.mark && !parent->children.back()->isElement("br")) {
-                auto br = std::make_unique<Node>();
-                br->kind = NodeKind::Element;
-                br->tag = "br";
-                br->parent = parent;
-                parent->children.push_back(std::move(br));
-            }
+            if (parent->children.size() > step.mark)
+                endLineIn(*parent);
             continue;
         }
         xmlNode* x = step.x;
@@ -192,9 +200,12 @@ void copyNodes(xmlNode* first, Node* to)
             if (tooDeep && holdsNoText(*parent, tag))
                 break;
             if (tooDeep || (html && (table || isTablePart(tag)) && tables > kMaxTableDepth)) {
-                // Flattened: the content takes the element's place.
-                if (endsALine(ns, tag))
+                // Flattened: the content takes the element's place, a block's
+                // on lines of its own.
+                if (endsALine(ns, tag)) {
+                    endLineIn(*parent);
                     work.push_back({nullptr, parent, 0, 0, parent->children.size()});
+                }
                 if (x->children)
                     work.push_back({x->children, parent, step.depth, tables, 0});
                 break;

@@ -138,13 +138,15 @@ TEST(HtmlDepth, FlattenedMarkupKeepsEveryWordApart)
          QStringLiteral("</td></tr></tbody></table>"), 12},
         {"blocks", QStringLiteral("<div><p>c%1</p>"), QStringLiteral("</div>"), 300},
         {"list items", QStringLiteral("<ul><li>c%1</li><li>"), QStringLiteral("</li></ul>"), 200},
+        {"text before tables", QStringLiteral("<table><tr><td>c%1"), QStringLiteral("</td></tr></table>"), 22},
+        {"text before blocks", QStringLiteral("<div>c%1"), QStringLiteral("</div>"), 300},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QString html;
         for (int i = 0; i < row.levels; ++i)
             html += row.open.arg(i);
-        html += QStringLiteral("end") + repeated(row.close, row.levels);
+        html += QStringLiteral(" end") + repeated(row.close, row.levels);
         for (const QString& out : {html::Fragment::parse(html).toHtml(), safeEmailHtml(html)}) {
             const html::Fragment f = html::Fragment::parse(out);
             const auto [depth, tables] = depthOf(f);
@@ -157,7 +159,7 @@ TEST(HtmlDepth, FlattenedMarkupKeepsEveryWordApart)
             for (int i = 0; i < row.levels; ++i)
                 expected << QStringLiteral("c%1").arg(i);
             expected << QStringLiteral("end");
-            EXPECT_EQ(words, expected);
+            EXPECT_EQ(words.join(u' ').toStdString(), expected.join(u' ').toStdString());
         }
     }
     EXPECT_EQ(html::Fragment::parse(repeated(QStringLiteral("<table><tr><td>"), 5) + QStringLiteral("x")).toHtml(),
