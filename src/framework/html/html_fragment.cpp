@@ -1,6 +1,7 @@
 #include "framework/html/html_fragment.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -111,42 +112,102 @@ bool isDocumentPart(std::string_view tag)
     return tag == "html" || tag == "head" || tag == "body";
 }
 
-bool insideTable(const Node* n)
-{
-    for (; n; n = n->parent)
-        if (n->kind == NodeKind::Element && n->ns == Namespace::Html && n->tag == "table")
-            return true;
-    return false;
-}
-
 const char* chars(const xmlChar* s)
 {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 
+// Elements kept nested at most this deep; deeper ones give their content to
+// what holds them. Rich-text layout spends time that grows with the square
+// of the depth, and no real document comes close to it.
+constexpr int kMaxKeptDepth = 128;
+// Tables kept nested at most this deep; a table nested deeper, and every
+// part of it, gives its content to what holds it. Qt's text layout takes
+// about twice as long for every further level of nested tables (22 levels
+// held the window for minutes).
+constexpr int kMaxTableDepth = 5;
+
+bool endsALine(Namespace ns, std::string_view tag);
+
+// Elements whose content is no text a reader sees: past the kept depth they
+// go with their content instead of leaving it as text.
+bool holdsNoText(const Node& parent, std::string_view tag)
+{
+    return namespaceOf(parent, tag) != Namespace::Html || tag == "script" || tag == "style" || tag == "template";
+}
+
+// Ends the line that `parent`'s content has reached with a <br>, unless it
+// holds nothing yet or already ends with one.
+void endLineIn(Node& parent)
+{
+    if (parent.children.empty() || parent.children.back()->isElement("br"))
+        return;
+    auto br = std::make_unique<Node>();
+    br->kind = NodeKind::Element;
+    br->tag = "br";
+    br->parent = &parent;
+    parent.children.push_back(std::move(br));
+}
+
+struct CopyStep {
+    xmlNode* x = nullptr; // the node to copy, then its next siblings; null for an end of a flattened block
+    Node* parent = nullptr;
+    int depth = 0;  // elements kept around `parent`
+    int tables = 0; // tables parsed around `parent`, kept or flattened
+    std::size_t mark = 0; // an end of a flattened block: how many children the parent had when it began
+};
+
 // Copies the parsed node `first` and its next siblings under `to`, without
-// recursion. An
-// element whose name is not one (anything but letters, digits and hyphens
-// after a first letter) is no element: its content takes its place.
+// recursion. An element whose name is not one (anything but letters, digits
+// and hyphens after a first letter) is no element: its content takes its
+// place, and so does the content of an element nested past the kept depth or
+// of a table nested past the kept table depth; such a block's content then
+// ends with a line break, so the words of two flattened blocks never run
+// together.
 void copyNodes(xmlNode* first, Node* to)
 {
-    std::vector<std::pair<xmlNode*, Node*>> work{{first, to}};
+    std::vector<CopyStep> work{{first, to, 0, 0, 0}};
     while (!work.empty()) {
-        auto [x, parent] = work.back();
+        const CopyStep step = work.back();
         work.pop_back();
-        if (!x)
+        Node* parent = step.parent;
+        if (!step.x) {
+            if (parent->children.size() > step.mark)
+                endLineIn(*parent);
             continue;
+        }
+        xmlNode* x = step.x;
         // The next sibling is copied after this node's content (document
         // order within one parent is kept because each parent's children are
         // appended one by one).
-        work.emplace_back(x->next, parent);
+        if (x->next)
+            work.push_back({x->next, parent, step.depth, step.tables, 0});
         switch (x->type) {
         case XML_ELEMENT_NODE: {
             std::string tag = lower(chars(x->name));
             const Namespace ns = namespaceOf(*parent, tag);
+            const bool html = ns == Namespace::Html;
+            const bool table = html && tag == "table";
+            const int tables = step.tables + (table ? 1 : 0);
             if (!isElementName(tag) ||
-                (ns == Namespace::Html && ((isTablePart(tag) && !insideTable(parent)) || isDocumentPart(tag)))) {
-                work.emplace_back(x->children, parent);
+                (html && ((isTablePart(tag) && step.tables == 0) || isDocumentPart(tag)))) {
+                if (x->children)
+                    work.push_back({x->children, parent, step.depth, tables, 0});
+                break;
+            }
+            const bool isVoid = html && isVoidTag(tag);
+            const bool tooDeep = step.depth >= kMaxKeptDepth && !isVoid;
+            if (tooDeep && holdsNoText(*parent, tag))
+                break;
+            if (tooDeep || (html && (table || isTablePart(tag)) && tables > kMaxTableDepth)) {
+                // Flattened: the content takes the element's place, a block's
+                // on lines of its own.
+                if (endsALine(ns, tag)) {
+                    endLineIn(*parent);
+                    work.push_back({nullptr, parent, 0, 0, parent->children.size()});
+                }
+                if (x->children)
+                    work.push_back({x->children, parent, step.depth, tables, 0});
                 break;
             }
             auto n = std::make_unique<Node>();
@@ -163,10 +224,14 @@ void copyNodes(xmlNode* first, Node* to)
             n->ns = ns;
             n->tag = ns == Namespace::Svg ? svgTagName(std::move(tag)) : std::move(tag);
             Node* raw = n.get();
-            const bool isVoid = ns == Namespace::Html && isVoidTag(raw->tag);
             parent->children.push_back(std::move(n));
             // What the parser put inside a void element follows it.
-            work.emplace_back(x->children, isVoid ? parent : raw);
+            if (x->children) {
+                if (isVoid)
+                    work.push_back({x->children, parent, step.depth, tables, 0});
+                else
+                    work.push_back({x->children, raw, step.depth + 1, tables, 0});
+            }
             break;
         }
         case XML_TEXT_NODE:
@@ -197,41 +262,29 @@ void copyNodes(xmlNode* first, Node* to)
     }
 }
 
-// An upper bound of how deeply the markup nests elements: every start tag
-// of an element that is neither void nor closed implicitly by its next
-// sibling opens a level, every end tag closes one.
-int nestingEstimate(std::string_view s)
-{
-    static const char* const flat[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                                       "param", "source", "track", "wbr", "p", "li", "dt", "dd", "tr", "td", "th",
-                                       "option", "optgroup", "tbody", "thead", "tfoot", "colgroup", "caption"};
-    int depth = 0;
-    int deepest = 0;
-    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-        if (s[i] != '<')
-            continue;
-        if (s[i + 1] == '/') {
-            depth = depth > 0 ? depth - 1 : 0;
-            continue;
-        }
-        std::size_t j = i + 1;
-        while (j < s.size() && std::isalnum(static_cast<unsigned char>(s[j])))
-            ++j;
-        if (j == i + 1)
-            continue;
-        const std::string name = lower(std::string(s.substr(i + 1, j - i - 1)));
-        if (std::any_of(std::begin(flat), std::end(flat), [&](const char* f) { return name == f; }))
-            continue;
-        deepest = std::max(deepest, ++depth);
-    }
-    return deepest;
-}
-
-// Markup nested deeper than this is not parsed as HTML: HTML parsers spend
-// time that grows with the square of the depth (a hostile message of a
-// megabyte would freeze the window for minutes), and no real message comes
-// close to it.
+// Markup the parser nests deeper than this is not read as HTML: the
+// parser's time grows with the depth for every tag it reads (a hostile
+// message of a megabyte would freeze the window for minutes), and no real
+// message comes close to it. The depth is that of the tree the parser builds,
+// measured as it builds it, whatever the tags look like.
 constexpr int kMaxNesting = 1000;
+
+// Set when the parse on this thread stopped at the depth above.
+thread_local bool parsedTooDeep = false;
+
+// The parser's start of an element, refused (and the parse stopped) when the
+// tree it builds would nest deeper than the limit; <html> and <body> hold the
+// fragment.
+void startElementWithinDepth(void* context, const xmlChar* name, const xmlChar** attributes)
+{
+    auto* parser = static_cast<htmlParserCtxtPtr>(context);
+    if (parser->nodeNr - 2 >= kMaxNesting) {
+        parsedTooDeep = true;
+        xmlStopParser(parser);
+        return;
+    }
+    xmlSAX2StartElement(context, name, attributes);
+}
 
 bool asciiLetter(char c)
 {
@@ -381,13 +434,17 @@ bool isAttributeName(std::string_view name)
 
 void destroyTree(std::unique_ptr<Node> top)
 {
-    std::vector<std::unique_ptr<Node>> pending;
-    pending.push_back(std::move(top));
+    top.reset();
+}
+
+Node::~Node()
+{
+    // The descendants are freed one by one from a list, each once its own
+    // children are on the list, so no destructor runs inside another.
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
     while (!pending.empty()) {
         std::unique_ptr<Node> n = std::move(pending.back());
         pending.pop_back();
-        if (!n)
-            continue;
         for (auto& c : n->children)
             pending.push_back(std::move(c));
         n->children.clear();
@@ -469,50 +526,46 @@ Fragment::Fragment() : root_(std::make_unique<Node>())
     root_->tag = "div";
 }
 
-Fragment::~Fragment()
+Fragment::~Fragment() = default;
+Fragment::Fragment(Fragment&&) noexcept = default;
+Fragment& Fragment::operator=(Fragment&&) noexcept = default;
+
+namespace {
+
+// Markup too deep to parse, kept as its text with the markup left out (tags
+// dropped, never interpreted), which is safe to show and cheap to make.
+Fragment textOnly(std::string_view utf8)
 {
-    destroyTree(std::move(root_));
+    Fragment f;
+    auto text = std::make_unique<Node>();
+    text->kind = NodeKind::Text;
+    text->parent = &f.root();
+    bool inTag = false;
+    for (char c : utf8) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>' && inTag)
+            inTag = false;
+        else if (!inTag)
+            text->text += c;
+    }
+    // The common character references read as what they stand for.
+    static const std::pair<std::string_view, std::string_view> refs[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", "\xC2\xA0"}, {"&amp;", "&"}};
+    for (const auto& [ref, ch] : refs)
+        for (std::size_t at = text->text.find(ref); at != std::string::npos; at = text->text.find(ref, at + ch.size()))
+            text->text.replace(at, ref.size(), ch);
+    f.root().children.push_back(std::move(text));
+    return f;
 }
 
-Fragment::Fragment(Fragment&&) noexcept = default;
-Fragment& Fragment::operator=(Fragment&& other) noexcept
-{
-    if (this != &other) {
-        destroyTree(std::move(root_));
-        root_ = std::move(other.root_);
-    }
-    return *this;
-}
+} // namespace
 
 Fragment Fragment::parse(std::string_view utf8)
 {
     Fragment f;
     if (utf8.empty())
         return f;
-    if (nestingEstimate(utf8) > kMaxNesting) {
-        // Kept as its text with the markup left out (tags dropped, never
-        // interpreted), which is safe to show and cheap to make.
-        auto text = std::make_unique<Node>();
-        text->kind = NodeKind::Text;
-        text->parent = f.root_.get();
-        bool inTag = false;
-        for (char c : utf8) {
-            if (c == '<')
-                inTag = true;
-            else if (c == '>' && inTag)
-                inTag = false;
-            else if (!inTag)
-                text->text += c;
-        }
-        // The common character references read as what they stand for.
-        static const std::pair<std::string_view, std::string_view> refs[] = {
-            {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", "\xC2\xA0"}, {"&amp;", "&"}};
-        for (const auto& [ref, ch] : refs)
-            for (std::size_t at = text->text.find(ref); at != std::string::npos; at = text->text.find(ref, at + ch.size()))
-                text->text.replace(at, ref.size(), ch);
-        f.root_->children.push_back(std::move(text));
-        return f;
-    }
     // The parser's globals are set up once, before any parse, whichever
     // thread comes first.
     static const bool parserReady = (xmlInitParser(), true);
@@ -521,10 +574,22 @@ Fragment Fragment::parse(std::string_view utf8)
     // libxml2's HTML parser, which repairs what it cannot read and never
     // stops the program over an input. NOIMPLIED and the explicit <body>
     // keep the fragment's first text out of an implied paragraph; HUGE lets
-    // it nest as deep as the limit above allows.
-    htmlDocPtr doc = htmlReadMemory(document.data(), int(document.size()), nullptr, "UTF-8",
-                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                                        HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED | XML_PARSE_HUGE);
+    // it nest as deep as the limit above allows (the parser's own limit would
+    // cut the document short, unseen) and hold texts of any length.
+    htmlParserCtxtPtr parser = htmlNewParserCtxt();
+    if (!parser)
+        return f;
+    parser->sax->startElement = startElementWithinDepth;
+    parsedTooDeep = false;
+    htmlDocPtr doc = htmlCtxtReadMemory(parser, document.data(), int(document.size()), nullptr, "UTF-8",
+                                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                            HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED |
+                                            XML_PARSE_HUGE);
+    htmlFreeParserCtxt(parser);
+    if (parsedTooDeep) {
+        xmlFreeDoc(doc);
+        return textOnly(utf8);
+    }
     if (!doc)
         return f;
     // The fragment's nodes: the body's children, and whatever the parser
@@ -653,14 +718,14 @@ std::string Fragment::textContent() const
 
 namespace {
 
-bool endsALine(const Node& n)
+bool endsALine(Namespace ns, std::string_view tag)
 {
     static constexpr std::string_view blocks[] = {
         "address", "article", "aside", "blockquote", "br", "caption", "dd", "details", "dialog", "div", "dl", "dt",
         "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr",
         "legend", "li", "main", "nav", "ol", "p", "pre", "section", "summary", "table", "tbody", "td", "tfoot", "th",
         "thead", "tr", "ul"};
-    return n.ns == Namespace::Html && std::find(std::begin(blocks), std::end(blocks), n.tag) != std::end(blocks);
+    return ns == Namespace::Html && std::find(std::begin(blocks), std::end(blocks), tag) != std::end(blocks);
 }
 
 } // namespace
@@ -686,7 +751,7 @@ std::string Fragment::readableText() const
         } else if (n->kind == NodeKind::Element) {
             if (n->ns == Namespace::Html && (n->tag == "script" || n->tag == "style" || n->tag == "template"))
                 continue;
-            const bool block = endsALine(*n);
+            const bool block = endsALine(n->ns, n->tag);
             if (block) {
                 breakLine();
                 stack.push_back(nullptr);

@@ -9,6 +9,11 @@
 // elements inside <svg> and <math> their namespace (and SVG names their
 // camel case), and HTML elements that end such content are HTML again. Texts are kept as UTF-8 throughout, so a
 // large newsletter is parsed and written once without conversions.
+//
+// The tree's depth is bounded as the parser builds it: markup nested deeper
+// than 1,000 levels is kept as its text only, an element nested deeper than
+// 128 levels and a table nested inside five others give their content to
+// what holds them, so no view lays out, and no walk meets, more.
 
 #include <QString>
 
@@ -25,6 +30,13 @@ enum class NodeKind { Element, Text, Comment };
 enum class Namespace { Html, Svg, MathMl };
 
 struct Node {
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // Frees the descendants without recursion: a deeply nested hostile
+    // document would overflow the stack of a recursive destructor.
+    ~Node();
+
     NodeKind kind = NodeKind::Text;
     Namespace ns = Namespace::Html;
     std::string tag;                                        // elements: the lower-case name (SVG keeps its camel case)
@@ -79,8 +91,7 @@ bool isElementName(std::string_view name);
 // '.'); an attribute of another name is neither kept nor written.
 bool isAttributeName(std::string_view name);
 
-// Frees a node and everything inside it without recursion (a deeply nested
-// hostile document would overflow the stack of a recursive destructor).
+// Frees a node and everything inside it (without recursion, as every node).
 void destroyTree(std::unique_ptr<Node> node);
 
 // Serialises one node (and its descendants) with the HTML rules.

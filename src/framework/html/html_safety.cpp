@@ -1,5 +1,9 @@
 #include "framework/html/html_safety.h"
 
+#include "framework/media/picture_format.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -59,6 +63,7 @@ bool unsafeStyle(const std::string& value)
     return css.contains(u'\\') || css.contains(QLatin1String("expression(")) ||
            css.contains(QLatin1String("javascript:")) || css.contains(QLatin1String("vbscript:")) ||
            css.contains(QLatin1String("@import")) || css.contains(QLatin1String("behavior:")) ||
+           css.contains(QLatin1String("data:")) ||
            css.contains(QLatin1String("-moz-binding"));
 }
 
@@ -104,12 +109,44 @@ bool isSafeLinkAddress(std::string_view utf8, bool relative)
     return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
 }
 
+namespace {
+
+// Whether a "data:" address holds a picture the app decodes: labelled PNG,
+// JPEG, GIF or WebP, and its bytes (base64 or percent-encoded) starting with
+// the signature of one of them, which is what the decoder goes by.
+bool isDecodablePictureData(std::string_view utf8)
+{
+    const std::size_t comma = utf8.find(',');
+    if (comma == std::string_view::npos)
+        return false;
+    const QString header = squeezed(utf8.substr(0, comma));
+    static const QRegularExpression label(QStringLiteral("^data:image/(png|jpeg|jpg|gif|webp)(;[^;]*)*$"));
+    if (!label.match(header).hasMatch())
+        return false;
+    // The first bytes are enough for the signature; spaces inside the data
+    // (an address wrapped over lines) are no part of it.
+    QByteArray payload;
+    for (const char c : utf8.substr(comma + 1)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f')
+            continue;
+        payload += c;
+        if (payload.size() == 64)
+            break;
+    }
+    QByteArray bytes = QByteArray::fromPercentEncoding(payload);
+    if (header.endsWith(QLatin1String(";base64")))
+        bytes = QByteArray::fromBase64(bytes);
+    return pictureFormatOf(bytes) != PictureFormat::none;
+}
+
+} // namespace
+
 bool isSafeImageAddress(std::string_view utf8)
 {
     const std::string scheme = addressScheme(utf8);
     if (scheme.empty() || scheme == "http" || scheme == "https")
         return true;
-    return scheme == "data" && squeezed(utf8).startsWith(QLatin1String("data:image/"));
+    return scheme == "data" && isDecodablePictureData(utf8);
 }
 
 bool isActiveElement(const Node& n)

@@ -22,7 +22,8 @@ std::string addressScheme(std::string_view utf8);
 bool isSafeLinkAddress(std::string_view utf8, bool relative);
 
 // A picture source that may stay: http, https, an address without a scheme
-// or a "data:image/" address (never another data: address).
+// or a data: address that holds a picture the app decodes (never an SVG nor
+// another data: address).
 bool isSafeImageAddress(std::string_view utf8);
 
 // An element that goes with its content wherever markup of others is kept:
@@ -33,7 +34,8 @@ bool isActiveElement(const Node& node);
 // Removes in place, under `root`, everything that could run or embed: script,
 // style, frames, object, embed, applet, raw-text and template elements,
 // document metadata, all SVG and MathML with their content, and comments; event handlers, and address attributes that fail the checks
-// above; inline styles that evaluate or escape. What is left is inert.
+// above; inline styles that evaluate, escape or hold a data: address. What
+// is left is inert.
 void removeActiveContent(Node& root);
 
 } // namespace qm::html

@@ -1,5 +1,7 @@
 #include "framework/richtext/delta.h"
 
+#include <QRegularExpression>
+
 namespace qm::richtext {
 
 void Delta::insert(const QString& text, const QVariantMap& attributes)
@@ -69,6 +71,15 @@ Delta Delta::fromList(const QVariantList& list)
         }
     }
     return out;
+}
+
+QString Embed::keptTag() const
+{
+    if (type != html)
+        return {};
+    static const QRegularExpression tag(QStringLiteral("^\\s*<([a-zA-Z][a-zA-Z0-9-]*)"));
+    const auto match = tag.match(value);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
 QList<DeltaLine> splitLines(const Delta& delta)

@@ -45,6 +45,10 @@ struct Embed {
     QString type;
     QString value;
 
+    // A kept element's name in lower case ("table", "audio"); empty for a
+    // picture or markup that starts with no element.
+    QString keptTag() const;
+
     bool operator==(const Embed&) const = default;
 };
 

@@ -110,6 +110,71 @@ QString alignStyle(const DeltaLine& line)
     return QStringLiteral(" style=\"text-align: %1\"").arg(escapeAttribute(align));
 }
 
+// Whether the parser ends an element named `tag` (a paragraph or a heading)
+// before this piece: a kept table, and, in a paragraph, a rule or a details
+// element too.
+bool endsTextBlock(const DeltaOp& piece, const QString& tag)
+{
+    if (piece.isText())
+        return false;
+    const QString kept = piece.embed().keptTag();
+    return kept == QLatin1String("table") ||
+           (tag == QLatin1String("p") && (kept == QLatin1String("hr") || kept == QLatin1String("details")));
+}
+
+// A run of a line's pieces without the blanks at its ends, which a reader
+// drops at the start and the end of a line.
+QList<DeltaOp> trimmedRun(QList<DeltaOp> run)
+{
+    while (!run.isEmpty() && run.first().isText()) {
+        QString& text = std::get<QString>(run.first().insert);
+        while (text.startsWith(QLatin1Char(' ')))
+            text.remove(0, 1);
+        if (!text.isEmpty())
+            break;
+        run.removeFirst();
+    }
+    while (!run.isEmpty() && run.last().isText()) {
+        QString& text = std::get<QString>(run.last().insert);
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        if (!text.isEmpty())
+            break;
+        run.removeLast();
+    }
+    return run;
+}
+
+// A paragraph or a heading. A kept element the parser would end it before
+// stands between the runs of the line's other pieces, each run an element of
+// its own: inside, it would read back as two lines around an empty one, one
+// more empty line at every save.
+QString textBlockHtml(const DeltaLine& line, const QString& tag)
+{
+    const QString open = QLatin1Char('<') + tag + alignStyle(line) + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + tag + QLatin1Char('>');
+    const auto ends = [&](const DeltaOp& piece) { return endsTextBlock(piece, tag); };
+    if (std::none_of(line.pieces.begin(), line.pieces.end(), ends))
+        return open + lineContent(line) + close;
+    QString out;
+    QList<DeltaOp> run;
+    const auto writeRun = [&] {
+        if (const QList<DeltaOp> trimmed = trimmedRun(std::move(run)); !trimmed.isEmpty())
+            out += open + piecesHtml(DeltaLine{trimmed, {}}) + close;
+        run.clear();
+    };
+    for (const DeltaOp& piece : line.pieces) {
+        if (!ends(piece)) {
+            run << piece;
+            continue;
+        }
+        writeRun();
+        out += inertHtml(piece.embed().value);
+    }
+    writeRun();
+    return out;
+}
+
 // The family of lists a line's item belongs to: items of one family share a list element.
 QString listFamily(const DeltaLine& line)
 {
@@ -222,13 +287,11 @@ QString deltaToEmailHtml(const Delta& delta)
         }
         const int header = a.value(attr::header).toInt();
         if (header >= 1 && header <= 6) {
-            const QString tag = QStringLiteral("h%1").arg(header);
-            out += QLatin1Char('<') + tag + alignStyle(line) + QLatin1Char('>') + lineContent(line) + QStringLiteral("</")
-                 + tag + QLatin1Char('>');
+            out += textBlockHtml(line, QStringLiteral("h%1").arg(header));
         } else if (onlyKeptElement(line)) {
             out += inertHtml(line.pieces.first().embed().value);
         } else {
-            out += QStringLiteral("<p") + alignStyle(line) + QLatin1Char('>') + lineContent(line) + QStringLiteral("</p>");
+            out += textBlockHtml(line, QStringLiteral("p"));
         }
         ++i;
     }

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,10 +36,9 @@ public:
 
     static QString label(const QTextFormat& format)
     {
-        static const QRegularExpression tag(QStringLiteral("^\\s*<([a-zA-Z][a-zA-Z0-9-]*)"));
-        const QString html = format.property(kKeptHtml).toString();
-        const auto match = tag.match(html);
-        const QString name = match.hasMatch() ? match.captured(1).toLower() : QStringLiteral("html");
+        QString name = Embed{Embed::html, format.property(kKeptHtml).toString()}.keptTag();
+        if (name.isEmpty())
+            name = QStringLiteral("html");
         if (name == QLatin1String("audio"))
             return QStringLiteral("\u266A Audio");
         if (name == QLatin1String("video"))

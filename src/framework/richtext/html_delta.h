@@ -19,7 +19,10 @@
 // "border-left: 4px solid #ccc; padding-left: 16px" (one quote per run of
 // quoted lines, its list items as lists inside it; an indented item as a
 // list inside the item before it). A line that holds only a kept element is
-// written as that element alone.
+// written as that element alone; a kept table (and, in a paragraph, a rule
+// or a details element), which a parser would let end the paragraph or
+// heading around it, stands between the runs of the line's other pieces, so
+// the HTML written reads back as itself.
 
 #include "framework/richtext/delta.h"
 

@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace qm::richtext {
 
@@ -125,62 +127,97 @@ public:
         return std::move(out_);
     }
 
+    // Walks the children of `node` in document order with an explicit stack
+    // (markup written by others may nest deeply).
     void walkChildren(const Node& node, const QVariantMap& inline_, const QVariantMap& block, bool pre)
     {
-        for (const auto& child : node.children)
-            walk(*child, inline_, block, pre);
+        std::vector<Frame> stack;
+        stack.push_back(Frame{&node, inline_, block, pre});
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next < top.node->children.size()) {
+                const Node& child = *top.node->children[top.next++];
+                if (std::optional<Frame> inner = enter(child, top))
+                    stack.push_back(std::move(*inner)); // `top` is not used after this
+                continue;
+            }
+            const Frame done = std::move(top);
+            stack.pop_back();
+            if (done.isBlock)
+                leaveBlock(done);
+        }
     }
 
 private:
-    void walk(const Node& node, const QVariantMap& inline_, const QVariantMap& block, bool pre)
+    // An element being walked: what its content is written with, and, for a
+    // block, what its end restores and decides.
+    struct Frame {
+        Frame(const Node* n, QVariantMap i, QVariantMap b, bool p)
+            : node(n), inline_(std::move(i)), block(std::move(b)), pre(p)
+        {
+        }
+        const Node* node = nullptr;
+        QVariantMap inline_;
+        QVariantMap block;
+        bool pre = false;
+        std::size_t next = 0; // the next child to walk
+        bool isBlock = false;
+        QString tag;
+        QString savedList; // the enclosing list's kind, back once a nested list ends
+        qsizetype linesBefore = 0;
+    };
+
+    // Writes what `node` is on its own; the frame its children are walked
+    // in, when they are.
+    std::optional<Frame> enter(const Node& node, const Frame& outer)
     {
         if (node.kind == NodeKind::Text) {
-            text(qs(node.text), inline_, block, pre);
-            return;
+            text(qs(node.text), outer.inline_, outer.block, outer.pre);
+            return std::nullopt;
         }
         if (node.kind != NodeKind::Element)
-            return;
+            return std::nullopt;
         const QString tag = qs(node.tag);
         if (droppedTags().contains(tag))
-            return;
+            return std::nullopt;
         if (keptTags().contains(tag)) {
             std::string markup;
             html::serializeNode(node, markup);
             pieces_.append(DeltaOp{Embed{Embed::html, qs(markup)}, {}});
-            return;
+            return std::nullopt;
         }
         if (tag == QLatin1String("br")) {
-            endLine(block);
-            return;
+            endLine(outer.block);
+            return std::nullopt;
         }
         if (tag == QLatin1String("img")) {
             const QString src = attrOf(node, "src").trimmed();
             if (!src.isEmpty())
-                pieces_.append(DeltaOp{Embed{Embed::image, src}, linkOnly(inline_)});
-            return;
+                pieces_.append(DeltaOp{Embed{Embed::image, src}, linkOnly(outer.inline_)});
+            return std::nullopt;
         }
-        if (blockTags().contains(tag)) {
-            walkBlock(node, tag, inline_, block, pre);
-            return;
-        }
-        walkChildren(node, inlineFor(node, tag, inline_, pre), block, pre);
+        if (blockTags().contains(tag))
+            return enterBlock(node, tag, outer);
+        return Frame{&node, inlineFor(node, tag, outer.inline_, outer.pre), outer.block, outer.pre};
     }
 
-    void walkBlock(const Node& node, const QString& tag, const QVariantMap& inline_, const QVariantMap& outer, bool pre)
+    Frame enterBlock(const Node& node, const QString& tag, const Frame& outer)
     {
         // What came before belongs to the enclosing block.
         if (!pieces_.isEmpty())
-            endLine(outer);
-        QVariantMap block = outer;
-        QVariantMap inner = inlineFor(node, tag, inline_, pre);
-        const QString savedList = listKind_; // the enclosing list's kind, back once a nested list ends
+            endLine(outer.block);
+        Frame f{&node, inlineFor(node, tag, outer.inline_, outer.pre), outer.block, outer.pre};
+        f.isBlock = true;
+        f.tag = tag;
+        f.savedList = listKind_;
+        QVariantMap& block = f.block;
         if (tag.size() == 2 && tag.at(0) == QLatin1Char('h') && tag.at(1).isDigit())
             block.insert(attr::header, tag.at(1).digitValue());
         else if (tag == QLatin1String("blockquote"))
             block.insert(attr::blockquote, true);
         else if (tag == QLatin1String("pre")) {
             block.insert(attr::codeBlock, true);
-            pre = true;
+            f.pre = true;
         } else if (tag == QLatin1String("ol")) {
             listKind_ = QStringLiteral("ordered");
             ++listDepth_;
@@ -198,17 +235,20 @@ private:
         }
         if (const QString align = alignOf(node); !align.isEmpty())
             block.insert(attr::align, align);
+        f.linesBefore = lines_;
+        return f;
+    }
 
-        const qsizetype linesBefore = lines_;
-        walkChildren(node, inner, block, pre);
-        if (tag == QLatin1String("ol") || tag == QLatin1String("ul")) {
-            listKind_ = savedList;
+    void leaveBlock(const Frame& f)
+    {
+        if (f.tag == QLatin1String("ol") || f.tag == QLatin1String("ul")) {
+            listKind_ = f.savedList;
             --listDepth_;
         }
         if (!pieces_.isEmpty())
-            endLine(block);
-        else if (lines_ == linesBefore && lineTags().contains(tag))
-            endLine(block);
+            endLine(f.block);
+        else if (lines_ == f.linesBefore && lineTags().contains(f.tag))
+            endLine(f.block);
     }
 
     // The list kind of an item: its own check state, a check box inside it,

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace qm::richtext {
 
@@ -101,29 +102,36 @@ bool isSkipped(const Node& node)
     return std::any_of(std::begin(skipped), std::end(skipped), [&](const char* t) { return node.tag == t; });
 }
 
-// Walks `parent`'s children depth first; whether any text was replaced.
-bool linkifyChildren(Node& parent)
+// Replaces the texts under `root` that hold addresses, walking with an
+// explicit stack (markup written by others may nest deeply); whether any
+// text was replaced.
+bool linkifyTree(Node& root)
 {
     bool changed = false;
-    // The children are gathered anew in one pass (replacing each linked
-    // text in place would move every later sibling once per text).
-    std::vector<std::unique_ptr<Node>> kept;
-    kept.reserve(parent.children.size());
-    for (auto& child : parent.children) {
-        if (child->kind == NodeKind::Element && !isSkipped(*child))
-            changed = linkifyChildren(*child) || changed;
-        if (child->kind == NodeKind::Text) {
-            auto pieces = linkedPieces(QString::fromStdString(child->text), &parent);
-            if (!pieces.empty()) {
-                for (auto& piece : pieces)
-                    kept.push_back(std::move(piece));
-                changed = true;
-                continue;
+    std::vector<Node*> pending{&root};
+    while (!pending.empty()) {
+        Node& parent = *pending.back();
+        pending.pop_back();
+        // The children are gathered anew in one pass (replacing each linked
+        // text in place would move every later sibling once per text).
+        std::vector<std::unique_ptr<Node>> kept;
+        kept.reserve(parent.children.size());
+        for (auto& child : parent.children) {
+            if (child->kind == NodeKind::Element && !isSkipped(*child))
+                pending.push_back(child.get());
+            if (child->kind == NodeKind::Text) {
+                auto pieces = linkedPieces(QString::fromStdString(child->text), &parent);
+                if (!pieces.empty()) {
+                    for (auto& piece : pieces)
+                        kept.push_back(std::move(piece));
+                    changed = true;
+                    continue;
+                }
             }
+            kept.push_back(std::move(child));
         }
-        kept.push_back(std::move(child));
+        parent.children = std::move(kept);
     }
-    parent.children = std::move(kept);
     return changed;
 }
 
@@ -136,7 +144,7 @@ QString linkifyHtml(const QString& html)
     if (!addressPattern().match(html).hasMatch())
         return html;
     html::Fragment fragment = html::Fragment::parse(html);
-    if (!linkifyChildren(fragment.root()))
+    if (!linkifyTree(fragment.root()))
         return html;
     return fragment.toHtml();
 }

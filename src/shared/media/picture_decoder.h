@@ -6,20 +6,17 @@
 // (SVG above all, which can name local files and network shares) is refused;
 // no format is ever guessed from the content or a file name.
 
+#include "framework/media/picture_format.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 
 namespace qm {
 
-enum class PictureFormat { none, png, jpeg, gif, webp };
-
 // The "Accept" header of every request for a picture: the four formats the
 // decoder reads.
 inline constexpr const char* pictureAccept = "image/png, image/jpeg, image/gif, image/webp";
-
-// The format the bytes announce by their signature; none for anything else.
-PictureFormat pictureFormatOf(const QByteArray& bytes);
 
 struct PictureDecodeOptions {
     // When valid, a picture larger than this box is read scaled down to fit

@@ -140,6 +140,47 @@ TEST(HtmlDelta, EmailPresetRoundTrips)
     }
 }
 
+// Opening and saving a description again and again: what the first save
+// writes reads back as itself, so nothing grows (a table or a rule inside a
+// paragraph used to leave one more empty paragraph at every save).
+TEST(HtmlDelta, SavingAgainWritesTheSameHtml)
+{
+    const QString table = QStringLiteral("<table><tbody><tr><td>a</td></tr></tbody></table>");
+    const QList<Case> cases{
+        {"a table then text", QStringLiteral("<table><tr><td>a</td></tr></table>b"),
+         QStringLiteral("<table><tr><td>a</td></tr></table><p>b</p>")},
+        {"a rule in a sentence", QStringLiteral("texto <hr> más"), QStringLiteral("<p>texto</p><hr><p>más</p>")},
+        {"a table in a sentence", QStringLiteral("<p>antes ") + table + QStringLiteral(" después</p>"),
+         QStringLiteral("<p>antes</p>") + table + QStringLiteral("<p>después</p>")},
+        {"a table in a heading", QStringLiteral("<h2>T ") + table + QStringLiteral("</h2>"),
+         QStringLiteral("<h2>T</h2>") + table},
+        {"details in a paragraph", QStringLiteral("<p>a<details><summary>s</summary>d</details></p>"),
+         QStringLiteral("<p>a</p><details><summary>s</summary>d</details>")},
+        {"paragraphs around a table", QStringLiteral("<p>x</p>") + table + QStringLiteral("<p>y</p>"),
+         QStringLiteral("<p>x</p>") + table + QStringLiteral("<p>y</p>")},
+        {"a video in a sentence stays inside", QStringLiteral(R"(<p>a <video src="v.mp4"></video> b</p>)"),
+         QStringLiteral(R"(<p>a <video src="v.mp4"></video> b</p>)")},
+        {"a table in a list item stays inside", QStringLiteral("<ul><li>a") + table + QStringLiteral("</li></ul>"),
+         QStringLiteral("<ul><li>a") + table + QStringLiteral("</li></ul>")},
+    };
+    for (const Case& c : cases) {
+        QString html = c.in;
+        for (int save = 1; save <= 4; ++save) {
+            html = RichTextEditorController(html).toHtml();
+            EXPECT_EQ(html.toStdString(), c.out.toStdString()) << c.name << ", save " << save;
+        }
+    }
+    // A line aligned in the editor that holds a rule: each run keeps the alignment.
+    Delta aligned;
+    aligned.insert(QStringLiteral("a "));
+    aligned.insertEmbed(Embed{Embed::html, QStringLiteral("<hr>")});
+    aligned.insert(QStringLiteral(" b"));
+    aligned.insert(QStringLiteral("\n"), {{attr::align, QStringLiteral("center")}});
+    const QString written = deltaToEmailHtml(aligned);
+    EXPECT_EQ(written, QStringLiteral(R"(<p style="text-align: center">a</p><hr><p style="text-align: center">b</p>)"));
+    EXPECT_EQ(RichTextEditorController(written).toHtml(), written);
+}
+
 // What the editor writes is stored by the server and shown by every other
 // client: whatever comes in (a stored description, pasted markup), what goes
 // out holds no script, handler, frame, object or embed, foreign content, and
@@ -192,6 +233,60 @@ TEST(HtmlDelta, NothingActiveIsWrittenBack)
     EXPECT_TRUE(written.startsWith(QStringLiteral("<table>")) && written.contains(QStringLiteral("<td>t</td>")))
         << written.toStdString();
     EXPECT_FALSE(written.contains(QStringLiteral("onclick")));
+}
+
+// Pictures held in data: addresses are written back only when they are one
+// of the four formats the app decodes, told by their first bytes as the
+// decoder tells them, whatever the label says: read, pasted, or placed in the
+// document.
+TEST(HtmlDelta, OnlyDecodablePicturesInDataAddressesAreWritten)
+{
+    const QString png = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk"
+                                       "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    struct Row {
+        const char* name;
+        QString address;
+        bool written;
+    };
+    const Row rows[] = {
+        {"png", png, true},
+        {"jpeg", QStringLiteral("data:image/jpeg;base64,/9j/4AAQSkZJRg=="), true},
+        {"gif", QStringLiteral("data:image/gif;base64,R0lGODlhAQA="), true},
+        {"webp", QStringLiteral("data:image/webp;base64,UklGRhoAAABXRUJQVlA4TA=="), true},
+        {"label in capitals, data over lines", QStringLiteral("DATA:Image/PNG;BASE64,iVBORw0K\n GgoAAAANSUhEUg=="), true},
+        {"percent-encoded png", QStringLiteral("data:image/png,%89PNG%0D%0A%1A%0A%00"), true},
+        {"svg", QStringLiteral("data:image/svg+xml;base64,PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4="), false},
+        {"svg as text", QStringLiteral("data:image/svg+xml,%3Csvg%20onload%3Dalert(1)%3E"), false},
+        {"svg labelled png", QStringLiteral("data:image/png;base64,PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4="),
+         false},
+        {"png labelled svg", QStringLiteral("data:image/svg+xml;base64,iVBORw0KGgoAAAANSUhEUg=="), false},
+        {"bitmap", QStringLiteral("data:image/bmp;base64,Qk0eAAAAAAAAABoAAAAMAAAAAQABAAEAGAAAAP8A"), false},
+        {"no data", QStringLiteral("data:image/png;base64,"), false},
+    };
+    RichTextEditorController pasteInto(QString{});
+    RichTextEditor editor(&pasteInto, {QString(), 80, 160, false, false});
+    for (const Row& row : rows) {
+        const QString img = QStringLiteral("<p>a<img src=\"%1\"></p>").arg(row.address.toHtmlEscaped());
+        const QString prefix = row.address.left(20);
+        EXPECT_EQ(RichTextEditorController(img).toHtml().contains(prefix), row.written) << row.name << " (read)";
+        pasteInto.clear();
+        QMimeData pasted;
+        pasted.setHtml(img);
+        editor.textEdit()->setTextCursor(QTextCursor(pasteInto.document()));
+        editor.textEdit()->insertFromMimeData(&pasted);
+        EXPECT_EQ(pasteInto.toHtml().contains(prefix), row.written) << row.name << " (pasted)";
+        Delta placed;
+        placed.insertEmbed(Embed{Embed::image, row.address});
+        placed.insert(QStringLiteral("\n"));
+        EXPECT_EQ(deltaToEmailHtml(placed).contains(prefix), row.written) << row.name << " (placed)";
+        // In kept elements: a video's poster and a cell's background; an
+        // inline style holding a data: address goes whatever it holds.
+        const QString kept = QStringLiteral(R"(<video src="v.mp4" poster="%1"></video>)"
+                                            R"x(<table><tr><td background="%1" style="background: url('%1')">c</td></tr></table>)x")
+                                 .arg(row.address.toHtmlEscaped());
+        const QString keptOut = RichTextEditorController(kept).toHtml();
+        EXPECT_EQ(keptOut.count(prefix), row.written ? 2 : 0) << row.name << " (kept elements)" << keptOut.toStdString();
+    }
 }
 
 TEST(HtmlDelta, DeltaAsMaps)
