@@ -194,7 +194,7 @@ qreal CardListView::estimatedHeight()
 {
     if (measuredCount_ == 0 && !cards_.empty() && canLayOut())
         measureEntry(cards_.front());
-    // A hidden list only keeps the cards in order until it shows.
+    // Before the list has a width, the cards only keep their order.
     constexpr qreal kUnmeasured = 120;
     return measuredCount_ > 0 ? measuredSum_ / measuredCount_ : kUnmeasured;
 }

@@ -8,7 +8,7 @@
 // font or the theme changes. Until a card is laid out its height counts as
 // the mean of the heights measured so far, and the first card in view keeps
 // its place when the cards above it get their real heights. A tile whose
-// voice note plays is kept. A hidden list lays nothing out until it shows.
+// voice note plays is kept.
 // A footer widget (the add-card field) may follow the cards.
 //
 // During a card drag the list holds the insert gaps: gap k lies above card k
