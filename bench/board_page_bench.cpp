@@ -1,14 +1,18 @@
-// The board page of a 2,000-card board of 8 columns, offscreen: opening it
-// from the already read board to its first painted frame, and one card drop
-// through the notifier's optimistic change to the repainted page. The read of
-// the same answer runs in this program too, so that the two sit side by side;
-// each page benchmark also reports its time as a multiple of that read.
+// The board page of a 2,000-card board of 8 columns (and of an 8,000-card
+// one), offscreen: opening it from the already read board to its first
+// painted frame, one card drop through the notifier's optimistic change to
+// the repainted page, and a filter set to the repainted page. The raw JSON
+// parse of the same 2,000-card answer runs in this program too, so that the
+// figures sit side by side; each page benchmark also reports its time as a
+// multiple of that parse ("x_parse").
 #include "board_answer.h"
 #include "offscreen_main.h"
+#include "resident_memory.h"
 
 #include "core/api_client.h"
 #include "core/api_providers.h"
 #include "features/boards/widgets/board_column.h"
+#include "features/boards/widgets/card_list_view.h"
 #include "features/boards/state/board_detail_notifier.h"
 #include "features/boards/state/card_filter_provider.h"
 #include "features/boards/screens/board_detail_screen.h"
@@ -16,14 +20,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,27 +38,43 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const qm::Board& board2000()
+// The board of `cards` cards in 8 columns, read once.
+const qm::Board& boardOf(int cards)
 {
-    static const qm::Board board = qm::Board::fromJson(boost::json::parse(answer2000()).as_object());
-    return board;
+    static std::map<int, qm::Board> boards;
+    auto it = boards.find(cards);
+    if (it == boards.end()) {
+        const std::string bytes = cards == 2000 ? answer2000() : boardAnswer(8, cards);
+        it = boards.emplace(cards, qm::Board::fromJson(boost::json::parse(bytes).as_object())).first;
+    }
+    return it->second;
 }
 
-// The median time of reading the answer into records, in milliseconds.
+const qm::Board& board2000()
+{
+    return boardOf(2000);
+}
+
+// The median time of the raw parse of the 2,000-card answer, in milliseconds.
 double parseMs()
 {
     static const double ms = [] {
         std::vector<double> runs;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 9; ++i) {
             const auto start = Clock::now();
-            const auto value = boost::json::parse(answer2000());
-            benchmark::DoNotOptimize(qm::Board::fromJson(value.as_object()));
+            benchmark::DoNotOptimize(boost::json::parse(answer2000()));
             runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         std::sort(runs.begin(), runs.end());
         return runs[runs.size() / 2];
     }();
     return ms;
+}
+
+void reportAgainstParse(benchmark::State& state, double totalMs)
+{
+    state.counters["parse_ms"] = parseMs();
+    state.counters["x_parse"] = totalMs / double(state.iterations()) / parseMs();
 }
 
 void paintFrame(QWidget& widget)
@@ -116,16 +139,19 @@ private:
     int answered_ = 0;
 };
 
-// The board notifier holding the already read board instead of fetching it.
+// The board notifier holding an already read board instead of fetching it.
 class ReadBoardNotifier : public qm::BoardDetailNotifier {
 public:
-    ReadBoardNotifier() : BoardDetailNotifier(board2000()->id) {}
-    QCoro::Task<qm::Board> build() override { co_return board2000(); }
+    explicit ReadBoardNotifier(int cards = 2000) : BoardDetailNotifier(boardOf(cards)->id), cards_(cards) {}
+    QCoro::Task<qm::Board> build() override { co_return boardOf(cards_); }
+
+private:
+    int cards_;
 };
 
-// The routed board page of the 2,000-card board in `scope`, `width` wide,
-// with its first frames painted; none (and the benchmark skipped) when it
-// does not open.
+// The routed board page of the board in `scope`, `width` wide, with its
+// first frames painted; none (and the benchmark skipped) when it does not
+// open.
 qm::BoardDetailView* openBoardPage(qm::state::ProviderScope& scope, int width, benchmark::State& state)
 {
     scope.resize(width, 800);
@@ -140,6 +166,16 @@ qm::BoardDetailView* openBoardPage(qm::state::ProviderScope& scope, int width, b
     return screen->view();
 }
 
+// The partner of every figure: the raw JSON parse of the 2,000-card answer.
+void BM_RawJsonParse(benchmark::State& state)
+{
+    const std::string& bytes = answer2000();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(boost::json::parse(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_RawJsonParse)->Unit(benchmark::kMillisecond);
+
 void BM_ParseAndReadBoardReference(benchmark::State& state)
 {
     BM_ParseAndReadBoard(state);
@@ -148,9 +184,9 @@ BENCHMARK(BM_ParseAndReadBoardReference)->Name("BM_ParseAndReadBoard")->Unit(ben
 
 // From the read board to the first painted frame; the width picks the strip
 // (1280) or the pages (600).
-void BM_OpenBoardPage(benchmark::State& state)
+void openBoardPageOf(benchmark::State& state, int cards)
 {
-    const qm::Board& board = board2000();
+    const qm::Board& board = boardOf(cards);
     const int width = int(state.range(0));
     double total = 0;
     for (auto _ : state) {
@@ -167,10 +203,20 @@ void BM_OpenBoardPage(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["parse_ms"] = parseMs();
-    state.counters["x_parse"] = total / double(state.iterations()) / parseMs();
+    reportAgainstParse(state, total);
+}
+
+void BM_OpenBoardPage(benchmark::State& state)
+{
+    openBoardPageOf(state, 2000);
 }
 BENCHMARK(BM_OpenBoardPage)->Arg(1280)->Arg(600)->Unit(benchmark::kMillisecond);
+
+void BM_OpenBoardPage8000(benchmark::State& state)
+{
+    openBoardPageOf(state, 8000);
+}
+BENCHMARK(BM_OpenBoardPage8000)->Arg(1280)->Unit(benchmark::kMillisecond);
 
 // Counts the widgets painted, to show how much of the page a move repaints.
 class PaintCounter : public QObject {
@@ -237,8 +283,7 @@ void BM_DropCardToRepaint(benchmark::State& state)
             state.ResumeTiming();
         }
         qApp->removeEventFilter(&counter);
-        state.counters["parse_ms"] = parseMs();
-        state.counters["x_parse"] = total / double(state.iterations()) / parseMs();
+        reportAgainstParse(state, total);
         state.counters["paints_per_move"] = double(counter.paints) / double(state.iterations());
         scope.setChild(nullptr);
         QCoreApplication::processEvents();
@@ -252,11 +297,11 @@ BENCHMARK(BM_DropCardToRepaint)->Arg(1280)->Arg(600)->Unit(benchmark::kMilliseco
 // repaint of what changed. The argument picks the criterion: a title that a
 // few cards match, a phone pattern, a label every card carries, and the hold
 // state that no card has (every column goes).
-void BM_FilterBoardToRepaint(benchmark::State& state)
+void filterBoardOf(benchmark::State& state, int cards)
 {
-    const QString boardId = board2000()->id;
-    qm::state::Container container({qm::state::overrideWith(qm::boardDetailProvider(boardId),
-                                                            [] { return std::make_unique<ReadBoardNotifier>(); })});
+    const QString boardId = boardOf(cards)->id;
+    qm::state::Container container({qm::state::overrideWith(
+        qm::boardDetailProvider(boardId), [cards] { return std::make_unique<ReadBoardNotifier>(cards); })});
     qm::state::ProviderScope scope(&container);
     qm::BoardDetailView* view = openBoardPage(scope, 1280, state);
     if (!view)
@@ -294,13 +339,50 @@ void BM_FilterBoardToRepaint(benchmark::State& state)
             QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["parse_ms"] = parseMs();
-    state.counters["x_parse"] = total / double(state.iterations()) / parseMs();
+    reportAgainstParse(state, total);
     state.counters["paints_per_filter"] = double(counter.paints) / double(state.iterations());
     scope.setChild(nullptr);
     QCoreApplication::processEvents();
 }
+
+void BM_FilterBoardToRepaint(benchmark::State& state)
+{
+    filterBoardOf(state, 2000);
+}
 BENCHMARK(BM_FilterBoardToRepaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_FilterBoardToRepaint8000(benchmark::State& state)
+{
+    filterBoardOf(state, 8000);
+}
+BENCHMARK(BM_FilterBoardToRepaint8000)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The resident memory of the program with the 8,000-card board open and
+// every column scrolled end to end, read alone for a true figure:
+// --benchmark_filter=BM_BoardPageMemory8000.
+void BM_BoardPageMemory8000(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QString boardId = boardOf(8000)->id;
+        qm::state::Container container({qm::state::overrideWith(
+            qm::boardDetailProvider(boardId), [] { return std::make_unique<ReadBoardNotifier>(8000); })});
+        qm::state::ProviderScope scope(&container);
+        qm::BoardDetailView* view = openBoardPage(scope, 1280, state);
+        if (!view)
+            return;
+        for (const qm::BoardColumn& column : view->shownColumns()) {
+            QScrollBar* bar = view->column(column->id)->list()->verticalScrollBar();
+            for (int y = 0; y < bar->maximum(); y += 400) {
+                bar->setValue(y);
+                QCoreApplication::processEvents();
+            }
+        }
+        state.counters["resident_MB"] = residentMegabytes();
+        scope.setChild(nullptr);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BoardPageMemory8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

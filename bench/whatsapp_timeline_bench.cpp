@@ -4,6 +4,7 @@
 // frame while scrolling through it end to end, and the memory it holds.
 // Compare the first frame with BM_FoldPage5000 of whatsapp_thread_bench.
 #include "offscreen_main.h"
+#include "resident_memory.h"
 
 #include "core/models/whatsapp_message.h"
 #include "features/whatsapp/widgets/chat_timeline_model.h"
@@ -153,14 +154,7 @@ void BM_TimelineMemory5000(benchmark::State& state)
             t.view->scrollBy(400);
             t.paint();
         }
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        double residentMb = 0;
-        if (statm.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> fields = statm.readAll().split(' ');
-            if (fields.size() > 1)
-                residentMb = fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0);
-        }
-        state.counters["resident_MB"] = residentMb;
+        state.counters["resident_MB"] = residentMegabytes();
     }
 }
 BENCHMARK(BM_TimelineMemory5000)->Unit(benchmark::kMillisecond)->Iterations(1);

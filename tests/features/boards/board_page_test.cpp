@@ -1,5 +1,6 @@
 #include "app/router/app_routes.h"
 #include "features/boards/state/board_detail_notifier.h"
+#include "features/boards/state/board_moves.h"
 #include "features/boards/state/board_page_rules.h"
 #include "features/boards/screens/board_detail_screen.h"
 #include "features/boards/widgets/archive_drop_zone.h"
@@ -773,4 +774,100 @@ TEST(BoardPageFilterButton, OfferedOnlyWhenASheetOpensIt)
             EXPECT_EQ(opened, 1);
         }
     }
+}
+
+namespace {
+
+// A board of three columns of six cards, with titles that wrap, labels and
+// a due date, so that every tile has texts and icons to draw.
+Board paintedBoard()
+{
+    BoardData data;
+    data.id = QStringLiteral("b-fresh");
+    data.name = QStringLiteral("Fresh");
+    data.userRole = QStringLiteral("editor");
+    for (int c = 0; c < 3; ++c) {
+        BoardColumnData column;
+        column.id = QStringLiteral("c%1").arg(c);
+        column.name = QStringLiteral("Etapa %1").arg(c);
+        column.position = c;
+        for (int i = 0; i < 6; ++i) {
+            CardData card;
+            card.id = QStringLiteral("k%1-%2").arg(c).arg(i);
+            card.title = QStringLiteral("Clínica %1-%2: renovación del contrato anual de las sedes").arg(c).arg(i);
+            card.position = i;
+            card.columnId = column.id;
+            card.dueDate = QDateTime(QDate(2026, 1, 15), QTime(0, 0), Qt::UTC);
+            card.estimation = 4.5;
+            card.labels = {Label{QStringLiteral("l-1"), QStringLiteral("Urgente"), QStringLiteral("#e53935")}};
+            column.cards.append(Card(std::move(card)));
+        }
+        data.columns.append(BoardColumn(std::move(column)));
+    }
+    return Board(std::move(data));
+}
+
+QImage settledFrame(QWidget& view)
+{
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    }
+    return view.grab().toImage();
+}
+
+} // namespace
+
+// A page that lives through a change draws what a page opened after it
+// draws: no tile keeps a text or a colour from before, none is cut.
+TEST(BoardPageRepaint, AChangedPageLooksLikeAPageOpenedAfterTheChange)
+{
+    const Board board = paintedBoard();
+    CardFilter title;
+    title.titleQuery = QStringLiteral("Clínica 1-");
+    const Board moved = *withCardMoved(board, QStringLiteral("c0"), QStringLiteral("k0-2"), 0, QStringLiteral("c2"));
+    const QString sheetBefore = qApp->styleSheet();
+    const QPalette paletteBefore = QApplication::palette();
+    struct Case {
+        const char* change;
+        QSize before, after;
+        Board board;
+        CardFilter filter;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"a resize to the pages", {1100, 700}, {600, 700}, board, {}, false},
+        {"a resize to a shorter strip", {1100, 700}, {1000, 420}, board, {}, false},
+        {"a drop into another column", {1100, 700}, {1100, 700}, moved, {}, false},
+        {"a filter", {1100, 700}, {1100, 700}, board, title, false},
+        {"a theme change", {1100, 700}, {1100, 700}, board, {}, true},
+        {"a filter and a theme change", {1100, 700}, {1100, 700}, board, title, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        theme::ThemeController controller;
+        controller.setMode(AppThemeMode::light);
+        BoardDetailView changed(board, std::nullopt, BoardPageEnvironment{});
+        changed.resize(c.before);
+        changed.show();
+        settledFrame(changed);
+        changed.resize(c.after);
+        changed.setState(c.board, c.filter);
+        if (c.dark) {
+            controller.setMode(AppThemeMode::dark);
+            QTest::qWait(theme::ThemeController::changeFadeMs + 100);  // past the change's fade
+        }
+        const QImage after = settledFrame(changed);
+
+        BoardDetailView fresh(c.board, std::nullopt, BoardPageEnvironment{});
+        fresh.setState(c.board, c.filter);
+        fresh.resize(c.after);
+        fresh.show();
+        const QImage expected = settledFrame(fresh);
+        ASSERT_EQ(after.size(), expected.size());
+        EXPECT_TRUE(after == expected);
+    }
+    theme::setCurrentTheme(theme::appTheme());
+    QApplication::setPalette(paletteBefore);
+    qApp->setStyleSheet(sheetBefore);
 }

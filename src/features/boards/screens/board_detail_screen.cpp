@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -372,6 +373,15 @@ void BoardDetailView::setState(Board board, CardFilter filter)
 
 QList<Card> BoardDetailView::filtered(const BoardColumn& column) const
 {
+    // The cards a column passes are found once per board and filter.
+    const auto known = passing_.find(column->id);
+    if (known != passing_.end() && known->second.first.sharesDataWith(column))
+        return known->second.second;
+    return filterColumn(column);
+}
+
+QList<Card> BoardDetailView::filterColumn(const BoardColumn& column) const
+{
     if (environment_.filterCards)
         return environment_.filterCards(column->cards, filter_);
     return filterCards(column->cards, filter_, board_, managed_, boardTodayOf(board_));
@@ -401,9 +411,12 @@ void BoardDetailView::refresh()
     shown_.clear();
     int passing = 0;
     int all = 0;
+    passing_.clear();
     for (const BoardColumn& column : sortedColumns(board_)) {
         all += int(column->cards.size());
-        const int n = int(filtered(column).size());
+        QList<Card> cards = filterColumn(column);
+        const int n = int(cards.size());
+        passing_[column->id] = {column, std::move(cards)};
         passing += n;
         if (!filtering || n > 0)
             shown_.append(column);
@@ -724,14 +737,21 @@ void BoardDetailView::relayout()
 void BoardDetailView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The layout is chosen again for the new width.
-    QTimer::singleShot(0, this, [this] { relayout(); });
+    // The layout is chosen again for the new width: at once while the page
+    // is still hidden (its first size, before the columns lay their cards
+    // out), else once the resizing pauses for a turn of the event loop.
+    if (!isVisible())
+        relayout();
+    else
+        QTimer::singleShot(0, this, [this] { relayout(); });
 }
 
 void BoardDetailView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     ui::restyleAfterPaletteChange(this, event, restylePending_, [this] {
+        // A board without a colour of its own takes the theme's.
+        refresh();
         if (laidOut_)
             relayout();
     });
@@ -751,6 +771,11 @@ bool BoardDetailView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && pageByWheel(static_cast<QWheelEvent*>(event)))
         return true;
+    // The bars above the columns came or went (the filter bar, the archived
+    // matches): the columns take the strip's new height.
+    if (event->type() == QEvent::Resize && watched == strip_->viewport() && laidOut_ && isVisible()
+        && static_cast<QResizeEvent*>(event)->oldSize().height() != strip_->viewport()->height())
+        QTimer::singleShot(0, this, [this] { relayout(); });
     return QWidget::eventFilter(watched, event);
 }
 

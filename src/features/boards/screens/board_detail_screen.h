@@ -177,6 +177,7 @@ private:
     int nearestPage() const;
     void placePager(int value);
     QList<Card> filtered(const BoardColumn& column) const;
+    QList<Card> filterColumn(const BoardColumn& column) const;
     void readManagedIds();
     int pageStride() const;
     void settlePage();
@@ -188,6 +189,8 @@ private:
     ManagedCardIds managed_;
     BoardPageEnvironment environment_;
     QList<BoardColumn> shown_;
+    // The cards each column passes under filter_, found by refresh.
+    std::map<QString, std::pair<BoardColumn, QList<Card>>> passing_;
     QColor boardColor_;
     QColor foreground_;
     bool wide_ = false;

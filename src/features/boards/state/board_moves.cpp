@@ -26,7 +26,10 @@ qsizetype indexIn(const QList<Card>& cards, const QString& cardId)
 // The cards as the board shows them: by position, ties in the server's order.
 QList<Card> inShownOrder(QList<Card> cards)
 {
-    std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+    const auto byPosition = [](const Card& a, const Card& b) { return a->position < b->position; };
+    // A column is mostly in order already: one look at each card then.
+    if (!std::is_sorted(cards.cbegin(), cards.cend(), byPosition))
+        std::stable_sort(cards.begin(), cards.end(), byPosition);
     return cards;
 }
 

@@ -196,6 +196,11 @@ BoardColumnWidget::~BoardColumnWidget()
 void BoardColumnWidget::setInputs(BoardColumnInputs inputs, BoardColumnActions actions)
 {
     const bool wasDragging = inputs_.isDragging;
+    // The column paints its background and outline from these; new cards
+    // alone repaint only the header (count, total) and the dots, the tiles
+    // repainting themselves.
+    const bool sameFrame = inputs_.column.sharesDataWith(inputs.column) && inputs_.isDark == inputs.isDark
+                           && inputs_.isDragging == inputs.isDragging && inputs_.canEdit == inputs.canEdit;
     inputs_ = std::move(inputs);
     actions_ = std::move(actions);
     shown_ = inputs_.cards;
@@ -204,7 +209,7 @@ void BoardColumnWidget::setInputs(BoardColumnInputs inputs, BoardColumnActions a
     audio_->setAddresses(columnAudioUrls(shown_));
     audio_->setDark(inputs_.isDark);
     audio_->setVisible(!audio_->addresses().isEmpty());
-    rebuild();
+    rebuild(!sameFrame);
     draggingChanged(wasDragging);
 }
 
@@ -247,7 +252,7 @@ bool BoardColumnWidget::showsClosingMark() const
     return inputs_.column->closure;
 }
 
-void BoardColumnWidget::rebuild()
+void BoardColumnWidget::rebuild(bool repaintWhole)
 {
     const QColor fg = foreground();
     menuButton_->setVisible(offersMenu());
@@ -270,6 +275,8 @@ void BoardColumnWidget::rebuild()
         empty_->hide();
     }
     list_->setVisible(!empty_->isVisible());
+    // The list has its place before it lays its cards out for its width.
+    resizeEvent(nullptr);
 
     CardTileInputs base;
     base.isDark = inputs_.isDark;
@@ -311,13 +318,21 @@ void BoardColumnWidget::rebuild()
                                    : (inputs_.isDark ? QColor(Qt::white) : withAlpha(Qt::black, 0.7)));
 
     addButton_->setVisible(inputs_.canEdit && !adding_);
-    addButton_->setIcon(plusIcon(fg));
+    if (addIconColor_ != fg) {
+        addIconColor_ = fg;
+        addButton_->setIcon(plusIcon(fg));
+    }
     ui::setStyleSheetIfChanged(addButton_, QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; text-align: left; }"
                                              "QPushButton:hover { background: %2; border-radius: 6px; }")
                                   .arg(fg.name(QColor::HexArgb), withAlpha(fg, 0.08).name(QColor::HexArgb)));
     resizeEvent(nullptr);
     revealCreatedCard();
-    update();
+    if (repaintWhole) {
+        update();
+    } else {
+        update(headerRect());
+        update(bottomRect());
+    }
 }
 
 void BoardColumnWidget::expectCreatedCard(const QString& title)
@@ -534,7 +549,7 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     qreal x = pad + 2;
     const qreal mid = headerHeight / 2.0;
     if (showsClosingMark()) {
-        ui::paintIcon(p, ui::Icon::checkCircle, QRectF(x, mid - 8, 16, 16), colors.primary);
+        paintKeptIcon(p, ui::Icon::checkCircle, QRectF(x, mid - 8, 16, 16), colors.primary);
         x += 16 + 6;
     }
     // What follows the name, measured first so the name takes the rest.
@@ -556,7 +571,7 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     p.drawText(QRectF(x, 0, nameW, headerHeight), Qt::AlignVCenter | Qt::AlignLeft, name);
     x += drawnName + 6;
     if (lockTooltip()) {
-        ui::paintIcon(p, ui::Icon::lock, QRectF(x, mid - 7, 14, 14), withAlpha(fg, 0.7 * fg.alphaF()));
+        paintKeptIcon(p, ui::Icon::lock, QRectF(x, mid - 7, 14, 14), withAlpha(fg, 0.7 * fg.alphaF()));
         x += lockW;
     }
     const QColor chip = withAlpha(fg, 0.08);
@@ -571,7 +586,7 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         p.setBrush(chip);
         p.drawRoundedRect(QRectF(x, mid - 10, estW, 20), 10, 10);
-        ui::paintIcon(p, ui::Icon::hourglass, QRectF(x + 5, mid - 6, 12, 12), fg);
+        paintKeptIcon(p, ui::Icon::hourglass, QRectF(x + 5, mid - 6, 12, 12), fg);
         p.setPen(fg);
         p.drawText(QRectF(x + 18, mid - 10, estW - 22, 20), Qt::AlignVCenter | Qt::AlignLeft, *est);
     }

@@ -183,7 +183,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void rebuild();
+    void rebuild(bool repaintWhole = true);
     void setHovering(bool hovering);
     void draggingChanged(bool wasDragging);
     void startPlatformDrag(int index, QPoint grabOffset);
@@ -222,6 +222,7 @@ private:
     CardListView* list_;
     QLabel* empty_;
     QPushButton* addButton_;
+    QColor addIconColor_;
     QWidget* field_;
     QLineEdit* titleField_;
     GlyphButton* micButton_;

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace qm::boards {
@@ -70,21 +72,25 @@ int CardListView::indexOf(const QString& cardId) const
 
 void CardListView::setCards(const QList<Card>& cards, const CardTileInputs& base, const CardTileActions& actions)
 {
-    // Measured heights are kept for cards whose record did not change.
-    QHash<const CardData*, qreal> known;
+    // Measured heights and layouts are kept for cards whose record did not change.
+    struct Known {
+        qreal height;
+        SharedTileLayout layout;
+    };
+    QHash<const CardData*, Known> known;
     const bool sameLook = base.isDark == base_.isDark && base.canEdit == base_.canEdit
                           && base.canMove == base_.canMove && base.inClosingColumn == base_.inClosingColumn
-                          && base.projectsEnabled == base_.projectsEnabled && base.columns.size() == base_.columns.size();
+                          && base.projectsEnabled == base_.projectsEnabled && base.columns.size() == base_.columns.size()
+                          && base.board.hasBoard == base_.board.hasBoard
+                          && base.board.boardToday == base_.board.boardToday
+                          && base.board.salesView == base_.board.salesView;
     if (sameLook)
-        for (const Entry& e : cards_)
+        for (Entry& e : cards_)
             if (e.measured)
-                known.insert(&e.card.data(), e.height);
+                known.insert(&e.card.data(), {e.height, std::move(e.layout)});
     // Built tiles of unchanged cards keep their layout when only the list of
     // columns (for the move sheet) is new.
-    const bool sameTiles = sameLook && base.boardId == base_.boardId && base.columnId == base_.columnId
-                           && base.board.hasBoard == base_.board.hasBoard
-                           && base.board.boardToday == base_.board.boardToday
-                           && base.board.salesView == base_.board.salesView;
+    const bool sameTiles = sameLook && base.boardId == base_.boardId && base.columnId == base_.columnId;
     base_ = base;
     actions_ = actions;
     cards_.clear();
@@ -92,22 +98,27 @@ void CardListView::setCards(const QList<Card>& cards, const CardTileInputs& base
     measuredSum_ = 0;
     measuredCount_ = 0;
     for (const Card& c : cards) {
-        const auto it = known.constFind(&c.data());
-        if (it == known.cend()) {
-            cards_.push_back({c, -1, false});
+        const auto it = known.find(&c.data());
+        if (it == known.end()) {
+            cards_.push_back({c, -1, false, {}});
             continue;
         }
-        cards_.push_back({c, it.value(), true});
-        measuredSum_ += it.value();
+        cards_.push_back({c, it->height, true, std::move(it->layout)});
+        measuredSum_ += it->height;
         ++measuredCount_;
     }
     // A new set of cards keeps the open gap only when it still exists.
     if (insertIndex_ && *insertIndex_ > int(cards_.size()))
         insertIndex_.reset();
     gapAnimation_->stop();
+    // Only an open (or closing) gap needs the list's own paint; the tiles
+    // repaint themselves when their card changes.
+    bool gapShown = std::any_of(gaps_.cbegin(), gaps_.cend(), [](qreal g) { return g > 0; });
     gaps_.assign(cards_.size() + 1, 0);
-    for (size_t k = 0; k < gaps_.size(); ++k)
+    for (size_t k = 0; k < gaps_.size(); ++k) {
         gaps_[k] = gapTarget(int(k));
+        gapShown = gapShown || gaps_[k] > 0;
+    }
     // Every built tile takes its card's new record (or goes spare).
     for (auto it = active_.begin(); it != active_.end(); ++it) {
         if (sameTiles)
@@ -117,7 +128,8 @@ void CardListView::setCards(const QList<Card>& cards, const CardTileInputs& base
     }
     measure();
     arrange();
-    viewport()->update();
+    if (gapShown)
+        viewport()->update();
 }
 
 void CardListView::setColumns(const QList<BoardColumn>& columns)
@@ -142,13 +154,20 @@ void CardListView::setFooter(QWidget* footer)
     arrange();
 }
 
+bool CardListView::canLayOut() const
+{
+    return width_ > 0;
+}
+
 void CardListView::measure()
 {
     const int w = viewport()->width();
     if (w != width_) {
         width_ = w;
-        for (Entry& e : cards_)
+        for (Entry& e : cards_) {
             e.measured = false;
+            e.layout.reset();
+        }
         measuredSum_ = 0;
         measuredCount_ = 0;
     }
@@ -161,35 +180,45 @@ void CardListView::measure()
 
 void CardListView::measureEntry(Entry& e)
 {
-    e.height = layoutCardTile(inputsFor(e.card), width_).height;
+    e.layout = sharedCardTileLayout(inputsFor(e.card), width_);
+    if (e.measured)
+        measuredSum_ -= e.height;
+    else
+        ++measuredCount_;
+    e.height = e.layout->height;
     e.measured = true;
     measuredSum_ += e.height;
-    ++measuredCount_;
 }
 
 qreal CardListView::estimatedHeight()
 {
-    if (measuredCount_ == 0 && !cards_.empty())
+    if (measuredCount_ == 0 && !cards_.empty() && canLayOut())
         measureEntry(cards_.front());
-    return measuredCount_ > 0 ? measuredSum_ / measuredCount_ : 0;
+    // Before the list has a width, the cards only keep their order.
+    constexpr qreal kUnmeasured = 120;
+    return measuredCount_ > 0 ? measuredSum_ / measuredCount_ : kUnmeasured;
 }
 
 void CardListView::measureNearView()
 {
+    if (!canLayOut())
+        return;
     // Scrolling done here (and the range clamping it) is followed by the
     // caller's arrange; the nested one is skipped.
     const bool wasAdjusting = std::exchange(adjustingScroll_, true);
     for (int round = 0; round < 4; ++round) {
         const int scroll = verticalScrollBar()->value();
-        const int view = viewport()->height();
-        const int from = scroll - view, to = scroll + 2 * view;
+        const int to = scroll + viewport()->height();
         qsizetype anchor = -1;
         std::vector<size_t> pending;
-        for (size_t i = 0; i < cards_.size() && tops_[i] < to; ++i) {
+        const auto first = std::upper_bound(tops_.begin(), tops_.end(), scroll) - tops_.begin();
+        for (size_t i = size_t(std::max<qsizetype>(0, first - 1)); i < cards_.size() && tops_[i] < to; ++i) {
             const int bottom = tops_[i] + int(cards_[i].height);
+            if (bottom < scroll)
+                continue;
             if (anchor < 0 && bottom > scroll)
                 anchor = qsizetype(i);
-            if (bottom >= from && !cards_[i].measured)
+            if (!cards_[i].layout)
                 pending.push_back(i);
         }
         if (pending.empty())
@@ -206,6 +235,29 @@ void CardListView::measureNearView()
             verticalScrollBar()->setValue(scroll + tops_[size_t(anchor)] - anchorTop);
     }
     adjustingScroll_ = wasAdjusting;
+}
+
+void CardListView::dropLayouts()
+{
+    for (Entry& e : cards_) {
+        e.measured = false;
+        e.layout.reset();
+    }
+    measuredSum_ = 0;
+    measuredCount_ = 0;
+    for (BoardCardTile* tile : std::as_const(active_))
+        tile->setProperty("qm_stale", true);
+    if (std::exchange(relayoutPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            relayoutPending_ = false;
+            measure();
+            arrange();
+            viewport()->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void CardListView::place()
@@ -242,37 +294,38 @@ void CardListView::arrange()
     measureNearView();
     const int scroll = verticalScrollBar()->value();
     const int view = viewport()->height();
-    const int from = scroll - view, to = scroll + 2 * view;  // a screen above and below
+    const int to = scroll + view;
 
-    // Which cards are in range.
+    // Which cards are in view.
     QHash<QString, int> wanted;
-    const auto first = std::upper_bound(tops_.begin(), tops_.end(), from) - tops_.begin();
+    const auto first = std::upper_bound(tops_.begin(), tops_.end(), scroll) - tops_.begin();
     for (qsizetype i = std::max<qsizetype>(0, first - 1); i < qsizetype(cards_.size()) && tops_[i] < to; ++i)
-        if (tops_[i] + cards_[i].height >= from)
+        if (tops_[i] + cards_[i].height >= scroll)
             wanted.insert(cards_[i].card->id, int(i));
 
-    // Tiles whose card went out of range become spare, unless they play.
-    QHash<QString, int> index;
-    for (size_t i = 0; i < cards_.size(); ++i)
-        index.insert(cards_[i].card->id, int(i));
+    // Tiles whose card went out of view become spare, unless they play
+    // (kept where their card is).
     for (auto it = active_.begin(); it != active_.end();) {
-        const bool inList = index.contains(it.key());
-        if (!wanted.contains(it.key()) && !(inList && it.value()->isPlayingAudio())) {
-            it.value()->hide();
-            spare_.push_back(it.value());
-            it = active_.erase(it);
-        } else {
+        if (wanted.contains(it.key())) {
             ++it;
+            continue;
         }
+        const int i = it.value()->isPlayingAudio() ? indexOf(it.key()) : -1;
+        if (i >= 0) {
+            wanted.insert(it.key(), i);
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        spare_.push_back(it.value());
+        it = active_.erase(it);
     }
-    // Kept players stay where their card is.
-    for (auto it = active_.begin(); it != active_.end(); ++it)
-        if (!wanted.contains(it.key()))
-            wanted.insert(it.key(), index.value(it.key()));
 
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const int i = it.value();
-        const Entry& e = cards_[size_t(i)];
+        Entry& e = cards_[size_t(i)];
+        if (!e.layout)
+            measureEntry(e);
         BoardCardTile* tile = active_.value(it.key());
         const bool fresh = !tile;
         if (fresh) {
@@ -285,14 +338,21 @@ void CardListView::arrange()
             }
             active_.insert(it.key(), tile);
         }
-        if (fresh || tile->property("qm_stale").toBool() || !tile->card().sharesDataWith(e.card)) {
+        if (fresh || tile->property("qm_stale").toBool() || !tile->card().sharesDataWith(e.card)
+            || &tile->tileLayout() != e.layout.get()) {
             tile->setProperty("qm_stale", false);
-            tile->setInputs(inputsFor(e.card), actions_);
+            tile->setInputs(inputsFor(e.card), actions_, e.layout);
         }
         tile->setGeometry(0, tops_[size_t(i)] - scroll, width_, int(e.height));
         // The dragged card's tile stays built (it may play) but is not drawn.
         tile->setVisible(!(hidden_ && *hidden_ == it.key()));
     }
+    // Layouts of cards far from the view are let go (their heights stay).
+    const int keepFrom = scroll - 2 * view, keepTo = scroll + 3 * view;
+    for (size_t i = 0; i < cards_.size(); ++i)
+        if (cards_[i].layout && (tops_[i] + cards_[i].height < keepFrom || tops_[i] > keepTo)
+            && !active_.contains(cards_[i].card->id))
+            cards_[i].layout.reset();
     // Keep a few spares for the next scroll; let the rest go.
     while (spare_.size() > 8) {
         delete spare_.back();
@@ -476,6 +536,22 @@ void CardListView::paintEvent(QPaintEvent*)
         p.setBrush(tint);
         p.drawRoundedRect(r, 10, 10);
     }
+}
+
+void CardListView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    measure();
+    arrange();
+}
+
+void CardListView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    // Texts are shaped in the font and coloured by the theme.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::StyleChange)
+        dropLayouts();
 }
 
 void CardListView::resizeEvent(QResizeEvent* event)

@@ -1,12 +1,14 @@
 #pragma once
 
 // A column's card list that builds tile widgets only for the cards in view
-// (plus a screen's height above and below) and hands tiles that scroll out
-// to the cards that scroll in. A card's height is measured from its layout,
-// without a widget, once per width and only when the card comes near the
-// view; until then it counts as the mean of the heights measured so far, and
-// the first card in view keeps its place when the cards above it get their
-// real heights. A tile whose voice note plays is kept.
+// and hands tiles that scroll out to the cards that scroll in. A card is laid
+// out (its texts shaped) without a widget, once per width and only when it
+// comes into view; the layout is kept while the card stays near the view and
+// handed to its tile, and dropped when the card's record, the width, the
+// font or the theme changes. Until a card is laid out its height counts as
+// the mean of the heights measured so far, and the first card in view keeps
+// its place when the cards above it get their real heights. A tile whose
+// voice note plays is kept.
 // A footer widget (the add-card field) may follow the cards.
 //
 // During a card drag the list holds the insert gaps: gap k lies above card k
@@ -92,12 +94,15 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Entry {
         Card card;
         qreal height = -1;   // measured for width_, else the estimate
         bool measured = false;
+        SharedTileLayout layout;  // for width_, while the card is near the view
     };
     // Forgets the heights measured for another width; estimates the others.
     void measure();
@@ -105,6 +110,11 @@ private:
     // kept tile), keeping the first card in view where it was.
     void measureNearView();
     void measureEntry(Entry& e);
+    // Whether the list is shown with a width to lay cards out for.
+    bool canLayOut() const;
+    // Forgets every layout (the font or the theme changed) and lays the
+    // cards in view out again on the next turn of the event loop.
+    void dropLayouts();
     qreal estimatedHeight();
     void place();
     void arrange();
@@ -122,6 +132,7 @@ private:
     qreal measuredSum_ = 0;
     int measuredCount_ = 0;
     bool adjustingScroll_ = false;
+    bool relayoutPending_ = false;
     CardTileInputs base_;
     CardTileActions actions_;
     QHash<QString, BoardCardTile*> active_;

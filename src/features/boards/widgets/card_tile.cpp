@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QToolTip>
 
 #include <exception>
@@ -49,6 +50,8 @@ HoldPlayButton::HoldPlayButton(QWidget* parent) : QWidget(parent)
 
 void HoldPlayButton::setOnHold(bool onHold)
 {
+    if (onHold == onHold_ && !toolTip().isEmpty())
+        return;
     onHold_ = onHold;
     setToolTip(onHold ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     setAccessibleName(toolTip());
@@ -103,7 +106,7 @@ void HoldPlayButton::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
     if (busy_)
         return;  // the spinner turns instead
-    ui::paintIcon(p, onHold_ ? ui::Icon::playCircleOutline : ui::Icon::pauseCircleOutline, r, color);
+    paintKeptIcon(p, onHold_ ? ui::Icon::playCircleOutline : ui::Icon::pauseCircleOutline, r, color);
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(color, 0.6), 1));
         p.setBrush(Qt::NoBrush);
@@ -156,6 +159,8 @@ GlyphButton::GlyphButton(ui::Icon glyph, QString tooltip, QWidget* parent) : QWi
 
 void GlyphButton::setColor(const QColor& color)
 {
+    if (color == color_)
+        return;
     color_ = color;
     update();
 }
@@ -170,7 +175,7 @@ void GlyphButton::paintEvent(QPaintEvent*)
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
     const qreal s = std::min(width(), height()) * 0.62;
-    ui::paintIcon(p, glyph_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), color_);
+    paintKeptIcon(p, glyph_, QRectF((width() - s) / 2, (height() - s) / 2, s, s), color_);
 }
 
 void GlyphButton::mouseReleaseEvent(QMouseEvent* event)
@@ -204,6 +209,69 @@ void GlyphButton::leaveEvent(QEvent*)
 
 // ---- painting ----
 
+void paintKeptIcon(QPainter& p, ui::Icon icon, const QRectF& rect, const QColor& color)
+{
+    const QTransform world = p.worldTransform();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (world.type() > QTransform::TxTranslate || rect.isEmpty()) {
+        ui::paintIcon(p, icon, rect, color);
+        return;
+    }
+    // The icon's corner in device pixels: a whole pixel and a quarter-pixel
+    // step, so the kept picture lands where the vectors would have.
+    const QPointF corner = world.map(rect.topLeft()) * dpr;
+    QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
+    int fx = int(std::lround((corner.x() - whole.x()) * 4));
+    int fy = int(std::lround((corner.y() - whole.y()) * 4));
+    if (fx == 4) {
+        fx = 0;
+        whole.rx() += 1;
+    }
+    if (fy == 4) {
+        fy = 0;
+        whole.ry() += 1;
+    }
+    const QString key = QStringLiteral("qm-tile-icon:%1:%2x%3:%4:%5:%6,%7")
+                            .arg(int(icon))
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(color.rgba(), 0, 16)
+                            .arg(dpr)
+                            .arg(fx)
+                            .arg(fy);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image(int(std::ceil(rect.width() * dpr)) + 2, int(std::ceil(rect.height() * dpr)) + 2,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.translate(fx / 4.0, fy / 4.0);
+        ip.scale(dpr, dpr);
+        ui::paintIcon(ip, icon, QRectF(QPointF(0, 0), rect.size()), color);
+        ip.end();
+        picture = QPixmap::fromImage(std::move(image));
+        picture.setDevicePixelRatio(dpr);
+        QPixmapCache::insert(key, picture);
+    }
+    p.save();
+    p.setWorldTransform(QTransform());
+    p.drawPixmap(whole / dpr, picture);
+    p.restore();
+}
+
+namespace {
+
+// A text shaped once, drawn in `font` at the left of `r` or in its middle.
+void drawShaped(QPainter& p, const QStaticText& text, const QFont& font, const QRectF& r, bool centred)
+{
+    p.setFont(font);
+    const QSizeF size = text.size();
+    const qreal x = centred ? r.left() + (r.width() - size.width()) / 2 : r.left();
+    p.drawStaticText(QPointF(x, r.top() + (r.height() - QFontMetricsF(font).height()) / 2), text);
+}
+
+} // namespace
+
 void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& frame, bool dark, bool focused)
 {
     using Kind = TileItem::Kind;
@@ -227,7 +295,20 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
     p.drawPath(shape);
     const QPointF o = frame.topLeft();
 
-    for (const TileItem& item : layout.items) {
+    const bool shaped = layout.shaped.size() == size_t(layout.items.size())
+                        && layout.shapedLeads.size() == layout.shaped.size();
+    // Draws item `i`'s text in `r`, shaped once when the layout keeps it.
+    auto drawText = [&](qsizetype i, const QRectF& r, bool centred) {
+        const TileItem& item = layout.items[i];
+        if (shaped) {
+            drawShaped(p, layout.shaped[size_t(i)], item.font, r, centred);
+            return;
+        }
+        p.setFont(item.font);
+        p.drawText(r, centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter, item.text);
+    };
+    for (qsizetype i = 0; i < layout.items.size(); ++i) {
+        const TileItem& item = layout.items[i];
         const QRectF r = item.rect.translated(o);
         switch (item.kind) {
         case Kind::text: {
@@ -236,37 +317,40 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
                 QFont bold = item.font;
                 bold.setWeight(QFont::DemiBold);
                 const QString lead = item.text.left(item.boldPrefix);
-                p.setFont(bold);
-                p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, lead);
                 const qreal w = QFontMetricsF(bold).horizontalAdvance(lead);
-                p.setFont(item.font);
-                p.drawText(r.adjusted(w, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text.mid(item.boldPrefix));
+                if (shaped) {
+                    drawShaped(p, layout.shapedLeads[size_t(i)], bold, r, false);
+                    drawShaped(p, layout.shaped[size_t(i)], item.font, r.adjusted(w, 0, 0, 0), false);
+                } else {
+                    p.setFont(bold);
+                    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, lead);
+                    p.setFont(item.font);
+                    p.drawText(r.adjusted(w, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                               item.text.mid(item.boldPrefix));
+                }
             } else {
-                p.setFont(item.font);
-                p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, item.text);
+                drawText(i, r, false);
             }
             break;
         }
         case Kind::glyph:
-            ui::paintIcon(p, item.glyph, r, item.color);
+            paintKeptIcon(p, item.glyph, r, item.color);
             break;
         case Kind::chip:
             p.setPen(Qt::NoPen);
             p.setBrush(item.fill);
             p.drawRoundedRect(r, 4, 4);
             p.setPen(item.color);
-            p.setFont(item.font);
-            p.drawText(r, Qt::AlignCenter, item.text);
+            drawText(i, r, true);
             break;
         case Kind::pill: {
             p.setPen(Qt::NoPen);
             p.setBrush(item.fill);
             p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
             const QRectF icon(r.left() + 7, r.center().y() - 6, 12, 12);
-            ui::paintIcon(p, item.glyph, icon, item.color);
+            paintKeptIcon(p, item.glyph, icon, item.color);
             p.setPen(item.color);
-            p.setFont(item.font);
-            p.drawText(r.adjusted(7 + 12 + 4, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+            drawText(i, r.adjusted(7 + 12 + 4, 0, -6, 0), false);
             break;
         }
         case Kind::avatar:
@@ -275,8 +359,7 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
             p.setBrush(item.fill);
             p.drawEllipse(r);
             p.setPen(item.color);
-            p.setFont(item.font);
-            p.drawText(r, Qt::AlignCenter, item.text);
+            drawText(i, r, true);
             break;
         }
     }
@@ -285,7 +368,7 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
 
 // ---- BoardCardTile ----
 
-BoardCardTile::BoardCardTile(QWidget* parent) : QWidget(parent)
+BoardCardTile::BoardCardTile(QWidget* parent) : QWidget(parent), layout_(std::make_shared<const CardTileLayout>())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -293,18 +376,23 @@ BoardCardTile::BoardCardTile(QWidget* parent) : QWidget(parent)
 
 BoardCardTile::~BoardCardTile() = default;
 
-void BoardCardTile::setInputs(CardTileInputs inputs, CardTileActions actions)
+void BoardCardTile::setInputs(CardTileInputs inputs, CardTileActions actions, SharedTileLayout layout)
 {
-    const std::optional<QString> oldSource = layout_.audioSource;
+    const std::optional<QString> oldSource = layout_->audioSource;
+    const SharedTileLayout before = layout_;
     inputs_ = std::move(inputs);
     actions_ = std::move(actions);
     // Only a tile that opens its card looks clickable.
     setCursor(actions_.onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    relayout();
+    // A given layout is for the width the list is about to give the tile.
+    if (layout)
+        layout_ = std::move(layout);
+    else
+        relayout(true);
 
     const CardData& card = inputs_.card.data();
     // Hold control: a button for editors outside closing columns.
-    if (layout_.holdButton && layout_.holdIsButton) {
+    if (layout_->holdButton && layout_->holdIsButton) {
         if (!hold_)
             hold_ = new HoldPlayButton(this);
         hold_->setOnHold(card.isOnHold);
@@ -317,7 +405,7 @@ void BoardCardTile::setInputs(CardTileInputs inputs, CardTileActions actions)
     } else if (hold_) {
         delete hold_;
     }
-    if (layout_.moveButton) {
+    if (layout_->moveButton) {
         if (!move_) {
             move_ = new GlyphButton(ui::Icon::moveToColumn, QStringLiteral("Move to column"), this);
             connect(move_, &GlyphButton::clicked, this, &BoardCardTile::showMoveSheet);
@@ -327,10 +415,10 @@ void BoardCardTile::setInputs(CardTileInputs inputs, CardTileActions actions)
     } else if (move_) {
         delete move_;
     }
-    if (layout_.audioSource) {
-        if (!player_ || oldSource != layout_.audioSource) {
+    if (layout_->audioSource) {
+        if (!player_ || oldSource != layout_->audioSource) {
             delete player_;
-            player_ = new audio::InlineAudioPlayer(*layout_.audioSource, this);
+            player_ = new audio::InlineAudioPlayer(*layout_->audioSource, this);
             player_->show();
         }
     } else if (player_) {
@@ -352,23 +440,35 @@ void BoardCardTile::setInputs(CardTileInputs inputs, CardTileActions actions)
     }
     setAccessibleName(card.title);
     placeChildren();
+    // A new record that looks the same (a card renumbered by a move) is
+    // not painted again.
+    if (layout_->looksLike(*before))
+        return;
     updateGeometry();
     update();
 }
 
-void BoardCardTile::relayout()
+int BoardCardTile::layoutWidth() const
 {
-    layout_ = layoutCardTile(inputs_, width() > 0 ? width() : sizeHint().width());
+    return width() > 0 ? width() : 280;
+}
+
+void BoardCardTile::relayout(bool force)
+{
+    if (force || layout_->width != layoutWidth())
+        layout_ = sharedCardTileLayout(inputs_, layoutWidth());
 }
 
 int BoardCardTile::heightForWidth(int width) const
 {
+    if (width == layout_->width)
+        return int(layout_->height);
     return int(layoutCardTile(inputs_, width).height);
 }
 
 QSize BoardCardTile::sizeHint() const
 {
-    return {280, int(layout_.height)};
+    return {280, int(layout_->height)};
 }
 
 bool BoardCardTile::isPlayingAudio() const
@@ -382,27 +482,27 @@ void BoardCardTile::placeChildren()
         if (w && r)
             w->setGeometry(r->toAlignedRect());
     };
-    place(hold_, layout_.holdButton);
-    place(move_, layout_.moveButton);
-    place(player_, layout_.audioPlayer);
+    place(hold_, layout_->holdButton);
+    place(move_, layout_->moveButton);
+    place(player_, layout_->audioPlayer);
 }
 
 void BoardCardTile::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    relayout();
+    relayout(false);
     placeChildren();
 }
 
 void BoardCardTile::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintCardTile(p, layout_, QRectF(rect()), inputs_.isDark, hasFocus());
+    paintCardTile(p, *layout_, QRectF(rect()), inputs_.isDark, hasFocus());
     // The on-hold mark of viewers and closing columns: a plain amber pause.
-    if (layout_.holdButton && !layout_.holdIsButton) {
-        const QRectF r = layout_.holdButton->adjusted(6, 6, -6, -6);
+    if (layout_->holdButton && !layout_->holdIsButton) {
+        const QRectF r = layout_->holdButton->adjusted(6, 6, -6, -6);
         p.setOpacity(0.6);
-        ui::paintIcon(p, ui::Icon::pause, r, QColor::fromRgb(tile_colors::amberIcon));
+        paintKeptIcon(p, ui::Icon::pause, r, QColor::fromRgb(tile_colors::amberIcon));
     }
 }
 
@@ -432,7 +532,7 @@ bool BoardCardTile::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        for (const TileItem& item : layout_.items) {
+        for (const TileItem& item : layout_->items) {
             if (!item.tooltip.isEmpty() && item.rect.contains(help->pos())) {
                 QToolTip::showText(help->globalPos(), item.tooltip, this, item.rect.toAlignedRect());
                 return true;
@@ -449,7 +549,7 @@ void BoardCardTile::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        relayout();
+        relayout(true);
 }
 
 void BoardCardTile::showMoveSheet()

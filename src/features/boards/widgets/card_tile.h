@@ -91,7 +91,9 @@ public:
     explicit BoardCardTile(QWidget* parent = nullptr);
     ~BoardCardTile() override;
 
-    void setInputs(CardTileInputs inputs, CardTileActions actions);
+    // `layout`, when given, is the inputs' layout at the tile's width (the
+    // list's kept one); else the tile lays the card out itself.
+    void setInputs(CardTileInputs inputs, CardTileActions actions, SharedTileLayout layout = {});
     // The board's columns changed, not their number: what the move sheet
     // offers. The tile's look does not depend on them.
     void setColumns(QList<BoardColumn> columns) { inputs_.columns = std::move(columns); }
@@ -99,7 +101,7 @@ public:
     const Card& card() const { return inputs_.card; }
 
     // The layout at the tile's current width.
-    const CardTileLayout& tileLayout() const { return layout_; }
+    const CardTileLayout& tileLayout() const { return *layout_; }
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
     QSize sizeHint() const override;
@@ -125,16 +127,24 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void relayout();
+    // Lays the card out again at the tile's width (at once when `force`,
+    // else only when the kept layout is for another width).
+    void relayout(bool force);
+    int layoutWidth() const;
     void placeChildren();
 
     CardTileInputs inputs_;
     CardTileActions actions_;
-    CardTileLayout layout_;
+    SharedTileLayout layout_;
     QPointer<HoldPlayButton> hold_;
     QPointer<GlyphButton> move_;
     QPointer<audio::InlineAudioPlayer> player_;
 };
+
+// An icon as ui::paintIcon paints it, drawn from a picture kept per icon,
+// size, colour and sub-pixel place while the painter only moves and scales
+// evenly (every tile repeats the same few icons).
+void paintKeptIcon(QPainter& painter, ui::Icon icon, const QRectF& rect, const QColor& color);
 
 // The painted content of a tile (without its children), for the tile and for
 // a drag's picture.

@@ -80,6 +80,14 @@ QList<Line> wrap(const QString& text, const QFont& font, qreal width, int maxLin
     return out;
 }
 
+QStaticText plainStaticText(const QString& text)
+{
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+    return shaped;
+}
+
 // Places boxes left to right, wrapping to a new line when one does not fit.
 struct Flow {
     qreal left, width, gap, lineGap;
@@ -188,6 +196,14 @@ const TileItem* CardTileLayout::find(const QString& role) const
     return nullptr;
 }
 
+bool CardTileLayout::looksLike(const CardTileLayout& other) const
+{
+    return items == other.items && holdButton == other.holdButton && holdIsButton == other.holdIsButton
+           && moveButton == other.moveButton && audioPlayer == other.audioPlayer
+           && audioSource == other.audioSource && height == other.height && width == other.width
+           && onHold == other.onHold;
+}
+
 QStringList CardTileLayout::texts(const QString& role) const
 {
     QStringList out;
@@ -200,6 +216,7 @@ QStringList CardTileLayout::texts(const QString& role) const
 CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDateTime& now)
 {
     CardTileLayout out;
+    out.width = width;
     const CardData& card = in.card.data();
     out.onHold = card.isOnHold;
     const qreal left = tm::padding;
@@ -406,7 +423,19 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     }
 
     out.height = std::ceil(b.y - tm::rowGap + tm::padding);
+    out.shaped.reserve(size_t(out.items.size()));
+    out.shapedLeads.reserve(size_t(out.items.size()));
+    for (const TileItem& item : std::as_const(out.items)) {
+        const bool lead = item.kind == Kind::text && item.boldPrefix > 0;
+        out.shaped.push_back(plainStaticText(lead ? item.text.mid(item.boldPrefix) : item.text));
+        out.shapedLeads.push_back(lead ? plainStaticText(item.text.left(item.boldPrefix)) : QStaticText());
+    }
     return out;
+}
+
+SharedTileLayout sharedCardTileLayout(const CardTileInputs& inputs, qreal width)
+{
+    return std::make_shared<const CardTileLayout>(layoutCardTile(inputs, width));
 }
 
 } // namespace qm::boards

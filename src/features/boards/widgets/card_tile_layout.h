@@ -13,9 +13,12 @@
 #include <QFont>
 #include <QList>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qm::boards {
 
@@ -46,6 +49,8 @@ struct TileItem {
     QString tooltip;
     // For text runs with a semi-bold lead ("Dato: ", the label of an outcome).
     int boldPrefix = 0;
+
+    bool operator==(const TileItem& other) const = default;
 };
 
 struct CardTileLayout {
@@ -56,10 +61,18 @@ struct CardTileLayout {
     std::optional<QRectF> audioPlayer;
     std::optional<QString> audioSource;
     qreal height = 0;
+    qreal width = 0;     // the width it was laid out for
     bool onHold = false;
+    // The text items' texts, shaped on their first paint and kept for the
+    // next ones: one per item (the part after a semi-bold lead), and the
+    // lead of those that have one.
+    std::vector<QStaticText> shaped;
+    std::vector<QStaticText> shapedLeads;
 
     // The first item of a role, or null.
     const TileItem* find(const QString& role) const;
+    // Whether both paint the same tile with the same children.
+    bool looksLike(const CardTileLayout& other) const;
     QStringList texts(const QString& role) const;
 };
 
@@ -73,5 +86,10 @@ inline constexpr qreal radius = 8;
 
 CardTileLayout layoutCardTile(const CardTileInputs& inputs, qreal width,
                               const QDateTime& now = QDateTime::currentDateTime());
+
+// A layout shared between a column's list (which keeps it while its card is
+// near the view) and the tile showing it.
+using SharedTileLayout = std::shared_ptr<const CardTileLayout>;
+SharedTileLayout sharedCardTileLayout(const CardTileInputs& inputs, qreal width);
 
 } // namespace qm::boards
