@@ -8,6 +8,7 @@
 #include "app/telmis_app.h"
 #include "framework/paths/app_paths.h"
 #include "framework/routing/router_view.h"
+#include "framework/ui/cross_fade.h"
 #include "shared/theme/color_scheme.h"
 #include "shared/theme/theme.h"
 #include "shared/theme/theme_mode_provider.h"
@@ -52,6 +53,13 @@ std::vector<Setting> allSettings()
 namespace {
 
 Session* theSession = nullptr;
+
+// No page change or theme change is still fading over the window: a fading
+// picture lies over what the window now shows.
+bool fadesEnded(const QWidget* window)
+{
+    return window->findChildren<ui::CrossFade*>().isEmpty();
+}
 
 QCoro::Task<bool> completed(QCoro::Task<> task)
 {
@@ -181,8 +189,8 @@ void Session::use(const Setting& setting)
         AppContainer::current()->notifier(themeModeProvider).set(setting.dark ? AppThemeMode::dark : AppThemeMode::light);
         const QColor surface = (setting.dark ? theme::appDarkTheme() : theme::appTheme()).colors.surface;
         (void)QTest::qWaitFor([&] { return QApplication::palette().color(QPalette::Window) == surface; }, 5000);
-        // The cross-fade between the two looks.
-        QTest::qWait(300);
+        // The cross-fade between the two looks has ended.
+        (void)QTest::qWaitFor([&] { return fadesEnded(&host_); }, 10000);
         dark_ = setting.dark;
     }
 }
@@ -200,6 +208,8 @@ bool Session::go(const QString& where)
 
 QImage grabWindow(QWidget* window)
 {
+    // A page or theme change still fading would blend two pictures.
+    (void)QTest::qWaitFor([&] { return fadesEnded(window); }, 10000);
     QCoreApplication::processEvents();
     QScreen* screen = window->screen();
     QImage shot = screen ? screen->grabWindow(window->winId()).toImage() : QImage();
@@ -210,6 +220,7 @@ QImage grabWindow(QWidget* window)
 
 QImage grabScreenOver(QWidget* window)
 {
+    (void)QTest::qWaitFor([&] { return fadesEnded(window); }, 10000);
     QCoreApplication::processEvents();
     QScreen* screen = window->screen();
     const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
