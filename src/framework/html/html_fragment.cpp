@@ -1,6 +1,7 @@
 #include "framework/html/html_fragment.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -426,9 +427,9 @@ void escapeInto(std::string& out, const std::string& text, bool attribute)
             ++i;
         } else if (attribute && c == '"') {
             out += "&quot;";
-        } else if (!attribute && c == '<') {
-            out += "&lt;";
-        } else if (!attribute && c == '>') {
+        } else if (c == '<') {
+            out += "&lt;"; // in an attribute too: markup is read before its tags are
+        } else if (c == '>') {
             out += "&gt;";
         } else {
             out += c;
@@ -484,35 +485,59 @@ Fragment& Fragment::operator=(Fragment&& other) noexcept
     return *this;
 }
 
-Fragment Fragment::parse(std::string_view utf8)
+namespace {
+
+// Markup kept as its text with the markup left out (tags dropped, never
+// interpreted), which is safe to show and cheap to make.
+Fragment textOnly(std::string_view utf8)
 {
     Fragment f;
-    if (utf8.empty())
-        return f;
-    if (nestingEstimate(utf8) > kMaxNesting) {
-        // Kept as its text with the markup left out (tags dropped, never
-        // interpreted), which is safe to show and cheap to make.
-        auto text = std::make_unique<Node>();
-        text->kind = NodeKind::Text;
-        text->parent = f.root_.get();
-        bool inTag = false;
-        for (char c : utf8) {
-            if (c == '<')
-                inTag = true;
-            else if (c == '>' && inTag)
-                inTag = false;
-            else if (!inTag)
-                text->text += c;
-        }
-        // The common character references read as what they stand for.
-        static const std::pair<std::string_view, std::string_view> refs[] = {
-            {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", "\xC2\xA0"}, {"&amp;", "&"}};
-        for (const auto& [ref, ch] : refs)
-            for (std::size_t at = text->text.find(ref); at != std::string::npos; at = text->text.find(ref, at + ch.size()))
-                text->text.replace(at, ref.size(), ch);
-        f.root_->children.push_back(std::move(text));
-        return f;
+    auto text = std::make_unique<Node>();
+    text->kind = NodeKind::Text;
+    text->parent = &f.root();
+    bool inTag = false;
+    for (char c : utf8) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>' && inTag)
+            inTag = false;
+        else if (!inTag)
+            text->text += c;
     }
+    // The common character references read as what they stand for.
+    static const std::pair<std::string_view, std::string_view> refs[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", "\xC2\xA0"}, {"&amp;", "&"}};
+    for (const auto& [ref, ch] : refs)
+        for (std::size_t at = text->text.find(ref); at != std::string::npos; at = text->text.find(ref, at + ch.size()))
+            text->text.replace(at, ref.size(), ch);
+    f.root().children.push_back(std::move(text));
+    return f;
+}
+
+// The parser's own nesting is bounded too, where it is built: a start tag
+// that nests deeper than the limit stops the parse. Stray end tags leave
+// elements open that the estimate above counts as closed (and make the
+// parser search its whole depth for each of them, time that grows with the
+// square of the size); the document's <html> and <body> stand above the
+// fragment.
+void startElementWithinLimit(void* context, const xmlChar* name, const xmlChar** attributes)
+{
+    auto* ctxt = static_cast<htmlParserCtxtPtr>(context);
+    xmlSAX2StartElement(context, name, attributes);
+    if (ctxt->nameNr > kMaxNesting + 2) {
+        *static_cast<bool*>(ctxt->_private) = true;
+        xmlStopParser(ctxt);
+    }
+}
+
+} // namespace
+
+Fragment Fragment::parse(std::string_view utf8)
+{
+    if (utf8.empty())
+        return Fragment();
+    if (nestingEstimate(utf8) > kMaxNesting)
+        return textOnly(utf8);
     // The parser's globals are set up once, before any parse, whichever
     // thread comes first.
     static const bool parserReady = (xmlInitParser(), true);
@@ -522,9 +547,21 @@ Fragment Fragment::parse(std::string_view utf8)
     // stops the program over an input. NOIMPLIED and the explicit <body>
     // keep the fragment's first text out of an implied paragraph; HUGE lets
     // it nest as deep as the limit above allows.
-    htmlDocPtr doc = htmlReadMemory(document.data(), int(document.size()), nullptr, "UTF-8",
-                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                                        HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED | XML_PARSE_HUGE);
+    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> ctxt(htmlNewParserCtxt(), htmlFreeParserCtxt);
+    if (!ctxt)
+        return Fragment();
+    bool tooDeep = false;
+    ctxt->_private = &tooDeep;
+    ctxt->sax->startElement = startElementWithinLimit;
+    htmlDocPtr doc = htmlCtxtReadMemory(ctxt.get(), document.data(), int(document.size()), nullptr, "UTF-8",
+                                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                            HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED |
+                                            XML_PARSE_HUGE);
+    if (tooDeep) {
+        xmlFreeDoc(doc);
+        return textOnly(utf8);
+    }
+    Fragment f;
     if (!doc)
         return f;
     // The fragment's nodes: the body's children, and whatever the parser
