@@ -144,24 +144,39 @@ std::string withoutCssComments(std::string_view value)
     return out;
 }
 
-// The text in lower case without spaces and controls: "U R L (" is "url(".
-std::string squeezedLower(std::string_view css)
+// Whether the text holds `word` (in lower case) read as a browser reads
+// CSS words here: in any case, with spaces and controls anywhere inside
+// ("U R L (" is "url(").
+bool holdsWord(std::string_view css, std::string_view word)
 {
-    std::string out;
-    out.reserve(css.size());
-    for (char c : css)
-        if (static_cast<unsigned char>(c) > 0x20)
-            out += lowerAscii(c);
-    return out;
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    for (std::size_t start = 0; start < css.size(); ++start) {
+        if (lowerAscii(css[start]) != word[0])
+            continue;
+        std::size_t at = start + 1;
+        std::size_t matched = 1;
+        while (matched < word.size() && at < css.size()) {
+            if (blank(css[at])) {
+                ++at;
+            } else if (lowerAscii(css[at]) == word[matched]) {
+                ++at;
+                ++matched;
+            } else {
+                break;
+            }
+        }
+        if (matched == word.size())
+            return true;
+    }
+    return false;
 }
 
 // Whether a declaration may load anything: a url(...) closed or not, or one
 // of the other functions that take an address.
 bool loadsAnything(std::string_view declaration)
 {
-    const std::string s = squeezedLower(declaration);
     for (std::string_view f : {"url(", "image(", "image-set(", "src("})
-        if (s.find(f) != std::string::npos)
+        if (holdsWord(declaration, f))
             return true;
     return false;
 }
@@ -177,9 +192,8 @@ std::optional<std::string> cleanStyle(const std::string& value)
     std::string css = value.find("/*") == std::string::npos ? value : withoutCssComments(value);
     if (css.find('\\') != std::string::npos)
         return std::nullopt;
-    const std::string squeezed = squeezedLower(css);
     for (std::string_view bad : {"expression(", "@import", "behavior:", "-moz-binding", "javascript:"})
-        if (squeezed.find(bad) != std::string::npos)
+        if (holdsWord(css, bad))
             return std::nullopt;
     if (!loadsAnything(css))
         return css;
@@ -224,7 +238,7 @@ void cleanAttributes(Node& n)
 std::unique_ptr<Node> decideImage(std::unique_ptr<Node> image, bool allowRemoteImages)
 {
     const std::string* srcValue = image->attr("src");
-    const std::string src(srcValue ? trimmedView(*srcValue) : std::string_view());
+    const std::string_view src = srcValue ? trimmedView(*srcValue) : std::string_view();
     if (startsWith(src, "data:image/") || (allowRemoteImages && loadable(src))) {
         cleanAttributes(*image);
         return image;
@@ -393,6 +407,7 @@ void clean(html::Fragment& parsed, Node& root, bool allowRemoteImages)
         cleanAttributes(*child);
         std::vector<std::unique_ptr<Node>> children = std::move(child->children);
         child->children.clear();
+        child->children.reserve(children.size());
         bool leftOut = false;
         std::optional<CleanTree::Placed> placed = tree.open(std::move(child), *kind, leftOut);
         pending.push_back({std::move(children), 0, placed});

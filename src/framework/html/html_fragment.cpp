@@ -153,10 +153,21 @@ void copyNodes(xmlNode* first, Node* to)
             auto n = std::make_unique<Node>();
             n->kind = NodeKind::Element;
             n->parent = parent;
+            std::size_t attributes = 0;
+            for (xmlAttr* a = x->properties; a; a = a->next)
+                ++attributes;
+            n->attrs.reserve(attributes);
             for (xmlAttr* a = x->properties; a; a = a->next) {
                 std::string name = lower(chars(a->name));
                 if (!isAttributeName(name) || n->attr(name))
                     continue;
+                // A value is one text as the parser gives it (read in place);
+                // any other is read whole.
+                const xmlNode* only = a->children;
+                if (!only || (only->type == XML_TEXT_NODE && !only->next)) {
+                    n->attrs.emplace_back(std::move(name), only ? chars(only->content) : "");
+                    continue;
+                }
                 xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(a));
                 n->attrs.emplace_back(std::move(name), chars(value));
                 xmlFree(value);
@@ -165,6 +176,12 @@ void copyNodes(xmlNode* first, Node* to)
             n->tag = ns == Namespace::Svg ? svgTagName(std::move(tag)) : std::move(tag);
             Node* raw = n.get();
             const bool isVoid = ns == Namespace::Html && isVoidTag(raw->tag);
+            if (!isVoid) {
+                std::size_t children = 0;
+                for (const xmlNode* c = x->children; c; c = c->next)
+                    ++children;
+                raw->children.reserve(children);
+            }
             parent->children.push_back(std::move(n));
             // What the parser put inside a void element follows it.
             work.emplace_back(x->children, isVoid ? parent : raw);
