@@ -4,6 +4,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <cctype>
@@ -531,18 +532,40 @@ Fragment textOnly(std::string_view utf8)
     return f;
 }
 
-// The parser's own nesting is bounded too, where it is built: a start tag
-// that nests deeper than the limit stops the parse. Stray end tags leave
-// elements open that the estimate above counts as closed (and make the
-// parser search its whole depth for each of them, time that grows with the
-// square of the size); the document's <html> and <body> stand above the
-// fragment.
+// What the parser may spend on a fragment, checked as it parses; past it
+// the parse stops and the fragment is kept as text only.
+struct ParseBounds {
+    std::size_t repairBudget = 0;
+    std::size_t repairWork = 0;
+    bool exceeded = false;
+};
+
+// The parser's own nesting is bounded where it is built: a start tag that
+// nests deeper than the limit stops the parse. Stray end tags leave elements
+// open that the estimate above counts as closed; the document's <html> and
+// <body> stand above the fragment.
 void startElementWithinLimit(void* context, const xmlChar* name, const xmlChar** attributes)
 {
     auto* ctxt = static_cast<htmlParserCtxtPtr>(context);
     xmlSAX2StartElement(context, name, attributes);
     if (ctxt->nameNr > kMaxNesting + 2) {
-        *static_cast<bool*>(ctxt->_private) = true;
+        static_cast<ParseBounds*>(ctxt->_private)->exceeded = true;
+        xmlStopParser(ctxt);
+    }
+}
+
+// An end tag that matches no open element makes the parser search every
+// element it holds open: together such searches may take a few steps per
+// byte of the markup, not time that grows with the square of its size.
+void countRepairs(void* state, xmlErrorPtr error)
+{
+    auto* bounds = static_cast<ParseBounds*>(state);
+    if (!error || error->code != XML_ERR_TAG_NAME_MISMATCH || !error->ctxt)
+        return;
+    auto* ctxt = static_cast<htmlParserCtxtPtr>(error->ctxt);
+    bounds->repairWork += std::size_t(std::max(ctxt->nameNr, 0));
+    if (bounds->repairWork > bounds->repairBudget && !bounds->exceeded) {
+        bounds->exceeded = true;
         xmlStopParser(ctxt);
     }
 }
@@ -567,14 +590,21 @@ Fragment Fragment::parse(std::string_view utf8)
     const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> ctxt(htmlNewParserCtxt(), htmlFreeParserCtxt);
     if (!ctxt)
         return Fragment();
-    bool tooDeep = false;
-    ctxt->_private = &tooDeep;
+    ParseBounds bounds;
+    bounds.repairBudget = 16 * document.size() + 65536;
+    ctxt->_private = &bounds;
     ctxt->sax->startElement = startElementWithinLimit;
+    // The parser reports each stray end tag as an error, to this thread's
+    // handler for the time of the parse.
+    const xmlStructuredErrorFunc previousHandler = xmlStructuredError;
+    void* const previousContext = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(&bounds, countRepairs);
     htmlDocPtr doc = htmlCtxtReadMemory(ctxt.get(), document.data(), int(document.size()), nullptr, "UTF-8",
                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                             HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED |
                                             XML_PARSE_HUGE);
-    if (tooDeep) {
+    xmlSetStructuredErrorFunc(previousContext, previousHandler);
+    if (bounds.exceeded) {
         xmlFreeDoc(doc);
         return textOnly(utf8);
     }

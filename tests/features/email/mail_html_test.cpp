@@ -307,9 +307,13 @@ TEST(HtmlFragment, RepairsMarkupAndSurvivesDeepNesting)
         << "implicitly closed paragraphs do not nest";
 
     // A stray end tag closes nothing: the parser nests what it leaves open,
-    // and that depth is bounded as the parser builds it. Around the bound the
-    // cleaned mail is stable too.
+    // and that depth is bounded as the parser builds it, as is the work of
+    // searching it for each stray end tag. Around the bound the cleaned mail
+    // is stable too.
     EXPECT_EQ(safeEmailHtml(QStringLiteral("<b>a</x>").repeated(3000)), QString(3000, u'a'));
+    EXPECT_EQ(safeEmailHtml(QStringLiteral("<b>a").repeated(900) + QStringLiteral("</x>").repeated(100000)),
+              QString(900, u'a'))
+        << "each stray end tag makes the parser search the whole depth: that work is bounded too";
     EXPECT_TRUE(safeEmailHtml(QStringLiteral("<b>a</x>").repeated(500)).startsWith(QStringLiteral("<b>a<b>a<b>")));
     for (const QString& unit : {QStringLiteral("<b>a</x>"), QStringLiteral("<div>a</p>"), QStringLiteral("<span>")})
         for (const int count : {998, 999, 1000, 1001, 1002}) {
