@@ -309,12 +309,11 @@ public:
         Node* node = nullptr;
         std::size_t depth = 0;
     };
-    std::optional<Placed> open(std::unique_ptr<Node> element, std::size_t kind, bool& leftOut)
+    std::optional<Placed> open(std::unique_ptr<Node> element, std::size_t kind)
     {
         while (open_.size() > 1 && rules_.ends.ends(open_.back().kind, kind))
             popTo(open_.size() - 1);
-        leftOut = rules_.isTablePart[kind] && tables_ == 0;
-        if (leftOut)
+        if (rules_.isTablePart[kind] && tables_ == 0)
             return std::nullopt;
         Node* parent = open_.back().node;
         Node* raw = element.get();
@@ -398,8 +397,7 @@ void clean(html::Fragment& parsed, Node& root, bool allowRemoteImages)
                 if (image->kind == html::NodeKind::Text) {
                     tree.text(std::move(image));
                 } else {
-                    bool leftOut = false;
-                    tree.open(std::move(image), *kind, leftOut);
+                    tree.open(std::move(image), *kind);
                 }
             }
             continue;
@@ -408,8 +406,7 @@ void clean(html::Fragment& parsed, Node& root, bool allowRemoteImages)
         std::vector<std::unique_ptr<Node>> children = std::move(child->children);
         child->children.clear();
         child->children.reserve(children.size());
-        bool leftOut = false;
-        std::optional<CleanTree::Placed> placed = tree.open(std::move(child), *kind, leftOut);
+        std::optional<CleanTree::Placed> placed = tree.open(std::move(child), *kind);
         pending.push_back({std::move(children), 0, placed});
     }
 }
