@@ -144,41 +144,28 @@ std::string withoutCssComments(std::string_view value)
     return out;
 }
 
-// Whether the text holds `word` (in lower case) read as a browser reads
-// CSS words here: in any case, with spaces and controls anywhere inside
-// ("U R L (" is "url(").
-bool holdsWord(std::string_view css, std::string_view word)
+// The text in lower case without spaces and controls, as the words below
+// are looked for ("U R L (" is "url("), written into `out`.
+std::string_view squeezedLower(std::string_view css, std::string& out)
 {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    for (std::size_t start = 0; start < css.size(); ++start) {
-        if (lowerAscii(css[start]) != word[0])
-            continue;
-        std::size_t at = start + 1;
-        std::size_t matched = 1;
-        while (matched < word.size() && at < css.size()) {
-            if (blank(css[at])) {
-                ++at;
-            } else if (lowerAscii(css[at]) == word[matched]) {
-                ++at;
-                ++matched;
-            } else {
-                break;
-            }
-        }
-        if (matched == word.size())
-            return true;
-    }
-    return false;
+    out.clear();
+    for (char c : css)
+        if (static_cast<unsigned char>(c) > 0x20)
+            out += lowerAscii(c);
+    return out;
+}
+
+bool holdsAny(std::string_view squeezed, std::initializer_list<std::string_view> words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return squeezed.find(w) != std::string_view::npos; });
 }
 
 // Whether a declaration may load anything: a url(...) closed or not, or one
 // of the other functions that take an address.
-bool loadsAnything(std::string_view declaration)
+bool loadsAnything(std::string_view declaration, std::string& scratch)
 {
-    for (std::string_view f : {"url(", "image(", "image-set(", "src("})
-        if (holdsWord(declaration, f))
-            return true;
-    return false;
+    return holdsAny(squeezedLower(declaration, scratch), {"url(", "image(", "image-set(", "src("});
 }
 
 // The inline style that may stay, or nothing. Comments go first; a value
@@ -192,10 +179,10 @@ std::optional<std::string> cleanStyle(const std::string& value)
     std::string css = value.find("/*") == std::string::npos ? value : withoutCssComments(value);
     if (css.find('\\') != std::string::npos)
         return std::nullopt;
-    for (std::string_view bad : {"expression(", "@import", "behavior:", "-moz-binding", "javascript:"})
-        if (holdsWord(css, bad))
-            return std::nullopt;
-    if (!loadsAnything(css))
+    thread_local std::string scratch;
+    if (holdsAny(squeezedLower(css, scratch), {"expression(", "@import", "behavior:", "-moz-binding", "javascript:"}))
+        return std::nullopt;
+    if (!loadsAnything(css, scratch))
         return css;
     std::string kept;
     kept.reserve(css.size());
@@ -203,7 +190,7 @@ std::optional<std::string> cleanStyle(const std::string& value)
     for (std::size_t at = 0; at <= css.size();) {
         const std::size_t end = std::min(css.find(';', at), css.size());
         const std::string_view declaration = std::string_view(css).substr(at, end - at);
-        if (!loadsAnything(declaration)) {
+        if (!loadsAnything(declaration, scratch)) {
             if (!first)
                 kept += ';';
             kept += declaration;

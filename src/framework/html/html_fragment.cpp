@@ -587,7 +587,7 @@ Fragment Fragment::parse(std::string_view utf8)
     // stops the program over an input. NOIMPLIED and the explicit <body>
     // keep the fragment's first text out of an implied paragraph; HUGE lets
     // it nest as deep as the limit above allows.
-    const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> ctxt(htmlNewParserCtxt(), htmlFreeParserCtxt);
+    std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> ctxt(htmlNewParserCtxt(), htmlFreeParserCtxt);
     if (!ctxt)
         return Fragment();
     ParseBounds bounds;
@@ -604,6 +604,7 @@ Fragment Fragment::parse(std::string_view utf8)
                                             HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED |
                                             XML_PARSE_HUGE);
     xmlSetStructuredErrorFunc(previousContext, previousHandler);
+    ctxt.reset(); // its buffers go before the many small nodes do
     if (bounds.exceeded) {
         xmlFreeDoc(doc);
         return textOnly(utf8);

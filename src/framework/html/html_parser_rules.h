@@ -4,7 +4,10 @@
 // itself, so that code that builds HTML can keep to what the parser reads
 // back exactly as it was built.
 
+#include <memory>
+#include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,16 +19,19 @@ namespace qm::html {
 // start tag ends it; markup built that way parses back as it was built.
 class ImplicitEnds {
 public:
-    // Asks the parser about every pair of the names (once; a few
-    // milliseconds for a hundred names).
     explicit ImplicitEnds(std::span<const std::string_view> names);
+    ~ImplicitEnds();
 
     // Whether a start tag of names[next] ends an open element names[open].
-    bool ends(std::size_t open, std::size_t next) const { return ends_[open * count_ + next]; }
+    // The parser is asked about every start tag inside an open element of a
+    // name the first time that name is asked about (a fraction of a
+    // millisecond); any thread may ask.
+    bool ends(std::size_t open, std::size_t next) const;
 
 private:
-    std::size_t count_;
-    std::vector<bool> ends_;
+    std::vector<std::string> names_;
+    std::unique_ptr<std::once_flag[]> asked_;
+    mutable std::vector<std::vector<char>> ends_; // per open element, per next start tag
 };
 
 } // namespace qm::html

@@ -2,6 +2,7 @@
 
 #include "features/email/mail_html.h"
 #include "framework/html/html_parser_rules.h"
+#include "framework/html/html_safety.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,35 @@ TEST(HtmlFragment, NamespacesVoidElementsAndBytes)
     EXPECT_EQ(roundTrip("a<wbr>b<embed src=x>c<source>d<track>e"), "a<wbr>b<embed src=\"x\">c<source>d<track>e");
     EXPECT_EQ(roundTrip(std::string_view("a\xff" "b\0c\xed\xa0\x80" "d\xc3\xa9", 11)),
               "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "d\xc3\xa9");
+}
+
+// An address's scheme as a browser reads it, without spaces, controls and
+// format characters wherever they stand before the colon.
+TEST(HtmlSafety, AddressSchemes)
+{
+    struct Row {
+        const char* address;
+        const char* scheme;
+    };
+    const Row rows[] = {
+        {"https://a.test", "https"},
+        {" JaVa\tScript:alert(1)", "javascript"},
+        {"java\nscr\x7Fipt:x", "javascript"},
+        {"mailto:ana@a.test", "mailto"},
+        {"https://\xC3\xBCnicode.test/", "https"},
+        {"\xC2\xA0javascript:x", "javascript"},
+        {"java\xE2\x80\x8Bscript:x", "javascript"},
+        {"\xE2\x80\xA8javascript:x", "javascript"},
+        {"h\xC3\xA9llo:x", ""},
+        {"1http:x", ""},
+        {"//evil.test/x", ""},
+        {"#top", ""},
+        {":x", ""},
+        {"http", ""},
+        {"", ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(addressScheme(r.address), r.scheme) << r.address;
 }
 
 // What the parser ends when a start tag comes inside an open element, as
