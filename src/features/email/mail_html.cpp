@@ -148,11 +148,12 @@ std::string withoutCssComments(std::string_view value)
 // are looked for ("U R L (" is "url("), written into `out`.
 std::string_view squeezedLower(std::string_view css, std::string& out)
 {
-    out.clear();
+    out.resize(css.size());
+    std::size_t n = 0;
     for (char c : css)
         if (static_cast<unsigned char>(c) > 0x20)
-            out += lowerAscii(c);
-    return out;
+            out[n++] = lowerAscii(c);
+    return std::string_view(out).substr(0, n);
 }
 
 bool holdsAny(std::string_view squeezed, std::initializer_list<std::string_view> words)
