@@ -350,8 +350,12 @@ std::string readableMarkup(std::string_view in)
                     continue;
                 }
             }
-            out += char(c);
-            ++i;
+            // The plain text up to the next byte that needs a look of its own.
+            std::size_t end = i + 1;
+            while (end < in.size() && in[end] != '<' && in[end] != '\0' && static_cast<unsigned char>(in[end]) < 0x80)
+                ++end;
+            out.append(in.substr(i, end - i));
+            i = end;
         } else {
             std::size_t len = 0;
             if (c >= 0xC2 && c <= 0xDF)
@@ -436,7 +440,18 @@ bool isRawText(const Node& n)
 void escapeInto(std::string& out, const std::string& text, bool attribute)
 {
     out.reserve(out.size() + text.size());
+    const auto special = [attribute](char c) {
+        return c == '&' || c == '\xC2' || c == '<' || c == '>' || (attribute && c == '"');
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // What needs no escape is written as it is, up to the next byte that may.
+        std::size_t plain = i;
+        while (plain < text.size() && !special(text[plain]))
+            ++plain;
+        out.append(text, i, plain - i);
+        i = plain;
+        if (i == text.size())
+            break;
         const char c = text[i];
         if (c == '&') {
             out += "&amp;";
