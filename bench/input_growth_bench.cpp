@@ -1,8 +1,9 @@
 // Every text function that reads what others wrote must run in time that grows
 // with its input's length, not faster. Each is measured at 1x, 10x and 100x of
-// a hostile input (a run of spans, blanks, brackets, nested elements), and
-// Google Benchmark fits the growth: the goal is O(N) for every row (a function
-// that went quadratic shows as O(N^2), and its 100x time as ~10000x its 1x).
+// a hostile input (a run of spans, blanks, brackets, nested elements, end
+// tags that close nothing), and Google Benchmark fits the growth: the goal is
+// O(N) for every row (a function that went quadratic shows as O(N^2), and its
+// 100x time as ~10000x its 1x).
 #include "offscreen_main.h"
 
 #include "core/models/email_text.h"
@@ -61,6 +62,12 @@ void registerCases()
          [](const QString& s) { benchmark::DoNotOptimize(qm::safeEmailHtml(s)); }},
         {"cleaner: nested", QStringLiteral("<div><b>"), 5,
          [](const QString& s) { benchmark::DoNotOptimize(qm::safeEmailHtml(s)); }},
+        {"cleaner: stray end tags", QStringLiteral("<b></x>"), 40,
+         [](const QString& s) { benchmark::DoNotOptimize(qm::safeEmailHtml(s)); }},
+        {"cleaner: stray end tags, deep", QStringLiteral("</x>"), 40,
+         [](const QString& s) {
+             benchmark::DoNotOptimize(qm::safeEmailHtml(QStringLiteral("<b>").repeated(990) + s));
+         }},
         {"linkify: addresses", QStringLiteral("<b>x</b> https://a.test/p, "), 20,
          [](const QString& s) { benchmark::DoNotOptimize(qm::richtext::linkifyHtml(s)); }},
         {"linkify: a run of dots", QStringLiteral(".."), 60,

@@ -18,9 +18,11 @@ namespace qm {
 // frames, media, form controls, metadata and all SVG and MathML go with their
 // content; comments go. A link keeps its address only with the scheme http,
 // https, mailto or tel (read without Unicode spaces and controls). An inline
-// style without comments keeps its declarations with every url(...) reading
-// "none", unless it holds a backslash or imports or evaluates code: then it
-// goes. Cleaning the result again gives the same text.
+// style loses its comments and every declaration that may load an address
+// (a url( closed or not, in any case); it goes whole when it holds a
+// backslash or imports or evaluates code. The result is built as the parser
+// reads markup back (an element holds only what the parser leaves inside
+// it), so cleaning it again gives the same text.
 QString safeEmailHtml(const QString& html, bool allowRemoteImages = false);
 
 // An address that may be fetched as a remote image: "https://" or "http://"

@@ -4,6 +4,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <cctype>
@@ -213,10 +214,21 @@ void copyNodes(xmlNode* first, Node* to)
             auto n = std::make_unique<Node>();
             n->kind = NodeKind::Element;
             n->parent = parent;
+            std::size_t attributes = 0;
+            for (xmlAttr* a = x->properties; a; a = a->next)
+                ++attributes;
+            n->attrs.reserve(attributes);
             for (xmlAttr* a = x->properties; a; a = a->next) {
                 std::string name = lower(chars(a->name));
                 if (!isAttributeName(name) || n->attr(name))
                     continue;
+                // A value is one text as the parser gives it (read in place);
+                // any other is read whole.
+                const xmlNode* only = a->children;
+                if (!only || (only->type == XML_TEXT_NODE && !only->next)) {
+                    n->attrs.emplace_back(std::move(name), only ? chars(only->content) : "");
+                    continue;
+                }
                 xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(a));
                 n->attrs.emplace_back(std::move(name), chars(value));
                 xmlFree(value);
@@ -224,6 +236,12 @@ void copyNodes(xmlNode* first, Node* to)
             n->ns = ns;
             n->tag = ns == Namespace::Svg ? svgTagName(std::move(tag)) : std::move(tag);
             Node* raw = n.get();
+            if (!isVoid) {
+                std::size_t children = 0;
+                for (const xmlNode* c = x->children; c; c = c->next)
+                    ++children;
+                raw->children.reserve(children);
+            }
             parent->children.push_back(std::move(n));
             // What the parser put inside a void element follows it.
             if (x->children) {
@@ -269,8 +287,13 @@ void copyNodes(xmlNode* first, Node* to)
 // measured as it builds it, whatever the tags look like.
 constexpr int kMaxNesting = 1000;
 
-// Set when the parse on this thread stopped at the depth above.
-thread_local bool parsedTooDeep = false;
+// What the parser may spend on a fragment, checked as it parses; past it
+// the parse stops and the fragment is kept as text only.
+struct ParseBounds {
+    std::size_t repairBudget = 0;
+    std::size_t repairWork = 0;
+    bool exceeded = false;
+};
 
 // The parser's start of an element, refused (and the parse stopped) when the
 // tree it builds would nest deeper than the limit; <html> and <body> hold the
@@ -279,11 +302,27 @@ void startElementWithinDepth(void* context, const xmlChar* name, const xmlChar**
 {
     auto* parser = static_cast<htmlParserCtxtPtr>(context);
     if (parser->nodeNr - 2 >= kMaxNesting) {
-        parsedTooDeep = true;
+        static_cast<ParseBounds*>(parser->_private)->exceeded = true;
         xmlStopParser(parser);
         return;
     }
     xmlSAX2StartElement(context, name, attributes);
+}
+
+// An end tag that matches no open element makes the parser search every
+// element it holds open: together such searches may take a few steps per
+// byte of the markup, not time that grows with the square of its size.
+void countRepairs(void* state, xmlErrorPtr error)
+{
+    auto* bounds = static_cast<ParseBounds*>(state);
+    if (!error || error->code != XML_ERR_TAG_NAME_MISMATCH || !error->ctxt)
+        return;
+    auto* ctxt = static_cast<htmlParserCtxtPtr>(error->ctxt);
+    bounds->repairWork += std::size_t(std::max(ctxt->nameNr, 0));
+    if (bounds->repairWork > bounds->repairBudget && !bounds->exceeded) {
+        bounds->exceeded = true;
+        xmlStopParser(ctxt);
+    }
 }
 
 bool asciiLetter(char c)
@@ -384,8 +423,12 @@ std::string readableMarkup(std::string_view in)
                     continue;
                 }
             }
-            out += char(c);
-            ++i;
+            // The plain text up to the next byte that needs a look of its own.
+            std::size_t end = i + 1;
+            while (end < in.size() && in[end] != '<' && in[end] != '\0' && static_cast<unsigned char>(in[end]) < 0x80)
+                ++end;
+            out.append(in.substr(i, end - i));
+            i = end;
         } else {
             std::size_t len = 0;
             if (c >= 0xC2 && c <= 0xDF)
@@ -474,7 +517,18 @@ bool isRawText(const Node& n)
 void escapeInto(std::string& out, const std::string& text, bool attribute)
 {
     out.reserve(out.size() + text.size());
+    const auto special = [attribute](char c) {
+        return c == '&' || c == '\xC2' || c == '<' || c == '>' || (attribute && c == '"');
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // What needs no escape is written as it is, up to the next byte that may.
+        std::size_t plain = i;
+        while (plain < text.size() && !special(text[plain]))
+            ++plain;
+        out.append(text, i, plain - i);
+        i = plain;
+        if (i == text.size())
+            break;
         const char c = text[i];
         if (c == '&') {
             out += "&amp;";
@@ -483,9 +537,9 @@ void escapeInto(std::string& out, const std::string& text, bool attribute)
             ++i;
         } else if (attribute && c == '"') {
             out += "&quot;";
-        } else if (!attribute && c == '<') {
-            out += "&lt;";
-        } else if (!attribute && c == '>') {
+        } else if (c == '<') {
+            out += "&lt;"; // in an attribute too: markup is read before its tags are
+        } else if (c == '>') {
             out += "&gt;";
         } else {
             out += c;
@@ -563,9 +617,8 @@ Fragment textOnly(std::string_view utf8)
 
 Fragment Fragment::parse(std::string_view utf8)
 {
-    Fragment f;
     if (utf8.empty())
-        return f;
+        return Fragment();
     // The parser's globals are set up once, before any parse, whichever
     // thread comes first.
     static const bool parserReady = (xmlInitParser(), true);
@@ -576,20 +629,29 @@ Fragment Fragment::parse(std::string_view utf8)
     // keep the fragment's first text out of an implied paragraph; HUGE lets
     // it nest as deep as the limit above allows (the parser's own limit would
     // cut the document short, unseen) and hold texts of any length.
-    htmlParserCtxtPtr parser = htmlNewParserCtxt();
-    if (!parser)
-        return f;
-    parser->sax->startElement = startElementWithinDepth;
-    parsedTooDeep = false;
-    htmlDocPtr doc = htmlCtxtReadMemory(parser, document.data(), int(document.size()), nullptr, "UTF-8",
+    std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> ctxt(htmlNewParserCtxt(), htmlFreeParserCtxt);
+    if (!ctxt)
+        return Fragment();
+    ParseBounds bounds;
+    bounds.repairBudget = 16 * document.size() + 65536;
+    ctxt->_private = &bounds;
+    ctxt->sax->startElement = startElementWithinDepth;
+    // The parser reports each stray end tag as an error, to this thread's
+    // handler for the time of the parse.
+    const xmlStructuredErrorFunc previousHandler = xmlStructuredError;
+    void* const previousContext = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(&bounds, countRepairs);
+    htmlDocPtr doc = htmlCtxtReadMemory(ctxt.get(), document.data(), int(document.size()), nullptr, "UTF-8",
                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                             HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED |
                                             XML_PARSE_HUGE);
-    htmlFreeParserCtxt(parser);
-    if (parsedTooDeep) {
+    xmlSetStructuredErrorFunc(previousContext, previousHandler);
+    ctxt.reset(); // its buffers go before the many small nodes do
+    if (bounds.exceeded) {
         xmlFreeDoc(doc);
         return textOnly(utf8);
     }
+    Fragment f;
     if (!doc)
         return f;
     // The fragment's nodes: the body's children, and whatever the parser

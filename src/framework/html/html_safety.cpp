@@ -89,6 +89,29 @@ void cleanAttributes(Node& n)
 
 std::string addressScheme(std::string_view utf8)
 {
+    // Most addresses are ASCII up to their scheme's colon, where spaces and
+    // controls are the bytes up to 0x20 and 0x7F: those are read without the
+    // Unicode pass, which only a byte past ASCII before the colon needs.
+    std::string scheme;
+    bool ascii = true;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c <= 0x20 || c == 0x7F)
+            continue;
+        const char l = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c);
+        if (l == ':')
+            return scheme;
+        const bool letter = l >= 'a' && l <= 'z';
+        if (scheme.empty() ? !letter : !(letter || (l >= '0' && l <= '9') || l == '+' || l == '-' || l == '.'))
+            return {};
+        scheme += l;
+    }
+    if (ascii)
+        return {};
     const QString s = squeezed(utf8);
     qsizetype i = 0;
     if (s.isEmpty() || !(s[0] >= u'a' && s[0] <= u'z'))

@@ -78,9 +78,8 @@ TEST(MailHtml, HostileVectorsAreRemoved)
         {"<td background=\"https://evil.test/bg.png\">x</td>", "x"},
         {"<table><tbody><tr><td background=\"https://evil.test/bg.png\">x</td></tr></tbody></table>",
          "<table><tbody><tr><td>x</td></tr></tbody></table>"},
-        {"<p style=\"background:URL(https://evil.test/bg.png);color:#333\">a</p>",
-         "<p style=\"background:none;color:#333\">a</p>"},
-        {"<div style=\"background-image:url('a'), url(b)\">a</div>", "<div style=\"background-image:none, none\">a</div>"},
+        {"<p style=\"background:URL(https://evil.test/bg.png);color:#333\">a</p>", "<p style=\"color:#333\">a</p>"},
+        {"<div style=\"background-image:url('a'), url(b)\">a</div>", "<div>a</div>"},
         {"<frameset><frame src=\"https://evil.test\"></frameset>a", "a"},
         {"", ""},
     };
@@ -125,8 +124,7 @@ TEST(MailHtml, BypassFamiliesAreClosed)
         {"<template><img src=\"https://evil.test/x\"></template><listing>&lt;img src=x&gt;</listing>a", "a"},
         {"<p style=\"background:u\\rl(https://evil.test/x)\">a</p>", "<p>a</p>"},
         {"<p style=\"background:\\75 rl(https://evil.test/x)\">a</p>", "<p>a</p>"},
-        {"<p style=\"background:u/**/rl(https://evil.test/x);color:red\">a</p>",
-         "<p style=\"background:none;color:red\">a</p>"},
+        {"<p style=\"background:u/**/rl(https://evil.test/x);color:red\">a</p>", "<p style=\"color:red\">a</p>"},
         {"<p style=\"width:expression(alert(1))\">a</p><p style=\"@import 'https://evil.test/s.css'\">b</p>",
          "<p>a</p><p>b</p>"},
         {"<math><mtext><table><mglyph><style><img src=\"https://evil.test/x\" onerror=\"alert(1)\">", ""},
@@ -145,6 +143,41 @@ TEST(MailHtml, BypassFamiliesAreClosed)
     };
     for (const Row& r : rows)
         EXPECT_EQ(safeEmailHtml(QString::fromUtf8(r.html), true), QString::fromUtf8(r.clean)) << r.html;
+}
+
+// A declaration that may load an address goes whole, whatever its form: a
+// url( closed or not (an open one reads on to the end of the value), in any
+// case, spread by blanks or comments, or another function that takes an
+// address. The declarations around it stay.
+TEST(MailHtml, StyleDeclarationsThatLoadGo)
+{
+    struct Row {
+        const char* style;
+        const char* kept; // nullptr: the attribute goes
+    };
+    const Row rows[] = {
+        {"background:url(http://foo.f/f oo/;color:red/*/foo.jpg);", "color:red "},
+        {"background:url(/f#[a]oo/;color:red/*/foo.jpg);", "color:red "},
+        {"font-family:foo{bar;background:url(http://foo.f/oo};color:red", "font-family:foo{bar;color:red"},
+        {"color:red;background:url(http://foo.f/x", "color:red"},
+        {"color:red;BACKGROUND:URL(https://e.test/x);margin:0", "color:red;margin:0"},
+        {"background:U R L(https://e.test/x);color:red", "color:red"},
+        {"background:ur/* a */l(https://e.test/x);color:red", "color:red"},
+        {"background:url('https://e.test/x.png') no-repeat", nullptr},
+        {"background-image:-webkit-image-set(\"https://e.test/x.png\" 1x);color:red", "color:red"},
+        {"background:url(x);;", nullptr},
+        {"color:red;", "color:red;"},
+        {"color:red/* a */;margin:0", "color:red ;margin:0"},
+        {"color:r/**/*ed", "color:r *ed"},
+    };
+    for (const Row& r : rows) {
+        const QString html = QStringLiteral("<div style=\"%1\">x</div>").arg(QString::fromUtf8(r.style).toHtmlEscaped());
+        const QString expected = r.kept ? QStringLiteral("<div style=\"%1\">x</div>").arg(QString::fromUtf8(r.kept).toHtmlEscaped())
+                                        : QStringLiteral("<div>x</div>");
+        const QString clean = safeEmailHtml(html, true);
+        EXPECT_EQ(clean, expected) << r.style;
+        EXPECT_EQ(safeEmailHtml(clean, true), clean) << r.style;
+    }
 }
 
 namespace {
@@ -229,6 +262,11 @@ TEST(MailHtml, CleaningIsStableOverAHostileCorpus)
         "</><x onmouseover=alert(1)>hover", "<x/onmouseover=alert(1)>y", "<a<b onclick=1>c", "<p/onclick=1>x",
         "<pre>\n\nx</pre>", "<li>a<li>b", "<dl><dt>a<dd>b</dl>", "<a href=https://a.test><a href=https://b.test>x</a>",
         "<div><p>a</div>b</p>", "<ruby>a<rt>b</ruby>", "<h1><h2>x</h1>", "a&nbsp;&amp;&lt;b",
+        // what the parser would repair once the cleaner removed what stood between
+        "<p>a<x><div>b</div></x>c</p>", "<b>a<custom><p>b</p></custom>c</b>", "<h1>a<x><h2>b</h2></x></h1>",
+        "<a href=https://a.test>a<x><a href=https://b.test>b</a></x>c</a>", "<li>a<x><li>b</li></x>c</li>",
+        "<table><tr><td>a<x><td>b</td></x>c</td></tr></table>", "<dl><dt>a<x><dd>b</dd></x></dl>",
+        "<p>a<wbr>b<div>c</div></p>", "<span title=\"</>&lt;!x&gt;\">a</span>",
     };
     std::vector<QString> inputs;
     for (const char* a : corpus)
@@ -267,4 +305,19 @@ TEST(HtmlFragment, RepairsMarkupAndSurvivesDeepNesting)
     EXPECT_EQ(safeEmailHtml(nested(100000, QStringLiteral("<div>"))), "x1");
     EXPECT_EQ(safeEmailHtml(nested(1, "") + nested(5000, "<p>")).count(QStringLiteral("<p>")), 5000)
         << "implicitly closed paragraphs do not nest";
+
+    // A stray end tag closes nothing: the parser nests what it leaves open,
+    // and that depth is bounded as the parser builds it, as is the work of
+    // searching it for each stray end tag. Around the bound the cleaned mail
+    // is stable too.
+    EXPECT_EQ(safeEmailHtml(QStringLiteral("<b>a</x>").repeated(3000)), QString(3000, u'a'));
+    EXPECT_EQ(safeEmailHtml(QStringLiteral("<b>a").repeated(900) + QStringLiteral("</x>").repeated(100000)),
+              QString(900, u'a'))
+        << "each stray end tag makes the parser search the whole depth: that work is bounded too";
+    EXPECT_TRUE(safeEmailHtml(QStringLiteral("<b>a</x>").repeated(500)).startsWith(QStringLiteral("<b>a<b>a<b>")));
+    for (const QString& unit : {QStringLiteral("<b>a</x>"), QStringLiteral("<div>a</p>"), QStringLiteral("<span>")})
+        for (const int count : {998, 999, 1000, 1001, 1002}) {
+            const QString once = safeEmailHtml(unit.repeated(count));
+            EXPECT_EQ(safeEmailHtml(once), once) << unit.toStdString() << " x" << count;
+        }
 }

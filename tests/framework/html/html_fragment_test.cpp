@@ -1,11 +1,15 @@
 #include "framework/html/html_fragment.h"
 
 #include "features/email/mail_html.h"
+#include "framework/html/html_parser_rules.h"
+#include "framework/html/html_safety.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace qm::html {
 namespace {
@@ -66,6 +70,7 @@ TEST(HtmlFragment, OnlyElementNamesMakeElements)
         {"<td>x</td><tr><th>y", "xy"},
         {"<body onload=x()><head><title>t</title>q", "<title>t</title>q"},
         {"a<![CDATA[<img src=y>]]>b<?php x>c</ x>d<!x>e", "a]]&gt;bcde"},
+        {"<b title=\"&lt;/&gt;&lt;!x&gt;\">t</b>", "<b title=\"&lt;/&gt;&lt;!x&gt;\">t</b>"}, // read back the same
     };
     for (const Row& r : rows)
         EXPECT_EQ(roundTrip(r.html), r.out) << r.html;
@@ -113,6 +118,57 @@ TEST(HtmlFragment, NamespacesVoidElementsAndBytes)
     EXPECT_EQ(roundTrip("a<wbr>b<embed src=x>c<source>d<track>e"), "a<wbr>b<embed src=\"x\">c<source>d<track>e");
     EXPECT_EQ(roundTrip(std::string_view("a\xff" "b\0c\xed\xa0\x80" "d\xc3\xa9", 11)),
               "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "d\xc3\xa9");
+}
+
+// An address's scheme as a browser reads it, without spaces, controls and
+// format characters wherever they stand before the colon.
+TEST(HtmlSafety, AddressSchemes)
+{
+    struct Row {
+        const char* address;
+        const char* scheme;
+    };
+    const Row rows[] = {
+        {"https://a.test", "https"},
+        {" JaVa\tScript:alert(1)", "javascript"},
+        {"java\nscr\x7Fipt:x", "javascript"},
+        {"mailto:ana@a.test", "mailto"},
+        {"https://\xC3\xBCnicode.test/", "https"},
+        {"\xC2\xA0javascript:x", "javascript"},
+        {"java\xE2\x80\x8Bscript:x", "javascript"},
+        {"\xE2\x80\xA8javascript:x", "javascript"},
+        {"h\xC3\xA9llo:x", ""},
+        {"1http:x", ""},
+        {"//evil.test/x", ""},
+        {"#top", ""},
+        {":x", ""},
+        {"http", ""},
+        {"", ""},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(addressScheme(r.address), r.scheme) << r.address;
+}
+
+// What the parser ends when a start tag comes inside an open element, as
+// the parser itself answers it; nothing ends a table.
+TEST(HtmlParserRules, StartTagsThatEndOpenElements)
+{
+    constexpr std::string_view names[] = {"a", "b", "div", "h1", "h2", "li", "p", "span", "table", "td", "tr", "ul"};
+    const ImplicitEnds ends(names);
+    const auto at = [&](std::string_view name) { return std::size_t(std::find(std::begin(names), std::end(names), name) - names); };
+    struct Row {
+        std::string_view open, next;
+        bool ends;
+    };
+    const Row rows[] = {
+        {"p", "div", true},  {"p", "ul", true},  {"p", "p", true},   {"b", "p", true},    {"a", "a", true},
+        {"li", "li", true},  {"p", "h1", true}, {"td", "tr", true},  {"span", "td", true}, {"div", "p", false},
+        {"p", "b", false},   {"li", "p", false}, {"tr", "td", false}, {"div", "div", false}, {"ul", "li", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ends.ends(at(r.open), at(r.next)), r.ends) << r.open << " then " << r.next;
+    for (std::size_t next = 0; next < std::size(names); ++next)
+        EXPECT_FALSE(ends.ends(at("table"), next)) << names[next];
 }
 
 } // namespace

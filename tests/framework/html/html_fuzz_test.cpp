@@ -124,7 +124,10 @@ void feedEveryEntryPoint(const std::string& input)
     const QString html = QString::fromUtf8(input.data(), qsizetype(input.size()));
     const QString clean = safeEmailHtml(html);
     EXPECT_EQ(activeContentIn(clean), "") << input;
-    (void)safeEmailHtml(html, true);
+    EXPECT_EQ(safeEmailHtml(clean).toStdString(), clean.toStdString()) << "cleaning twice changes nothing: " << input;
+    const QString withImages = safeEmailHtml(html, true);
+    EXPECT_EQ(safeEmailHtml(withImages, true).toStdString(), withImages.toStdString())
+        << "cleaning twice changes nothing: " << input;
     (void)richtext::linkifyHtml(html);
     (void)richtext::htmlToDelta(richtext::deltaToEmailHtml(richtext::htmlToDelta(html)));
     (void)htmlTextContent(html);
