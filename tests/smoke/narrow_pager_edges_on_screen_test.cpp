@@ -19,17 +19,14 @@ TEST(BoardOnScreen, AClickOnTheNextColumnsEdgeTurnsToItAndOpensNoCard)
 {
     Session& s = Session::get();
     ASSERT_TRUE(s.ok()) << s.failure().toStdString();
-    Setting narrow = allSettings().front();
-    for (const Setting& setting : allSettings())
-        if (setting.width < narrow.width && !setting.dark)
-            narrow = setting;
-    s.use(narrow);
+    s.use(narrowLight());
     ASSERT_TRUE(s.go(QStringLiteral("/boards/b1")));
-    BoardDetailView* view = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        view = seen<BoardDetailView>(s.window());
-        return view && !view->wideLayout() && view->shownColumns().size() >= 2;
-    }, 10000));
+    const auto pagedBoard = [&]() -> BoardDetailView* {
+        auto* shown = seen<BoardDetailView>(s.window());
+        return shown && !shown->wideLayout() && shown->shownColumns().size() >= 2 ? shown : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pagedBoard() != nullptr; }, 10000));
+    BoardDetailView* view = pagedBoard();
     view->goToPage(0);
     QTest::qWait(600);
     QWidget* window = s.window();
