@@ -25,16 +25,6 @@
 namespace qm::smoke {
 namespace {
 
-// The narrow window in the light look.
-Setting narrowLight()
-{
-    Setting narrow = allSettings().front();
-    for (const Setting& setting : allSettings())
-        if (setting.width < narrow.width && !setting.dark)
-            narrow = setting;
-    return narrow;
-}
-
 // Whether the window shows the focus of `w`: its own border (a text field),
 // or the ring's colour drawn on the pixels round it.
 QString focusFault(QWidget* window, QWidget* w)

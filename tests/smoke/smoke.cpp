@@ -48,6 +48,15 @@ std::vector<Setting> allSettings()
     return {{1600, 1000, false}, {700, 1000, false}, {1600, 1000, true}, {700, 1000, true}};
 }
 
+Setting narrowLight()
+{
+    Setting narrow = allSettings().front();
+    for (const Setting& setting : allSettings())
+        if (setting.width < narrow.width && !setting.dark)
+            narrow = setting;
+    return narrow;
+}
+
 // ---- the session ----
 
 namespace {

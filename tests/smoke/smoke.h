@@ -33,6 +33,8 @@ struct Setting {
 };
 
 std::vector<Setting> allSettings();
+// The narrowest of them in the light look.
+Setting narrowLight();
 
 // One application for the whole test binary: started on first use with a
 // kept session of the demo user, ended by end().

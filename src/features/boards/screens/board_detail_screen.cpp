@@ -33,17 +33,47 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace qm {
 
 namespace {
+
+// Over the edge of a neighbouring page on the narrow layout: what shows
+// there is only a sliver of that column, so a click turns to it rather than
+// reaching a card or a button the user cannot see. Wheels go on to the pages.
+class PageEdge : public QWidget {
+public:
+    PageEdge(QWidget* parent, std::function<void()> turn) : QWidget(parent), turn_(std::move(turn))
+    {
+        setObjectName(QStringLiteral("pageEdge"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        hide();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && turn_)
+            turn_();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    std::function<void()> turn_;
+};
 
 // The location a board menu entry opens, kept on its action.
 const char* const kMenuLocation = "qmMenuLocation";
@@ -335,6 +365,22 @@ void BoardDetailView::buildChrome()
     connect(pagerBar, &QScrollBar::sliderReleased, this, &BoardDetailView::settlePage);
     // A wheel over the pages that no card list takes reaches the viewport.
     strip_->viewport()->installEventFilter(this);
+    edgeBefore_ = new PageEdge(strip_->viewport(), [this] { goToPage(currentPage_ - 1); });
+    edgeAfter_ = new PageEdge(strip_->viewport(), [this] { goToPage(currentPage_ + 1); });
+}
+
+void BoardDetailView::placePageEdges()
+{
+    const int width = strip_->viewport()->width();
+    const int side = (width - pageStride()) / 2;
+    const bool paged = !wide_ && strip_->isVisible() && side > 0;
+    const int height = strip_->viewport()->height();
+    edgeBefore_->setGeometry(0, 0, side, height);
+    edgeAfter_->setGeometry(width - side, 0, side, height);
+    edgeBefore_->setVisible(paged && currentPage_ > 0);
+    edgeAfter_->setVisible(paged && currentPage_ < pageCount() - 1);
+    edgeBefore_->raise();
+    edgeAfter_->raise();
 }
 
 void BoardDetailView::pagerScrolled(int value)
@@ -732,6 +778,7 @@ void BoardDetailView::relayout()
         const int lastWhole = bar->maximum() / kWideColumnWidth;
         placePager(std::min(currentPage_, lastWhole) * kWideColumnWidth);
     }
+    placePageEdges();
 }
 
 void BoardDetailView::resizeEvent(QResizeEvent* event)
@@ -821,6 +868,7 @@ void BoardDetailView::goToPage(int page)
     pageAnimation_->stop();
     currentPage_ = page;
     showPageDots();
+    placePageEdges();
     const int from = strip_->horizontalScrollBar()->value();
     const int to = page * pageStride();
     if (from == to)

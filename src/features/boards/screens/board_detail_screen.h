@@ -181,6 +181,8 @@ private:
     void readManagedIds();
     int pageStride() const;
     void settlePage();
+    // The narrow layout's click areas over the neighbours' visible edges.
+    void placePageEdges();
     QString boardId() const { return board_->id; }
     QStringList sortedColumnIds() const;
 
@@ -198,6 +200,8 @@ private:
     bool admin_ = false;
 
     int currentPage_ = 0;
+    QWidget* edgeBefore_ = nullptr;
+    QWidget* edgeAfter_ = nullptr;
     bool isDragging_ = false;
     QTimer* autoScrollTimer_ = nullptr;
     std::optional<QPoint> dragPointer_;
