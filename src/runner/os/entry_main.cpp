@@ -9,7 +9,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -44,10 +47,23 @@ void closeWindowsOnStopSignals(QObject* owner)
         ::sigaction(signal, &action, nullptr);
 }
 
+// The first text the application draws (the sign-in form) needs fontconfig's
+// configuration and font caches, which take a while to read. A bare window
+// draws no text and never reads them; here they are read on a thread of
+// their own while the window and the launch screen come up, so that the
+// text does not wait for them. Fontconfig keeps one configuration per
+// process and is safe to set up from any thread: Qt's font database later
+// finds it ready.
+std::thread readFontConfigurationAhead()
+{
+    return std::thread([] { FcInit(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::thread fonts = readFontConfigurationAhead();
     qm::os::setCommandLineFromArguments(argc, argv);
     int exitCode = 0;
     {
@@ -65,5 +81,6 @@ int main(int argc, char** argv)
         // Widgets released at the end of the run are deleted before Qt ends.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    fonts.join();
     return exitCode;
 }
