@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFutureInterface>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorofuture.h>
@@ -27,6 +28,7 @@ namespace qm {
 namespace {
 
 const QString kAppTag = QStringLiteral("app");
+constexpr int kStylePictureCacheKiB = 1024;
 
 struct Process {
     // The frame that holds the application's view in the host or in a window.
@@ -191,6 +193,12 @@ QCoro::Task<> startApplication(StartOptions options)
     delete p.links;
     p.links = new DeepLinkSource(options.arguments);
     // 1, 2: the binding exists (the program made the QApplication); the splash.
+    // The style draws a widget's decorations (a drop-down's arrow) once and
+    // keeps the picture under a key that holds the widget's palette; the
+    // style sheet gives every widget it styles a palette of its own, so the
+    // pictures of widgets gone with their page are never used again. A
+    // screen's worth is all the cache needs (Qt's own bound is 10 MiB).
+    QPixmapCache::setCacheLimit(kStylePictureCacheKiB);
     p.frame = makeFrame(options.host);
     mount(new SplashScreen);
     if (p.ownWindow)

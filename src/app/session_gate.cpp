@@ -110,8 +110,10 @@ void SessionGate::rebuild()
     }
     known_ = true;
     if (signIn_) {
+        // Out of the tree at once: only the router's sign-in page is found.
         stack_->removeWidget(signIn_);
         signIn_->hide();
+        signIn_->setParent(nullptr);
         signIn_->deleteLater();
         signIn_ = nullptr;
     }

@@ -1,10 +1,13 @@
 // What the card page holds while its card keeps changing (moved back and forth
-// by someone else while the page is open): the page is built again for every
-// new value, and what it builds for one value must go with the next.
+// while the page is open): the page is built again for every new value, and
+// what it builds for one value must go with the next. The heap also holds
+// what grows for good reasons (the card's history gains a stay per move, the
+// test client keeps every request it sent), well inside the bound.
 #include "card_page_fixture.h"
 
 #include "support/settle.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 
 #include <malloc.h>
@@ -26,7 +29,7 @@ size_t heapInUse()
 
 class CardPageMemoryTest : public CardPageFixture {};
 
-TEST_F(CardPageMemoryTest, ACardPageBuiltAgain200TimesAsItsCardMovesHoldsNoMoreThanAfterItsFirstVisit)
+TEST_F(CardPageMemoryTest, ACardPageBuiltAgain200TimesAsItsCardMovesHoldsNoMoreThanAfterItsFirstBuild)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
@@ -34,34 +37,26 @@ TEST_F(CardPageMemoryTest, ACardPageBuiltAgain200TimesAsItsCardMovesHoldsNoMoreT
     const QString id = QStringLiteral("k1");
     open(QStringLiteral("ana@demo.test"), id);
     const QString columns[] = {QStringLiteral("c2"), QStringLiteral("c1")};
-    int moves = 0;
-    // One visit: the page is open while its card moves ten times, then closed.
-    const auto visit = [&] {
-        if (!screen) {
-            screen = new cards::CardDetailScreen(id, {});
-            scope->setChild(screen);
-            if (!QTest::qWaitFor([this] { return view() && view()->facts().boardKnown; }, 10000))
-                return false;
-        }
-        for (int i = 0; i < 10; ++i, ++moves) {
-            const QString to = columns[moves % 2];
-            waitSettled(container->notifier(cards::cardDetailProvider(id)).moveToColumn(to));
-            if (!waitCard(id, [&](const Card& c) { return c->columnId == to; }))
-                return false;
-        }
-        scope->setChild(nullptr);
-        delete screen.data();
-        return true;
+    const auto move = [&](int i) {
+        const QString to = columns[i % 2];
+        waitSettled(container->notifier(cards::cardDetailProvider(id)).moveToColumn(to));
+        return waitCard(id, [&](const Card& c) { return c->columnId == to; });
     };
-    // The first visit builds what every later one only replaces.
-    ASSERT_TRUE(visit());
+    // The first move builds what every later one only replaces.
+    ASSERT_TRUE(move(0));
     const size_t first = heapInUse();
-    while (moves < 200)
-        ASSERT_TRUE(visit()) << "after " << moves << " moves";
-    const size_t last = heapInUse();
-    const double grownMiB = (double(last) - double(first)) / (1024.0 * 1024.0);
-    EXPECT_LE(grownMiB, 1.0) << "the page left " << grownMiB << " MiB more after " << moves << " moves";
-    std::printf("grown %.3f MiB\n", grownMiB);
+    QComboBox* dropDown = view()->columnBox();
+    ASSERT_TRUE(dropDown);
+    for (int i = 1; i <= 200; ++i)
+        ASSERT_TRUE(move(i)) << "move " << i;
+    // The column's drop-down follows the card: a new one for every move
+    // would leave the style's pictures of each old one behind.
+    EXPECT_EQ(view()->columnBox(), dropDown);
+    EXPECT_EQ(dropDown->currentData().toString(), columns[0]);
+    const double grownMiB = (double(heapInUse()) - double(first)) / (1024.0 * 1024.0);
+    RecordProperty("grown_kib", int(grownMiB * 1024));
+    EXPECT_LE(grownMiB, 1.0) << "the page holds " << grownMiB << " MiB more after 200 moves";
 }
 
 } // namespace
+
