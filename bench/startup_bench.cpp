@@ -376,6 +376,13 @@ private:
     std::string url_;
 };
 
+// One connection for the whole run: it hears every window mapped.
+MapWatcher& displayWatcher()
+{
+    static MapWatcher watcher;
+    return watcher;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -388,7 +395,7 @@ void BM_FirstWindowBesideABareWindow(benchmark::State& state)
         state.SkipWithError("needs an X display: run it through tools/with-display.sh");
         return;
     }
-    MapWatcher watcher;
+    MapWatcher& watcher = displayWatcher();
     if (!watcher.ok()) {
         state.SkipWithError("cannot watch the X display");
         return;
@@ -422,14 +429,14 @@ BENCHMARK(BM_FirstWindowBesideABareWindow)->Iterations(7)->UseManualTime()->Unit
 
 // The program against the demo server, with no session kept: it settles on
 // the sign-in form.
-bool prepareSettledStarts(benchmark::State& state, std::optional<MapWatcher>& watcher,
-                          std::optional<DemoServerProcess>& server, std::vector<std::string>& app)
+bool prepareSettledStarts(benchmark::State& state, MapWatcher*& watcher, std::optional<DemoServerProcess>& server,
+                          std::vector<std::string>& app)
 {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs an X display: run it through tools/with-display.sh");
         return false;
     }
-    watcher.emplace();
+    watcher = &displayWatcher();
     if (!watcher->ok()) {
         state.SkipWithError("cannot watch the X display");
         return false;
@@ -446,7 +453,7 @@ bool prepareSettledStarts(benchmark::State& state, std::optional<MapWatcher>& wa
 
 void BM_SignInFormBesideABareWindow(benchmark::State& state)
 {
-    std::optional<MapWatcher> watcher;
+    MapWatcher* watcher = nullptr;
     std::optional<DemoServerProcess> server;
     std::vector<std::string> app;
     if (!prepareSettledStarts(state, watcher, server, app))
@@ -479,7 +486,7 @@ BENCHMARK(BM_SignInFormBesideABareWindow)->Iterations(7)->UseManualTime()->Unit(
 
 void BM_IdleMemoryBesideABareWindow(benchmark::State& state)
 {
-    std::optional<MapWatcher> watcher;
+    MapWatcher* watcher = nullptr;
     std::optional<DemoServerProcess> server;
     std::vector<std::string> app;
     if (!prepareSettledStarts(state, watcher, server, app))
