@@ -1,9 +1,15 @@
-// Start-up to the first window, on a real X server through Qt's xcb platform:
-// the time from starting the program to the X server mapping its first
-// top-level window, for the real program (which shows its window once the
-// first frame, the splash, is drawn) and for a bare Qt Widgets window, started
-// in turns so that both see the same load. The counters are the medians of
-// the runs and their ratio ("x_bare"; the goal is at most 1.5).
+// Start-up on a real X server through Qt's xcb platform, the real program
+// beside a bare Qt Widgets window, started in turns so that both see the same
+// load; the counters are the medians of the runs and their ratio ("x_bare";
+// the goal is at most 1.5 for both times, 1.3 for the memory):
+// - BM_FirstWindowBesideABareWindow: from the start to the X server mapping
+//   the first top-level window (the program's launch screen);
+// - BM_SignInFormBesideABareWindow: from the start to the first paint of the
+//   screen each one settles on, the sign-in form against the demo server (no
+//   session kept) and the bare window's empty face, seen by probing the
+//   window's pixels on the root window;
+// - BM_IdleMemoryBesideABareWindow: the resident memory of each once it has
+//   settled (the sign-in form).
 //
 // Needs a display: tools/with-display.sh build/startup_bench
 #include <benchmark/benchmark.h>
@@ -16,11 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -55,8 +63,22 @@ public:
 
     bool ok() const { return ok_; }
 
+    struct Mapped {
+        Clock::time_point at;
+        xcb_window_t window;
+    };
+
     // Waits until a window of process `pid` is mapped; when it was.
     std::optional<Clock::time_point> waitForWindowOf(pid_t pid, std::chrono::seconds limit)
+    {
+        const auto mapped = waitForMappedWindowOf(pid, limit);
+        if (!mapped)
+            return std::nullopt;
+        return mapped->at;
+    }
+
+    // Waits until a window of process `pid` is mapped: when, and which.
+    std::optional<Mapped> waitForMappedWindowOf(pid_t pid, std::chrono::seconds limit)
     {
         const auto deadline = Clock::now() + limit;
         pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
@@ -67,7 +89,7 @@ public:
                 const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
                 std::free(event);
                 if (mapped && pidOf(window) == pid)
-                    return at;
+                    return Mapped{at, window};
             }
             if (xcb_connection_has_error(connection_))
                 return std::nullopt;
@@ -76,7 +98,63 @@ public:
         return std::nullopt;
     }
 
+    // Every 16th row of `window` as the root window shows it (what is on the
+    // screen, whatever draws it), one 32-bit pixel each.
+    std::vector<uint32_t> probe(xcb_window_t window)
+    {
+        if (!placed_ || placedWindow_ != window) {
+            placed_ = place(window);
+            placedWindow_ = window;
+        }
+        std::vector<uint32_t> pixels;
+        if (!placed_)
+            return pixels;
+        const Area& a = *placed_;
+        std::vector<xcb_get_image_cookie_t> rows;
+        for (int y = 0; y < a.height; y += 16)
+            rows.push_back(xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(a.x),
+                                         int16_t(a.y + y), uint16_t(a.width), 1, ~0u));
+        pixels.reserve(rows.size() * size_t(a.width));
+        for (const auto cookie : rows) {
+            xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
+            if (!reply)
+                continue;
+            const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+            const int count = xcb_get_image_data_length(reply) / 4;
+            pixels.insert(pixels.end(), data, data + count);
+            std::free(reply);
+        }
+        return pixels;
+    }
+
 private:
+    struct Area {
+        int x, y, width, height;
+    };
+
+    // Where `window` lies on the root window, clipped to the screen.
+    std::optional<Area> place(xcb_window_t window)
+    {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (!geometry)
+            return std::nullopt;
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        std::optional<Area> area;
+        if (origin) {
+            const int x = std::max<int>(0, origin->dst_x), y = std::max<int>(0, origin->dst_y);
+            area = Area{x, y, std::min<int>(geometry->width, screen->width_in_pixels - x),
+                        std::min<int>(geometry->height, screen->height_in_pixels - y)};
+        }
+        std::free(origin);
+        std::free(geometry);
+        if (area && (area->width <= 0 || area->height <= 0))
+            area.reset();
+        return area;
+    }
+
     std::optional<pid_t> pidOf(xcb_window_t window)
     {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -92,7 +170,21 @@ private:
     xcb_window_t root_ = 0;
     xcb_atom_t pidAtom_ = XCB_NONE;
     bool ok_ = false;
+    std::optional<Area> placed_;
+    xcb_window_t placedWindow_ = 0;
 };
+
+// Whether two probes show the same picture: all but a few pixels alike (a
+// text caret may blink in one of them).
+bool samePicture(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return false;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differ += (a[i] & 0xffffff) != (b[i] & 0xffffff);
+    return differ * 1000 <= a.size();
+}
 
 // A home, runtime and configuration folder of the benchmark's own, so that no
 // running program of the user is asked to take the start and nothing of the
@@ -122,9 +214,7 @@ const std::vector<std::string>& childEnvironment()
     return env;
 }
 
-// Starts the program, waits for its first window and ends it; the time to
-// the window in milliseconds.
-std::optional<double> timeToFirstWindow(MapWatcher& watcher, std::vector<std::string> words)
+pid_t spawn(std::vector<std::string> words, const posix_spawn_file_actions_t* actions = nullptr)
 {
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -135,21 +225,162 @@ std::optional<double> timeToFirstWindow(MapWatcher& watcher, std::vector<std::st
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
+        return 0;
+    return pid;
+}
 
+void end(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+// The resident memory of a process, in MiB.
+double residentMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+// Starts the program, waits for its first window and ends it; the time to
+// the window in milliseconds.
+std::optional<double> timeToFirstWindow(MapWatcher& watcher, const std::vector<std::string>& words)
+{
     // Starts one after the other go slow while the X server and the system
     // still clean up after the last program: each start gets a quiet moment.
     ::usleep(250'000);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+    const pid_t pid = spawn(words);
+    if (!pid)
         return std::nullopt;
     const auto shown = watcher.waitForWindowOf(pid, std::chrono::seconds(20));
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    end(pid);
     if (!shown)
         return std::nullopt;
     return std::chrono::duration<double, std::milli>(*shown - start).count();
+}
+
+// What a start showed once it settled: its picture, how long after the start
+// that picture was first on the screen, and the resident memory then.
+struct Settled {
+    std::vector<uint32_t> picture;
+    double firstShownMs = 0;
+    double residentMiB = 0;
+};
+
+// Starts the program and watches its window until it has shown the same
+// picture for a second; `expected`, when given, ends the watch as soon as the
+// window shows that picture.
+std::optional<Settled> watchStart(MapWatcher& watcher, const std::vector<std::string>& words,
+                                  const std::vector<uint32_t>* expected = nullptr)
+{
+    ::usleep(250'000);  // a quiet moment, as above
+    const auto start = Clock::now();
+    const pid_t pid = spawn(words);
+    if (!pid)
+        return std::nullopt;
+    const auto mapped = watcher.waitForMappedWindowOf(pid, std::chrono::seconds(20));
+    if (!mapped) {
+        end(pid);
+        return std::nullopt;
+    }
+    const auto ms = [&](Clock::time_point at) { return std::chrono::duration<double, std::milli>(at - start).count(); };
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    std::optional<Settled> out;
+    std::vector<uint32_t> last;
+    Clock::time_point lastChange = Clock::now();
+    while (Clock::now() < deadline) {
+        const auto at = Clock::now();
+        std::vector<uint32_t> now = watcher.probe(mapped->window);
+        if (expected) {
+            if (samePicture(now, *expected)) {
+                out = Settled{std::move(now), ms(at), residentMiB(pid)};
+                break;
+            }
+        } else if (!samePicture(now, last)) {
+            last = std::move(now);
+            lastChange = at;
+        } else if (at - lastChange > std::chrono::seconds(1)) {
+            out = Settled{last, ms(lastChange), residentMiB(pid)};
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    end(pid);
+    return out;
+}
+
+// The demo workspace server on a free loopback port, for as long as it lives.
+class DemoServerProcess {
+public:
+    DemoServerProcess()
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        pid_ = spawn({QM_STARTUP_DEMO_SERVER, "--port", "0"}, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (!pid_) {
+            ::close(out[0]);
+            return;
+        }
+        // Reads its console until it names its address.
+        std::string text;
+        pollfd fd{out[0], POLLIN, 0};
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (url_.empty() && Clock::now() < deadline && ::poll(&fd, 1, 200) >= 0) {
+            char buffer[512];
+            const ssize_t n = (fd.revents & (POLLIN | POLLHUP)) ? ::read(out[0], buffer, sizeof buffer) : 0;
+            if (n < 0 || ((fd.revents & POLLHUP) && n == 0))
+                break;
+            text.append(buffer, size_t(n));
+            const auto at = text.find("listening on ");
+            const auto endOfLine = at == std::string::npos ? at : text.find('\n', at);
+            if (endOfLine != std::string::npos)
+                url_ = text.substr(at + 13, endOfLine - at - 13);
+        }
+        // Its later lines go nowhere.
+        std::thread([fd = out[0]] {
+            char buffer[4096];
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+            ::close(fd);
+        }).detach();
+    }
+    ~DemoServerProcess()
+    {
+        if (pid_)
+            end(pid_);
+    }
+    const std::string& url() const { return url_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string url_;
+};
+
+// One connection for the whole run: it hears every window mapped.
+MapWatcher& displayWatcher()
+{
+    static MapWatcher watcher;
+    return watcher;
 }
 
 double median(std::vector<double> v)
@@ -164,7 +395,7 @@ void BM_FirstWindowBesideABareWindow(benchmark::State& state)
         state.SkipWithError("needs an X display: run it through tools/with-display.sh");
         return;
     }
-    MapWatcher watcher;
+    MapWatcher& watcher = displayWatcher();
     if (!watcher.ok()) {
         state.SkipWithError("cannot watch the X display");
         return;
@@ -195,5 +426,87 @@ void BM_FirstWindowBesideABareWindow(benchmark::State& state)
     state.counters["x_bare"] = median(appMs) / median(bareMs);
 }
 BENCHMARK(BM_FirstWindowBesideABareWindow)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program against the demo server, with no session kept: it settles on
+// the sign-in form.
+bool prepareSettledStarts(benchmark::State& state, MapWatcher*& watcher, std::optional<DemoServerProcess>& server,
+                          std::vector<std::string>& app)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display: run it through tools/with-display.sh");
+        return false;
+    }
+    watcher = &displayWatcher();
+    if (!watcher->ok()) {
+        state.SkipWithError("cannot watch the X display");
+        return false;
+    }
+    server.emplace();
+    if (server->url().empty()) {
+        state.SkipWithError("the demo server did not start");
+        return false;
+    }
+    const char* other = std::getenv("QM_STARTUP_PROGRAM");
+    app = {other && *other ? other : QM_STARTUP_PROGRAM, "--server", server->url()};
+    return true;
+}
+
+void BM_SignInFormBesideABareWindow(benchmark::State& state)
+{
+    MapWatcher* watcher = nullptr;
+    std::optional<DemoServerProcess> server;
+    std::vector<std::string> app;
+    if (!prepareSettledStarts(state, watcher, server, app))
+        return;
+    const std::vector<std::string> bare{QM_STARTUP_BARE_WINDOW};
+    // A first start of each, not counted, learns the picture it settles on.
+    const auto bareFace = watchStart(*watcher, bare);
+    const auto signIn = watchStart(*watcher, app);
+    if (!bareFace || !signIn) {
+        state.SkipWithError("a program did not settle within 20 s");
+        return;
+    }
+    std::vector<double> bareMs, appMs;
+    for (auto _ : state) {
+        const auto b = watchStart(*watcher, bare, &bareFace->picture);
+        const auto a = watchStart(*watcher, app, &signIn->picture);
+        if (!a || !b) {
+            state.SkipWithError("a program did not show its settled picture within 20 s");
+            return;
+        }
+        bareMs.push_back(b->firstShownMs);
+        appMs.push_back(a->firstShownMs);
+        state.SetIterationTime(a->firstShownMs / 1000.0);
+    }
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["app_ms"] = median(appMs);
+    state.counters["x_bare"] = median(appMs) / median(bareMs);
+}
+BENCHMARK(BM_SignInFormBesideABareWindow)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_IdleMemoryBesideABareWindow(benchmark::State& state)
+{
+    MapWatcher* watcher = nullptr;
+    std::optional<DemoServerProcess> server;
+    std::vector<std::string> app;
+    if (!prepareSettledStarts(state, watcher, server, app))
+        return;
+    const std::vector<std::string> bare{QM_STARTUP_BARE_WINDOW};
+    std::vector<double> bareMiB, appMiB;
+    for (auto _ : state) {
+        const auto b = watchStart(*watcher, bare);
+        const auto a = watchStart(*watcher, app);
+        if (!a || !b) {
+            state.SkipWithError("a program did not settle within 20 s");
+            return;
+        }
+        bareMiB.push_back(b->residentMiB);
+        appMiB.push_back(a->residentMiB);
+    }
+    state.counters["bare_rss_mib"] = median(bareMiB);
+    state.counters["app_rss_mib"] = median(appMiB);
+    state.counters["x_bare"] = median(appMiB) / median(bareMiB);
+}
+BENCHMARK(BM_IdleMemoryBesideABareWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

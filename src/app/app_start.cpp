@@ -4,8 +4,10 @@
 #include "core/api_providers.h"
 #include "app/app_container.h"
 #include "app/app_parts.h"
+#include "app/next_frame.h"
 #include "app/router/deep_link_source.h"
 #include "core/server_url.h"
+#include "features/auth/session_services.h"
 #include "app/splash_screens.h"
 #include "app/telmis_app.h"
 #include "framework/async/later.h"
@@ -16,12 +18,17 @@
 #include "shared/widgets/wheel_guard.h"
 
 #include <QApplication>
+#include <QFutureInterface>
+#include <QPixmapCache>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
 
 namespace qm {
 namespace {
 
 const QString kAppTag = QStringLiteral("app");
+constexpr int kStylePictureCacheKiB = 1024;
 
 struct Process {
     // The frame that holds the application's view in the host or in a window.
@@ -96,6 +103,24 @@ QWidget* makeFrame(QWidget* host)
     return frame;
 }
 
+// Ends once the application's frame has drawn its next frame (at once when
+// there is no frame; when the frame goes first, with it).
+QCoro::Task<> untilNextFrameDrawn()
+{
+    QWidget* frame = process().frame;
+    if (!frame)
+        co_return;
+    QFutureInterface<void> drawn;
+    drawn.reportStarted();
+    // Its end reports the frame drawn: after the frame, or with the frame.
+    auto* marker = new QObject(frame);
+    QObject::connect(marker, &QObject::destroyed, [drawn]() mutable { drawn.reportFinished(); });
+    afterNextFrame(frame, [marker = QPointer<QObject>(marker)] { delete marker.data(); });
+    auto watched = qCoro(drawn.future());
+    QCoro::Task<> finished = watched.waitForFinished();
+    co_await finished;
+}
+
 } // namespace
 
 AppRoot::AppRoot(QWidget* parent) : QWidget(parent)
@@ -168,6 +193,12 @@ QCoro::Task<> startApplication(StartOptions options)
     delete p.links;
     p.links = new DeepLinkSource(options.arguments);
     // 1, 2: the binding exists (the program made the QApplication); the splash.
+    // The style draws a widget's decorations (a drop-down's arrow) once and
+    // keeps the picture under a key that holds the widget's palette; the
+    // style sheet gives every widget it styles a palette of its own, so the
+    // pictures of widgets gone with their page are never used again. A
+    // screen's worth is all the cache needs (Qt's own bound is 10 MiB).
+    QPixmapCache::setCacheLimit(kStylePictureCacheKiB);
     p.frame = makeFrame(options.host);
     mount(new SplashScreen);
     if (p.ownWindow)
@@ -200,7 +231,11 @@ QCoro::Task<> startApplication(StartOptions options)
 
     // 4, 5: the process-wide objects and the first container.
     std::vector<state::Override> overrides{state::overrideWithValue(apiClientProvider, made.client.get()),
-                                           state::overrideWithValue(cookieJarProvider, made.jar.get())};
+                                           state::overrideWithValue(cookieJarProvider, made.jar.get()),
+                                           // The first screen is painted before the check sets
+                                           // up the network stack.
+                                           state::overrideWithValue(sessionCheckStartProvider,
+                                                                    SessionCheckStart(&untilNextFrameDrawn))};
     for (const auto& object : AppParts::instance().processObjects)
         overrides.push_back(object());
     state::Container* first =

@@ -1,11 +1,16 @@
 #include "app/session_gate.h"
 
 #include "app/app_parts.h"
+#include "app/next_frame.h"
 #include "app/splash_screens.h"
+#include "core/api_providers.h"
+#include "core/cookie_jar.h"
 #include "features/auth/auth_notifier.h"
+#include "features/auth/auth_screen.h"
 #include "features/auth/session_unavailable.h"
 #include "shared/connectivity/connectivity_provider.h"
 
+#include <QPointer>
 #include <QStackedLayout>
 
 namespace qm {
@@ -23,6 +28,20 @@ std::optional<SessionUnavailable> unavailable(const state::AsyncValue<std::optio
     } catch (...) {
     }
     return std::nullopt;
+}
+
+// Whether the device keeps a cookie for the server of `container`'s client,
+// so that the session check may find a user. A container without a client
+// or jar (a test's) is taken to keep one.
+bool keepsSessionCookie(state::Container& container)
+{
+    try {
+        const ApiClient* api = container.read(apiClientProvider);
+        const PersistentCookieJar* jar = container.read(cookieJarProvider);
+        return !api || !jar || !jar->cookiesForUrl(api->baseUrl()).isEmpty();
+    } catch (...) {
+        return true;
+    }
 }
 
 // The gate is the outermost view of the root view, and every 401 answer of
@@ -45,12 +64,27 @@ SessionGate::SessionGate(QWidget* child, QWidget* parent)
     stack_->setCurrentWidget(splash_);
 }
 
+void SessionGate::showEvent(QShowEvent* event)
+{
+    ConsumerWidget::showEvent(event);
+    if (waitingForFrame_ || drawn_)
+        return;
+    waitingForFrame_ = true;
+    afterNextFrame(this, [gate = QPointer<SessionGate>(this)] {
+        if (!gate)
+            return;
+        gate->drawn_ = true;
+        gate->scheduleRebuild();
+    });
+}
+
 void SessionGate::rebuild()
 {
     const auto session = watch(authProvider);
     state::Container* c = container();
     using Online = state::AsyncValue<bool>;
-    listen(connectivityProvider, [c](const std::optional<Online>& previous, const Online& next) {
+    if (drawn_)
+        listen(connectivityProvider, [c](const std::optional<Online>& previous, const Online& next) {
         const auto online = [](const Online& v) { return v.hasValue() && v.value(); };
         if (!online(next) || (previous && online(*previous)))
             return;
@@ -60,9 +94,28 @@ void SessionGate::rebuild()
     });
 
     if (session.isLoading()) {
+        if (!known_ && (signIn_ || !keepsSessionCookie(*c))) {
+            face_ = Face::SignIn;
+            if (!signIn_) {
+                signIn_ = new AuthScreen({}, this);
+                signIn_->setObjectName(QStringLiteral("firstSignInForm"));
+                stack_->addWidget(signIn_);
+            }
+            stack_->setCurrentWidget(signIn_);
+            return;
+        }
         face_ = Face::Splash;
         stack_->setCurrentWidget(splash_);
         return;
+    }
+    known_ = true;
+    if (signIn_) {
+        // Out of the tree at once: only the router's sign-in page is found.
+        stack_->removeWidget(signIn_);
+        signIn_->hide();
+        signIn_->setParent(nullptr);
+        signIn_->deleteLater();
+        signIn_ = nullptr;
     }
     if (const auto failure = unavailable(session)) {
         face_ = Face::Unreachable;

@@ -33,6 +33,7 @@ struct CheckInputs {
     ApiClient* api = nullptr;
     SessionServices services;
     SessionCheckSettings settings;
+    SessionCheckStart start;
 };
 
 QString kindName(ApiFailure::Kind kind)
@@ -144,6 +145,12 @@ QCoro::Task<std::optional<User>> checkSessionOnce(CheckInputs in)
 // Two attempts under a time limit each, with a short pause between them.
 QCoro::Task<std::optional<User>> checkSession(CheckInputs in)
 {
+    if (in.start) {
+        auto starting = in.start();
+        co_await starting;
+        if (!in.guard)
+            co_return std::nullopt;
+    }
     const auto limit = in.settings.attemptLimit;
     try {
         auto first = async::withinTimeLimit(checkSessionOnce(in), limit);
@@ -232,6 +239,7 @@ QCoro::Task<std::optional<User>> AuthNotifier::build()
     in.api = ref().read(apiClientProvider);
     in.services = ref().read(sessionServicesProvider);
     in.settings = ref().read(sessionCheckSettingsProvider);
+    in.start = ref().read(sessionCheckStartProvider);
     return checkSession(std::move(in));
 }
 

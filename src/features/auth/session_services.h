@@ -57,6 +57,13 @@ inline constexpr const char* kInternetProbeUrlEnvironmentVariable = "QUELMAR_CON
 // The defaults, with the probe address from the environment when it names one.
 SessionCheckSettings defaultSessionCheckSettings();
 
+// What the session check waits for before its first request: nothing unless
+// the application says so (it waits for the first frame of its window, so
+// that the first screen is painted before the network stack is set up).
+using SessionCheckStart = std::function<QCoro::Task<>()>;
+inline const state::Provider<SessionCheckStart> sessionCheckStartProvider{
+    QStringLiteral("sessionCheckStartProvider"), [](state::Ref&) { return SessionCheckStart{}; }};
+
 inline const state::Provider<SessionCheckSettings> sessionCheckSettingsProvider{
     QStringLiteral("sessionCheckSettingsProvider"), [](state::Ref&) { return defaultSessionCheckSettings(); }};
 

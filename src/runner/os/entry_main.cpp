@@ -9,7 +9,10 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -44,6 +47,37 @@ void closeWindowsOnStopSignals(QObject* owner)
         ::sigaction(signal, &action, nullptr);
 }
 
+// The first text the application draws (the sign-in form) needs fontconfig's
+// configuration and font caches, which take a while to read; a bare window
+// draws no text and never reads them. They are read on a thread of their own
+// from the moment the first window is exposed (before that the thread would
+// only compete with the window's own start), while the launch screen shows
+// and the application loads, so that the text does not wait for them.
+// Fontconfig keeps one configuration per process and may be set up from any
+// thread: Qt's font database later finds it ready.
+class FontConfigurationAhead : public QObject {
+public:
+    FontConfigurationAhead() { QCoreApplication::instance()->installEventFilter(this); }
+    ~FontConfigurationAhead() override
+    {
+        if (reader_.joinable())
+            reader_.join();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType() && !reader_.joinable()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            reader_ = std::thread([] { FcInit(); });
+        }
+        return false;
+    }
+
+private:
+    std::thread reader_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +93,7 @@ int main(int argc, char** argv)
         QApplication::setOrganizationName(QStringLiteral("Quelmar"));
         QApplication::setQuitOnLastWindowClosed(false);
         closeWindowsOnStopSignals(&application);
+        const FontConfigurationAhead fonts;
         // The program's resources, as the resource script gives them on Windows.
         qm::os::registerIconResource(IDI_APP_ICON, QStringLiteral(":/runner/resources/app_icon.ico"));
         exitCode = wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);

@@ -209,6 +209,31 @@ TEST_F(SignInScreenTest, AServerStoppedAtStartShowsNoSePudoConectarAndRetrySigns
     EXPECT_EQ(h.value().value()->email, kAna);
 }
 
+TEST_F(SignInScreenTest, WhileTheFirstCheckRunsTheSignInFormShowsUnlessASessionCookieIsKept)
+{
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "a session cookie is kept" : "no cookie");
+        SessionHarness h(server.baseUrl(), quickSettings(probe.url()));
+        if (kept) {
+            ASSERT_FALSE(h.settled().hasError());
+            waitSettled(h.auth().requestOtp(kAna));
+            waitDone(h.auth().verifyOtp(kAna, server.codeFor(kAna)));
+            ASSERT_TRUE(h.settled().value().has_value());
+        }
+        server.pause();  // the check waits for the server
+        AppContainer::restart();
+        Window w(h.container());
+        QTest::qWait(50);
+        ASSERT_TRUE(h.value().isLoading());
+        EXPECT_EQ(w.gate->face(), kept ? Face::Splash : Face::SignIn);
+        auto* form = w.gate->findChild<AuthScreen*>(QStringLiteral("firstSignInForm"));
+        EXPECT_EQ(form && form->isVisible(), !kept);
+        server.resume();
+        ASSERT_TRUE(waitFace(w, Face::Pages));
+        EXPECT_EQ(h.value().value().has_value(), kept);
+    }
+}
+
 TEST_F(SignInScreenTest, ConnectivityComingBackChecksAFailedSessionAgainAndNothingElse)
 {
     SessionHarness h(QUrl(QStringLiteral("http://127.0.0.1:1")), quickSettings(probe.url()));

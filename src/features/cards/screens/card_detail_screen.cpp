@@ -428,7 +428,10 @@ std::optional<bool> sameOwnBlock(CardBlock block, const Card& a, const CardPageF
     case CardBlock::divider:
         return true;
     case CardBlock::column:
-        return a->columnId == b->columnId && sameColumns(fa.columns, fb.columns);
+        // An editor's drop-down stays and follows the card to its new column
+        // (CardDetailView::setState): a new drop-down for every move would
+        // leave the style's pictures of the old one behind.
+        return (fb.editor || a->columnId == b->columnId) && sameColumns(fa.columns, fb.columns);
     case CardBlock::columnRule:
         return a->columnRule == b->columnRule;
     case CardBlock::nextStep:
@@ -475,6 +478,10 @@ void CardDetailView::setState(const Card& card, const std::optional<Board>& boar
     placeBlocks([&](CardBlock block) {
         return sameOwnBlock(block, before, factsBefore, card_, facts_).value_or(!changed);
     });
+    if (columnBox_) {
+        QSignalBlocker block(columnBox_);
+        columnBox_->setCurrentIndex(columnBox_->findData(card_->columnId.value_or(QString())));
+    }
 }
 
 int CardDetailView::visibleBottom() const
@@ -712,9 +719,9 @@ QWidget* CardDetailView::buildBlock(CardBlock block)
         }
         box->setCurrentIndex(box->findData(present));
         columnBox_ = box;
-        QObject::connect(box, &QComboBox::activated, this, [this, box, present](int index) {
+        QObject::connect(box, &QComboBox::activated, this, [this, box](int index) {
             const QString chosen = box->itemData(index).toString();
-            if (chosen.isEmpty() || chosen == present)
+            if (chosen.isEmpty() || chosen == card_->columnId.value_or(QString()))
                 return;
             moveTo(chosen);
         });
