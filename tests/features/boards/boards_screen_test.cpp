@@ -321,6 +321,8 @@ TEST_F(BoardsScreenTest, RefusedListShowsTheErrorAndRetryLoadsIt)
         {500, json::string("oops"), "El servidor tuvo un problema. Inténtalo en un momento."},
     };
     openScreen();
+    // The first load has its answer, so the forced one goes to the refresh.
+    ASSERT_TRUE(waitForList());
     for (const auto& c : cases) {
         ASSERT_TRUE(app.server.forceAnswer("GET", QStringLiteral("/boards.json"), c.status, 1, c.body));
         screen->refresh();
