@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <coroutine>
+#include <cstring>
 
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
@@ -38,6 +39,26 @@ bool ApiRequest::hasHeader(const QByteArray& name) const
 void ApiRequest::removeHeader(const QByteArray& name)
 {
     headers.removeIf([&](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+bool ApiRequest::mayRepeat() const
+{
+    if (repeatable)
+        return *repeatable;
+    return method != "POST" && method != "PATCH";
+}
+
+bool isOutcomeUnknown(const std::exception_ptr& failure) noexcept
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiFailure& f) {
+        return f.outcomeUnknown();
+    } catch (...) {
+        return false;
+    }
 }
 
 void ApiRequest::setHeader(const QByteArray& name, const QByteArray& value)
@@ -213,6 +234,41 @@ private:
     QByteArray received_;
     qint64 count_ = 0;
     qint64 reported_ = -1;
+};
+
+// The body of a request that must not be repeated. Qt's HTTP layer sends a
+// request again by itself when its connection closes before the answer
+// begins (QHttpNetworkConnectionChannel: the connection closed while waiting,
+// or an unexpected end of the answer's head), and to do so it first rewinds
+// the body's device; when the rewind fails it gives up with
+// ContentReSendError instead. So this device refuses every rewind: the bytes
+// go out once. It is handed to the network manager also when the body is
+// empty, since without a device there is nothing to refuse the resend.
+class SendOnceBody : public QIODevice {
+public:
+    SendOnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+    bool reset() override { return false; }
+    bool seek(qint64 pos) override { return pos == QIODevice::pos() && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, bytes_.size() - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, bytes_.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
 };
 
 // Waits for the end of a reply. A reply that ends by an abort (the client
@@ -553,9 +609,20 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
     // Without a body no upload device is made: with one (even empty) the
     // network manager does not report the request as sent.
     const bool hasBody = !request.body.isEmpty() || request.stream;
-    QNetworkReply* reply = request.stream        ? network_->sendCustomRequest(wire, request.method, request.stream.get())
-                           : request.body.isEmpty() ? network_->sendCustomRequest(wire, request.method)
-                                                    : network_->sendCustomRequest(wire, request.method, request.body);
+    const bool once = !request.mayRepeat();
+    QNetworkReply* reply = nullptr;
+    if (request.stream) {
+        reply = network_->sendCustomRequest(wire, request.method, request.stream.get());
+    } else if (once) {
+        wire.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        auto* body = new detail::SendOnceBody(request.body, nullptr);
+        reply = network_->sendCustomRequest(wire, request.method, body);
+        body->setParent(reply);
+    } else if (request.body.isEmpty()) {
+        reply = network_->sendCustomRequest(wire, request.method);
+    } else {
+        reply = network_->sendCustomRequest(wire, request.method, request.body);
+    }
     // Back-pressure: the network thread reads no further ahead than this
     // while the user-interface thread is busy.
     reply->setReadBufferSize(kReadAhead);
@@ -591,13 +658,22 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
             return std::nullopt;
         return ApiResponse{response.status, {}, nullptr, response.headers, response.statusText};
     };
+    // A request sent once whose answer never came whole: the server may
+    // have carried it out.
+    const auto unknownIf = [&](ApiFailure failure, bool mayHaveArrived) {
+        failure.setOutcomeUnknown(once && mayHaveArrived);
+        return failure;
+    };
     if (watch->expired)
-        throw ApiFailure(*watch->expired,
+        throw unknownIf(ApiFailure(*watch->expired,
                          QStringLiteral("%1 after %2 ms")
                              .arg(watch->wholeAnswerExpired ? QStringLiteral("answer not complete")
                                                             : phaseText(*watch->expired))
                              .arg(watch->expiredAfter.count()),
-                         statusOnly());
+                         statusOnly()),
+                        // An empty body sent once goes without a device
+                        // signal: its connection phase may already be waiting.
+                        *watch->expired != Kind::ConnectionTimeout || !hasBody);
     if (watch->tooLarge)
         throw ApiFailure(Kind::BadResponse,
                          QStringLiteral("the answer is larger than the %1 bytes an answer may hold")
@@ -618,15 +694,26 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
                         && (code < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure
                             || error == QNetworkReply::ProtocolUnknownError);
     if (response.status <= 0 || broken) {
-        const Kind kind = error == QNetworkReply::NoError ? Kind::BadResponse : transportKind(error);
-        throw ApiFailure(kind, error == QNetworkReply::NoError ? QStringLiteral("the answer has no status")
-                                                               : reply->errorString(),
-                         response.status > 0 || kind == Kind::BadResponse ? std::optional<ApiResponse>(response)
-                                                                          : std::nullopt);
+        // The network layer would have sent it again; the body refused.
+        const bool resendRefused = error == QNetworkReply::ContentReSendError;
+        const Kind kind = error == QNetworkReply::NoError ? Kind::BadResponse
+                          : resendRefused                 ? Kind::BadResponse
+                                                          : transportKind(error);
+        QString message = error == QNetworkReply::NoError ? QStringLiteral("the answer has no status")
+                                                          : reply->errorString();
+        if (resendRefused)
+            message = QStringLiteral("the connection closed after the request was sent; it is not sent again");
+        // Refused, unreachable, a failed handshake: nothing reached the server.
+        const bool neverSent = kind == Kind::ConnectionError || kind == Kind::BadCertificate || kind == Kind::Cancelled;
+        throw unknownIf(ApiFailure(kind, message,
+                                   response.status > 0 || kind == Kind::BadResponse ? std::optional<ApiResponse>(response)
+                                                                                    : std::nullopt),
+                        !neverSent);
     }
     if (response.status >= 500)
-        throw ApiFailure(Kind::BadResponse, QStringLiteral("the server answered with status %1").arg(response.status),
-                         response);
+        throw unknownIf(ApiFailure(Kind::BadResponse,
+                                   QStringLiteral("the server answered with status %1").arg(response.status), response),
+                        response.status == 502 || response.status == 504);
 
     watch->tell(detail::expectedLength(reply));
     for (const auto& i : interceptors_)

@@ -48,7 +48,15 @@ struct ApiRequest {
     // no workspace header, nothing stored from the answer, and a 401 does not
     // end the signed-in session.
     bool anonymous = false;
+    // Whether the request may be sent again when its connection breaks
+    // before the answer, unset: by its method (GET, HEAD, OPTIONS, PUT and
+    // DELETE may; POST and PATCH, which send, start or create, may not). One
+    // that may not is sent exactly once: neither the client nor the network
+    // layer sends it again, and a failure after it went out is reported with
+    // an unknown outcome (ApiFailure::outcomeUnknown).
+    std::optional<bool> repeatable;
 
+    bool mayRepeat() const;
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;
     // Replaces every header of that name (names compare without case).
