@@ -123,6 +123,10 @@ public:
             if (!toDownload() && announced > bodyLimit_) {
                 tooLarge = true;
                 stop();
+            } else if (!toDownload() && announced > 0 && received_.isEmpty()) {
+                // Room for the whole body at once: growing it chunk by chunk
+                // would copy it again at every doubling.
+                received_.reserve(announced);
             }
         });
         connect(reply, &QNetworkReply::downloadProgress, this, [this] { enter(Kind::ReceiveTimeout); });
