@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QNetworkRequest>
@@ -252,7 +251,8 @@ class SendOnceBody : public QIODevice {
 public:
     SendOnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes))
     {
-        open(QIODevice::ReadOnly);
+        // Unbuffered: every read comes to readData at the position it reports.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
 
     bool isSequential() const override { return false; }
@@ -273,6 +273,93 @@ protected:
 
 private:
     QByteArray bytes_;
+};
+
+// A multipart form read as it is sent: the parts' heads and in-memory bodies
+// from memory, the files' bytes from their files, never all held at once.
+// Like SendOnceBody it refuses a rewind when the request may not be repeated.
+class StreamedForm : public QIODevice {
+public:
+    explicit StreamedForm(QObject* parent = nullptr) : QIODevice(parent) {}
+
+    void add(QByteArray bytes)
+    {
+        if (!bytes.isEmpty())
+            pieces_.push_back(Piece{std::move(bytes), nullptr, 0});
+    }
+    void add(QFile* file)
+    {
+        file->setParent(this);
+        pieces_.push_back(Piece{{}, file, file->size()});
+    }
+    void setRewindable(bool rewindable) { rewindable_ = rewindable; }
+    bool start() { return open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override
+    {
+        qint64 total = 0;
+        for (const Piece& p : pieces_)
+            total += p.length();
+        return total;
+    }
+    bool reset() override { return rewindable_ && seek(0); }
+    bool seek(qint64 pos) override
+    {
+        if (pos != QIODevice::pos() && !rewindable_)
+            return false;
+        if (pos < 0 || pos > size() || !QIODevice::seek(pos))
+            return false;
+        at_ = pos;
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        qint64 start = 0;
+        for (Piece& p : pieces_) {
+            const qint64 length = p.length();
+            if (done >= maxSize)
+                break;
+            if (at_ >= start + length) {
+                start += length;
+                continue;
+            }
+            const qint64 offset = at_ - start;
+            const qint64 n = qMin(maxSize - done, length - offset);
+            if (p.file) {
+                if (!p.file->seek(offset))
+                    return done > 0 ? done : -1;
+                const qint64 got = p.file->read(data + done, n);
+                if (got <= 0)
+                    return done > 0 ? done : -1;
+                done += got;
+                at_ += got;
+                if (got < n)
+                    break;
+            } else {
+                std::memcpy(data + done, p.bytes.constData() + offset, size_t(n));
+                done += n;
+                at_ += n;
+            }
+            start += length;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    struct Piece {
+        QByteArray bytes;
+        QFile* file;
+        qint64 fileSize;
+        qint64 length() const { return file ? fileSize : bytes.size(); }
+    };
+    std::vector<Piece> pieces_;
+    qint64 at_ = 0;
+    bool rewindable_ = true;
 };
 
 // Waits for the end of a reply. A reply that ends by an abort (the client
@@ -437,6 +524,16 @@ QByteArray partType(const ApiMultipartPart& part)
     return type;
 }
 
+// The head of one form part, up to the blank line before its bytes.
+QByteArray partHead(const QByteArray& boundary, const ApiMultipartPart& part)
+{
+    QByteArray head = "--" + boundary + "\r\n";
+    head += "Content-Disposition: " + formDisposition(part) + "\r\n";
+    if (!part.contentType.isEmpty())
+        head += "Content-Type: " + partType(part) + "\r\n";
+    return head + "\r\n";
+}
+
 QCoro::Task<ApiResponse> failWith(ApiFailure failure)
 {
     throw failure;
@@ -561,35 +658,32 @@ QCoro::Task<ApiResponse> ApiClient::sendMultipart(QByteArray method, QString pat
     request.setHeader(QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + boundary);
     const bool streamed = std::any_of(parts.cbegin(), parts.cend(), [](const auto& p) { return !p.filePath.isEmpty(); });
     if (streamed) {
-        // Qt's multipart device reads each file as the network takes it.
-        auto form = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-        form->setBoundary(boundary);
+        // The form's device reads each file as the network takes it; the
+        // bytes are the same as those of a form held in memory.
+        auto form = std::make_shared<detail::StreamedForm>();
         for (const auto& part : parts) {
-            QHttpPart wirePart;
-            wirePart.setRawHeader(QByteArrayLiteral("Content-Disposition"), formDisposition(part));
-            if (!part.contentType.isEmpty())
-                wirePart.setRawHeader(QByteArrayLiteral("Content-Type"), partType(part));
+            form->add(partHead(boundary, part));
             if (part.filePath.isEmpty()) {
-                wirePart.setBody(part.data);
+                form->add(part.data);
             } else {
-                auto* file = new QFile(part.filePath, form.get());
-                if (!file->open(QIODevice::ReadOnly))
+                auto* file = new QFile(part.filePath);
+                if (!file->open(QIODevice::ReadOnly)) {
+                    const QString why = file->errorString();
+                    delete file;
                     return failWith(ApiFailure(Kind::Unknown, QStringLiteral("the file %1 could not be read: %2")
-                                                                  .arg(part.filePath, file->errorString())));
-                wirePart.setBodyDevice(file);
+                                                                  .arg(part.filePath, why)));
+                }
+                form->add(file);
             }
-            form->append(wirePart);
+            form->add(QByteArrayLiteral("\r\n"));
         }
+        form->add("--" + boundary + "--\r\n");
+        form->start();
         request.stream = std::move(form);
         return send(std::move(request));
     }
-    for (const auto& part : parts) {
-        request.body += "--" + boundary + "\r\n";
-        request.body += "Content-Disposition: " + formDisposition(part) + "\r\n";
-        if (!part.contentType.isEmpty())
-            request.body += "Content-Type: " + partType(part) + "\r\n";
-        request.body += "\r\n" + part.data + "\r\n";
-    }
+    for (const auto& part : parts)
+        request.body += partHead(boundary, part) + part.data + "\r\n";
     request.body += "--" + boundary + "--\r\n";
     return send(std::move(request));
 }
@@ -616,6 +710,9 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
     const bool once = !request.mayRepeat();
     QNetworkReply* reply = nullptr;
     if (request.stream) {
+        if (auto* form = dynamic_cast<detail::StreamedForm*>(request.stream.get()))
+            form->setRewindable(!once);
+        wire.setHeader(QNetworkRequest::ContentLengthHeader, request.stream->size());
         reply = network_->sendCustomRequest(wire, request.method, request.stream.get());
     } else if (once) {
         wire.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());

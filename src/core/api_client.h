@@ -21,7 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QHttpMultiPart;
 class QIODevice;
 class QNetworkReply;
 
@@ -42,8 +41,9 @@ struct ApiRequest {
     HeaderList headers;
     QByteArray body;
     // A body read as it is sent (a multipart form streamed from files) in
-    // place of `body`; it lives as long as the request.
-    std::shared_ptr<QHttpMultiPart> stream;
+    // place of `body`: open for reading, of a known size, not sequential; it
+    // lives as long as the request.
+    std::shared_ptr<QIODevice> stream;
     // Sent as a stranger would (the public pairing page): no session cookie,
     // no workspace header, nothing stored from the answer, and a 401 does not
     // end the signed-in session.

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QNetworkCookie>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <boost/json/object.hpp>
@@ -129,8 +130,19 @@ TEST_F(ApiClientTest, ARequestThatMustNotBeRepeatedGoesOutOnceAndAFailureAfterSe
         r.repeatable = false;
         return a.send(std::move(r));
     };
+    QTemporaryFile picture;
+    ASSERT_TRUE(picture.open());
+    picture.write(QByteArray(300, 'p'));
+    picture.flush();
+    const QString picturePath = picture.fileName();
+    const auto upload = [picturePath](qm::ApiClient& a) {
+        return a.postMultipart(QStringLiteral("/boards/1/knowledge/2/attachments"),
+                               {qm::ApiMultipartPart{QStringLiteral("file"), {}, QStringLiteral("p.png"),
+                                                     QStringLiteral("image/png"), picturePath}});
+    };
     const std::vector<Case> cases{
         {"POST, connection closed", post, closed, 1, true},
+        {"POST of a form streamed from a file, connection closed", upload, closed, 1, true},
         {"POST without body, connection closed", emptyPost, closed, 1, true},
         {"PATCH, connection closed", patch, closed, 1, true},
         {"GET marked once, connection closed", onceGet, closed, 1, true},
@@ -164,6 +176,13 @@ TEST_F(ApiClientTest, ARequestSentOnceStillAnswersAndTimesOutAsAnyOther)
     EXPECT_EQ(created.status, 201);
     EXPECT_EQ(server.last().body, R"({"name":"L"})");
     EXPECT_EQ(server.last().header("Content-Length"), "12");
+    // A body of many chunks goes out whole and in order.
+    std::string big(3 * 1024 * 1024, 'x');
+    for (size_t i = 0; i < big.size(); i += 4096)
+        big[i] = char('a' + (i / 4096) % 26);
+    server.enqueue(LoopbackHttpServer::Answer::json(201));
+    responseOf(waitSettled(api().post(QStringLiteral("/notes.json"), boost::json::object{{"text", big}})));
+    EXPECT_EQ(server.last().body, QByteArray::fromStdString(R"({"text":")" + big + R"("})"));
 
     auto quick = makeClient(server.url(), qm::ApiTimeouts{1s, 80ms, 5s});
     LoopbackHttpServer::Answer hang;
