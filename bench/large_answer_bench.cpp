@@ -3,8 +3,10 @@
 // read into its records, as the boards list does. Each run reports the peak
 // resident memory above what the process held before the request, in
 // megabytes and as a multiple of the answer's size, and what is still held
-// once the answer and its records are gone. The partner holds the same bytes
-// once, as a received body is held at least.
+// once the answer and its records are gone, with no trim asked for (as the
+// program runs: the client hands a large answer's memory back itself). Its
+// parts, parsed and read outside the client, show where the peak goes. The
+// partner holds the same bytes once, as a received body is held at least.
 
 #include "core/api_client.h"
 #include "core/models/board.h"
@@ -168,7 +170,7 @@ void measure(benchmark::State& state, qsizetype answerSize, Work work)
         before = residentNow();
         resetPeak();
         work([&] { peak = residentPeak(); });
-        malloc_trim(0);
+        // As the program runs: no trim asked for, what the allocator keeps counts.
         after = residentNow();
     }
     report(state, before, peak, after, answerSize);

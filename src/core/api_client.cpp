@@ -13,6 +13,10 @@
 #include <coroutine>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -472,15 +476,41 @@ Kind transportKind(QNetworkReply::NetworkError error)
 // A JSON body parsed into one arena that lives as long as the value (and its
 // copies); null when the body is empty or not JSON. Returned, never assigned:
 // assigning into a value of another memory resource copies every element.
+// The arena of a large answer. When the last copy of the answer goes, the
+// memory it took (its bytes, its parsed values, what was made from them and
+// freed meanwhile) is handed back to the system: the C library's allocator
+// would otherwise keep most of it for the process.
+class LargeAnswerArena final : public boost::json::memory_resource {
+public:
+    ~LargeAnswerArena() override
+    {
+        arena_.release();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+
+private:
+    void* do_allocate(std::size_t n, std::size_t align) override { return arena_.allocate(n, align); }
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+
+    boost::json::monotonic_resource arena_;
+};
+
+constexpr qsizetype kLargeAnswer = qsizetype(4) * 1024 * 1024;
+
 boost::json::value parseBody(const QByteArray& body, bool* parsedOk)
 {
     *parsedOk = false;
     if (body.isEmpty())
         return nullptr;
     boost::system::error_code ec;
-    boost::json::value parsed =
-        boost::json::parse(std::string_view(body.constData(), static_cast<size_t>(body.size())), ec,
-                           boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    const std::string_view text(body.constData(), static_cast<size_t>(body.size()));
+    boost::json::storage_ptr arena = body.size() >= kLargeAnswer
+                                         ? boost::json::make_shared_resource<LargeAnswerArena>()
+                                         : boost::json::make_shared_resource<boost::json::monotonic_resource>();
+    boost::json::value parsed = boost::json::parse(text, ec, std::move(arena));
     if (ec)
         return nullptr;
     *parsedOk = true;
