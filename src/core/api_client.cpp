@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QNetworkRequest>
@@ -12,6 +11,11 @@
 
 #include <algorithm>
 #include <coroutine>
+#include <cstring>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
@@ -38,6 +42,26 @@ bool ApiRequest::hasHeader(const QByteArray& name) const
 void ApiRequest::removeHeader(const QByteArray& name)
 {
     headers.removeIf([&](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+bool ApiRequest::mayRepeat() const
+{
+    if (repeatable)
+        return *repeatable;
+    return method != "POST" && method != "PATCH";
+}
+
+bool isOutcomeUnknown(const std::exception_ptr& failure) noexcept
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiFailure& f) {
+        return f.outcomeUnknown();
+    } catch (...) {
+        return false;
+    }
 }
 
 void ApiRequest::setHeader(const QByteArray& name, const QByteArray& value)
@@ -102,6 +126,10 @@ public:
             if (!toDownload() && announced > bodyLimit_) {
                 tooLarge = true;
                 stop();
+            } else if (!toDownload() && announced > 0 && received_.isEmpty()) {
+                // Room for the whole body at once: growing it chunk by chunk
+                // would copy it again at every doubling.
+                received_.reserve(announced);
             }
         });
         connect(reply, &QNetworkReply::downloadProgress, this, [this] { enter(Kind::ReceiveTimeout); });
@@ -215,6 +243,129 @@ private:
     qint64 reported_ = -1;
 };
 
+// The body of a request that must not be repeated. Qt's HTTP layer sends a
+// request again by itself when its connection closes before the answer
+// begins (QHttpNetworkConnectionChannel: the connection closed while waiting,
+// or an unexpected end of the answer's head), and to do so it first rewinds
+// the body's device; when the rewind fails it gives up with
+// ContentReSendError instead. So this device refuses every rewind: the bytes
+// go out once. It is handed to the network manager also when the body is
+// empty, since without a device there is nothing to refuse the resend.
+class SendOnceBody : public QIODevice {
+public:
+    SendOnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes))
+    {
+        // Unbuffered: every read comes to readData at the position it reports.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+    bool reset() override { return false; }
+    bool seek(qint64 pos) override { return pos == QIODevice::pos() && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, bytes_.size() - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, bytes_.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+};
+
+// A multipart form read as it is sent: the parts' heads and in-memory bodies
+// from memory, the files' bytes from their files, never all held at once.
+// Like SendOnceBody it refuses a rewind when the request may not be repeated.
+class StreamedForm : public QIODevice {
+public:
+    explicit StreamedForm(QObject* parent = nullptr) : QIODevice(parent) {}
+
+    void add(QByteArray bytes)
+    {
+        if (!bytes.isEmpty())
+            pieces_.push_back(Piece{std::move(bytes), nullptr, 0});
+    }
+    void add(QFile* file)
+    {
+        file->setParent(this);
+        pieces_.push_back(Piece{{}, file, file->size()});
+    }
+    void setRewindable(bool rewindable) { rewindable_ = rewindable; }
+    bool start() { return open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override
+    {
+        qint64 total = 0;
+        for (const Piece& p : pieces_)
+            total += p.length();
+        return total;
+    }
+    bool reset() override { return rewindable_ && seek(0); }
+    bool seek(qint64 pos) override
+    {
+        if (pos != QIODevice::pos() && !rewindable_)
+            return false;
+        if (pos < 0 || pos > size() || !QIODevice::seek(pos))
+            return false;
+        at_ = pos;
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        qint64 start = 0;
+        for (Piece& p : pieces_) {
+            const qint64 length = p.length();
+            if (done >= maxSize)
+                break;
+            if (at_ >= start + length) {
+                start += length;
+                continue;
+            }
+            const qint64 offset = at_ - start;
+            const qint64 n = qMin(maxSize - done, length - offset);
+            if (p.file) {
+                if (!p.file->seek(offset))
+                    return done > 0 ? done : -1;
+                const qint64 got = p.file->read(data + done, n);
+                if (got <= 0)
+                    return done > 0 ? done : -1;
+                done += got;
+                at_ += got;
+                if (got < n)
+                    break;
+            } else {
+                std::memcpy(data + done, p.bytes.constData() + offset, size_t(n));
+                done += n;
+                at_ += n;
+            }
+            start += length;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    struct Piece {
+        QByteArray bytes;
+        QFile* file;
+        qint64 fileSize;
+        qint64 length() const { return file ? fileSize : bytes.size(); }
+    };
+    std::vector<Piece> pieces_;
+    qint64 at_ = 0;
+    bool rewindable_ = true;
+};
+
 // Waits for the end of a reply. A reply that ends by an abort (the client
 // closing, a cancel, a limit) or that is destroyed resumes its waiter right in
 // that signal: an abort may be the last thing that happens (a client closed at
@@ -325,15 +476,41 @@ Kind transportKind(QNetworkReply::NetworkError error)
 // A JSON body parsed into one arena that lives as long as the value (and its
 // copies); null when the body is empty or not JSON. Returned, never assigned:
 // assigning into a value of another memory resource copies every element.
+// The arena of a large answer. When the last copy of the answer goes, the
+// memory it took (its bytes, its parsed values, what was made from them and
+// freed meanwhile) is handed back to the system: the C library's allocator
+// would otherwise keep most of it for the process.
+class LargeAnswerArena final : public boost::json::memory_resource {
+public:
+    ~LargeAnswerArena() override
+    {
+        arena_.release();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+
+private:
+    void* do_allocate(std::size_t n, std::size_t align) override { return arena_.allocate(n, align); }
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+
+    boost::json::monotonic_resource arena_;
+};
+
+constexpr qsizetype kLargeAnswer = qsizetype(4) * 1024 * 1024;
+
 boost::json::value parseBody(const QByteArray& body, bool* parsedOk)
 {
     *parsedOk = false;
     if (body.isEmpty())
         return nullptr;
     boost::system::error_code ec;
-    boost::json::value parsed =
-        boost::json::parse(std::string_view(body.constData(), static_cast<size_t>(body.size())), ec,
-                           boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    const std::string_view text(body.constData(), static_cast<size_t>(body.size()));
+    boost::json::storage_ptr arena = body.size() >= kLargeAnswer
+                                         ? boost::json::make_shared_resource<LargeAnswerArena>()
+                                         : boost::json::make_shared_resource<boost::json::monotonic_resource>();
+    boost::json::value parsed = boost::json::parse(text, ec, std::move(arena));
     if (ec)
         return nullptr;
     *parsedOk = true;
@@ -375,6 +552,16 @@ QByteArray partType(const ApiMultipartPart& part)
     QByteArray type = part.contentType.toLatin1();
     type.replace('\r', "").replace('\n', "");
     return type;
+}
+
+// The head of one form part, up to the blank line before its bytes.
+QByteArray partHead(const QByteArray& boundary, const ApiMultipartPart& part)
+{
+    QByteArray head = "--" + boundary + "\r\n";
+    head += "Content-Disposition: " + formDisposition(part) + "\r\n";
+    if (!part.contentType.isEmpty())
+        head += "Content-Type: " + partType(part) + "\r\n";
+    return head + "\r\n";
 }
 
 QCoro::Task<ApiResponse> failWith(ApiFailure failure)
@@ -501,35 +688,32 @@ QCoro::Task<ApiResponse> ApiClient::sendMultipart(QByteArray method, QString pat
     request.setHeader(QByteArrayLiteral("Content-Type"), "multipart/form-data; boundary=" + boundary);
     const bool streamed = std::any_of(parts.cbegin(), parts.cend(), [](const auto& p) { return !p.filePath.isEmpty(); });
     if (streamed) {
-        // Qt's multipart device reads each file as the network takes it.
-        auto form = std::make_shared<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-        form->setBoundary(boundary);
+        // The form's device reads each file as the network takes it; the
+        // bytes are the same as those of a form held in memory.
+        auto form = std::make_shared<detail::StreamedForm>();
         for (const auto& part : parts) {
-            QHttpPart wirePart;
-            wirePart.setRawHeader(QByteArrayLiteral("Content-Disposition"), formDisposition(part));
-            if (!part.contentType.isEmpty())
-                wirePart.setRawHeader(QByteArrayLiteral("Content-Type"), partType(part));
+            form->add(partHead(boundary, part));
             if (part.filePath.isEmpty()) {
-                wirePart.setBody(part.data);
+                form->add(part.data);
             } else {
-                auto* file = new QFile(part.filePath, form.get());
-                if (!file->open(QIODevice::ReadOnly))
+                auto* file = new QFile(part.filePath);
+                if (!file->open(QIODevice::ReadOnly)) {
+                    const QString why = file->errorString();
+                    delete file;
                     return failWith(ApiFailure(Kind::Unknown, QStringLiteral("the file %1 could not be read: %2")
-                                                                  .arg(part.filePath, file->errorString())));
-                wirePart.setBodyDevice(file);
+                                                                  .arg(part.filePath, why)));
+                }
+                form->add(file);
             }
-            form->append(wirePart);
+            form->add(QByteArrayLiteral("\r\n"));
         }
+        form->add("--" + boundary + "--\r\n");
+        form->start();
         request.stream = std::move(form);
         return send(std::move(request));
     }
-    for (const auto& part : parts) {
-        request.body += "--" + boundary + "\r\n";
-        request.body += "Content-Disposition: " + formDisposition(part) + "\r\n";
-        if (!part.contentType.isEmpty())
-            request.body += "Content-Type: " + partType(part) + "\r\n";
-        request.body += "\r\n" + part.data + "\r\n";
-    }
+    for (const auto& part : parts)
+        request.body += partHead(boundary, part) + part.data + "\r\n";
     request.body += "--" + boundary + "--\r\n";
     return send(std::move(request));
 }
@@ -553,9 +737,23 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
     // Without a body no upload device is made: with one (even empty) the
     // network manager does not report the request as sent.
     const bool hasBody = !request.body.isEmpty() || request.stream;
-    QNetworkReply* reply = request.stream        ? network_->sendCustomRequest(wire, request.method, request.stream.get())
-                           : request.body.isEmpty() ? network_->sendCustomRequest(wire, request.method)
-                                                    : network_->sendCustomRequest(wire, request.method, request.body);
+    const bool once = !request.mayRepeat();
+    QNetworkReply* reply = nullptr;
+    if (request.stream) {
+        if (auto* form = dynamic_cast<detail::StreamedForm*>(request.stream.get()))
+            form->setRewindable(!once);
+        wire.setHeader(QNetworkRequest::ContentLengthHeader, request.stream->size());
+        reply = network_->sendCustomRequest(wire, request.method, request.stream.get());
+    } else if (once) {
+        wire.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        auto* body = new detail::SendOnceBody(request.body, nullptr);
+        reply = network_->sendCustomRequest(wire, request.method, body);
+        body->setParent(reply);
+    } else if (request.body.isEmpty()) {
+        reply = network_->sendCustomRequest(wire, request.method);
+    } else {
+        reply = network_->sendCustomRequest(wire, request.method, request.body);
+    }
     // Back-pressure: the network thread reads no further ahead than this
     // while the user-interface thread is busy.
     reply->setReadBufferSize(kReadAhead);
@@ -591,13 +789,22 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
             return std::nullopt;
         return ApiResponse{response.status, {}, nullptr, response.headers, response.statusText};
     };
+    // A request sent once whose answer never came whole: the server may
+    // have carried it out.
+    const auto unknownIf = [&](ApiFailure failure, bool mayHaveArrived) {
+        failure.setOutcomeUnknown(once && mayHaveArrived);
+        return failure;
+    };
     if (watch->expired)
-        throw ApiFailure(*watch->expired,
+        throw unknownIf(ApiFailure(*watch->expired,
                          QStringLiteral("%1 after %2 ms")
                              .arg(watch->wholeAnswerExpired ? QStringLiteral("answer not complete")
                                                             : phaseText(*watch->expired))
                              .arg(watch->expiredAfter.count()),
-                         statusOnly());
+                         statusOnly()),
+                        // An empty body sent once goes without a device
+                        // signal: its connection phase may already be waiting.
+                        *watch->expired != Kind::ConnectionTimeout || !hasBody);
     if (watch->tooLarge)
         throw ApiFailure(Kind::BadResponse,
                          QStringLiteral("the answer is larger than the %1 bytes an answer may hold")
@@ -618,15 +825,26 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request, ApiProgress onRecei
                         && (code < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure
                             || error == QNetworkReply::ProtocolUnknownError);
     if (response.status <= 0 || broken) {
-        const Kind kind = error == QNetworkReply::NoError ? Kind::BadResponse : transportKind(error);
-        throw ApiFailure(kind, error == QNetworkReply::NoError ? QStringLiteral("the answer has no status")
-                                                               : reply->errorString(),
-                         response.status > 0 || kind == Kind::BadResponse ? std::optional<ApiResponse>(response)
-                                                                          : std::nullopt);
+        // The network layer would have sent it again; the body refused.
+        const bool resendRefused = error == QNetworkReply::ContentReSendError;
+        const Kind kind = error == QNetworkReply::NoError ? Kind::BadResponse
+                          : resendRefused                 ? Kind::BadResponse
+                                                          : transportKind(error);
+        QString message = error == QNetworkReply::NoError ? QStringLiteral("the answer has no status")
+                                                          : reply->errorString();
+        if (resendRefused)
+            message = QStringLiteral("the connection closed after the request was sent; it is not sent again");
+        // Refused, unreachable, a failed handshake: nothing reached the server.
+        const bool neverSent = kind == Kind::ConnectionError || kind == Kind::BadCertificate || kind == Kind::Cancelled;
+        throw unknownIf(ApiFailure(kind, message,
+                                   response.status > 0 || kind == Kind::BadResponse ? std::optional<ApiResponse>(response)
+                                                                                    : std::nullopt),
+                        !neverSent);
     }
     if (response.status >= 500)
-        throw ApiFailure(Kind::BadResponse, QStringLiteral("the server answered with status %1").arg(response.status),
-                         response);
+        throw unknownIf(ApiFailure(Kind::BadResponse,
+                                   QStringLiteral("the server answered with status %1").arg(response.status), response),
+                        response.status == 502 || response.status == 504);
 
     watch->tell(detail::expectedLength(reply));
     for (const auto& i : interceptors_)

@@ -21,7 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QHttpMultiPart;
 class QIODevice;
 class QNetworkReply;
 
@@ -42,13 +41,22 @@ struct ApiRequest {
     HeaderList headers;
     QByteArray body;
     // A body read as it is sent (a multipart form streamed from files) in
-    // place of `body`; it lives as long as the request.
-    std::shared_ptr<QHttpMultiPart> stream;
+    // place of `body`: open for reading, of a known size, not sequential; it
+    // lives as long as the request.
+    std::shared_ptr<QIODevice> stream;
     // Sent as a stranger would (the public pairing page): no session cookie,
     // no workspace header, nothing stored from the answer, and a 401 does not
     // end the signed-in session.
     bool anonymous = false;
+    // Whether the request may be sent again when its connection breaks
+    // before the answer, unset: by its method (GET, HEAD, OPTIONS, PUT and
+    // DELETE may; POST and PATCH, which send, start or create, may not). One
+    // that may not is sent exactly once: neither the client nor the network
+    // layer sends it again, and a failure after it went out is reported with
+    // an unknown outcome (ApiFailure::outcomeUnknown).
+    std::optional<bool> repeatable;
 
+    bool mayRepeat() const;
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;
     // Replaces every header of that name (names compare without case).

@@ -64,12 +64,25 @@ public:
     const std::optional<ApiResponse>& response() const { return response_; }
     const char* what() const noexcept override { return what_.c_str(); }
 
+    // A request that must not be repeated (it sends, starts or creates
+    // something) may have been carried out by the server although no answer
+    // says so: the connection broke after it was sent, the answer did not
+    // come in time, or a gateway answered 502 or 504 for the server. The
+    // caller must not offer to send it again as if it had failed; it fetches
+    // what the server now holds instead.
+    bool outcomeUnknown() const { return outcomeUnknown_; }
+    void setOutcomeUnknown(bool unknown) { outcomeUnknown_ = unknown; }
+
 private:
     Kind kind_;
     QString message_;
     std::optional<ApiResponse> response_;
     std::string what_;
+    bool outcomeUnknown_ = false;
 };
+
+// Whether `failure` is an ApiFailure whose outcome is unknown (see above).
+bool isOutcomeUnknown(const std::exception_ptr& failure) noexcept;
 
 // The general failure of notifier operations: a short message, shown by some
 // screens as "Exception: " followed by the message (see `text()`).

@@ -46,6 +46,8 @@ QString forBadResponse(const ApiFailure& failure)
 QString forRequest(const ApiFailure& failure)
 {
     using Kind = ApiFailure::Kind;
+    if (failure.outcomeUnknown())
+        return outcomeUnknownText();
     switch (failure.kind()) {
     case Kind::ConnectionTimeout:
     case Kind::SendTimeout:
@@ -66,6 +68,12 @@ QString forRequest(const ApiFailure& failure)
 }
 
 } // namespace
+
+QString outcomeUnknownText()
+{
+    return QStringLiteral("La conexión se cortó antes de la respuesta: no se sabe si se completó. "
+                          "Revisa el resultado antes de intentarlo de nuevo.");
+}
 
 QString humanizeError(const std::exception& error) noexcept
 {

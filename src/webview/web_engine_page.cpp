@@ -3,8 +3,12 @@
 
 #include "shared/web/web_page.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
 #include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -20,38 +24,121 @@ namespace qm::web {
 
 namespace {
 
-// Keeps the view on the page's own origin: another host opens outside.
+// How long after the user's click or key press the page may send one
+// outside address to the browser (as browsers let a page open one window per
+// gesture).
+constexpr qint64 kGestureMs = 5000;
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+// Keeps the view on the page's own origin. An address elsewhere never loads:
+// when the user has just clicked or pressed a key in the view and it is an
+// http(s) address, it goes to `outside` (the browser), once per gesture;
+// page script alone opens nothing.
 class OriginPage : public QWebEnginePage {
 public:
-    OriginPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    OriginPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+    {
+        // A new window only on the user's gesture, as the engine decides it.
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    }
 
     QUrl origin;
-    std::function<void(const QUrl&)> foreign;
+    std::function<void(const QUrl&)> outside;
+
+    bool onOrigin(const QUrl& url) const
+    {
+        return url.scheme() == origin.scheme() && url.host() == origin.host() && url.port() == origin.port();
+    }
+    void noteGesture() { gesture_.start(); }
+    // An address that leaves the page: to the browser if a gesture allows it.
+    void leave(const QUrl& url)
+    {
+        const bool gestured = gesture_.isValid() && gesture_.elapsed() <= kGestureMs;
+        if (!gestured || !isWebAddress(url))
+            return;
+        gesture_.invalidate();
+        if (outside)
+            outside(url);
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        if (!isMainFrame || origin.isEmpty())
+        if (!isMainFrame || origin.isEmpty() || onOrigin(url))
             return true;
-        const bool same = url.scheme() == origin.scheme() && url.host() == origin.host() && url.port() == origin.port();
-        if (same)
-            return true;
-        if (foreign)
-            foreign(url);
+        leave(url);
         return false;
     }
 
-    QWebEnginePage* createWindow(WebWindowType) override
+    QWebEnginePage* createWindow(WebWindowType) override;
+
+private:
+    QElapsedTimer gesture_;
+};
+
+// The page of a link that asks for a new window: made in the same profile
+// (the engine refuses one of another), it never loads; its first address
+// leaves as any outside address does.
+class NewWindowProbe : public QWebEnginePage {
+public:
+    NewWindowProbe(OriginPage* owner) : QWebEnginePage(owner->profile(), owner), owner_(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        // A link that asks for a new window opens outside as well.
-        auto* probe = new QWebEnginePage(this);
-        connect(probe, &QWebEnginePage::urlChanged, this, [this, probe](const QUrl& url) {
-            if (foreign)
-                foreign(url);
-            probe->deleteLater();
-        });
-        return probe;
+        if (!isMainFrame)
+            return false;
+        if (!used_ && owner_)
+            owner_->leave(url);
+        used_ = true;
+        deleteLater();
+        return false;
     }
+
+private:
+    QPointer<OriginPage> owner_;
+    bool used_ = false;
+};
+
+QWebEnginePage* OriginPage::createWindow(WebWindowType)
+{
+    return new NewWindowProbe(this);
+}
+
+// Notes the user's clicks and key presses in the view, the gestures that let
+// the page send an address to the browser.
+class GestureWatch : public QObject {
+public:
+    GestureWatch(QWidget* view, OriginPage* page) : QObject(view), view_(view), page_(page)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && view_ && page_ && (w == view_ || view_->isAncestorOf(w)))
+                page_->noteGesture();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> view_;
+    QPointer<OriginPage> page_;
 };
 
 class EnginePage final : public WebPage {
@@ -64,17 +151,34 @@ public:
         view_ = new QWebEngineView(parent);
         page_ = new OriginPage(profile_, view_);
         view_->setPage(page_);
-        page_->foreign = [this](const QUrl& url) {
+        page_->outside = [this](const QUrl& url) {
             if (onForeignLink)
                 onForeignLink(url);
         };
+        new GestureWatch(view_, page_);
         QObject::connect(page_, &QWebEnginePage::loadProgress, view_, [this](int p) {
             if (onProgress)
                 onProgress(p);
         });
-        QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) {
-            if (onFinished)
-                onFinished(ok, ok ? QString() : QStringLiteral("La página no se pudo cargar."));
+        QObject::connect(page_, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) {
+            if (!onFinished)
+                return;
+            switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                onFinished(true, QString());
+                break;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                // A navigation refused for leaving the page's origin ends as
+                // a failed load, though the page shown stayed as it was.
+                if (!page_->origin.isEmpty() && !page_->onOrigin(info.url()))
+                    break;
+                onFinished(false, QStringLiteral("La página no se pudo cargar."));
+                break;
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+            case QWebEngineLoadingInfo::LoadStoppedStatus:
+                // Stopped: replaced by a newer load, which reports its own end.
+                break;
+            }
         });
     }
     ~EnginePage() override

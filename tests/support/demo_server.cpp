@@ -128,6 +128,16 @@ bool DemoServer::forceAnswer(const QByteArray& method, const QString& path, int 
     return DemoClient(baseUrl_).post(QStringLiteral("/__test__/faults"), o).status == 204;
 }
 
+bool DemoServer::loseAnswer(const QByteArray& method, const QString& path, std::optional<int> status)
+{
+    boost::json::object o{{"method", method.toStdString()}, {"path", path.toStdString()}, {"after_handling", true}};
+    if (status)
+        o["status"] = *status;
+    else
+        o["drop_connection"] = true;
+    return DemoClient(baseUrl_).post(QStringLiteral("/__test__/faults"), o).status == 204;
+}
+
 QByteArray DemoReply::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers)

@@ -50,6 +50,10 @@ public:
     // answer. False when the server refused.
     bool forceAnswer(const QByteArray& method, const QString& path, int status, int times = 1,
                      std::optional<boost::json::value> body = std::nullopt);
+    // The next request of `method` on `path` is handled as usual (what it
+    // does stays), and then its answer is lost: the client gets `status`
+    // instead, or, with no status, the connection closes without an answer.
+    bool loseAnswer(const QByteArray& method, const QString& path, std::optional<int> status = std::nullopt);
 
     // Ends the server now (the destructor does the same); a sanitizer report
     // the server printed fails the running test.

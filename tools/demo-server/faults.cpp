@@ -2,20 +2,27 @@
 
 namespace qm::demo {
 
-void Faults::arm(QString method, QString path, int status, json::value body, int times)
+HttpResponse Faults::Fault::response() const
 {
-    faults_.push_back(Fault{std::move(method), std::move(path), status, std::move(body), times});
+    HttpResponse answer = HttpResponse::json(status, body);
+    answer.dropConnection = outcome == Outcome::DropConnection;
+    return answer;
 }
 
-std::optional<HttpResponse> Faults::take(const QString& method, const QString& encodedPath)
+void Faults::arm(Fault fault)
+{
+    faults_.push_back(std::move(fault));
+}
+
+std::optional<Faults::Fault> Faults::take(const QString& method, const QString& encodedPath)
 {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->method != method || it->path != encodedPath)
             continue;
-        HttpResponse answer = HttpResponse::json(it->status, it->body);
+        Fault taken = *it;
         if (--it->remaining <= 0)
             faults_.erase(it);
-        return answer;
+        return taken;
     }
     return std::nullopt;
 }

@@ -30,6 +30,8 @@ struct HttpResponse {
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Nothing is written: the connection is closed instead (a test's fault).
+    bool dropConnection = false;
 
     void addHeader(const QByteArray& name, const QByteArray& value) { headers.append(qMakePair(name, value)); }
 

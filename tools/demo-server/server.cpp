@@ -7,6 +7,7 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -122,6 +123,13 @@ void DemoServer::respond(const QHttpServerRequest& request, QHttpServerResponder
     r.body = request.body();
     r.headers = request.headers();
     const HttpResponse answer = dispatch(r);
+    if (answer.dropConnection) {
+        // As a connection lost between the server and the client: no byte of
+        // an answer arrives.
+        if (QTcpSocket* socket = responder.socket())
+            socket->abort();
+        return;
+    }
 
     responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
     if (!answer.contentType.isEmpty())
@@ -134,9 +142,19 @@ void DemoServer::respond(const QHttpServerRequest& request, QHttpServerResponder
 
 HttpResponse DemoServer::dispatch(const HttpRequest& request)
 {
+    std::optional<Faults::Fault> fault;
     if (options_.testControls)
-        if (auto forced = faults_.take(request.method, request.path))
-            return *forced;
+        fault = faults_.take(request.method, request.path);
+    if (fault && fault->when == Faults::When::Instead)
+        return fault->response();
+    HttpResponse answer = handle(request);
+    if (fault)
+        return fault->response();
+    return answer;
+}
+
+HttpResponse DemoServer::handle(const HttpRequest& request)
+{
     const Router::Match match = router_.match(request.method, request.path);
     if (!match.route)
         return HttpResponse::json(404, json::object{{"error", "Not found"}});

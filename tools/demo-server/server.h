@@ -42,6 +42,8 @@ public:
 
     // One request through the router, the access rules and the effects.
     HttpResponse dispatch(const HttpRequest& request);
+    // The request handled by its route (no forced answer).
+    HttpResponse handle(const HttpRequest& request);
 
 signals:
     void finished();

@@ -100,8 +100,14 @@ QCoro::Task<std::optional<User>> checkSessionOnce(CheckInputs in)
         if (!in.guard)
             co_return std::nullopt;
         auto boardsRequest = in.api->get(QStringLiteral("/boards.json"));
-        const ApiResponse boards = co_await boardsRequest;
-        if (boards.status != 200 || !in.guard)
+        // Only the status counts: the list itself (large in a big workspace)
+        // goes before the next request, not after it.
+        int boardsStatus = 0;
+        {
+            const ApiResponse boards = co_await boardsRequest;
+            boardsStatus = boards.status;
+        }
+        if (boardsStatus != 200 || !in.guard)
             co_return std::nullopt;
         auto usersRequest = in.api->get(QStringLiteral("/users.json"));
         const ApiResponse users = co_await usersRequest;

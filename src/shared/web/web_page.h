@@ -26,12 +26,16 @@ public:
     // Hands cookies to the view's store for `origin`'s host only (the flags
     // Secure and HttpOnly kept), before the page is asked for.
     virtual void setCookies(const QList<QNetworkCookie>& cookies, const QUrl& origin) = 0;
-    // Loads `url`. The view stays on that origin: a link to another host goes
-    // to `onForeignLink` instead of loading.
+    // Loads `url`. The view stays on that origin: an address elsewhere never
+    // loads and leaves the page as it is; an http(s) one that the user's click
+    // or key press in the view led to (a link, one opening a new window
+    // included) goes to `onForeignLink`, once per gesture. Page script alone
+    // sends nothing there.
     virtual void load(const QUrl& url) = 0;
 
     std::function<void(int percent)> onProgress;
-    // The end of a load: ok, or the error's text.
+    // The end of a load of the page's origin: ok, or the error's text (a
+    // refused navigation elsewhere is no failed load).
     std::function<void(bool ok, const QString& error)> onFinished;
     std::function<void(const QUrl& url)> onForeignLink;
 };

@@ -1,4 +1,5 @@
 #include "shared/widgets/badges.h"
+#include "framework/numbers/saturating.h"
 
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
@@ -163,7 +164,7 @@ QString EstimationBadge::format(double h)
     if (!std::isfinite(h))
         h = 0;  // a broken value shows as nothing estimated rather than "nanh"
     if (h < 1)
-        return QString::number(qint64(std::round(h * 60))) + u'm';  // halves away from zero
+        return QString::number(roundToInt64(h * 60)) + u'm';  // halves away from zero
     if (h >= 7)
         return oneDecimal(h / 7) + u'd';
     return oneDecimal(h) + u'h';

@@ -9,8 +9,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QNetworkCookie>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
 #include <functional>
 #include <vector>
@@ -102,6 +104,102 @@ TEST_F(ApiClientTest, ConnectionClosedWithoutAnswerRaises)
     server.enqueue(a);
     server.enqueue(a);
     EXPECT_TRUE(failureOf(waitSettled(api().get(QStringLiteral("/boards.json")))));
+}
+
+TEST_F(ApiClientTest, ARequestThatMustNotBeRepeatedGoesOutOnceAndAFailureAfterSendingHasAnUnknownOutcome)
+{
+    LoopbackHttpServer::Answer closed;
+    closed.closeSilently = true;
+    LoopbackHttpServer::Answer broken = LoopbackHttpServer::Answer::json(201, R"({"id":"r1","state":"queued"})");
+    broken.truncated = true;
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<qm::ApiResponse>(qm::ApiClient&)> send;
+        LoopbackHttpServer::Answer answer;
+        int requests;     // how many reached the server
+        bool unknown;     // the outcome is unknown
+    };
+    const auto post = [](qm::ApiClient& a) { return a.post(QStringLiteral("/chat_lists/1/bulk_send.json"), boost::json::object{{"body", "Hola"}}); };
+    const auto emptyPost = [](qm::ApiClient& a) { return a.post(QStringLiteral("/cards/7/hold.json")); };
+    const auto patch = [](qm::ApiClient& a) { return a.patch(QStringLiteral("/cards/7.json"), boost::json::object{{"title", "x"}}); };
+    const auto get = [](qm::ApiClient& a) { return a.get(QStringLiteral("/boards.json")); };
+    const auto onceGet = [](qm::ApiClient& a) {
+        qm::ApiRequest r;
+        r.method = "GET";
+        r.url = a.urlFor(QStringLiteral("/boards/1/next_number.json"));
+        r.repeatable = false;
+        return a.send(std::move(r));
+    };
+    QTemporaryFile picture;
+    ASSERT_TRUE(picture.open());
+    picture.write(QByteArray(300, 'p'));
+    picture.flush();
+    const QString picturePath = picture.fileName();
+    const auto upload = [picturePath](qm::ApiClient& a) {
+        return a.postMultipart(QStringLiteral("/boards/1/knowledge/2/attachments"),
+                               {qm::ApiMultipartPart{QStringLiteral("file"), {}, QStringLiteral("p.png"),
+                                                     QStringLiteral("image/png"), picturePath}});
+    };
+    const std::vector<Case> cases{
+        {"POST, connection closed", post, closed, 1, true},
+        {"POST of a form streamed from a file, connection closed", upload, closed, 1, true},
+        {"POST without body, connection closed", emptyPost, closed, 1, true},
+        {"PATCH, connection closed", patch, closed, 1, true},
+        {"GET marked once, connection closed", onceGet, closed, 1, true},
+        {"POST, answer broke off", post, broken, 1, true},
+        {"POST, 502", post, LoopbackHttpServer::Answer::json(502), 1, true},
+        {"POST, 504", post, LoopbackHttpServer::Answer::json(504), 1, true},
+        {"POST, 500", post, LoopbackHttpServer::Answer::json(500), 1, false},
+        {"GET, 502", get, LoopbackHttpServer::Answer::json(502), 1, false},
+        {"GET, connection closed", get, closed, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = server.requests().size();
+        // A resend that should not happen gets the server's plain 200.
+        for (int i = 0; i < c.requests; ++i)
+            server.enqueue(c.answer);
+        const auto f = failureOf(waitSettled(c.send(api())));
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->outcomeUnknown(), c.unknown) << f->message().toStdString();
+        EXPECT_EQ(server.requests().size() - before, c.requests);
+        // Give a resend the network layer may still have queued its chance.
+        QTest::qWait(50);
+        EXPECT_EQ(server.requests().size() - before, c.requests);
+    }
+}
+
+TEST_F(ApiClientTest, ARequestSentOnceStillAnswersAndTimesOutAsAnyOther)
+{
+    server.enqueue(LoopbackHttpServer::Answer::json(201, R"({"id":"r1"})"));
+    const ApiResponse created = responseOf(waitSettled(api().post(QStringLiteral("/chat_lists.json"), boost::json::object{{"name", "L"}})));
+    EXPECT_EQ(created.status, 201);
+    EXPECT_EQ(server.last().body, R"({"name":"L"})");
+    EXPECT_EQ(server.last().header("Content-Length"), "12");
+    // A body of many chunks goes out whole and in order.
+    std::string big(3 * 1024 * 1024, 'x');
+    for (size_t i = 0; i < big.size(); i += 4096)
+        big[i] = char('a' + (i / 4096) % 26);
+    server.enqueue(LoopbackHttpServer::Answer::json(201));
+    responseOf(waitSettled(api().post(QStringLiteral("/notes.json"), boost::json::object{{"text", big}})));
+    EXPECT_EQ(server.last().body, QByteArray::fromStdString(R"({"text":")" + big + R"("})"));
+
+    auto quick = makeClient(server.url(), qm::ApiTimeouts{1s, 80ms, 5s});
+    LoopbackHttpServer::Answer hang;
+    hang.hang = true;
+    server.enqueue(hang);
+    server.enqueue(hang);
+    for (const bool withBody : {true, false}) {
+        SCOPED_TRACE(withBody);
+        const auto f = failureOf(waitSettled(withBody ? quick.client->post(QStringLiteral("/x.json"), boost::json::object{{"a", 1}})
+                                                      : quick.client->post(QStringLiteral("/x.json"))));
+        ASSERT_TRUE(f);
+        // An empty body gives no sign of having gone out: either phase.
+        if (withBody) {
+            EXPECT_EQ(f->kind(), ApiFailure::Kind::ReceiveTimeout);
+        }
+        EXPECT_TRUE(f->outcomeUnknown());
+    }
 }
 
 TEST_F(ApiClientTest, ReceiveTimeOutRaisesWhenTheServerNeverAnswers)

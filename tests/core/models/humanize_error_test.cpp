@@ -30,6 +30,16 @@ std::exception_ptr failure(Kind kind, std::optional<ApiResponse> response = std:
     return std::make_exception_ptr(ApiFailure(kind, QStringLiteral("raw"), std::move(response)));
 }
 
+std::exception_ptr unknownOutcome(Kind kind, std::optional<ApiResponse> response = std::nullopt)
+{
+    ApiFailure f(kind, QStringLiteral("raw"), std::move(response));
+    f.setOutcomeUnknown(true);
+    return std::make_exception_ptr(f);
+}
+
+constexpr const char* kUnknown = "La conexión se cortó antes de la respuesta: no se sabe si se completó. "
+                                 "Revisa el resultado antes de intentarlo de nuevo.";
+
 } // namespace
 
 TEST(HumanizeError, EveryKindAndStatus)
@@ -64,6 +74,9 @@ TEST(HumanizeError, EveryKindAndStatus)
         {"499", failure(Kind::BadResponse, answer(499)), "La solicitud no se pudo completar."},
         {"500", failure(Kind::BadResponse, answer(500, "<html>")), "El servidor tuvo un problema. Inténtalo en un momento."},
         {"503", failure(Kind::BadResponse, answer(503)), "El servidor tuvo un problema. Inténtalo en un momento."},
+        {"unknown outcome, connection closed", unknownOutcome(Kind::BadResponse), kUnknown},
+        {"unknown outcome, 502 with the gateway's text", unknownOutcome(Kind::BadResponse, answer(502, R"({"error":"Bad gateway"})")), kUnknown},
+        {"unknown outcome, no answer in time", unknownOutcome(Kind::ReceiveTimeout), kUnknown},
 
         {"app exception", std::make_exception_ptr(AppException(QStringLiteral("No se pudo guardar"))), "No se pudo guardar"},
         {"only the first Exception: goes",

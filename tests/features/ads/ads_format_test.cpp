@@ -2,6 +2,8 @@
 #include "features/ads/state/ads_format.h"
 #include "features/ads/state/ads_labels.h"
 
+#include <cmath>
+#include <cstdint>
 #include <boost/json.hpp>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,9 @@ TEST(AdsFormat, MoneyPercentagesAndCounts)
         {12.5, QString("XYZ"), "XYZ 12.50"},  // no symbol known: the code and two decimals
         {12345.678, QString("abc"), "ABC 12345.68"},
         {std::nullopt, QString("USD"), "—"},
+        {HUGE_VAL, QString("USD"), "—"},
+        {-HUGE_VAL, QString("XYZ"), "—"},
+        {std::nan(""), std::nullopt, "—"},
     };
     for (const auto& m : money)
         EXPECT_EQ(fmtMoney(m.amount, m.code), QString::fromUtf8(m.text)) << m.text;
@@ -56,6 +61,11 @@ TEST(AdsFormat, MoneyPercentagesAndCounts)
     EXPECT_EQ(fmtPct(1.234, true), "1.23%");
     EXPECT_EQ(fmtPct(0.01234, false), "1.23%");
     EXPECT_EQ(fmtPct(std::nullopt, true), "—");
+    for (const double hostile : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        EXPECT_EQ(fmtPct(hostile, true), "—");
+        EXPECT_EQ(fmtInt(hostile), "—");
+    }
+    EXPECT_EQ(fmtPct(1e308, false), "—");  // a ratio whose percent overflows
 
     EXPECT_EQ(fmtInt(1234567), "1,234,567");
     EXPECT_EQ(fmtInt(1234.5678), "1,234.568");
@@ -121,6 +131,25 @@ TEST(AdsCharts, SparklinePoints)
     EXPECT_EQ(line[2], QPointF(100, 20));
     EXPECT_EQ(sparklinePoints({7}, QSizeF(100, 40)), QPolygonF({QPointF(0, 40)}));
     EXPECT_TRUE(sparklinePoints({}, QSizeF(100, 40)).isEmpty());
+    // Hostile values: the largest reals of both signs keep a line across the
+    // box, and infinity or NaN sit at an edge instead of breaking the range.
+    struct Hostile {
+        QList<double> values;
+        QList<double> ys;
+    };
+    const Hostile hostile[] = {
+        {{-1.7e308, 1.7e308}, {40, 0}},
+        {{1, HUGE_VAL, 3}, {40, 0, 0}},
+        {{1, std::nan(""), 3}, {40, 40, 0}},
+        {{-HUGE_VAL, 2, 4}, {40, 40, 0}},
+        {{std::nan(""), HUGE_VAL}, {40, 40}},  // no finite value: no range, all at the bottom
+    };
+    for (const Hostile& h : hostile) {
+        const QPolygonF points = sparklinePoints(h.values, QSizeF(100, 40));
+        ASSERT_EQ(points.size(), h.ys.size());
+        for (qsizetype i = 0; i < points.size(); ++i)
+            EXPECT_EQ(points[i].y(), h.ys[i]) << i;
+    }
     // A span below 1e-9 counts as 1: the values sit on the bottom edge.
     const QPolygonF nearlyFlat = sparklinePoints({5, 5 + 1e-12}, QSizeF(10, 40));
     EXPECT_NEAR(nearlyFlat[1].y(), 40.0, 1e-6);
@@ -171,6 +200,9 @@ TEST(AdsLabels, ObjectivesAndAccountStatus)
         {R"({"account_status":2.7})", "Disabled", 0xFFF44336}, {R"({"account_status":8})", "—", 0xFF9E9E9E},
         {R"({"account_status":100})", "—", 0xFF9E9E9E},      {R"({"account_status":"x"})", "—", 0xFF9E9E9E},
         {R"({})", "—", 0xFF9E9E9E},
+        // Out of the whole-number range: no value, never a wrapped one.
+        {R"({"account_status":1e300})", "—", 0xFF9E9E9E}, {R"({"account_status":-1e300})", "—", 0xFF9E9E9E},
+        {R"({"account_status":1e400})", "—", 0xFF9E9E9E}, {R"({"account_status":"1e300"})", "—", 0xFF9E9E9E},
     };
     for (const auto& c : cases) {
         const auto look = metaAccountStatus(AdsEntity::fromJson(json::parse(c.account).as_object()));

@@ -8,6 +8,8 @@
 #include "support/settle.h"
 #include "support/temp_root.h"
 
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
@@ -82,7 +84,7 @@ TEST(CardTileTexts, HoursAmounts)
         double hours;
         const char* text;
     } cases[] = {{10.5, "1.5d"}, {0.25, "15m"}, {2, "2h"}, {2.5, "2.5h"}, {7, "1.0d"}, {20, "2.9d"}, {0.5, "30m"},
-                 {6.5, "6.5h"}};
+                 {6.5, "6.5h"}, {std::nan(""), "0m"}, {-1e300, "-9223372036854775808m"}, {HUGE_VAL, "0m"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatHoursAmount(c.hours), c.text) << c.hours;
 }

@@ -2,6 +2,8 @@
 #include "features/broadcast/api/broadcast_api.h"
 #include "features/broadcast/state/broadcast_rules.h"
 
+#include <cmath>
+#include <cstdint>
 #include <boost/json.hpp>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ TEST(BroadcastRules, ProgressPercentAndBar)
     const Case cases[] = {
         {0, 0, 0, 0, 0, 0.0},  {4, 2, 1, 0, 75, 0.75}, {3, 1, 0, 0, 33, 1.0 / 3}, {3, 2, 0, 0, 67, 2.0 / 3},
         {8, 1, 0, 0, 13, 0.125}, {4, 5, 0, 0, 125, 1.0}, {10, 4, 1, 1, 60, 0.6},
+        // Hostile counts: no negative share, no out-of-range conversion.
+        {4, -2, 0, 0, 0, 0.0}, {1, INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX, 1.0},
     };
     for (const Case& c : cases) {
         BulkSendRun run;

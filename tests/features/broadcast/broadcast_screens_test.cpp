@@ -255,6 +255,44 @@ TEST_F(BroadcastScreenTest, ASendStartsFromTheSheetAndTheRunPageFollowsItToTheEn
     qm::test::saveShot(scope.get(), QStringLiteral("broadcast-run"));
 }
 
+TEST_F(BroadcastScreenTest, ASendWhoseAnswerIsLostStartsOneRunAndThePageShowsTheRunsFetchedAgain)
+{
+    test::DemoClient ana(server.baseUrl());
+    ASSERT_TRUE(ana.signIn(server, QStringLiteral("ana@demo.test")));
+    const auto serverRuns = [&] {
+        const json::value detail = ana.get(QStringLiteral("/chat_lists/cl1.json")).json();
+        const json::value* runs = detail.is_object() ? detail.as_object().if_contains("runs") : nullptr;
+        return runs && runs->is_array() ? int(runs->as_array().size()) : -1;
+    };
+    const QString path = QStringLiteral("/chat_lists/cl1/bulk_send.json");
+    struct Case {
+        const char* name;
+        std::optional<int> status;  // none: the connection drops
+    };
+    for (const Case& c : {Case{"connection dropped", std::nullopt}, Case{"502 from the gateway", 502},
+                          Case{"504 from the gateway", 504}}) {
+        SCOPED_TRACE(c.name);
+        const int before = serverRuns();
+        ASSERT_GE(before, 0);
+        auto* page = show(new ChatListDetailScreen(QStringLiteral("cl1"), recorder()));
+        ASSERT_TRUE(waitFor([&] { return page->body() != nullptr; }));
+        ASSERT_EQ(page->runTiles().size(), before);
+        ASSERT_TRUE(server.loseAnswer("POST", path, c.status));
+        page->sendButton()->click();
+        auto* sheet = waitForChild<SendSheet>();
+        ASSERT_NE(sheet, nullptr);
+        sheet->messageField()->setPlainText(QStringLiteral("Hola {{name}}"));
+        sheet->sendButton()->click();
+        ASSERT_TRUE(waitFor([&] { return snack() == sendOutcomeUnknownText(); })) << snack().toStdString();
+        // One run on the server, whatever the network did; the page lists it
+        // and opens no run page it cannot know of.
+        EXPECT_EQ(serverRuns(), before + 1);
+        EXPECT_TRUE(waitFor([&] { return page->runTiles().size() == before + 1; }));
+        EXPECT_TRUE(waitFor([&] { return scope->findChild<SendSheet*>() == nullptr; }));
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
 TEST_F(BroadcastScreenTest, ARunningSendIsCancelledAfterConfirmationAndATickNeverOverlapsAFetch)
 {
     const auto started = waitSettled(startBulkSend(container, QStringLiteral("cl1"), QStringLiteral("Hola"), 3600));

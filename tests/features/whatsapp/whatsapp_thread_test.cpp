@@ -3,6 +3,7 @@
 // the thread's disk copy.
 #include "whatsapp_fixture.h"
 
+#include "core/api_error.h"
 #include "features/whatsapp/state/chat_list_providers.h"
 #include "features/whatsapp/state/messages_provider.h"
 #include "features/whatsapp/state/outbound_senders.h"
@@ -191,6 +192,28 @@ TEST_F(ThreadTest, SendsSettleAgainstTheServersCopyAndEditsFold)
     EXPECT_EQ(failureText(waitSettled(thread().editMessage(mine, QStringLiteral("corregido")))), QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { const auto* m = find(now(), mine); return m && m->edited && m->content == "corregido"; },
                                 10000));
+}
+
+TEST_F(ThreadTest, ASendWhoseAnswerIsLostGoesOutOnceAndTheThreadShowsIt)
+{
+    open();
+    const auto copies = [&] {
+        int n = 0;
+        for (const auto& m : now().messages)
+            n += m.fromMe && m.content == QStringLiteral("¿Confirmamos el martes?");
+        return n;
+    };
+    ASSERT_TRUE(server.loseAnswer("POST", QStringLiteral("/whatsapp/chats/send")));
+    const auto settled = waitSettled(thread().sendMessage(QStringLiteral("¿Confirmamos el martes?"), std::nullopt));
+    ASSERT_EQ(settled.index(), 2u);
+    EXPECT_TRUE(isOutcomeUnknown(std::get<2>(settled)));
+    // No failed bubble to send again; the thread fetched again shows the one copy.
+    EXPECT_TRUE(container().read(pendingSendsProvider(kLaura)).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copies() == 1; }, 10000));
+    const int before = fetches();
+    container().invalidate(messagesProvider(kLaura));
+    ASSERT_TRUE(refetched(before));
+    EXPECT_EQ(copies(), 1);
 }
 
 TEST_F(ThreadTest, TheChannelRefetchesOnlyThisChatOfThisLine)

@@ -181,6 +181,8 @@ TEST(EstimationBadge, Formatting)
     const Row rows[] = {
         {0.5, "30m"}, {0, "0m"}, {0.0125, "1m"}, {0.99, "59m"}, {1, "1h"}, {2.5, "2.5h"}, {6.99, "7.0h"},
         {7, "1d"}, {10.5, "1.5d"}, {8, "1.1d"}, {14, "2d"}, {std::nan(""), "0m"},
+        // Hostile values from outside: held, never an out-of-range conversion.
+        {-1e300, "-9223372036854775808m"}, {-HUGE_VAL, "0m"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.hours);

@@ -525,8 +525,9 @@ void applyStageLimit(Context& ctx, const BoardRec& board, const json::object& co
 }
 
 // The board's quotation tool, a small page of the server's own: it greets the
-// signed-in user only when the session cookie reaches it, and links to a page
-// of this server and to another host.
+// signed-in user only when the session cookie reaches it, links to a page of
+// this server, to another host and to another host in a new window, and has
+// a field to type in.
 HttpResponse cotizador(Context& ctx)
 {
     const auto userId = ctx.auth.sessionUser(ctx.request.cookie(Auth::kCookieName));
@@ -539,6 +540,8 @@ HttpResponse cotizador(Context& ctx)
         "<body><h1>Cotizador del tablero %1</h1>%2"
         "<p><a id=\"own\" href=\"/boards/%1/propuestas/cotizador?paso=2\">Siguiente paso</a></p>"
         "<p><a id=\"other\" href=\"https://example.org/catalogo\">Catálogo externo</a></p>"
+        "<p><a id=\"window\" href=\"https://example.org/ventana\" target=\"_blank\">Ficha en otra ventana</a></p>"
+        "<p><label>Nota <input id=\"nota\"></label></p>"
         "</body></html>").arg(board, who);
     HttpResponse r;
     r.contentType = "text/html; charset=utf-8";

@@ -8,23 +8,37 @@ namespace qm::demo {
 
 namespace {
 
-// {"method": "GET", "path": "/boards.json", "status": 500, "times": 1, "body": {...}};
-// "times" defaults to 1 and "body" to {"error": "Forced failure"}.
+// {"method": "GET", "path": "/boards.json", "status": 500, "times": 1, "body": {...},
+//  "after_handling": false, "drop_connection": false};
+// "times" defaults to 1 and "body" to {"error": "Forced failure"}. With
+// "after_handling" the request is handled first and its effects stay; with
+// "drop_connection" the connection closes without an answer ("status" may
+// then be left out).
 HttpResponse arm(Context& ctx)
 {
     const json::object& o = ctx.body();
-    const QString method = requireString(o, "method").toUpper();
-    const QString path = requireString(o, "path");
-    const qint64 status = requireInt(o, "status");
+    Faults::Fault fault;
+    fault.method = requireString(o, "method").toUpper();
+    fault.path = requireString(o, "path");
+    const std::optional<bool> drop = optionalBool(o, "drop_connection");
+    if (drop.value_or(false))
+        fault.outcome = Faults::Outcome::DropConnection;
+    const qint64 status = fault.outcome == Faults::Outcome::DropConnection ? optionalInt(o, "status").value_or(500)
+                                                                            : requireInt(o, "status");
     const qint64 times = optionalInt(o, "times").value_or(1);
-    if (!path.startsWith(QLatin1Char('/')))
+    if (!fault.path.startsWith(QLatin1Char('/')))
         throw unprocessable(QStringLiteral("\"path\" must start with /"));
     if (status < 100 || status > 599)
         throw unprocessable(QStringLiteral("\"status\" must be from 100 to 599"));
     if (times < 1)
         throw unprocessable(QStringLiteral("\"times\" must be 1 or more"));
+    if (optionalBool(o, "after_handling").value_or(false))
+        fault.when = Faults::When::AfterHandling;
     const json::value* body = o.if_contains("body");
-    ctx.faults->arm(method, path, int(status), body ? *body : json::object{{"error", "Forced failure"}}, int(times));
+    fault.status = int(status);
+    fault.body = body ? *body : json::object{{"error", "Forced failure"}};
+    fault.remaining = int(times);
+    ctx.faults->arm(std::move(fault));
     return HttpResponse::noContent();
 }
 

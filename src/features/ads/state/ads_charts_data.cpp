@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qm::ads {
 
@@ -129,15 +130,28 @@ QList<KpiValue> kpiValues(const boost::json::object* insights, const std::option
     };
 }
 
-std::pair<double, double> valueRange(const QList<double>& values)
+ValueRange valueRange(const QList<double>& values)
 {
-    if (values.isEmpty())
-        return {0.0, 1.0};
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    double span = *hi - *lo;
-    if (std::fabs(span) < 1e-9)
-        span = 1.0;
-    return {*lo, span};
+    ValueRange range{HUGE_VAL, -HUGE_VAL};
+    for (double v : values) {
+        if (!std::isfinite(v))
+            continue;
+        range.lo = std::min(range.lo, v);
+        range.hi = std::max(range.hi, v);
+    }
+    if (range.lo > range.hi)
+        return {0.0, 0.0};
+    return range;
+}
+
+double rangeFraction(double value, const ValueRange& range)
+{
+    // Halved first, so that the span of two ends near the largest reals
+    // stays finite.
+    const double halfSpan = range.hi / 2 - range.lo / 2;
+    if (std::isnan(value) || halfSpan < 0.5e-9)
+        return 0.0;
+    return std::clamp((value / 2 - range.lo / 2) / halfSpan, 0.0, 1.0);
 }
 
 QPolygonF sparklinePoints(const QList<double>& values, const QSizeF& size)
@@ -145,10 +159,10 @@ QPolygonF sparklinePoints(const QList<double>& values, const QSizeF& size)
     QPolygonF points;
     if (values.isEmpty())
         return points;
-    const auto [min, span] = valueRange(values);
+    const ValueRange range = valueRange(values);
     const double step = values.size() > 1 ? size.width() / double(values.size() - 1) : size.width();
     for (qsizetype i = 0; i < values.size(); ++i)
-        points << QPointF(double(i) * step, size.height() - (values[i] - min) / span * size.height());
+        points << QPointF(double(i) * step, size.height() - rangeFraction(values[i], range) * size.height());
     return points;
 }
 

@@ -73,7 +73,15 @@ QList<KpiValue> kpiValues(const boost::json::object* insights, const std::option
 // edge, the highest on the top; equal values all on the bottom edge.
 QPolygonF sparklinePoints(const QList<double>& values, const QSizeF& size);
 
-// The min and the span of the values (span 1 when they are all equal).
-std::pair<double, double> valueRange(const QList<double>& values);
+// The lowest and the highest of the finite values (0 and 0 when none is).
+struct ValueRange {
+    double lo = 0.0;
+    double hi = 0.0;
+};
+ValueRange valueRange(const QList<double>& values);
+// Where a value sits in that range, from 0 (the lowest) to 1 (the highest);
+// a value beyond it is held at the nearer end, NaN at the bottom, and every
+// value at the bottom when the range is narrower than 1e-9.
+double rangeFraction(double value, const ValueRange& range);
 
 } // namespace qm::ads

@@ -65,11 +65,12 @@ QString fmtRelative(const std::optional<QDateTime>& time, const QDateTime& now)
 
 QString fmtMoney(const std::optional<double>& amount, const std::optional<QString>& currency)
 {
-    if (!amount)
+    // Infinity or NaN from outside is no amount to show.
+    if (!amount || !std::isfinite(*amount))
         return kNone;
     const QString code = currency.value_or(QStringLiteral("USD")).toUpper();
     const auto it = currencies().find(code);
-    if (it == currencies().end() || !std::isfinite(*amount))
+    if (it == currencies().end())
         return code + QLatin1Char(' ') + QString::number(*amount, 'f', 2);
     const QString digits = grouped(std::fabs(*amount), it->second.digits);
     const bool negative = *amount < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
@@ -78,17 +79,16 @@ QString fmtMoney(const std::optional<double>& amount, const std::optional<QStrin
 
 QString fmtPct(const std::optional<double>& value, bool alreadyPercent)
 {
-    if (!value)
+    const double percent = value ? (alreadyPercent ? *value : *value * 100.0) : 0.0;
+    if (!value || !std::isfinite(percent))
         return kNone;
-    return QString::number(alreadyPercent ? *value : *value * 100.0, 'f', 2) + QLatin1Char('%');
+    return QString::number(percent, 'f', 2) + QLatin1Char('%');
 }
 
 QString fmtInt(const std::optional<double>& value)
 {
-    if (!value)
+    if (!value || !std::isfinite(*value))
         return kNone;
-    if (!std::isfinite(*value))
-        return QString::number(*value);
     QString text = grouped(*value, 3);
     // Up to three fraction digits: trailing zeros and a bare point go.
     while (text.endsWith(QLatin1Char('0')))

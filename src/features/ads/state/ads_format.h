@@ -17,15 +17,15 @@ QString fmtRelative(const std::optional<QDateTime>& time, const QDateTime& now =
 // An amount of money with the currency's short symbol and its usual fraction
 // digits ($1,234.50; "USD" when no code is given; the code is taken in upper
 // case). A currency without a known symbol gives the code, a space and the
-// amount with two decimals (XYZ 1234.50). No amount gives "—".
+// amount with two decimals (XYZ 1234.50). No amount, infinity or NaN gives "—".
 QString fmtMoney(const std::optional<double>& amount, const std::optional<QString>& currency = std::nullopt);
 
 // A percentage with two decimals; a ratio is multiplied by 100 first
-// (0.01234 gives 1.23%). No value gives "—".
+// (0.01234 gives 1.23%). No value, or one that is not finite, gives "—".
 QString fmtPct(const std::optional<double>& value, bool alreadyPercent);
 
 // A count with thousands grouped; a real keeps up to three fraction digits.
-// No value gives "—".
+// No value, or one that is not finite, gives "—".
 QString fmtInt(const std::optional<double>& value);
 
 // A date as "5 Mar", in local time.

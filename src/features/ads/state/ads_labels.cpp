@@ -1,4 +1,5 @@
 #include "features/ads/state/ads_labels.h"
+#include "framework/numbers/saturating.h"
 
 #include "core/models/json_reader.h"
 #include "features/ads/state/ads_format.h"
@@ -47,7 +48,7 @@ StatusLook metaAccountStatus(const AdsEntity& account)
     std::optional<qint64> status;
     const auto* v = account.raw().if_contains("account_status");
     if (v && v->is_number()) {
-        status = v->is_double() ? qint64(std::trunc(v->get_double())) : asInt(*v);
+        status = v->is_double() ? truncateToInt64(v->get_double()) : asInt(*v);
     } else {
         const QString text = v && !v->is_null() ? jsonTextForm(*v) : QString();
         const QByteArray bytes = text.toUtf8();

@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qm::ads {
 
 namespace {
@@ -297,7 +300,7 @@ void MetricChartArea::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const double w = width();
     const double plot = height() - 18.0;
-    const auto [min, span] = valueRange(*values_);
+    const ValueRange range = valueRange(*values_);
 
     p.setPen(QPen(t().colors.outlineVariant, 0.5));
     for (double y : {0.0, plot / 2, plot})
@@ -307,7 +310,7 @@ void MetricChartArea::paintEvent(QPaintEvent*)
     QPolygonF line;
     for (qsizetype i = 0; i < n; ++i) {
         const double x = n > 1 ? 4 + double(i) * (w - 4) / double(n - 1) : 4 + (w - 4) / 2;
-        line << QPointF(x, plot - ((*values_)[i] - min) / span * plot);
+        line << QPointF(x, plot - rangeFraction((*values_)[i], range) * plot);
     }
     QPainterPath area;
     area.addPolygon(line);
@@ -325,9 +328,8 @@ void MetricChartArea::paintEvent(QPaintEvent*)
     p.setPen(t().colors.onSurfaceVariant);
     const QFontMetricsF fm(f);
     const auto label = [&](const QString& text, double x, double y) { p.drawText(QPointF(x, y + fm.ascent()), text); };
-    const double max = *std::max_element(values_->begin(), values_->end());
-    label(format_ ? format_(max) : QString(), 6, 0);
-    label(format_ ? format_(min) : QString(), 6, plot - fm.height());
+    label(format_ ? format_(range.hi) : QString(), 6, 0);
+    label(format_ ? format_(range.lo) : QString(), 6, plot - fm.height());
     if (dates_ && !dates_->isEmpty()) {
         label(fmtChartDate(dates_->first()), 4, plot + 4);
         const QString last = fmtChartDate(dates_->last());

@@ -1,4 +1,5 @@
 #include "features/boards/screens/informe_screen.h"
+#include "framework/numbers/saturating.h"
 
 #include "features/boards/widgets/sales_widgets.h"
 #include "shared/theme/theme.h"
@@ -28,14 +29,14 @@ QList<BreakdownLine> breakdownLines(const InformeBreakdown& breakdown)
     qint64 sum = 0;
     qint64 scale = 0;
     for (const InformeRow& row : breakdown.rows) {
-        sum += row.count;
+        sum = saturatingAdd(sum, row.count);
         scale = std::max(scale, row.count);
     }
     const qint64 denominator = breakdown.total >= 1 ? breakdown.total : sum;
     QList<BreakdownLine> lines;
     for (const InformeRow& row : breakdown.rows) {
         const double fill = scale == 0 ? 0.0 : std::clamp(double(row.count) / double(scale), 0.0, 1.0);
-        const qint64 percent = denominator < 1 ? 0 : qint64(std::round(double(row.count) / double(denominator) * 100.0));
+        const qint64 percent = percentOf(row.count, denominator);
         lines.append({row.label, fill, QStringLiteral("%1 · %2%").arg(row.count).arg(percent)});
     }
     return lines;

@@ -1,4 +1,5 @@
 #include "features/boards/screens/tiempos_screen.h"
+#include "framework/numbers/saturating.h"
 
 #include "core/api_providers.h"
 #include "features/boards/widgets/sales_widgets.h"
@@ -25,7 +26,9 @@ namespace qm::boards {
 
 QString dueSoonLabel(double soonRatio)
 {
-    return QStringLiteral("Por vencer (≥%1%)").arg(qint64(std::round(soonRatio * 100)));
+    // A share of the stage's limit: a ratio from outside beyond 0 to 1 (or
+    // no number at all) is held at the nearer end.
+    return QStringLiteral("Por vencer (≥%1%)").arg(roundToInt64(clampedReal(soonRatio, 0.0, 1.0) * 100));
 }
 
 QString stagesExplanation(bool canAdmin)

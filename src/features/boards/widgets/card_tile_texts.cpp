@@ -1,4 +1,5 @@
 #include "features/boards/widgets/card_tile_texts.h"
+#include "framework/numbers/saturating.h"
 
 #include "core/models/spanish_dates.h"
 #include "shared/theme/theme.h"
@@ -56,10 +57,12 @@ QString shortAgo(const QDateTime& time, const QDateTime& now)
 
 QString formatHoursAmount(double hours)
 {
+    if (!std::isfinite(hours))
+        hours = 0;  // a broken value shows as nothing rather than "nanh"
     if (hours >= 7)
         return QString::number(hours / 7.0, 'f', 1) + QLatin1Char('d');
     if (hours < 1)
-        return QString::number(qint64(std::round(hours * 60.0))) + QLatin1Char('m');
+        return QString::number(roundToInt64(hours * 60.0)) + QLatin1Char('m');
     return wholeOrOneDecimal(hours) + QLatin1Char('h');
 }
 
@@ -122,7 +125,7 @@ SlaLook slaLook(const QString& status, const std::optional<double>& daysInStage)
         look.color = QColor::fromRgb(theme::named::offlineOrange);
     }
     if (daysInStage)
-        look.text += QStringLiteral(" · ") + QString::number(qint64(std::round(*daysInStage))) + QLatin1Char('d');
+        look.text += QStringLiteral(" · ") + QString::number(roundToInt64(*daysInStage)) + QLatin1Char('d');
     return look;
 }
 

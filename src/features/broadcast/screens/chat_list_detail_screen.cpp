@@ -323,9 +323,19 @@ QCoro::Task<void> ChatListDetailScreen::startSend()
     if (!c)
         co_return;
     const QString id = shown_->id;
-    const std::optional<BulkSendRun> run = co_await openSendSheet(this, c, id);
-    if (self && run && self->openLocation_)
-        self->openLocation_(bulkSendRunLocation(id, run->id));
+    const SendSheetResult sent = co_await openSendSheet(this, c, id);
+    if (!self)
+        co_return;
+    if (sent.outcomeUnknown) {
+        // Whether the run started only the server knows: its runs are
+        // fetched again and shown, and nothing invites a second send.
+        if (state::Container* now = self->container())
+            now->invalidate(chatListDetailProvider(id));
+        SnackBar::show(self, sendOutcomeUnknownText(), SnackKind::plain, 8000);
+        co_return;
+    }
+    if (sent.run && self->openLocation_)
+        self->openLocation_(bulkSendRunLocation(id, sent.run->id));
 }
 
 } // namespace qm::broadcast

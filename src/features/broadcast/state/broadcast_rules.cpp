@@ -1,4 +1,5 @@
 #include "features/broadcast/state/broadcast_rules.h"
+#include "framework/numbers/saturating.h"
 
 #include "core/models/json_reader.h"
 #include "core/models/spanish_dates.h"
@@ -59,7 +60,9 @@ QString listSubtitle(const ChatList& list)
 
 qint64 progressPercent(double progress)
 {
-    return static_cast<qint64>(std::llround(progress * 100.0));
+    // Counts from outside below zero give no negative share; above the
+    // total the share goes past 100 as the run reports it.
+    return roundToInt64(clampedReal(progress, 0.0, HUGE_VAL) * 100.0);
 }
 
 qint64 parseSendInterval(const QString& text)

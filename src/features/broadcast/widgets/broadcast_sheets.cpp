@@ -1,5 +1,7 @@
 #include "features/broadcast/widgets/broadcast_sheets.h"
 
+#include "core/api_error.h"
+
 #include "shared/theme/theme.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_icon_button.h"
@@ -428,9 +430,15 @@ QCoro::Task<void> SendSheet::submit()
         emit self->started(run);
         closeSheet(self);
     } catch (...) {
-        const QString text = cleanError(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        const QString text = cleanError(failure);
         if (!self)
             co_return;
+        if (isOutcomeUnknown(failure)) {
+            emit self->outcomeUnknown();
+            closeSheet(self);
+            co_return;
+        }
         self->sending_ = false;
         self->send_->setBusy(false);
         self->updateButton();
@@ -471,10 +479,21 @@ QCoro::Task<std::optional<AddChatsResult>> openAddChatsSheet(QWidget* context, s
     co_return co_await runSheet<AddChatsSheet, AddChatsResult>(context, content, &AddChatsSheet::added);
 }
 
-QCoro::Task<std::optional<BulkSendRun>> openSendSheet(QWidget* context, state::Container* container, QString listId)
+QCoro::Task<SendSheetResult> openSendSheet(QWidget* context, state::Container* container, QString listId)
 {
     auto* content = new SendSheet(container, listId);
-    co_return co_await runSheet<SendSheet, BulkSendRun>(context, content, &SendSheet::started);
+    auto unknown = std::make_shared<bool>(false);
+    QObject::connect(content, &SendSheet::outcomeUnknown, content, [unknown] { *unknown = true; });
+    SendSheetResult result;
+    result.run = co_await runSheet<SendSheet, BulkSendRun>(context, content, &SendSheet::started);
+    result.outcomeUnknown = *unknown;
+    co_return result;
+}
+
+QString sendOutcomeUnknownText()
+{
+    return QStringLiteral("La conexión se cortó antes de la respuesta: no se sabe si el envío se inició. "
+                          "Revisa los envíos de la lista antes de enviarlo de nuevo.");
 }
 
 } // namespace qm::broadcast

@@ -139,6 +139,9 @@ public:
 
 signals:
     void started(const qm::BulkSendRun& run);
+    // The connection broke after the send went out: the run may have
+    // started. The sheet closes rather than invite a second send.
+    void outcomeUnknown();
 
 private:
     void updateButton();
@@ -158,6 +161,15 @@ QCoro::Task<std::optional<ListFormResult>> openListFormSheet(QWidget* context, Q
                                                              QString name, std::optional<QString> description);
 QCoro::Task<std::optional<AddChatsResult>> openAddChatsSheet(QWidget* context, state::Container* container,
                                                              QString listId, QString sessionId);
-QCoro::Task<std::optional<BulkSendRun>> openSendSheet(QWidget* context, state::Container* container, QString listId);
+// What became of the send sheet: the run it started; none when dismissed,
+// with `outcomeUnknown` when the send went out and its answer was lost.
+struct SendSheetResult {
+    std::optional<BulkSendRun> run;
+    bool outcomeUnknown = false;
+};
+QCoro::Task<SendSheetResult> openSendSheet(QWidget* context, state::Container* container, QString listId);
+
+// What the list's page says when a send's outcome is unknown.
+QString sendOutcomeUnknownText();
 
 } // namespace qm::broadcast

@@ -1,4 +1,5 @@
 #include "features/cards/widgets/movement_history_section.h"
+#include "framework/numbers/saturating.h"
 
 #include "core/models/card.h"
 #include "features/cards/widgets/card_sections.h"
@@ -35,7 +36,7 @@ const theme::AppTheme& t()
 
 QString minutes(double hours)
 {
-    return QString::number(std::lround(hours * 60.0)) + QLatin1Char('m');
+    return QString::number(roundToInt64(hours * 60.0)) + QLatin1Char('m');
 }
 
 QString oneDecimal(double x, QChar unit)

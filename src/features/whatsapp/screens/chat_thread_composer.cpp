@@ -1,5 +1,6 @@
 #include "features/whatsapp/screens/chat_thread_composer.h"
 
+#include "core/api_error.h"
 #include "core/humanize_error.h"
 #include "features/whatsapp/screens/chat_composer_panel.h"
 #include "features/whatsapp/screens/chat_message_actions.h"
@@ -72,7 +73,8 @@ QCoro::Task<void> sendThreadText(QPointer<QWidget> page, ThreadKey key, QString 
         failure = std::current_exception();
     }
     if (page && failure)
-        showErrorSnack(page, QStringLiteral("No se envió: ") + humanizeError(failure));
+        showErrorSnack(page, isOutcomeUnknown(failure) ? humanizeError(failure)
+                                                       : QStringLiteral("No se envió: ") + humanizeError(failure));
 }
 
 void installThreadComposer(ChatMessagesScreen* screen)

@@ -1,5 +1,6 @@
 #include "features/whatsapp/state/messages_provider.h"
 
+#include "core/api_error.h"
 #include "core/action_cable_client.h"
 #include "core/action_cable_provider.h"
 #include "core/api_providers.h"
@@ -300,6 +301,9 @@ QCoro::Task<ApiResponse> MessagesNotifier::post(QString path, json::object body,
     try {
         response = co_await api->post(full, body);
     } catch (const ApiFailure& f) {
+        // Sent, answer lost: not a refusal, and whoever shows it must say so.
+        if (f.outcomeUnknown())
+            throw;
         throw refusal(f.response(), failure);
     }
     if (!whatsappChangeSucceeded(*response))
@@ -433,8 +437,18 @@ QCoro::Task<void> MessagesNotifier::sendMessage(QString text, std::optional<QStr
     try {
         co_await post(QStringLiteral("/whatsapp/chats/send"), body, QStringLiteral("No se pudo enviar el mensaje"));
     } catch (...) {
-        if (pendingGuard)
-            pending.fail(localId, failureMessage(std::current_exception()));
+        const std::exception_ptr failure = std::current_exception();
+        if (isOutcomeUnknown(failure)) {
+            // It may have gone out: the thread as the server now holds it
+            // shows whether it did, instead of a failed bubble that invites
+            // sending it twice.
+            if (pendingGuard)
+                pending.remove(localId);
+            if (guard)
+                ref().invalidateSelf();
+        } else if (pendingGuard) {
+            pending.fail(localId, failureMessage(failure));
+        }
         throw;
     }
     if (pendingGuard)

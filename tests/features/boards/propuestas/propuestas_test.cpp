@@ -112,6 +112,32 @@ QString plainText(QWebEnginePage* page)
     return text;
 }
 
+// What a piece of script gives, waited for.
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000)) << script.toStdString();
+    return result;
+}
+
+// A real click of the user on the element with that id.
+void clickElement(QWebEngineView* view, const QString& id)
+{
+    const QVariantList box =
+        evaluate(view->page(), QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                   .arg(id))
+            .toList();
+    ASSERT_EQ(box.size(), 2);
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(int(box[0].toDouble()), int(box[1].toDouble())));
+}
+
 TEST_F(PropuestasTest, ThePageOpensSignedInAndStaysOnTheServer)
 {
     PropuestasScreen* screen = open();
@@ -123,13 +149,37 @@ TEST_F(PropuestasTest, ThePageOpensSignedInAndStaysOnTheServer)
     EXPECT_FALSE(screen->progressBar()->isVisibleTo(screen));
     // The session's cookie reached the page: it greets the signed-in user.
     EXPECT_TRUE(plainText(view->page()).contains(QStringLiteral("Comercial: Ana"))) << plainText(view->page()).toStdString();
-
-    // A link to another host goes to the browser; the view stays where it is.
     const QUrl before = view->url();
-    view->page()->runJavaScript(QStringLiteral("document.getElementById('other').click()"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
-    EXPECT_EQ(opened.first(), QStringLiteral("https://example.org/catalogo"));
+    evaluate(view->page(), QStringLiteral("document.getElementById('nota').value = 'dos sedes'"));
+
+    // Page script alone opens nothing outside, however often it tries, and
+    // the refused navigations leave the page as it was, without an error.
+    evaluate(view->page(), QStringLiteral("document.getElementById('other').click();"
+                                          "for (let i = 0; i < 20; i++) { window.open('https://example.org/w' + i);"
+                                          " location.href = 'https://example.org/p' + i; }"
+                                          "document.title = 'intentado';"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->title() == QStringLiteral("intentado"); }, 10000));
+
+    // A click of the user on a link to another host, and on one that asks
+    // for a new window: each goes to the browser once.
+    const struct {
+        const char* id;
+        const char* address;
+    } links[] = {{"other", "https://example.org/catalogo"}, {"window", "https://example.org/ventana"}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.id);
+        const qsizetype seen = opened.size();
+        clickElement(view, QString::fromLatin1(link.id));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() > seen; }, 10000)) << opened.join(' ').toStdString();
+        EXPECT_EQ(opened.last(), QString::fromLatin1(link.address));
+    }
+    EXPECT_EQ(opened, (QStringList{"https://example.org/catalogo", "https://example.org/ventana"}));
     EXPECT_EQ(view->url(), before);
+    EXPECT_FALSE(screen->error()) << screen->error()->toStdString();
+    EXPECT_EQ(screen->frame()->currentBody(), screen->frame()->content());
+    // What the user typed is still there.
+    EXPECT_EQ(evaluate(view->page(), QStringLiteral("document.getElementById('nota').value")).toString(),
+              QStringLiteral("dos sedes"));
 }
 #endif
 

@@ -14,6 +14,8 @@
 #include "features/boards/signed_in_client.h"
 #include "shared/theme/theme.h"
 
+#include <cmath>
+#include <cstdint>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -73,6 +75,10 @@ TEST(InformeFigures, PercentagesBarsAndCountsByTable)
         {4, {0, 0}, {"0 · 0%", "0 · 0%"}, {0.0, 0.0}},
         {0, {0}, {"0 · 0%"}, {0.0}},
         {200, {1}, {"1 · 1%"}, {1.0}},  // 0.5 rounds away from zero
+        // Counts near the 64-bit end: the sum holds at the end, the percent is in range.
+        {0, {INT64_MAX}, {"9223372036854775807 · 100%"}, {1.0}},
+        {0, {INT64_MAX, INT64_MAX}, {"9223372036854775807 · 100%", "9223372036854775807 · 100%"}, {1.0, 1.0}},
+        {1, {INT64_MAX}, {"9223372036854775807 · 9223372036854775807%"}, {1.0}},
     };
     for (const auto& c : cases) {
         InformeBreakdown b;
@@ -96,7 +102,10 @@ TEST(InformeFigures, PercentagesBarsAndCountsByTable)
 TEST(TiemposTexts, DueSoonLabelAndExplanation)
 {
     const std::pair<double, const char*> cases[] = {{0.8, "Por vencer (≥80%)"}, {0.75, "Por vencer (≥75%)"},
-                                                    {0.666, "Por vencer (≥67%)"}, {1, "Por vencer (≥100%)"}};
+                                                    {0.666, "Por vencer (≥67%)"}, {1, "Por vencer (≥100%)"},
+                                                    // Out of range or not a number: held at the nearer end.
+                                                    {1e17, "Por vencer (≥100%)"}, {HUGE_VAL, "Por vencer (≥100%)"},
+                                                    {-3, "Por vencer (≥0%)"}, {std::nan(""), "Por vencer (≥0%)"}};
     for (const auto& [ratio, label] : cases)
         EXPECT_EQ(dueSoonLabel(ratio), QString::fromUtf8(label));
     EXPECT_TRUE(stagesExplanation(false).endsWith("\"Sin límite\" no genera alertas."));
