@@ -17,6 +17,7 @@
 #include "features/boards/state/card_filter_provider.h"
 #include "features/boards/screens/board_detail_screen.h"
 #include "framework/state/provider_scope.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,26 +56,25 @@ const qm::Board& board2000()
     return boardOf(2000);
 }
 
-// The median time of the raw parse of the 2,000-card answer, in milliseconds.
+// The median time of the raw parse of the 2,000-card answer, in
+// milliseconds, taken when a benchmark reports (the machine's load then).
 double parseMs()
 {
-    static const double ms = [] {
-        std::vector<double> runs;
-        for (int i = 0; i < 9; ++i) {
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(boost::json::parse(answer2000()));
-            runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
-    }();
-    return ms;
+    std::vector<double> runs;
+    for (int i = 0; i < 7; ++i) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(boost::json::parse(answer2000()));
+        runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
 }
 
 void reportAgainstParse(benchmark::State& state, double totalMs)
 {
-    state.counters["parse_ms"] = parseMs();
-    state.counters["x_parse"] = totalMs / double(state.iterations()) / parseMs();
+    const double parse = parseMs();
+    state.counters["parse_ms"] = parse;
+    state.counters["x_parse"] = totalMs / double(state.iterations()) / parse;
 }
 
 void paintFrame(QWidget& widget)
@@ -388,5 +388,10 @@ BENCHMARK(BM_BoardPageMemory8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    return runOffscreenBenchmarks(argc, argv);
+    // The page paints in the look the program gives every window (its
+    // palette and style sheet, the light theme).
+    return runOffscreenBenchmarks(argc, argv, [] {
+        qm::theme::ThemeController theme;
+        theme.setMode(qm::AppThemeMode::light);
+    });
 }

@@ -7,10 +7,15 @@
 
 #include <QApplication>
 
-inline int runOffscreenBenchmarks(int argc, char** argv)
+#include <functional>
+
+// `setUp`, when given, runs once the application exists (a program's look).
+inline int runOffscreenBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (setUp)
+        setUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -88,6 +88,13 @@ QStaticText plainStaticText(const QString& text)
     return shaped;
 }
 
+QStaticText shapedText(const QString& text, const QFont& font)
+{
+    QStaticText shaped = plainStaticText(text);
+    shaped.prepare(QTransform(), font);
+    return shaped;
+}
+
 // Places boxes left to right, wrapping to a new line when one does not fit.
 struct Flow {
     qreal left, width, gap, lineGap;
@@ -118,23 +125,26 @@ class Builder {
 public:
     Builder(CardTileLayout& out, qreal left, qreal width) : out_(out), left_(left), width_(width) {}
 
-    // A glyph and a one-line text, elided to `maxWidth`; returns its width.
-    qreal chunkWidth(const QString& text, const QFont& font, qreal maxWidth) const
-    {
-        const qreal textW = QFontMetricsF(font).horizontalAdvance(text);
-        return std::min(maxWidth, glyphSize + glyphGap + textW + 1);
-    }
-
+    // A glyph and a one-line text, elided to the chunk's width `w`; the text
+    // is shaped once, for its width and for its paint (`measured`, when the
+    // caller measured it already).
     void chunk(const QString& role, Icon glyph, const QString& text, const QFont& font, const QColor& color,
-               const QPointF& at, qreal w, qreal h)
+               const QPointF& at, qreal w, qreal h, std::optional<QStaticText> measured = std::nullopt)
     {
         const qreal gy = at.y() + (h - glyphSize) / 2;
         out_.items.append({Kind::glyph, role + QStringLiteral("-icon"), QRectF(at.x(), gy, glyphSize, glyphSize),
                            {}, color, {}, {}, glyph, {}, 0});
         const qreal tx = at.x() + glyphSize + glyphGap;
         const qreal tw = std::max<qreal>(0, w - glyphSize - glyphGap);
-        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, tw);
+        QStaticText shaped = measured ? *measured : shapedText(text, font);
+        QString shown = text;
+        if (shaped.size().width() > tw) {
+            shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, tw);
+            shaped = shapedText(shown, font);
+        }
         out_.items.append({Kind::text, role, QRectF(tx, at.y(), tw, h), shown, color, {}, font, glyph, {}, 0});
+        out_.shaped.resize(size_t(out_.items.size()));
+        out_.shaped.back() = std::move(shaped);
     }
 
     // One full-width line: a glyph and an elided text.
@@ -173,8 +183,9 @@ public:
         Flow flow(left_, y, width_, chunkGap);
         for (const Chunk& c : list) {
             const qreal h = std::max(glyphSize, QFontMetricsF(c.font).height());
-            const qreal w = chunkWidth(c.text, c.font, width_);
-            chunk(c.role, c.glyph, c.text, c.font, c.color, flow.place(w, h), w, h);
+            QStaticText shaped = shapedText(c.text, c.font);
+            const qreal w = std::min(width_, glyphSize + glyphGap + shaped.size().width() + 1);
+            chunk(c.role, c.glyph, c.text, c.font, c.color, flow.place(w, h), w, h, std::move(shaped));
         }
         y = flow.bottom() + tm::rowGap;
     }
@@ -306,11 +317,14 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
         const QFontMetricsF fm(f);
         Flow flow(left, b.y, inner, 4);
         for (const Label& label : card.labels) {
-            const qreal w = std::min(inner, fm.horizontalAdvance(label.name) + 2 * chipInset + 1);
+            const qreal advance = fm.horizontalAdvance(label.name);
+            const qreal w = std::min(inner, advance + 2 * chipInset + 1);
             const QColor fill = parseLabelColor(label.color);
             const QPointF at = flow.place(w, chipHeight);
-            out.items.append({Kind::chip, QStringLiteral("label"), QRectF(at, QSizeF(w, chipHeight)),
-                              fm.elidedText(label.name, Qt::ElideRight, w - 2 * chipInset), textColorOnFill(fill),
+            const QString shown = advance <= w - 2 * chipInset ? label.name
+                                                               : fm.elidedText(label.name, Qt::ElideRight, w - 2 * chipInset);
+            out.items.append({Kind::chip, QStringLiteral("label"), QRectF(at, QSizeF(w, chipHeight)), shown,
+                              textColorOnFill(fill),
                               fill, f, Icon::check, label.name, 0});
         }
         b.y = flow.bottom() + tm::rowGap;
@@ -423,11 +437,15 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     }
 
     out.height = std::ceil(b.y - tm::rowGap + tm::padding);
-    out.shaped.reserve(size_t(out.items.size()));
+    // The texts not shaped while measuring are shaped on their first paint.
+    out.shaped.resize(size_t(out.items.size()));
     out.shapedLeads.reserve(size_t(out.items.size()));
-    for (const TileItem& item : std::as_const(out.items)) {
+    for (qsizetype i = 0; i < out.items.size(); ++i) {
+        const TileItem& item = out.items[i];
         const bool lead = item.kind == Kind::text && item.boldPrefix > 0;
-        out.shaped.push_back(plainStaticText(lead ? item.text.mid(item.boldPrefix) : item.text));
+        QStaticText& shaped = out.shaped[size_t(i)];
+        if (shaped.text().isEmpty())
+            shaped = plainStaticText(lead ? item.text.mid(item.boldPrefix) : item.text);
         out.shapedLeads.push_back(lead ? plainStaticText(item.text.left(item.boldPrefix)) : QStaticText());
     }
     return out;

@@ -180,8 +180,15 @@ bool subtasksDone(const Card& card)
 
 std::optional<QString> audioUrlFromHtml(const std::optional<QString>& html)
 {
-    // Most descriptions hold no audio element: a plain search spares them the pattern.
-    if (!html || !html->contains(QLatin1String("<audio"), Qt::CaseInsensitive))
+    // Most descriptions hold no audio element: a plain search spares them
+    // the pattern (from tag to tag, a column reads every card's description).
+    if (!html)
+        return std::nullopt;
+    const QStringView text(*html);
+    bool audio = false;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0 && !audio; at = text.indexOf(u'<', at + 1))
+        audio = text.mid(at, 6).compare(QLatin1String("<audio"), Qt::CaseInsensitive) == 0;
+    if (!audio)
         return std::nullopt;
     static const QRegularExpression pattern(QStringLiteral("<audio[^>]*\\bsrc\\s*=\\s*['\"]([^'\"]+)['\"]"),
                                             QRegularExpression::CaseInsensitiveOption);
