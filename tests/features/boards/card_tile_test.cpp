@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <boost/json.hpp>
 
 #include <QLabel>
@@ -129,8 +131,18 @@ TEST(CardTileTexts, DueDateColoursFollowTheBoardsToday)
                                          : QLocale().toString(c.due.date(), QStringLiteral("MMM d"));
         EXPECT_EQ(look.text, expected);
     }
-    EXPECT_EQ(dueToneColor(DueTone::overdue, false), QColor(0xF4, 0x43, 0x36));
-    EXPECT_EQ(dueToneColor(DueTone::soon, true), QColor(0xFF, 0x98, 0x00));
+    // The red and the orange read on the tiles of either theme, keeping their hue.
+    for (const bool dark : {false, true}) {
+        const theme::ColorScheme& c = (dark ? theme::appDarkTheme() : theme::appTheme()).colors;
+        for (const auto& [tone, hue] : {std::pair{DueTone::overdue, QColor(0xF4, 0x43, 0x36)},
+                                        std::pair{DueTone::soon, QColor(0xFF, 0x98, 0x00)}}) {
+            const QColor shown = dueToneColor(tone, dark);
+            const double apart = std::abs(shown.hslHueF() - hue.hslHueF()); // round the circle of hues
+            EXPECT_LT(std::min(apart, 1 - apart), 0.03) << "dark " << dark << ", tone " << int(tone);
+            for (const QColor& tile : {c.surfaceContainerLowest, c.surfaceContainerHigh})
+                EXPECT_GE(theme::contrastRatio(shown, tile), theme::textContrast) << "dark " << dark << ", tone " << int(tone);
+        }
+    }
 }
 
 TEST(CardTileTexts, StageDeadlineAndAgentBadge)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace qm::mail {
 
@@ -32,6 +33,9 @@ void styleWithBrightness(QObject* context, std::function<void()> style);
 
 // `dark` when the dark half is in force, else `light`.
 QColor pick(QRgb light, QRgb dark);
+// A colour of the half that was in force (taken through pick) in the half
+// now in force, at its opacity; none for another colour, white or black.
+std::optional<QColor> otherHalf(const QColor& color);
 
 inline QColor ink() { return pick(0xFF1F1F1F, 0xFFE3E3E3); }
 inline QColor ink2() { return pick(0xFF3C4043, 0xFFC4C7C5); }
