@@ -622,14 +622,22 @@ QStringList selectedRowFaults(QWidget* root)
     QStringList out;
     for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
         QItemSelectionModel* selection = view->selectionModel();
-        if (!isSeen(view) || !view->model() || !selection || view->selectionMode() == QAbstractItemView::NoSelection)
+        // A list in a sheet may be under a sibling (the sheet's own layers) while its rows show.
+        if (!(isSeen(view) || isSeen(view->viewport())) || !view->model() || !selection ||
+            view->selectionMode() == QAbstractItemView::NoSelection)
             continue;
-        // The first row in sight, selected and current while it is judged,
-        // with the selection's signals held so the screen does nothing with it.
+        // The row the view has selected, else the first one in sight:
+        // selected and current while it is judged, with the selection's
+        // signals held so the screen does nothing with it.
         const QRect viewport = view->viewport()->rect();
         QModelIndex row;
+        if (const QModelIndexList chosen = selection->selectedIndexes(); !chosen.isEmpty())
+            if (const QRect r = view->visualRect(chosen.first()); r.intersects(viewport))
+                row = chosen.first();
         for (int r = 0; r < std::min(view->model()->rowCount(view->rootIndex()), 50) && !row.isValid(); ++r) {
             const QModelIndex i = view->model()->index(r, 0, view->rootIndex());
+            if (!(view->model()->flags(i) & Qt::ItemIsSelectable))
+                continue; // a heading row (a calendar's days of the week)
             if (const QRect r = view->visualRect(i); r.top() >= 0 && r.bottom() <= viewport.bottom() && r.intersects(viewport))
                 row = i;
         }
@@ -639,7 +647,9 @@ QStringList selectedRowFaults(QWidget* root)
         const QModelIndex keptCurrent = selection->currentIndex();
         {
             const QSignalBlocker hold(selection);
-            selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            const bool rows = view->selectionBehavior() == QAbstractItemView::SelectRows;
+            selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
         }
         view->viewport()->update();
         const QImage shot = grabWindow(view->window());

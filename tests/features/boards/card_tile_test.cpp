@@ -93,10 +93,12 @@ TEST(CardTileTexts, LabelColours)
 {
     EXPECT_EQ(parseLabelColor(QStringLiteral("#d4edda")), QColor(0xd4, 0xed, 0xda));
     EXPECT_EQ(parseLabelColor(QStringLiteral("D4EDDA")), QColor(0xd4, 0xed, 0xda));
-    // A colour that cannot be read is grey, never a transparent chip.
+    // A colour that cannot be read is grey, never a transparent chip: the
+    // grey the white name reads on.
+    const QColor grey = theme::readableOn(QColor(0x9e, 0x9e, 0x9e), QColor(Qt::white));
     for (const char* bad : {"#fff", "blue", "", "#12345g", "#80ff0000"})
-        EXPECT_EQ(parseLabelColor(QString::fromLatin1(bad)), QColor(0x9e, 0x9e, 0x9e)) << bad;
-    EXPECT_EQ(parseLabelColor(std::nullopt), QColor(0x9e, 0x9e, 0x9e));
+        EXPECT_EQ(parseLabelColor(QString::fromLatin1(bad)), grey) << bad;
+    EXPECT_EQ(parseLabelColor(std::nullopt), grey);
     EXPECT_NEAR(textColorOnFill(QColor(Qt::white)).alphaF(), 0.87, 0.005);
     EXPECT_EQ(textColorOnFill(QColor(0x22, 0x22, 0x22)), QColor(Qt::white));
 }

@@ -74,6 +74,18 @@ QColor pick(QRgb light, QRgb darkValue)
     return QColor::fromRgba(dark() ? darkValue : light);
 }
 
+std::optional<std::pair<QColor, QColor>> halvesOf(const QColor& color)
+{
+    // The half in force tells which of the pair the colour is.
+    const QHash<QRgb, QRgb>& pairs = counterparts(!dark());
+    const auto it = pairs.constFind(color.rgba() | 0xFF000000);
+    if (it == pairs.constEnd())
+        return std::nullopt;
+    QColor other = QColor::fromRgba(*it);
+    other.setAlpha(color.alpha());
+    return dark() ? std::pair{other, color} : std::pair{color, other};
+}
+
 std::optional<QColor> otherHalf(const QColor& color)
 {
     const QRgb rgb = color.rgba() | 0xFF000000;
