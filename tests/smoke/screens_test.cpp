@@ -119,6 +119,17 @@ bool openAddChats(Session& s)
     }, 10000);
 }
 
+// A list's "Añadir chats": the picker of its WhatsApp lines, once it lists them.
+bool openLinePicker(Session& s)
+{
+    if (!then(at("/chat_lists/cl1"), "Añadir chats")(s))
+        return false;
+    return QTest::qWaitFor([&] {
+        auto* picker = s.window()->findChild<SessionPickerSheet*>();
+        return picker && picker->isVisible() && picker->list()->count() > 0;
+    }, 10000);
+}
+
 // The retrieval test over a board's knowledge base, with the hits of a query.
 bool searchKnowledge(Session& s)
 {
@@ -205,6 +216,10 @@ const std::vector<Screen>& screens()
         {"inbox", at("/email"), {"Buscar en el correo"}},
         {"drawer", then(at("/email"), "Menú"), {"Correo", "Enviados", "Borradores", "Configuración"}, {}, pressEscape},
         {"thread", at("/email/threads/th-propuesta"), {"Propuesta comercial 2025"}},
+        // Mail of HTML with no colours of its own, and of HTML with its own
+        // colours and background.
+        {"newsletter", at("/email/threads/th-boletin"), {"Boletín de novedades", "Noticias Proveedor"}},
+        {"offer", at("/email/threads/th-oferta"), {"Oferta de temporada", "Tienda Sol"}},
         {"compose", at("/email/compose"), {}, field<QPlainTextEdit>("compose-body")},
         {"compose_subject", at("/email/compose"), {}, field<QLineEdit>("compose-subject")},
         {"agenda", at("/boards/b1/agenda"), {}},
@@ -262,6 +277,7 @@ const std::vector<Screen>& screens()
         {"list_form", then(at("/chat_lists"), "Nueva lista"), {"Nombre", "Crear"}, field<QLineEdit>("list-name"), pressEscape},
         {"send_sheet", then(at("/chat_lists/cl1"), "Iniciar envío"), {"Mensaje", "Enviar"}, field<QPlainTextEdit>("send-message"),
          pressEscape},
+        {"line_picker", openLinePicker, {}, {}, pressEscape},
         {"add_chats", openAddChats, {"Agregar chats", "Añadir"}, field<QLineEdit>("add-chats-search"), pressEscape},
         {"projects", at("/vexa/projects"), {"Projects"}, field<QLineEdit>("projectsSearch")},
         {"project", at("/vexa/projects/pv2"), {"Project Detail", "Linked Chats", "Link Chat"}},
@@ -300,56 +316,74 @@ QString lines(const QStringList& list)
     return list.join(QStringLiteral("\n  "));
 }
 
-TEST_P(ScreenSmoke, ShowsWhatItHolds)
+// What the user looks at: a dialog open over the window, else the front layer.
+QWidget* front(QWidget* window)
 {
-    const Case& c = GetParam();
-    Session& s = Session::get();
-    ASSERT_TRUE(s.ok()) << s.failure().toStdString();
-    s.use(c.setting);
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return frontLayer(window);
+}
+
+// Opens the screen in the session's present look and waits until it shows
+// what it holds; false when it could not be opened.
+bool openScreen(Session& s, const Screen& screen)
+{
     // A snack bar an earlier check left over the window would hide what lies under it.
     SnackBar::hideCurrent(s.window());
-    ASSERT_TRUE(c.screen->open(s)) << "could not open " << c.screen->name << "; the app is at " << s.location().toStdString();
-    QWidget* window = s.window();
-    // A dialog open over the window is what the user looks at.
-    const auto front = [window]() -> QWidget* {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            return modal;
-        return frontLayer(window);
-    };
-    const bool loaded = QTest::qWaitFor([&] { return missingTexts(front(), c.screen->shows).isEmpty(); }, 10000);
+    if (!screen.open(s)) {
+        ADD_FAILURE() << "could not open " << screen.name << "; the app is at " << s.location().toStdString();
+        return false;
+    }
+    const bool loaded = QTest::qWaitFor([&] { return missingTexts(front(s.window()), screen.shows).isEmpty(); }, 10000);
+    EXPECT_TRUE(loaded) << "missing: " << lines(missingTexts(front(s.window()), screen.shows)).toStdString()
+                        << "\nseen: " << lines(seenTexts(front(s.window()))).toStdString();
     // Animations (slides, fades) end before the look is judged.
     QTest::qWait(350);
-    const QImage shot = grabWindow(front()->window());
+    return true;
+}
+
+// Every check of the screen as it is shown now, its screenshot kept as `shotName`.
+void judge(Session& s, const Screen& screen, const QString& shotName, bool dark)
+{
+    QWidget* window = s.window();
+    const QImage shot = grabWindow(front(window)->window());
     if (qEnvironmentVariableIsSet("QM_SMOKE_DUMP"))
         if (QWidget* d = window->findChild<QWidget*>(qEnvironmentVariable("QM_SMOKE_DUMP")))
             dumpTree(d, 0);
-    const QString file = keepShot(QApplication::activeModalWidget() ? grabScreenOver(window) : shot, QString::fromLatin1(c.screen->name) + QLatin1Char('_') + c.setting.name());
+    const QString file = keepShot(QApplication::activeModalWidget() ? grabScreenOver(window) : shot, shotName);
     const auto where = [&] { return QStringLiteral("\n(screenshot: %1)").arg(file).toStdString(); };
 
     const auto check = [&](const char* name, const QStringList& findings, const char* what) {
         if (findings.isEmpty())
             return;
-        if (c.screen->pending.contains(QLatin1String(name)))
+        if (screen.pending.contains(QLatin1String(name)))
             std::cout << "[ pending  ] " << what << " (known fault)\n  " << lines(findings).toStdString() << "\n";
         else
             ADD_FAILURE() << what << ":\n  " << lines(findings).toStdString() << where();
     };
-    EXPECT_TRUE(loaded) << "missing: " << lines(missingTexts(front(), c.screen->shows)).toStdString()
-                        << "\nseen: " << lines(seenTexts(front())).toStdString() << where();
-    check("clipped", clippedTexts(front()), "clipped");
-    check(c.setting.dark ? "contrast-dark" : "contrast-light", lowContrastTexts(front(), shot), "hard to read");
-    check("columns", paintedColumnFaults(front(), shot, c.setting.dark), "painted column");
-    check("lists", emptyLists(front(), shot), "empty");
+    check("clipped", clippedTexts(front(window)), "clipped");
+    check(dark ? "contrast-dark" : "contrast-light", lowContrastTexts(front(window), shot) + lowContrastBlocks(front(window), shot),
+          "hard to read");
+    check("columns", paintedColumnFaults(front(window), shot, dark), "painted column");
+    check("lists", emptyLists(front(window), shot), "empty");
+    check("controls", controlOutlineFaults(front(window)), "control outline");
+    check("rows", selectedRowFaults(front(window)), "selected row");
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         check("dialog", dialogLookFaults(dialog, grabWindow(window)), "dialog look");
-    if (c.screen->input) {
-        const QString typed = typedTextShows(window, c.screen->input(front()), QStringLiteral("Hola, prueba"));
+    if (screen.input) {
+        const QString typed = typedTextShows(window, screen.input(front(window)), QStringLiteral("Hola, prueba"));
         check("typing", typed.isEmpty() ? QStringList{} : QStringList{typed}, "typed text");
     }
-    if (c.screen->close) {
-        EXPECT_TRUE(c.screen->close(s)) << c.screen->name << " stayed open" << where();
+}
+
+// Closes what the screen laid over the app; whatever happened, the next
+// screen starts from the app alone.
+void leave(Session& s, const Screen& screen)
+{
+    QWidget* window = s.window();
+    if (screen.close) {
+        EXPECT_TRUE(screen.close(s)) << screen.name << " stayed open";
     }
-    // Whatever happened, the next screen starts from the app alone.
     while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
         std::cout << "[ cleanup  ] closing " << dialog->metaObject()->className() << " left open\n";
         dialog->reject();
@@ -361,10 +395,62 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     }
 }
 
+TEST_P(ScreenSmoke, ShowsWhatItHolds)
+{
+    const Case& c = GetParam();
+    Session& s = Session::get();
+    ASSERT_TRUE(s.ok()) << s.failure().toStdString();
+    s.use(c.setting);
+    if (openScreen(s, *c.screen))
+        judge(s, *c.screen, QString::fromLatin1(c.screen->name) + QLatin1Char('_') + c.setting.name(), c.setting.dark);
+    leave(s, *c.screen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSmoke, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.screen->name) + "_" +
                                     info.param.setting.name().toStdString();
+                         });
+
+} // namespace
+} // namespace qm::smoke
+
+namespace qm::smoke {
+namespace {
+
+// Every screen opened light, then turned dark and light again while it is
+// shown: what it drew must take the new look, not keep the old one until
+// it is built again. One wide window; the screenshots hold "switched".
+class SwitchedScreenSmoke : public ::testing::TestWithParam<const Screen*> {};
+
+std::vector<const Screen*> allScreens()
+{
+    std::vector<const Screen*> out;
+    for (const Screen& screen : screens())
+        out.push_back(&screen);
+    return out;
+}
+
+TEST_P(SwitchedScreenSmoke, TakesTheNewLook)
+{
+    const Screen& screen = *GetParam();
+    Session& s = Session::get();
+    ASSERT_TRUE(s.ok()) << s.failure().toStdString();
+    Setting setting{1600, 1000, false};
+    s.use(setting);
+    if (openScreen(s, screen))
+        for (const bool dark : {true, false}) {
+            setting.dark = dark;
+            s.use(setting);
+            judge(s, screen, QString::fromLatin1(screen.name) + QStringLiteral("_wide_switched_") +
+                                 (dark ? QStringLiteral("dark") : QStringLiteral("light")), dark);
+        }
+    leave(s, screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SwitchedScreenSmoke, ::testing::ValuesIn(allScreens()),
+                         [](const ::testing::TestParamInfo<const Screen*>& info) {
+                             return std::string(info.param->name) + "_switched";
                          });
 
 } // namespace

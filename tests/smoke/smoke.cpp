@@ -7,6 +7,7 @@
 #include "app/router/deep_link_intake.h"
 #include "app/telmis_app.h"
 #include "framework/paths/app_paths.h"
+#include "framework/ui/cross_fade.h"
 #include "framework/routing/router_view.h"
 #include "framework/ui/cross_fade.h"
 #include "shared/theme/color_scheme.h"
@@ -19,6 +20,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QDir>
 #include <QHash>
@@ -30,6 +36,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -198,8 +206,10 @@ void Session::use(const Setting& setting)
         AppContainer::current()->notifier(themeModeProvider).set(setting.dark ? AppThemeMode::dark : AppThemeMode::light);
         const QColor surface = (setting.dark ? theme::appDarkTheme() : theme::appTheme()).colors.surface;
         (void)QTest::qWaitFor([&] { return QApplication::palette().color(QPalette::Window) == surface; }, 5000);
-        // The cross-fade between the two looks has ended.
+        // The cross-fade between the two looks ends (its overlay deletes
+        // itself), and what the pages queued on the change has run.
         (void)QTest::qWaitFor([&] { return fadesEnded(&host_); }, 10000);
+        QCoreApplication::processEvents();
         dark_ = setting.dark;
     }
 }
@@ -263,6 +273,16 @@ QRgb dominant(const QImage& shot, const QRect& rect)
                 best = p;
             }
         }
+    return best;
+}
+
+// The strongest contrast of a pixel of the rect with `against`.
+double strongestContrast(const QImage& shot, const QRect& rect, const QColor& against)
+{
+    double best = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            best = std::max(best, contrast(QColor::fromRgb(shot.pixel(x, y)), against));
     return best;
 }
 
@@ -434,10 +454,7 @@ QStringList lowContrastTexts(const QWidget* root, const QImage& shot)
             rect.width() < std::min(w->width(), textWidth))
             continue;
         const QColor bg = QColor::fromRgb(dominant(shot, rect));
-        double best = 1;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                best = std::max(best, contrast(QColor::fromRgb(shot.pixel(x, y)), bg));
+        const double best = strongestContrast(shot, rect, bg);
         if (best < 4.5)
             out << QStringLiteral("%1 at (%2,%3): contrast %4 on %5")
                        .arg(describe(w))
@@ -445,6 +462,42 @@ QStringList lowContrastTexts(const QWidget* root, const QImage& shot)
                        .arg(rect.y())
                        .arg(best, 0, 'f', 2)
                        .arg(bg.name());
+    }
+    return out;
+}
+
+QStringList lowContrastBlocks(const QWidget* root, const QImage& shot)
+{
+    QStringList out;
+    for (const QTextEdit* edit : root->findChildren<QTextEdit*>()) {
+        if (!edit->isEnabled() || edit->document()->isEmpty() || !isSeen(edit))
+            continue;
+        const QWidget* viewport = edit->viewport();
+        const QRect seen = seenRect(viewport) & shot.rect();
+        const QPoint scrolled(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value());
+        QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+        int judged = 0;
+        for (QTextBlock block = edit->document()->begin(); block.isValid() && judged < 40; block = block.next()) {
+            const QString text = block.text().trimmed();
+            // A block of letters (not a picture's placeholder character).
+            if (text.isEmpty() || text == QString(QChar::ObjectReplacementCharacter))
+                continue;
+            const QRectF inDoc = layout->blockBoundingRect(block);
+            const QRect inViewport = inDoc.toAlignedRect().translated(-scrolled);
+            const QRect rect = QRect(viewport->mapTo(viewport->window(), inViewport.topLeft()), inViewport.size()) & seen;
+            if (rect.height() < std::min(inViewport.height(), edit->fontMetrics().height()) || rect.width() < 3)
+                continue;
+            ++judged;
+            const QColor bg = QColor::fromRgb(dominant(shot, rect));
+            const double best = strongestContrast(shot, rect, bg);
+            if (best < 4.5)
+                out << QStringLiteral("%1: \"%2\" at (%3,%4): contrast %5 on %6")
+                           .arg(describe(edit), text.left(40))
+                           .arg(rect.x())
+                           .arg(rect.y())
+                           .arg(best, 0, 'f', 2)
+                           .arg(bg.name());
+        }
     }
     return out;
 }
@@ -493,6 +546,156 @@ QStringList emptyLists(const QWidget* root, const QImage& shot)
             out << QStringLiteral("%1 holds %2 rows and shows none")
                        .arg(describe(view))
                        .arg(view->model()->rowCount(view->rootIndex()));
+    }
+    return out;
+}
+
+namespace {
+
+// The indicator of a check box (a switch is one) or a radio button, in the
+// widget's coordinates, as its style lays it out.
+QRect indicatorRect(const QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
+    return button->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                           &option, button);
+}
+
+// The contrast of the indicator's strongest mark (its outline, its fill, its
+// tick) with what lies around it, on the picture of the window.
+double indicatorContrast(const QAbstractButton* button, const QImage& shot)
+{
+    const QRect inWidget = indicatorRect(button);
+    const QRect box = QRect(button->mapTo(button->window(), inWidget.topLeft()), inWidget.size()) & shot.rect();
+    if (box.isEmpty())
+        return 21;
+    // What lies behind: the most common colour of a ring just outside the box.
+    QHash<QRgb, int> counts;
+    const QRect ring = box.adjusted(-3, -3, 3, 3) & shot.rect() & seenRect(button);
+    QRgb behind = 0;
+    int most = -1;
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            if (box.contains(x, y))
+                continue;
+            const QRgb p = shot.pixel(x, y) & 0xffffff;
+            if (const int n = ++counts[p]; n > most) {
+                most = n;
+                behind = p;
+            }
+        }
+    return strongestContrast(shot, box, QColor::fromRgb(behind));
+}
+
+} // namespace
+
+QStringList controlOutlineFaults(QWidget* root)
+{
+    QStringList out;
+    QList<QAbstractButton*> controls;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && b->isEnabled() && isSeen(b))
+            controls << b;
+    if (controls.isEmpty())
+        return out;
+    const auto judge = [&](const QImage& shot) {
+        for (QAbstractButton* b : controls)
+            if (const double c = indicatorContrast(b, shot); c < 3.0)
+                out << QStringLiteral("%1 (%2) at (%3,%4): indicator contrast %5")
+                           .arg(describe(b), b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked"))
+                           .arg(b->mapTo(b->window(), QPoint()).x())
+                           .arg(b->mapTo(b->window(), QPoint()).y())
+                           .arg(c, 0, 'f', 2);
+    };
+    judge(grabWindow(root->window()));
+    // The other state of each box that can take it alone (not a radio button,
+    // nor a member of an exclusive group, which would untick another), its
+    // signals held so the screen does nothing with it; then put back.
+    QList<QAbstractButton*> turned;
+    for (QAbstractButton* b : controls) {
+        const bool alone = qobject_cast<QCheckBox*>(b) && !b->autoExclusive() && !(b->group() && b->group()->exclusive());
+        if (!alone)
+            continue;
+        const QSignalBlocker hold(b);
+        b->setChecked(!b->isChecked());
+        turned << b;
+    }
+    if (turned.isEmpty())
+        return out;
+    controls = turned;
+    judge(grabWindow(root->window()));
+    for (QAbstractButton* b : turned) {
+        const QSignalBlocker hold(b);
+        b->setChecked(!b->isChecked());
+    }
+    QCoreApplication::processEvents();
+    return out;
+}
+
+QStringList selectedRowFaults(QWidget* root)
+{
+    QStringList out;
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        QItemSelectionModel* selection = view->selectionModel();
+        // A list in a sheet may be under a sibling (the sheet's own layers) while its rows show.
+        if (!(isSeen(view) || isSeen(view->viewport())) || !view->model() || !selection ||
+            view->selectionMode() == QAbstractItemView::NoSelection)
+            continue;
+        // The row the view has selected, else the first one in sight:
+        // selected and current while it is judged, with the selection's
+        // signals held so the screen does nothing with it.
+        const QRect viewport = view->viewport()->rect();
+        QModelIndex row;
+        if (const QModelIndexList chosen = selection->selectedIndexes(); !chosen.isEmpty())
+            if (const QRect r = view->visualRect(chosen.first()); r.intersects(viewport))
+                row = chosen.first();
+        for (int r = 0; r < std::min(view->model()->rowCount(view->rootIndex()), 50) && !row.isValid(); ++r) {
+            const QModelIndex i = view->model()->index(r, 0, view->rootIndex());
+            if (!(view->model()->flags(i) & Qt::ItemIsSelectable))
+                continue; // a heading row (a calendar's days of the week)
+            if (const QRect r = view->visualRect(i); r.top() >= 0 && r.bottom() <= viewport.bottom() && r.intersects(viewport))
+                row = i;
+        }
+        if (!row.isValid())
+            continue;
+        const QItemSelection kept = selection->selection();
+        const QModelIndex keptCurrent = selection->currentIndex();
+        {
+            const QSignalBlocker hold(selection);
+            const bool rows = view->selectionBehavior() == QAbstractItemView::SelectRows;
+            selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+        }
+        view->viewport()->update();
+        const QImage shot = grabWindow(view->window());
+        const QRect inView = view->visualRect(row);
+        const QRect rect =
+            QRect(view->viewport()->mapTo(view->window(), inView.topLeft()), inView.size()) & seenRect(view->viewport());
+        QStringList faults;
+        // Rows that are widgets show their texts in labels; painted rows are
+        // judged by their strongest ink on their fill.
+        QWidget* rowWidget = view->indexWidget(row);
+        if (rowWidget)
+            faults = lowContrastTexts(rowWidget, shot);
+        else {
+            const QColor fill = QColor::fromRgb(dominant(shot, rect));
+            const double best = strongestContrast(shot, rect, fill);
+            if (best < 4.5)
+                faults << QStringLiteral("its text: contrast %1 on %2").arg(best, 0, 'f', 2).arg(fill.name());
+        }
+        for (const QString& f : faults)
+            out << QStringLiteral("selected row of %1: %2").arg(describe(view), f);
+        {
+            const QSignalBlocker hold(selection);
+            selection->select(kept, QItemSelectionModel::ClearAndSelect);
+            selection->setCurrentIndex(keptCurrent, QItemSelectionModel::NoUpdate);
+        }
+        view->viewport()->update();
     }
     return out;
 }
@@ -559,6 +762,19 @@ int differingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
+// The contrast of what typing drew (the pixels that changed) with the
+// field's own colour before it.
+double typedInkContrast(const QImage& before, const QImage& after)
+{
+    const QColor field = QColor::fromRgb(dominant(before, before.rect()));
+    double best = 1;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                best = std::max(best, contrast(QColor::fromRgb(after.pixel(x, y)), field));
+    return best;
+}
+
 } // namespace
 
 QString typedTextShows(QWidget* window, QWidget* input, const QString& text)
@@ -580,13 +796,17 @@ QString typedTextShows(QWidget* window, QWidget* input, const QString& text)
     // A placeholder is a word or two: some dozens of pixels of ink.
     if (isEmptyInput(input) && !placeholderOf(input).isEmpty() &&
         inkShare(before, before.rect()) * before.width() * before.height() < 40)
-        failure = QStringLiteral("the placeholder \"%1\" is not drawn; ").arg(placeholderOf(input));
+        failure = QStringLiteral("the placeholder \"%1\" is not drawn (in %2 on %3); ")
+                      .arg(placeholderOf(input), input->palette().color(QPalette::PlaceholderText).name(QColor::HexArgb),
+                           QColor::fromRgb(dominant(before, before.rect())).name());
     QTest::keyClicks(input, text);
     QTest::qWait(100);
     const QImage after = grabWindow(window).copy(rect);
     // A caret is a few pixels; a typed word is many more.
     if (differingPixels(before, after) < 60)
         failure += QStringLiteral("typing \"%1\" drew nothing in %2").arg(text, describe(input));
+    else if (const double ink = typedInkContrast(before, after); ink < 4.5)
+        failure += QStringLiteral("the typed \"%1\" reads %2:1 in %3").arg(text).arg(ink, 0, 'f', 2).arg(describe(input));
     QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(input, Qt::Key_Backspace);
     return failure;

@@ -103,6 +103,18 @@ QStringList clippedTexts(const QWidget* root);
 // Seen texts whose ink has a contrast under 4.5:1 with their background on
 // the picture of the window.
 QStringList lowContrastTexts(const QWidget* root, const QImage& shot);
+// Seen, enabled check boxes (switches are ones) and radio buttons whose
+// indicator has a contrast under 3:1 with what lies behind it, ticked and
+// unticked: each box that can change alone is judged in its other state too
+// (its signals held, then put back).
+QStringList controlOutlineFaults(QWidget* root);
+// Seen item views whose selected, current row does not read (text under
+// 4.5:1 on the selection's fill): the first row in sight is selected for the
+// look (the selection's signals held), then the selection is put back.
+QStringList selectedRowFaults(QWidget* root);
+// The paragraphs of seen rich text views (a mail's body) whose ink has a
+// contrast under 4.5:1 with their background on the picture of the window.
+QStringList lowContrastBlocks(const QWidget* root, const QImage& shot);
 // Board columns (painted, not widgets) whose painted background does not
 // read with their header's text colour, or, in the dark theme, stays light.
 QStringList paintedColumnFaults(const QWidget* root, const QImage& shot, bool dark);

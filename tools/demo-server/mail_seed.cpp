@@ -249,6 +249,19 @@ void addDemoMail(State& s)
         t.messages.push_back(inbound(s, QStringLiteral("Noticias Proveedor"), QStringLiteral("boletin@news.test"),
                                      {ventas.address}, newsletterHtml(12), QString(), now.addSecs(-30 * 3600)));
     }
+    {
+        // A mail that paints its own colours: a banner of its own background
+        // and text colour, a coloured line, and text left to the reader's colour.
+        MailThreadRec& t = thread(QStringLiteral("th-oferta"), catchAll, QStringLiteral("Oferta de temporada"));
+        t.messages.push_back(inbound(
+            s, QStringLiteral("Tienda Sol"), QStringLiteral("ofertas@tiendasol.test"), {catchAll.address},
+            QStringLiteral("<table width=\"100%\" style=\"background-color:#0d47a1;color:#ffffff\"><tbody><tr><td>"
+                           "<h2>Hasta 30% en toda la tienda</h2><p>Precios de temporada en el catálogo.</p>"
+                           "</td></tr></tbody></table>"
+                           "<p style=\"color:#b71c1c\">Solo hasta el domingo.</p>"
+                           "<p>Te esperamos en nuestras tiendas.</p>"),
+            QString(), now.addSecs(-40 * 3600)));
+    }
     // Enough older threads for a few pages.
     for (int i = 0; i < 40; ++i) {
         MailThreadRec& t =

@@ -1,8 +1,15 @@
 #include "shared/theme/theme.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QWidget>
 #include <QPushButton>
 #include <QStyle>
+
+#include <vector>
 
 namespace qm::theme {
 
@@ -185,11 +192,209 @@ void setCurrentTheme(const AppTheme& theme)
     g_current = &theme;
 }
 
+namespace {
+
+// The product colours readableText was asked for: what a widget kept of one
+// theme's reading is found in the other's.
+QSet<QRgb>& readableInputs()
+{
+    static QSet<QRgb> inputs;
+    return inputs;
+}
+
+} // namespace
+
 QColor readableText(const QColor& color, const AppTheme& theme)
 {
+    readableInputs().insert(color.rgba());
     const ColorScheme& c = theme.colors;
     return readableOn(color, {c.surface, c.surfaceContainerLowest, c.surfaceContainerLow, c.surfaceContainer,
                               c.surfaceContainerHigh, c.surfaceContainerHighest});
+}
+
+namespace {
+
+// Where two roles share a colour in one theme (a container of the primary
+// and of the secondary palette, the highest container and the variant
+// surface), the one widgets take far more often comes first.
+constexpr ColorRole kRoles[] = {
+    &ColorScheme::onSurface,          &ColorScheme::onSurfaceVariant,
+    &ColorScheme::primary,            &ColorScheme::onPrimary,
+    &ColorScheme::primaryContainer,   &ColorScheme::onPrimaryContainer,
+    &ColorScheme::secondary,          &ColorScheme::onSecondary,
+    &ColorScheme::secondaryContainer, &ColorScheme::onSecondaryContainer,
+    &ColorScheme::tertiary,           &ColorScheme::onTertiary,
+    &ColorScheme::tertiaryContainer,  &ColorScheme::onTertiaryContainer,
+    &ColorScheme::error,              &ColorScheme::onError,
+    &ColorScheme::errorContainer,     &ColorScheme::onErrorContainer,
+    &ColorScheme::outline,            &ColorScheme::outlineVariant,
+    &ColorScheme::onInverseSurface,   &ColorScheme::inversePrimary,
+    &ColorScheme::surface,            &ColorScheme::inverseSurface,
+    &ColorScheme::surfaceContainerLowest, &ColorScheme::surfaceContainerLow,
+    &ColorScheme::surfaceContainer,   &ColorScheme::surfaceContainerHigh,
+    &ColorScheme::surfaceContainerHighest, &ColorScheme::surfaceVariant,
+};
+
+// What follow() keeps: each context with its style.
+struct ThemeFollowers {
+    static ThemeFollowers& get()
+    {
+        // Never destroyed: no style may run after main.
+        static auto* one = new ThemeFollowers;
+        return *one;
+    }
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> followers;
+};
+
+} // namespace
+
+ColorRole roleOf(const QColor& color, const AppTheme& theme)
+{
+    const QRgb rgb = color.rgb();
+    if (rgb == QColor(Qt::white).rgb() || rgb == QColor(Qt::black).rgb())
+        return nullptr;
+    for (ColorRole r : kRoles)
+        if ((theme.colors.*r).rgb() == rgb)
+            return r;
+    return nullptr;
+}
+
+QColor roleColor(ColorRole role, qreal alpha, const AppTheme& theme)
+{
+    return withAlpha(theme.colors.*role, alpha);
+}
+
+namespace {
+
+// A style sheet's colours (#rrggbb, #aarrggbb, rgb(), rgba()) through the map.
+QString recolourSheet(const QString& sheet, const Recolour& map)
+{
+    static const QRegularExpression colour(QStringLiteral(
+        R"(#([0-9a-fA-F]{8}|[0-9a-fA-F]{6})\b|rgba?\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*(,\s*[\d.]+%?\s*)?\))"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = colour.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QColor c;
+        QString alphaPart;
+        if (!m.captured(1).isEmpty())
+            c = QColor::fromString(QLatin1Char('#') + m.captured(1));
+        else {
+            c = QColor(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+            alphaPart = m.captured(5);
+        }
+        const std::optional<QColor> to = c.isValid() ? map(c) : std::nullopt;
+        if (!to)
+            continue;
+        out += QStringView(sheet).mid(last, m.capturedStart() - last);
+        if (!m.captured(1).isEmpty())
+            out += to->name(m.captured(1).size() == 8 ? QColor::HexArgb : QColor::HexRgb);
+        else
+            out += QStringLiteral("rgba(%1,%2,%3%4)")
+                       .arg(to->red())
+                       .arg(to->green())
+                       .arg(to->blue())
+                       .arg(alphaPart.isEmpty() ? QStringLiteral(",255") : alphaPart);
+        last = m.capturedEnd();
+    }
+    if (last == 0)
+        return sheet;
+    out += QStringView(sheet).mid(last);
+    return out;
+}
+
+} // namespace
+
+std::function<void()> recolourTree(QWidget* root, const Recolour& map, const char* lookKey, int look)
+{
+    struct Entry {
+        QPointer<QWidget> widget;
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+        QColor was, now;
+    };
+    std::vector<Entry> entries;
+    QList<QWidget*> order{root};
+    for (qsizetype i = 0; i < order.size(); ++i)
+        for (QObject* child : order[i]->children())
+            if (auto* w = qobject_cast<QWidget*>(child))
+                order << w;
+    for (QWidget* w : order) {
+        if (const QVariant was = w->property(lookKey); was.isValid() && was.toInt() == look)
+            continue;
+        w->setProperty(lookKey, look);
+        // The palette is noted before the style sheet turns: a new sheet
+        // polishes the widget with the new look's colours at once.
+        if (w->testAttribute(Qt::WA_SetPalette)) {
+            const QPalette p = w->palette();
+            for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                for (int r = 0; r < QPalette::NColorRoles; ++r) {
+                    const auto role = QPalette::ColorRole(r);
+                    const QColor c = p.color(g, role);
+                    if (const std::optional<QColor> to = map(c); to && *to != c)
+                        entries.push_back({w, g, role, c, *to});
+                }
+        }
+        if (const QString sheet = w->styleSheet(); !sheet.isEmpty())
+            if (const QString again = recolourSheet(sheet, map); again != sheet)
+                w->setStyleSheet(again);
+    }
+    // A colour still as it was once the new look is applied is the widget's
+    // own; one it took from its parent or the application, or that the new
+    // look's style sheet gave it, has changed and is left.
+    return [entries = std::move(entries)] {
+        for (size_t i = 0; i < entries.size();) {
+            QWidget* w = entries[i].widget;
+            QPalette p = w ? w->palette() : QPalette();
+            bool changed = false;
+            size_t j = i;
+            for (; j < entries.size() && entries[j].widget == entries[i].widget; ++j)
+                if (w && p.color(entries[j].group, entries[j].role) == entries[j].was) {
+                    p.setColor(entries[j].group, entries[j].role, entries[j].now);
+                    changed = true;
+                }
+            if (changed)
+                w->setPalette(p);
+            i = j;
+        }
+    };
+}
+
+Recolour themeRecolour(const AppTheme& from, const AppTheme& to)
+{
+    // A product colour as read on one theme, to the same colour as read on the other.
+    QHash<QRgb, QColor> products;
+    const QSet<QRgb> inputs = readableInputs(); // readableText below adds to it
+    for (const QRgb input : inputs) {
+        const QColor was = readableText(QColor::fromRgba(input), from);
+        if (was.rgb() != QColor(Qt::white).rgb() && was.rgb() != QColor(Qt::black).rgb())
+            products.insert(was.rgb(), readableText(QColor::fromRgba(input), to));
+    }
+    return [&from, &to, products](const QColor& c) -> std::optional<QColor> {
+        if (const ColorRole role = roleOf(c, from))
+            return roleColor(role, c.alphaF(), to);
+        if (const auto it = products.constFind(c.rgb()); it != products.constEnd())
+            return withAlpha(*it, c.alphaF() * it->alphaF());
+        return std::nullopt;
+    };
+}
+
+void follow(QObject* context, std::function<void()> style)
+{
+    style();
+    auto& followers = ThemeFollowers::get().followers;
+    // Forget those whose context is gone, so the list stays as long as the shown widgets.
+    std::erase_if(followers, [](const auto& f) { return f.first.isNull(); });
+    followers.emplace_back(context, std::move(style));
+}
+
+void announceThemeApplied()
+{
+    // A style may add followers (a widget it builds); those already have the new look.
+    auto now = ThemeFollowers::get().followers;
+    for (auto& [context, style] : now)
+        if (context)
+            style();
 }
 
 void styleButton(QPushButton* button, ButtonKind kind)

@@ -11,6 +11,9 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QPushButton;
 class QWidget;
 
@@ -99,6 +102,40 @@ const AppTheme& appDarkTheme();
 // The theme in force (set by ThemeController; the light one until then).
 const AppTheme& currentTheme();
 void setCurrentTheme(const AppTheme& theme);
+
+// One of the scheme's colour roles.
+using ColorRole = QColor ColorScheme::*;
+// The role whose colour `color` is (its opacity aside) in `theme`, or none.
+// Plain white and black are never taken for a role: they are fixed marks
+// (a tick on a coloured fill, a play mark on a picture). A widget given a
+// role's colour takes that role again when the theme changes.
+ColorRole roleOf(const QColor& color, const AppTheme& theme = currentTheme());
+// The role's colour in `theme` at `alpha` opacity (0 to 1).
+QColor roleColor(ColorRole role, qreal alpha = 1, const AppTheme& theme = currentTheme());
+
+// Maps a colour a widget kept of an old look to the new look's colour, or
+// to none when it is not one of the old look's.
+using Recolour = std::function<std::optional<QColor>(const QColor&)>;
+// Turns the colours of the old look that widgets under `root` (and `root`)
+// keep of their own, in their palettes and style sheets, into the new
+// look's: a colour a widget set once at construction from a role follows a
+// change of theme like one it takes at paint time. The style sheets turn at
+// once; the palettes by the step answered, to run once the new look's
+// palettes and style sheet are applied: a colour that changed meanwhile (one
+// the widget takes from its parent, or from a style sheet) is not its own. Each widget is turned once to a look: `look` names
+// it (a widget already turned to it, from an outer tree, is left).
+[[nodiscard]] std::function<void()> recolourTree(QWidget* root, const Recolour& map, const char* lookKey, int look);
+// The map of the app's themes: a role's colour of `from` (at any opacity) to
+// the role's colour of `to` at that opacity.
+Recolour themeRecolour(const AppTheme& from, const AppTheme& to);
+
+// Runs `style` now and again each time a new theme is in force (its palette
+// and style sheet already applied), for as long as `context` lives: for the
+// colours a widget keeps of its own (a style sheet, a palette, a pixmap).
+void follow(QObject* context, std::function<void()> style);
+// Tells everything that follows the theme that a new one is in force (the
+// theme controller, once it has applied it).
+void announceThemeApplied();
 
 // A fixed colour of the product as text (or an icon beside text) on the
 // theme's pages, panels and cards: readable on every surface container of

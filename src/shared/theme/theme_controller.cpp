@@ -1,6 +1,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include "framework/ui/cross_fade.h"
+#include "shared/theme/app_style.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -121,12 +122,26 @@ void ThemeController::update(bool fade)
                 before.emplace_back(w, ui::CrossFade::snapshot(w));
 
     const AppTheme& t = theme();
+    const AppTheme& was = currentTheme();
+    // What widgets keep of the old look, noted while they hold only it.
+    std::vector<std::function<void()>> recolour;
+    if (&was != &t)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            recolour.push_back(recolourTree(w, themeRecolour(was, t), "qmLook", wantDark ? 1 : 0));
     setCurrentTheme(t);
+    // The style that draws its marks in the theme's colours, once per application.
+    if (!qApp->property("qmAppStyle").toBool()) {
+        QApplication::setStyle(new AppStyle);
+        qApp->setProperty("qmAppStyle", true);
+    }
     QApplication::setPalette(t.palette());
     qApp->setStyleSheet(t.styleSheet());
     applied_ = true;
     appliedDark_ = wantDark;
 
+    for (const auto& step : recolour)
+        step();
+    announceThemeApplied();
     for (auto& [w, pixmap] : before)
         ui::CrossFade::start(w, pixmap, changeFadeMs);
     emit themeChanged(wantDark);

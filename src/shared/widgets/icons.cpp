@@ -841,10 +841,15 @@ void paintOnGrid(QPainter& p, Icon icon, const QColor& color)
 
 class PaintedIconEngine : public QIconEngine {
 public:
-    PaintedIconEngine(Icon icon, QColor color) : icon_(icon), color_(color) {}
+    // A colour of one of the theme's roles is taken from the theme in force
+    // at each paint, so the icon follows a change of theme.
+    PaintedIconEngine(Icon icon, QColor color, theme::ColorRole role = nullptr)
+        : icon_(icon), color_(color), role_(role ? role : theme::roleOf(color))
+    {
+    }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
-        QColor c = color_;
+        QColor c = role_ ? theme::roleColor(role_, color_.alphaF()) : color_;
         if (mode == QIcon::Disabled)
             c.setAlphaF(0.38f);
         paintIcon(*painter, icon_, rect, c);
@@ -863,11 +868,12 @@ public:
         pm.setDevicePixelRatio(scale);
         return pm;
     }
-    QIconEngine* clone() const override { return new PaintedIconEngine(icon_, color_); }
+    QIconEngine* clone() const override { return new PaintedIconEngine(icon_, color_, role_); }
 
 private:
     Icon icon_;
     QColor color_;
+    theme::ColorRole role_;
 };
 
 } // namespace
@@ -894,6 +900,7 @@ IconView::IconView(Icon icon, int size, QColor color, QWidget* parent)
     , icon_(icon)
     , size_(size)
     , color_(color)
+    , role_(theme::roleOf(color))
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -915,9 +922,15 @@ void IconView::setIcon(Icon icon)
     update();
 }
 
+QColor IconView::color() const
+{
+    return role_ ? theme::roleColor(role_, color_.alphaF()) : color_;
+}
+
 void IconView::setColor(const QColor& color)
 {
     color_ = color;
+    role_ = theme::roleOf(color);
     update();
 }
 
@@ -927,7 +940,7 @@ void IconView::paintEvent(QPaintEvent*)
     if (!qicon_.isNull())
         qicon_.paint(&p, rect());
     else
-        paintIcon(p, icon_, rect(), color_);
+        paintIcon(p, icon_, rect(), color());
 }
 
 } // namespace qm::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/theme/theme.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QRectF>
@@ -137,7 +139,8 @@ void paintIcon(QPainter& painter, Icon icon, const QRectF& rect, const QColor& c
 // A QIcon of one of them (for buttons and tabs), drawn at every requested size.
 QIcon makeIcon(Icon icon, const QColor& color);
 
-// Shows one icon at a fixed size in a colour; or any QIcon.
+// Shows one icon at a fixed size in a colour (a colour of one of the theme's
+// roles follows a change of theme); or any QIcon.
 class IconView : public QWidget {
     Q_OBJECT
 
@@ -146,7 +149,7 @@ public:
     IconView(QIcon icon, int size, QWidget* parent = nullptr);
 
     Icon icon() const { return icon_; }
-    QColor color() const { return color_; }
+    QColor color() const;
     void setColor(const QColor& color);
     void setIcon(Icon icon);
     QSize sizeHint() const override { return {size_, size_}; }
@@ -159,6 +162,8 @@ private:
     QIcon qicon_;
     int size_;
     QColor color_;
+    // The theme's role of color_, taken again at each paint; none for a fixed colour.
+    theme::ColorRole role_ = nullptr;
 };
 
 } // namespace qm::ui

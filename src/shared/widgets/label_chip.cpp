@@ -42,7 +42,11 @@ LabelChip::LabelChip(const QString& name, const QString& colorText, std::functio
 
 QColor LabelChip::backgroundFor(const QString& colorText)
 {
-    return hexColorOr(colorText, QColor::fromRgba(theme::named::grey));
+    // The label's colour as the fill under its name in white or black: the
+    // colour itself when the name reads on it, else the same hue taken just
+    // as much darker (or lighter) as it needs.
+    const QColor colour = hexColorOr(colorText, QColor::fromRgba(theme::named::grey));
+    return theme::readableOn(colour, foregroundOn(colour));
 }
 
 QColor LabelChip::textColorOn(const QColor& background)

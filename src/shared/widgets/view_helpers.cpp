@@ -159,19 +159,7 @@ QVariantAnimation* runWhileShown(QWidget* widget, qreal from, qreal to, int dura
 
 namespace {
 
-using Role = QColor theme::ColorScheme::*;
-constexpr Role kRoles[] = {
-    &theme::ColorScheme::onSurface,          &theme::ColorScheme::onSurfaceVariant,
-    &theme::ColorScheme::primary,            &theme::ColorScheme::onPrimary,
-    &theme::ColorScheme::onPrimaryContainer, &theme::ColorScheme::secondary,
-    &theme::ColorScheme::onSecondary,        &theme::ColorScheme::onSecondaryContainer,
-    &theme::ColorScheme::tertiary,           &theme::ColorScheme::onTertiary,
-    &theme::ColorScheme::onTertiaryContainer, &theme::ColorScheme::error,
-    &theme::ColorScheme::onError,            &theme::ColorScheme::onErrorContainer,
-    &theme::ColorScheme::outline,            &theme::ColorScheme::outlineVariant,
-    &theme::ColorScheme::onInverseSurface,   &theme::ColorScheme::inversePrimary,
-    &theme::ColorScheme::surface,            &theme::ColorScheme::inverseSurface,
-};
+using Role = theme::ColorRole;
 
 void applyTextColor(QWidget* widget, const QColor& color)
 {
@@ -217,13 +205,7 @@ protected:
 void setTextColor(QWidget* widget, const QColor& color)
 {
     applyTextColor(widget, color);
-    Role role = nullptr;
-    const theme::ColorScheme& now = theme::currentTheme().colors;
-    for (Role r : kRoles)
-        if ((now.*r).rgb() == color.rgb()) {
-            role = r;
-            break;
-        }
+    const Role role = theme::roleOf(color);
     auto* follower = widget->findChild<TextColorFollower*>(QLatin1String(TextColorFollower::kName),
                                                            Qt::FindDirectChildrenOnly);
     if (!role) {

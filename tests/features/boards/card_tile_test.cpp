@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <boost/json.hpp>
 
 #include <QLabel>
@@ -93,10 +95,12 @@ TEST(CardTileTexts, LabelColours)
 {
     EXPECT_EQ(parseLabelColor(QStringLiteral("#d4edda")), QColor(0xd4, 0xed, 0xda));
     EXPECT_EQ(parseLabelColor(QStringLiteral("D4EDDA")), QColor(0xd4, 0xed, 0xda));
-    // A colour that cannot be read is grey, never a transparent chip.
+    // A colour that cannot be read is grey, never a transparent chip: the
+    // grey the white name reads on.
+    const QColor grey = theme::readableOn(QColor(0x9e, 0x9e, 0x9e), QColor(Qt::white));
     for (const char* bad : {"#fff", "blue", "", "#12345g", "#80ff0000"})
-        EXPECT_EQ(parseLabelColor(QString::fromLatin1(bad)), QColor(0x9e, 0x9e, 0x9e)) << bad;
-    EXPECT_EQ(parseLabelColor(std::nullopt), QColor(0x9e, 0x9e, 0x9e));
+        EXPECT_EQ(parseLabelColor(QString::fromLatin1(bad)), grey) << bad;
+    EXPECT_EQ(parseLabelColor(std::nullopt), grey);
     EXPECT_NEAR(textColorOnFill(QColor(Qt::white)).alphaF(), 0.87, 0.005);
     EXPECT_EQ(textColorOnFill(QColor(0x22, 0x22, 0x22)), QColor(Qt::white));
 }
@@ -131,8 +135,18 @@ TEST(CardTileTexts, DueDateColoursFollowTheBoardsToday)
                                          : QLocale().toString(c.due.date(), QStringLiteral("MMM d"));
         EXPECT_EQ(look.text, expected);
     }
-    EXPECT_EQ(dueToneColor(DueTone::overdue, false), QColor(0xF4, 0x43, 0x36));
-    EXPECT_EQ(dueToneColor(DueTone::soon, true), QColor(0xFF, 0x98, 0x00));
+    // The red and the orange read on the tiles of either theme, keeping their hue.
+    for (const bool dark : {false, true}) {
+        const theme::ColorScheme& c = (dark ? theme::appDarkTheme() : theme::appTheme()).colors;
+        for (const auto& [tone, hue] : {std::pair{DueTone::overdue, QColor(0xF4, 0x43, 0x36)},
+                                        std::pair{DueTone::soon, QColor(0xFF, 0x98, 0x00)}}) {
+            const QColor shown = dueToneColor(tone, dark);
+            const double apart = std::abs(shown.hslHueF() - hue.hslHueF()); // round the circle of hues
+            EXPECT_LT(std::min(apart, 1 - apart), 0.03) << "dark " << dark << ", tone " << int(tone);
+            for (const QColor& tile : {c.surfaceContainerLowest, c.surfaceContainerHigh})
+                EXPECT_GE(theme::contrastRatio(shown, tile), theme::textContrast) << "dark " << dark << ", tone " << int(tone);
+        }
+    }
 }
 
 TEST(CardTileTexts, StageDeadlineAndAgentBadge)

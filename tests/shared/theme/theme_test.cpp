@@ -18,7 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -86,6 +89,81 @@ TEST(ThemeController, FollowsTheModeAndTheDesktopAndFadesTheChange)
     controller.setMode(AppThemeMode::light);
     EXPECT_FALSE(controller.dark());
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), appTheme().colors.surface);
+}
+
+// A widget that took a role's colour once, in a palette or a style sheet,
+// shows the role's colour of each new theme after a switch, both ways; a
+// colour of its own (white, a brand colour) stays.
+TEST(ThemeController, ColoursWidgetsKeptOfTheOldThemeFollowASwitch)
+{
+    ThemeController controller;
+    controller.setMode(AppThemeMode::light);
+    controller.apply();
+    const ColorScheme& light = appTheme().colors;
+    const ColorScheme& dark = appDarkTheme().colors;
+    struct Case {
+        ColorRole role;
+        qreal alpha;
+    };
+    const Case cases[] = {{&ColorScheme::onSurfaceVariant, 1},     {&ColorScheme::surfaceContainerHighest, 1},
+                          {&ColorScheme::outline, 1},              {&ColorScheme::primary, 0.5},
+                          {&ColorScheme::surfaceContainer, 0.5},   {&ColorScheme::primaryContainer, 1},
+                          {&ColorScheme::onPrimaryContainer, 1},   {&ColorScheme::error, 1}};
+    QWidget window;
+    std::vector<std::pair<QLabel*, QLabel*>> labels; // palette, style sheet
+    for (const Case& c : cases) {
+        auto* byPalette = new QLabel(QStringLiteral("a"), &window);
+        QPalette p = byPalette->palette();
+        p.setColor(QPalette::WindowText, withAlpha(light.*c.role, c.alpha));
+        byPalette->setPalette(p);
+        auto* bySheet = new QLabel(QStringLiteral("b"), &window);
+        const QColor sheetColour = withAlpha(light.*c.role, c.alpha);
+        bySheet->setStyleSheet(QStringLiteral("QLabel { background: %1; }").arg(sheetColour.name(QColor::HexArgb)));
+        labels.emplace_back(byPalette, bySheet);
+    }
+    auto* fixed = new QLabel(QStringLiteral("c"), &window);
+    fixed->setStyleSheet(QStringLiteral("QLabel { color: #ffffff; background: rgba(37,211,102,255); }"));
+    for (const bool toDark : {true, false}) {
+        controller.setMode(toDark ? AppThemeMode::dark : AppThemeMode::light);
+        const ColorScheme& now = toDark ? dark : light;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const QColor want = withAlpha(now.*cases[i].role, cases[i].alpha);
+            EXPECT_EQ(labels[i].first->palette().color(QPalette::WindowText), want) << "case " << i << ", dark " << toDark;
+            EXPECT_TRUE(labels[i].second->styleSheet().contains(want.name(QColor::HexArgb)))
+                << "case " << i << ", dark " << toDark << ": " << labels[i].second->styleSheet().toStdString();
+        }
+        EXPECT_EQ(fixed->styleSheet(), "QLabel { color: #ffffff; background: rgba(37,211,102,255); }");
+    }
+}
+
+// Check boxes and radio buttons stand out from the page in both themes
+// (3:1), ticked and unticked, as the app's style draws them.
+TEST(AppStyle, IndicatorsStandOutInBothThemes)
+{
+    ThemeController controller;
+    for (const bool dark : {false, true}) {
+        controller.setMode(dark ? AppThemeMode::dark : AppThemeMode::light);
+        controller.apply();
+        const QColor page = currentTheme().colors.surface;
+        for (const auto element : {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton})
+            for (const bool on : {false, true}) {
+                QImage image(20, 20, QImage::Format_RGB32);
+                image.fill(page);
+                QStyleOptionButton option;
+                option.rect = QRect(1, 1, 18, 18);
+                option.palette = QApplication::palette();
+                option.state = QStyle::State_Enabled | (on ? QStyle::State_On : QStyle::State_Off);
+                {
+                    QPainter painter(&image);
+                    QApplication::style()->drawPrimitive(element, &option, &painter);
+                }
+                double strongest = 1;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        strongest = std::max(strongest, contrastRatio(QColor::fromRgb(image.pixel(x, y)), page));
+                EXPECT_GE(strongest, 3.0) << "dark " << dark << ", element " << int(element) << ", ticked " << on;
+            }
+    }
 }
 
 // Theme "system" follows the desktop while the program runs: each theme change

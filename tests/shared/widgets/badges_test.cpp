@@ -69,30 +69,40 @@ TEST(UserAvatar, PictureReplacesInitialsOnlyWhenItLoads)
     UserAvatar::setImageLoader(nullptr);
 }
 
+// The label's colour (or grey when it cannot be read) under its name in
+// white or black; a colour the name would not read on (4.5:1) is taken
+// darker or lighter in its own hue until it does.
 TEST(LabelChip, Colours)
 {
     struct Row {
         const char* colorText;
-        QRgb background;
+        QRgb colour; // the label's colour as read
         QRgb text;
+        bool kept;   // the fill is the colour itself
     };
     const Row rows[] = {
-        {"ffffff", 0xFFFFFFFF, 0xFF000000},
-        {"#ffffff", 0xFFFFFFFF, 0xFF000000},
-        {"#fff", 0xFF9E9E9E, 0xFFFFFFFF},
-        {"#000000", 0xFF000000, 0xFFFFFFFF},
-        {"#0079BF", 0xFF0079BF, 0xFFFFFFFF},
-        {"#FFEB3B", 0xFFFFEB3B, 0xFF000000},
-        {"", 0xFF9E9E9E, 0xFFFFFFFF},
-        {"##ffffff", 0xFF9E9E9E, 0xFFFFFFFF},
-        {"#ggffff", 0xFF9E9E9E, 0xFFFFFFFF},
-        {"#ffffff00", 0xFF9E9E9E, 0xFFFFFFFF},
+        {"ffffff", 0xFFFFFFFF, 0xFF000000, true},
+        {"#ffffff", 0xFFFFFFFF, 0xFF000000, true},
+        {"#fff", 0xFF9E9E9E, 0xFFFFFFFF, false},
+        {"#000000", 0xFF000000, 0xFFFFFFFF, true},
+        {"#0079BF", 0xFF0079BF, 0xFFFFFFFF, true},
+        {"#FFEB3B", 0xFFFFEB3B, 0xFF000000, true},
+        {"#EB5A46", 0xFFEB5A46, 0xFFFFFFFF, false},
+        {"", 0xFF9E9E9E, 0xFFFFFFFF, false},
+        {"##ffffff", 0xFF9E9E9E, 0xFFFFFFFF, false},
+        {"#ggffff", 0xFF9E9E9E, 0xFFFFFFFF, false},
+        {"#ffffff00", 0xFF9E9E9E, 0xFFFFFFFF, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.colorText);
         LabelChip chip("Hot", QString::fromUtf8(row.colorText));
-        EXPECT_EQ(chip.background(), QColor::fromRgba(row.background));
         EXPECT_EQ(chip.textColor(), QColor::fromRgba(row.text));
+        EXPECT_GE(theme::contrastRatio(chip.background(), chip.textColor()), theme::textContrast);
+        const QColor colour = QColor::fromRgba(row.colour);
+        if (row.kept)
+            EXPECT_EQ(chip.background(), colour);
+        else
+            EXPECT_NEAR(chip.background().hslHueF(), colour.hslHueF(), 0.03);
     }
 }
 

@@ -296,7 +296,7 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
                primaryText, left, inner);
         b.y += tm::rowGap;
     } else if (card.nextStep) {
-        const QColor color = card.nextStepLate ? QColor::fromRgb(theme::named::red) : secondary;
+        const QColor color = card.nextStepLate ? dueToneColor(DueTone::overdue, in.isDark) : secondary;
         QFont f = smallFont();
         if (card.nextStepLate)
             f.setWeight(QFont::DemiBold);
@@ -414,7 +414,8 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
             QFont f = smallFont();
             if (look.semiBold)
                 f.setWeight(QFont::DemiBold);
-            row.append({QStringLiteral("sla"), Icon::timer, look.text, look.color, f});
+            row.append({QStringLiteral("sla"), Icon::timer, look.text,
+                        theme::readableText(look.color, in.isDark ? theme::appDarkTheme() : theme::appTheme()), f});
         }
         b.chunks(row);
     }

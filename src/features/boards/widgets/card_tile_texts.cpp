@@ -105,9 +105,12 @@ DueDateLook dueDateLook(const QDateTime& due, const BoardDateContext& board, con
 
 QColor dueToneColor(DueTone tone, bool dark)
 {
+    // The red and orange of the product, taken just as dark (or light) as
+    // reads on the tile of the theme.
+    const theme::AppTheme& t = dark ? theme::appDarkTheme() : theme::appTheme();
     switch (tone) {
-    case DueTone::overdue: return QColor::fromRgb(theme::named::red);
-    case DueTone::soon: return QColor::fromRgb(tile_colors::orange);
+    case DueTone::overdue: return theme::readableText(theme::named::red, t);
+    case DueTone::soon: return theme::readableText(tile_colors::orange, t);
     case DueTone::plain: break;
     }
     return secondaryTextColor(dark);

@@ -27,21 +27,38 @@ QColor salesColors::onSoon()
 SalesPill::SalesPill(const QString& text, const QColor& background, const QColor& foreground,
                      std::optional<ui::Icon> icon, QWidget* parent)
     : QWidget(parent)
-    , background_(background)
-    // A fixed colour that would read faintly on the fill (a status red on its
-    // own tint over a panel) is taken darker or lighter until it reads.
-    , foreground_(theme::readableOn(foreground,
-                                    theme::composited(background, theme::currentTheme().colors.surfaceContainerLow)))
+    , givenBackground_(background)
+    , givenForeground_(foreground)
+    , backgroundRole_(theme::roleOf(background))
+    , foregroundRole_(theme::roleOf(foreground))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 2, 8, 2);
     row->setSpacing(3);
-    if (icon)
-        row->addWidget(new ui::IconView(*icon, 12, foreground_, this));
-    label_ = ui::plainText(text, theme::AppTheme::font(11.5, QFont::DemiBold), foreground_, this);
+    if (icon) {
+        icon_ = new ui::IconView(*icon, 12, foreground, this);
+        row->addWidget(icon_);
+    }
+    label_ = ui::plainText(text, theme::AppTheme::font(11.5, QFont::DemiBold), foreground, this);
     label_->setTextFormat(Qt::PlainText);
     row->addWidget(label_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    theme::follow(this, [this] { restyle(); });
+}
+
+void SalesPill::restyle()
+{
+    const theme::AppTheme& t = theme::currentTheme();
+    background_ = backgroundRole_ ? theme::roleColor(backgroundRole_, givenBackground_.alphaF()) : givenBackground_;
+    const QColor foreground =
+        foregroundRole_ ? theme::roleColor(foregroundRole_, givenForeground_.alphaF()) : givenForeground_;
+    // A fixed colour that would read faintly on the fill (a status red on its
+    // own tint over a panel) is taken darker or lighter until it reads.
+    foreground_ = theme::readableOn(foreground, theme::composited(background_, t.colors.surfaceContainerLow));
+    if (icon_)
+        icon_->setColor(foreground_);
+    ui::setTextColor(label_, foreground_);
+    update();
 }
 
 QString SalesPill::text() const

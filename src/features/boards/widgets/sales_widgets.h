@@ -54,7 +54,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Takes the fill (a role's colour in the theme in force) and the text
+    // colour that reads on it again: at construction and at each change of theme.
+    void restyle();
+
     QLabel* label_;
+    ui::IconView* icon_ = nullptr;
+    QColor givenBackground_, givenForeground_;
+    theme::ColorRole backgroundRole_, foregroundRole_;
     QColor background_;
     QColor foreground_;
 };

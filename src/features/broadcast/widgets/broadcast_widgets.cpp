@@ -81,28 +81,32 @@ void Pill::paintEvent(QPaintEvent*)
 RunStateBadge::RunStateBadge(const QString& state, QWidget* parent)
     : Pill(runStateLook(state).label, theme::AppTheme::font(12, QFont::DemiBold), parent)
 {
-    const theme::AppTheme& t = theme::currentTheme();
     setObjectName(QStringLiteral("runStateBadge"));
     tone_ = runStateLook(state).tone;
-    QColor fg = t.colors.onSurfaceVariant;
-    QColor bg = t.colors.surfaceContainerHighest;
-    switch (tone_) {
-    case StateTone::done:
-        fg = QColor::fromRgba(theme::named::green800);
-        bg = theme::withAlpha(QColor::fromRgba(theme::named::green), 0.15);
-        break;
-    case StateTone::active:
-        fg = t.colors.primary;
-        bg = theme::withAlpha(t.colors.primary, 0.15);
-        break;
-    case StateTone::failed:
-        fg = t.colors.error;
-        bg = theme::withAlpha(t.colors.error, 0.15);
-        break;
-    case StateTone::neutral:
-        break;
-    }
-    setColors(fg, bg);
+    // The tone's colours in the theme in force, taken again at each change of
+    // theme; the text reads on its tint over the page.
+    theme::follow(this, [this] {
+        const theme::AppTheme& t = theme::currentTheme();
+        QColor fg = t.colors.onSurfaceVariant;
+        QColor bg = t.colors.surfaceContainerHighest;
+        switch (tone_) {
+        case StateTone::done:
+            bg = theme::withAlpha(QColor::fromRgba(theme::named::green), 0.15);
+            fg = theme::readableOn(QColor::fromRgba(theme::named::green800), theme::composited(bg, t.colors.surface));
+            break;
+        case StateTone::active:
+            fg = t.colors.primary;
+            bg = theme::withAlpha(t.colors.primary, 0.15);
+            break;
+        case StateTone::failed:
+            fg = t.colors.error;
+            bg = theme::withAlpha(t.colors.error, 0.15);
+            break;
+        case StateTone::neutral:
+            break;
+        }
+        setColors(fg, bg);
+    });
 }
 
 Pill* kindChip(const QString& kind, QWidget* parent)

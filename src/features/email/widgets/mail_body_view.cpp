@@ -30,16 +30,25 @@ bool MailBodyView::openableLink(const QUrl& url)
                              scheme == QLatin1String("mailto"));
 }
 
-void MailBodyView::showHtml(const QString& cleanHtml, const QColor& ink, bool allowRemoteImages)
+void MailBodyView::showHtml(const QString& cleanHtml, const QColor& ink, bool allowRemoteImages, const QColor& link)
 {
     allowRemote_ = allowRemoteImages;
     QFont f = font();
     f.setPixelSize(15);
     document()->setDefaultFont(f);
-    document()->setDefaultStyleSheet(QStringLiteral("p { margin: 0 0 10px 0; } body { color: %1; }").arg(ink.name()));
+    // Links the mail gives no colour take the given one (the document would
+    // give them the application's, which need not read on the mail's paper).
+    document()->setDefaultStyleSheet(QStringLiteral("p { margin: 0 0 10px 0; } body { color: %1; }").arg(ink.name()) +
+                                     (link.isValid() ? QStringLiteral(" a { color: %1; }").arg(link.name()) : QString()));
+    // The view's own style sheet holds the text colour: the application's
+    // one gives every text field the theme's, over any palette.
+    setStyleSheet(QStringLiteral("QTextBrowser { border: none; padding: 0; background: transparent; color: %1; }")
+                      .arg(ink.name()));
     QPalette p = palette();
     p.setColor(QPalette::Text, ink);
     p.setColor(QPalette::Base, Qt::transparent);
+    if (link.isValid())
+        p.setColor(QPalette::Link, link);
     setPalette(p);
     setHtml(cleanHtml);
     fit();

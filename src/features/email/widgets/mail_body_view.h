@@ -33,8 +33,10 @@ public:
 
     explicit MailBodyView(QWidget* parent = nullptr);
 
-    // Shows cleaned HTML with the given text colour (15 px, paragraphs 10 px apart).
-    void showHtml(const QString& cleanHtml, const QColor& ink, bool allowRemoteImages);
+    // Shows cleaned HTML with the given colour of text and links that set
+    // none of their own (15 px, paragraphs 10 px apart); links without a
+    // colour given keep the palette's.
+    void showHtml(const QString& cleanHtml, const QColor& ink, bool allowRemoteImages, const QColor& link = {});
     void setImageFetcher(ImageFetcher fetcher) { fetcher_ = std::move(fetcher); }
     void setLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
 

@@ -202,6 +202,14 @@ QLabel* makeText(const QString& text, int px, const QColor& ink, QWidget* parent
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, ink);
     l->setPalette(p);
+    // A colour of the mail palette is taken in the other half when the app
+    // turns light or dark.
+    if (const auto halves = halvesOf(ink))
+        styleWithBrightness(l, [l, halves = *halves] {
+            QPalette again = l->palette();
+            again.setColor(QPalette::WindowText, dark() ? halves.second : halves.first);
+            l->setPalette(again);
+        });
     return l;
 }
 

@@ -2,8 +2,11 @@
 
 #include "shared/theme/theme.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -34,13 +37,67 @@ void styleWithBrightness(QObject* context, std::function<void()> style)
 
 void setDark(bool value)
 {
-    if (darkFlag.exchange(value) != value)
-        emit brightness().changed(value);
+    if (darkFlag.exchange(value) == value)
+        return;
+    // The colours of the other half that mail widgets kept in their own
+    // palettes and style sheets turn over, wherever the widgets are (a
+    // drawer or a sheet lies outside the mail views).
+    // Their palettes once every mail view has taken the new half.
+    std::vector<std::function<void()>> steps;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        steps.push_back(theme::recolourTree(w, otherHalf, "qmMailLook", value ? 1 : 0));
+    QTimer::singleShot(0, qApp, [steps = std::move(steps)] {
+        for (const auto& step : steps)
+            step();
+    });
+    emit brightness().changed(value);
 }
+
+namespace {
+
+// Each pair of the mail palette taken so far, light to dark and back: what a
+// widget kept of one half is found in the other when the brightness turns.
+QHash<QRgb, QRgb>& counterparts(bool toDark)
+{
+    static QHash<QRgb, QRgb> lightToDark, darkToLight;
+    return toDark ? lightToDark : darkToLight;
+}
+
+} // namespace
 
 QColor pick(QRgb light, QRgb darkValue)
 {
+    if (QHash<QRgb, QRgb>& pairs = counterparts(true); light != darkValue && !pairs.contains(light)) {
+        pairs.insert(light, darkValue);
+        counterparts(false).insert(darkValue, light);
+    }
     return QColor::fromRgba(dark() ? darkValue : light);
+}
+
+std::optional<std::pair<QColor, QColor>> halvesOf(const QColor& color)
+{
+    // The half in force tells which of the pair the colour is.
+    const QHash<QRgb, QRgb>& pairs = counterparts(!dark());
+    const auto it = pairs.constFind(color.rgba() | 0xFF000000);
+    if (it == pairs.constEnd())
+        return std::nullopt;
+    QColor other = QColor::fromRgba(*it);
+    other.setAlpha(color.alpha());
+    return dark() ? std::pair{other, color} : std::pair{color, other};
+}
+
+std::optional<QColor> otherHalf(const QColor& color)
+{
+    const QRgb rgb = color.rgba() | 0xFF000000;
+    if (color.rgb() == QColor(Qt::white).rgb() || color.rgb() == QColor(Qt::black).rgb())
+        return std::nullopt;
+    const QHash<QRgb, QRgb>& pairs = counterparts(dark());
+    const auto it = pairs.constFind(rgb);
+    if (it == pairs.constEnd())
+        return std::nullopt;
+    QColor out = QColor::fromRgba(*it);
+    out.setAlpha(color.alpha());
+    return out;
 }
 
 QPalette mailQtPalette()

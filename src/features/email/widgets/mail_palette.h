@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace qm::mail {
 
@@ -32,6 +34,12 @@ void styleWithBrightness(QObject* context, std::function<void()> style);
 
 // `dark` when the dark half is in force, else `light`.
 QColor pick(QRgb light, QRgb dark);
+// A colour of the half in force (taken through pick) with its pair: the
+// light and the dark colour; none for another colour.
+std::optional<std::pair<QColor, QColor>> halvesOf(const QColor& color);
+// A colour of the half that was in force (taken through pick) in the half
+// now in force, at its opacity; none for another colour, white or black.
+std::optional<QColor> otherHalf(const QColor& color);
 
 inline QColor ink() { return pick(0xFF1F1F1F, 0xFFE3E3E3); }
 inline QColor ink2() { return pick(0xFF3C4043, 0xFFC4C7C5); }

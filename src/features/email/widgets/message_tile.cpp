@@ -25,6 +25,10 @@ namespace qm {
 
 namespace {
 
+// The default text and links of a mail on its own light paper.
+constexpr QRgb kPaperInk = 0xFF1F1F1F;
+constexpr QRgb kPaperLink = 0xFF0B57D0;
+
 QLabel* text(const QString& s, int px, const QColor& ink, QWidget* parent, bool semibold = false)
 {
     auto* l = new QLabel(s, parent);
@@ -196,25 +200,34 @@ void MessageTile::build()
 
     const QString raw = m.bodyHtml.value_or(QString()).trimmed();
     if (!raw.isEmpty()) {
-        const bool sheet = mail::dark() && emailPaintsOwnColors(raw);
         body_ = new MailBodyView(this);
         body_->setImageFetcher(in_.imageFetcher);
         connect(body_, &MailBodyView::refusedLink, this, [this](const QString& address) {
             SnackBar::show(this, QStringLiteral("Este enlace no se abre: ") + address);
         });
-        body_->showHtml(safeEmailHtml(raw, in_.imagesShown), sheet ? QColor::fromRgba(0xFF1F1F1F) : mail::ink(),
-                        in_.imagesShown);
-        if (sheet) {
-            auto* paper = new QWidget(this);
-            paper->setObjectName(QStringLiteral("whiteSheet"));
-            paper->setStyleSheet(QStringLiteral("#whiteSheet { background: #ffffff; border-radius: 8px; }"));
-            auto* pl = new QVBoxLayout(paper);
-            pl->setContentsMargins(12, 12, 12, 12);
-            pl->addWidget(body_);
-            layout_->addWidget(paper);
-        } else {
-            layout_->addWidget(body_);
-        }
+        // A mail that paints colours of its own keeps its light paper in the
+        // dark theme, with the default text and links dark on it, so the
+        // sender's colours read as the sender meant them; one that paints
+        // none takes the theme's colours. Decided again when the app turns
+        // light or dark.
+        auto* paper = new QWidget(this);
+        paper->setObjectName(QStringLiteral("whiteSheet"));
+        auto* pl = new QVBoxLayout(paper);
+        pl->addWidget(body_);
+        layout_->addWidget(paper);
+        const bool ownColours = emailPaintsOwnColors(raw);
+        const QString clean = safeEmailHtml(raw, in_.imagesShown);
+        const bool imagesShown = in_.imagesShown;
+        MailBodyView* body = body_;
+        mail::styleWithBrightness(paper, [paper, pl, body, ownColours, clean, imagesShown] {
+            const bool sheet = mail::dark() && ownColours;
+            paper->setStyleSheet(sheet ? QStringLiteral("#whiteSheet { background: #ffffff; border-radius: 8px; }")
+                                       : QString());
+            const int margin = sheet ? 12 : 0;
+            pl->setContentsMargins(margin, margin, margin, margin);
+            body->showHtml(clean, sheet ? QColor::fromRgba(kPaperInk) : mail::ink(), imagesShown,
+                           sheet ? QColor::fromRgba(kPaperLink) : mail::blue());
+        });
     } else {
         auto* plain = text(m.bodyText.value_or(QString()), 15, mail::ink(), this);
         plain->setObjectName(QStringLiteral("plainBody"));

@@ -237,8 +237,11 @@ ProjectsScreen::ProjectsScreen(QWidget* parent) : ConsumerWidget(parent)
     list_ = new QListWidget(frame_);
     list_->setObjectName(QStringLiteral("projectsList"));
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setStyleSheet(QStringLiteral("QListWidget::item { padding: 8px 16px; border-bottom: 1px solid %1; }")
-                             .arg(t.colors.outlineVariant.name(QColor::HexArgb)));
+    // A row's own rule draws its selection too: a tint with the text that reads on it.
+    list_->setStyleSheet(QStringLiteral("QListWidget::item { padding: 8px 16px; border-bottom: 1px solid %1; }"
+                                        "QListWidget::item:selected { background: %2; color: %3; }")
+                             .arg(t.colors.outlineVariant.name(QColor::HexArgb), t.colors.secondaryContainer.name(),
+                                  t.colors.onSecondaryContainer.name()));
     const auto open = [this](QListWidgetItem* item) {
         if (item)
             pushFromPage(this, QStringLiteral("/vexa/projects/") + QString::fromUtf8(QUrl::toPercentEncoding(

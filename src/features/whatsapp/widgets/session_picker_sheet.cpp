@@ -116,6 +116,11 @@ QListWidget* linesList(QWidget* parent)
     list->setFrameShape(QFrame::NoFrame);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The rows are widgets whose texts keep the page's colours: the chosen
+    // row is marked by a light tint of the primary colour they read on, not
+    // by the full selection colour.
+    list->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: %1; }")
+                            .arg(theme::withAlpha(look().colors.primary, 0.16).name(QColor::HexArgb)));
     return list;
 }
 
