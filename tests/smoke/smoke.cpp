@@ -9,7 +9,6 @@
 #include "framework/paths/app_paths.h"
 #include "framework/ui/cross_fade.h"
 #include "framework/routing/router_view.h"
-#include "framework/ui/cross_fade.h"
 #include "shared/theme/color_scheme.h"
 #include "shared/theme/theme.h"
 #include "shared/theme/theme_mode_provider.h"
