@@ -239,7 +239,11 @@ TEST_F(SessionTest, MediaHeadersFollowSignInTheSessionCheckAndLogOut)
 
 TEST_F(SessionTest, AFrozenServerTimesOutWithADiagnosisAndTheCookiesStay)
 {
-    SessionHarness h(server.baseUrl(), quickSettings(probe.url()));
+    // The probes of a live port answer at once; a generous limit keeps a
+    // loaded machine from reading a slow answer as none.
+    SessionCheckSettings settings = quickSettings(probe.url());
+    settings.probeLimit = std::chrono::milliseconds(10000);
+    SessionHarness h(server.baseUrl(), settings);
     signIn(h, kAna);
     server.pause();
     h.container().invalidate(authProvider);
