@@ -449,3 +449,50 @@ TEST(BoardCardTile, MoveSheetPassesTheChosenColumnAndPosition)
     sheet->choose(1);
     EXPECT_EQ(moves.last(), (std::pair<QString, int>{"c2", 0}));
 }
+
+namespace qm::boards {
+namespace {
+
+// The strongest contrast between any pixel of the rect and the colour most
+// of it has: the ink of a text against what it is drawn on.
+double inkContrast(const QImage& shot, const QRect& rect)
+{
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, theme::contrastRatio(QColor::fromRgb(it.key()), QColor::fromRgb(background)));
+    return best;
+}
+
+TEST(BoardCardTile, ACardOnHoldIsDimmedButItsTextsStillRead)
+{
+    const Card onHold = card(R"({"id":"1","title":"Lead en pausa","is_on_hold":true,
+        "labels":[{"id":"l1","name":"Caliente","color":"#FFB74D"}]})");
+    for (const bool dark : {false, true}) {
+        CardTileInputs in = inputsFor(onHold);
+        in.isDark = dark;
+        BoardCardTile tile;
+        tile.resize(300, 120);
+        tile.setInputs(in, {});
+        const QImage shot = tile.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QString& role : {QStringLiteral("title"), QStringLiteral("label")}) {
+            const TileItem* item = tile.tileLayout().find(role);
+            ASSERT_NE(item, nullptr) << role.toStdString();
+            EXPECT_GE(inkContrast(shot, item->rect.toAlignedRect() & shot.rect()), 4.5)
+                << role.toStdString() << (dark ? " dark" : " light");
+        }
+    }
+}
+
+} // namespace
+} // namespace qm::boards

@@ -278,22 +278,46 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (layout.onHold)
-        p.setOpacity(0.6);
+    // A card on hold is dimmed: its border, icons and fills at 60 %, and its
+    // texts in the colour they would take at 60 % over what lies under them,
+    // moved where needed so that they still read. The fill stays opaque, so
+    // the texts are judged on a known colour.
+    constexpr qreal kHoldOpacity = 0.6;
+    const QColor fill = tileFill(dark);
+    const qreal partOpacity = layout.onHold ? kHoldOpacity : 1.0;
+    auto under = [&](const QColor& part) {
+        return layout.onHold ? theme::composited(withAlpha(part, part.alphaF() * kHoldOpacity), fill) : part;
+    };
+    auto ink = [&](const QColor& color, const QColor& background) {
+        if (!layout.onHold)
+            return color;
+        // A little above the bar, so that the smoothing of the glyphs' edges
+        // does not take their darkest pixels under it.
+        return theme::readableOn(theme::composited(withAlpha(color, color.alphaF() * kHoldOpacity), background),
+                                 background, theme::textContrast + 0.2);
+    };
     const QRectF box = frame.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, tile_metrics::radius, tile_metrics::radius);
-    p.fillPath(shape, tileFill(dark));
+    p.fillPath(shape, fill);
     if (layout.onHold) {
         p.save();
         p.setClipPath(shape);
+        p.setOpacity(partOpacity);
         p.fillRect(QRectF(box.left(), box.top(), 3, box.height()), QColor::fromRgb(theme::named::amber));
         p.restore();
     }
+    p.setOpacity(partOpacity);
     p.setPen(QPen(focused ? theme::currentTheme().colors.primary : tileBorder(dark), focused ? 1.5 : 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
+    p.setOpacity(1.0);
     const QPointF o = frame.topLeft();
+    // Fills and icons dimmed, texts opaque in their readable ink.
+    auto fillPart = [&](const QColor& color) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(under(color));
+    };
 
     const bool shaped = layout.shaped.size() == size_t(layout.items.size())
                         && layout.shapedLeads.size() == layout.shaped.size();
@@ -312,7 +336,7 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
         const QRectF r = item.rect.translated(o);
         switch (item.kind) {
         case Kind::text: {
-            p.setPen(item.color);
+            p.setPen(ink(item.color, fill));
             if (item.boldPrefix > 0) {
                 QFont bold = item.font;
                 bold.setWeight(QFont::DemiBold);
@@ -334,31 +358,32 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
             break;
         }
         case Kind::glyph:
+            p.setOpacity(partOpacity);
             paintKeptIcon(p, item.glyph, r, item.color);
+            p.setOpacity(1.0);
             break;
         case Kind::chip:
-            p.setPen(Qt::NoPen);
-            p.setBrush(item.fill);
+            fillPart(item.fill);
             p.drawRoundedRect(r, 4, 4);
-            p.setPen(item.color);
+            p.setPen(ink(item.color, under(item.fill)));
             drawText(i, r, true);
             break;
         case Kind::pill: {
-            p.setPen(Qt::NoPen);
-            p.setBrush(item.fill);
+            fillPart(item.fill);
             p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
             const QRectF icon(r.left() + 7, r.center().y() - 6, 12, 12);
+            p.setOpacity(partOpacity);
             paintKeptIcon(p, item.glyph, icon, item.color);
-            p.setPen(item.color);
+            p.setOpacity(1.0);
+            p.setPen(ink(item.color, under(item.fill)));
             drawText(i, r.adjusted(7 + 12 + 4, 0, -6, 0), false);
             break;
         }
         case Kind::avatar:
         case Kind::counter:
-            p.setPen(Qt::NoPen);
-            p.setBrush(item.fill);
+            fillPart(item.fill);
             p.drawEllipse(r);
-            p.setPen(item.color);
+            p.setPen(ink(item.color, under(item.fill)));
             drawText(i, r, true);
             break;
         }
