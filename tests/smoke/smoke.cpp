@@ -32,6 +32,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
 #include <cmath>
 
 namespace qm::smoke {
@@ -597,4 +600,25 @@ void dumpTree(const QWidget* w, int depth)
         if (auto* c = qobject_cast<QWidget*>(o))
             dumpTree(c, depth + 1);
 }
+void turnWheel(QWidget* window, QPoint at, int notchesDown)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const QPoint global = window->mapToGlobal(at) * window->devicePixelRatio();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(global.x()), int16_t(global.y()), 0);
+    xcb_flush(c);
+    QTest::qWait(100);
+    const uint8_t button = notchesDown > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notchesDown); ++i) {
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c);
+        QTest::qWait(50);
+    }
+    QTest::qWait(200);
+}
+
 } // namespace qm::smoke
