@@ -64,7 +64,8 @@ private:
     void start();
 
     test::TempAppRoot root_;
-    test::DemoServer server_;
+    // With its test controls: a check may force the answer of a request.
+    test::DemoServer server_{{QStringLiteral("--test-controls")}};
     QWidget host_;
     bool ok_ = false;
     QString failure_;
