@@ -71,6 +71,8 @@ TEST(StatesOnScreen, TheCalendarsEmptyAndFailureTextsShowWhole)
         keepShot(grabWindow(s.window()), QStringLiteral("calendar_error_") + setting.name());
         calendar->today();
     }
+    // The next checks start from the wide window, as they found it.
+    s.use(allSettings().front());
 }
 
 } // namespace
