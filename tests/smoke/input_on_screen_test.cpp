@@ -6,6 +6,7 @@
 #include "features/cards/widgets/comments_section.h"
 #include "framework/richtext/rich_text_editor.h"
 #include "shared/widgets/push_button.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,8 @@ TEST(CardOnScreen, SendingACommentKeepsTheComposerWhereItWas)
     send = comments->sendButton();
     EXPECT_TRUE(isSeen(send)) << "the send button left the view";
     EXPECT_LE(std::abs(send->mapTo(s.window(), QPoint()).y() - before), 4) << "the page jumped";
+    // The sent comment's message would lie over the next screen's checks.
+    SnackBar::hideCurrent(s.window());
 }
 
 } // namespace

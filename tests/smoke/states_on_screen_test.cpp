@@ -4,6 +4,7 @@
 #include "smoke.h"
 
 #include "features/calendar/screens/calendar_screen.h"
+#include "framework/ui/cross_fade.h"
 #include "shared/widgets/push_button.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +72,16 @@ TEST(StatesOnScreen, TheCalendarsEmptyAndFailureTextsShowWhole)
         keepShot(grabWindow(s.window()), QStringLiteral("calendar_error_") + setting.name());
         calendar->today();
     }
-    // The next checks start from the wide window, as they found it.
+    // The next checks start from the wide window and the boards, as a
+    // session starts.
     s.use(allSettings().front());
+    EXPECT_TRUE(s.go(QStringLiteral("/boards")));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (const QWidget* fade : s.window()->findChildren<ui::CrossFade*>())
+            if (fade->isVisible())
+                return false;
+        return true;
+    }, 5000)) << "the calendar still fades out";
 }
 
 } // namespace
