@@ -54,14 +54,24 @@ public:
 
     ApiFailure(Kind kind, QString message, std::optional<ApiResponse> response = std::nullopt)
         : kind_(kind), message_(std::move(message)), response_(std::move(response)),
-          what_(message_.toStdString())
+          what_(textForm().toStdString())
     {
     }
 
+    // The app's one Spanish sentence for a request of this kind that got no
+    // answer (a refused connection, a time-out, an answer cut short).
+    static QString sentence(Kind kind);
+
     Kind kind() const { return kind_; }
+    // What went wrong in the network layer's words ("Connection refused").
     const QString& message() const { return message_; }
     // The answer that came with the failure, if any (a 500 has one, a time-out none).
     const std::optional<ApiResponse>& response() const { return response_; }
+    // The failure's text form, which screens show when they show a failure
+    // unchanged: for a network failure (no status came) the sentence of its
+    // kind, never the network layer's English description; for an answer
+    // with a status (500 and above) and for a failure of this side (a file
+    // not read) the message.
     const char* what() const noexcept override { return what_.c_str(); }
 
     // A request that must not be repeated (it sends, starts or creates
@@ -74,6 +84,12 @@ public:
     void setOutcomeUnknown(bool unknown) { outcomeUnknown_ = unknown; }
 
 private:
+    QString textForm() const
+    {
+        const bool answered = response_ && response_->status > 0;
+        return answered || kind_ == Kind::Unknown ? message_ : sentence(kind_);
+    }
+
     Kind kind_;
     QString message_;
     std::optional<ApiResponse> response_;

@@ -39,32 +39,17 @@ QString forBadResponse(const ApiFailure& failure)
         break;
     }
     if (status < 500)  // no response, no status (0), any other 1xx to 4xx
-        return QStringLiteral("La solicitud no se pudo completar.");
+        return ApiFailure::sentence(ApiFailure::Kind::BadResponse);
     return QStringLiteral("El servidor tuvo un problema. Inténtalo en un momento.");
 }
 
 QString forRequest(const ApiFailure& failure)
 {
-    using Kind = ApiFailure::Kind;
     if (failure.outcomeUnknown())
         return outcomeUnknownText();
-    switch (failure.kind()) {
-    case Kind::ConnectionTimeout:
-    case Kind::SendTimeout:
-    case Kind::ReceiveTimeout:
-        return QStringLiteral("No se pudo conectar. Revisa tu conexión a internet e inténtalo de nuevo.");
-    case Kind::BadCertificate:
-        return QStringLiteral("No se pudo verificar la conexión segura con el servidor.");
-    case Kind::Cancelled:
-        return QStringLiteral("Solicitud cancelada.");
-    case Kind::ConnectionError:
-        return QStringLiteral("Sin conexión a internet.");
-    case Kind::BadResponse:
+    if (failure.kind() == ApiFailure::Kind::BadResponse)
         return forBadResponse(failure);
-    case Kind::Unknown:
-        break;
-    }
-    return QStringLiteral("No se pudo conectar. Revisa tu conexión a internet.");
+    return ApiFailure::sentence(failure.kind());
 }
 
 } // namespace
@@ -105,6 +90,27 @@ QString humanizeError(std::exception_ptr error) noexcept
     } catch (...) {
         return QStringLiteral("Error desconocido.");
     }
+}
+
+QString ApiFailure::sentence(Kind kind)
+{
+    switch (kind) {
+    case Kind::ConnectionTimeout:
+    case Kind::SendTimeout:
+    case Kind::ReceiveTimeout:
+        return QStringLiteral("No se pudo conectar. Revisa tu conexión a internet e inténtalo de nuevo.");
+    case Kind::BadCertificate:
+        return QStringLiteral("No se pudo verificar la conexión segura con el servidor.");
+    case Kind::Cancelled:
+        return QStringLiteral("Solicitud cancelada.");
+    case Kind::ConnectionError:
+        return QStringLiteral("Sin conexión a internet.");
+    case Kind::BadResponse:
+        return QStringLiteral("La solicitud no se pudo completar.");
+    case Kind::Unknown:
+        break;
+    }
+    return QStringLiteral("No se pudo conectar. Revisa tu conexión a internet.");
 }
 
 } // namespace qm

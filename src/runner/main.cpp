@@ -5,6 +5,7 @@
 #include "runner/os/win_api.h"
 #include "runner/utils.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE previous, wchar_t* command_l
         for (const std::string& word : project.entrypointArguments)
             words.push_back(word.c_str());
         if (DeepLinksHandOverToRunningInstance(static_cast<int>(words.size()), words.data())) {
+            // Said, so that a start from a terminal does not end in silence.
+            std::fputs("Quelmar is already running: its window was brought to the front.\n", stdout);
+            std::fflush(stdout);
             ::CoUninitialize();
             return EXIT_SUCCESS;
         }

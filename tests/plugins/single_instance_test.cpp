@@ -6,10 +6,13 @@
 #include "app/router/deep_link_source.h"
 #include "plugins/deep_links/socket/link_handover.h"
 #include "runner/generated_plugin_registrant.h"
+#include "runner/os/win32_layer.h"
 #include "support/engine_host.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +69,8 @@ TEST_F(SingleInstance, ASecondStartHandsItsLinkToTheRunningProgramAndEndsWithZer
     ASSERT_TRUE(ended) << "the second start kept running: " << second->readAll().toStdString();
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
+    EXPECT_TRUE(second->readAll().contains("Quelmar is already running: its window was brought to the front."))
+        << "the second start says why it ended";
     ASSERT_TRUE(arrived.count() > 0 || arrived.wait(5000));
     EXPECT_EQ(arrived.at(0).at(0).toString(), QStringLiteral("telmis://boards/b2"));
 
@@ -104,4 +109,29 @@ TEST(LinkHandover, NothingRunsNothingTakesTheWordsAndALeftoverNameIsTakenOver)
     qm::plugins::links::LinkServer other;
     EXPECT_FALSE(other.listen());
     EXPECT_TRUE(server.isListening());
+}
+
+TEST_F(SingleInstance, ASecondStartBringsTheOpenDialogToTheFrontWithItsWindow)
+{
+    QmViewRef view = QmViewControllerGetView(fixture_.controller());
+    QWidget* main = qm::os::widgetOf(static_cast<HWND>(QmViewGetNativeWindow(view)));
+    ASSERT_TRUE(main);
+    main = main->window();
+    main->show();
+    QDialog dialog(main);
+    dialog.setModal(true);
+    dialog.show();
+    // The user went on in another program's window.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+
+    QProcess* second = startAgain({QStringLiteral("telmis://boards/b2")});
+    ASSERT_TRUE(ends(second));
+    // The dialog the window waits for takes the keys, not the window it blocks.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "nothing");
+    EXPECT_TRUE(dialog.isVisible());
+    main->hide();
 }

@@ -40,6 +40,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
 #include <cmath>
 
 namespace qm::smoke {
@@ -836,4 +839,32 @@ void dumpTree(const QWidget* w, int depth)
         if (auto* c = qobject_cast<QWidget*>(o))
             dumpTree(c, depth + 1);
 }
+void turnWheel(QWidget* window, QPoint at, int notchesDown)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const QPoint global = window->mapToGlobal(at) * window->devicePixelRatio();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto movePointer = [&](QPoint to) {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(to.x()), int16_t(to.y()), 0);
+        xcb_flush(c);
+        QTest::qWait(100);
+    };
+    movePointer(global);
+    const uint8_t button = notchesDown > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notchesDown); ++i) {
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c);
+        QTest::qWait(50);
+    }
+    QTest::qWait(200);
+    // Then out of the window's way: left over it, the pointer would hover
+    // whatever the next checks look at.
+    const QRect screen = window->screen()->geometry();
+    movePointer(QPoint(screen.right(), screen.bottom()) * window->devicePixelRatio());
+}
+
 } // namespace qm::smoke

@@ -66,7 +66,8 @@ private:
     void start();
 
     test::TempAppRoot root_;
-    test::DemoServer server_;
+    // With its test controls: a check may force the answer of a request.
+    test::DemoServer server_{{QStringLiteral("--test-controls")}};
     QWidget host_;
     bool ok_ = false;
     QString failure_;
@@ -145,6 +146,11 @@ T* seen(const QWidget* root, const QString& name = {})
             return w;
     return nullptr;
 }
+
+// Turns the mouse wheel at the window's point as the X server does it for a
+// real mouse (the pointer moved there, then button 4 up or 5 down, once per
+// notch), so that Qt sees the same spontaneous events a user makes.
+void turnWheel(QWidget* window, QPoint at, int notchesDown);
 
 // Clicks the seen button (or any widget) whose text, accessible name or
 // tool tip is `text`; false when there is none.

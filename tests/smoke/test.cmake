@@ -3,3 +3,7 @@
 # there is none.
 set(test_launcher ${PROJECT_SOURCE_DIR}/tools/with-display.sh)
 set(test_environment "QT_QPA_PLATFORM=xcb;QT_LOGGING_RULES=qt.qpa.*=false")
+# The wheel is turned through the X server's test extension, as a mouse does.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SMOKE_XTEST REQUIRED IMPORTED_TARGET xcb xcb-xtest)
+target_link_libraries(${name} PRIVATE PkgConfig::SMOKE_XTEST)

@@ -5,6 +5,9 @@
 #include "core/router/pending_deep_link_provider.h"
 #include "framework/log/log.h"
 #include "framework/routing/router.h"
+#include "shared/widgets/bottom_sheet.h"
+
+#include <QApplication>
 
 #include <QTimer>
 
@@ -12,6 +15,19 @@ namespace qm {
 
 namespace {
 bool g_initialLinkHandled = false;
+
+// What the user is answering now: the open modal dialog, else a sheet shown
+// over one of the app's windows.
+QWidget* openModal()
+{
+    if (QWidget* dialog = QApplication::activeModalWidget())
+        return dialog;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            if (ui::BottomSheet* sheet = ui::BottomSheet::current(top))
+                return sheet;
+    return nullptr;
+}
 } // namespace
 
 DeepLinkIntake::DeepLinkIntake(state::Container& container, DeepLinkSource* source, Session session, QObject* parent)
@@ -61,12 +77,52 @@ void DeepLinkIntake::handleDeepLink(const QString& link)
     const std::optional<QString> location = uri ? extractPath(*uri) : std::nullopt;
     if (!location)
         return;
-    if (session_.signedIn()) {
-        if (routing::Router* router = session_.router())
-            router->go(*location);
+    open(*location);
+}
+
+void DeepLinkIntake::open(const QString& location)
+{
+    if (!session_.signedIn()) {
+        container_.notifier(pendingDeepLinkProvider).set(location);
         return;
     }
-    container_.notifier(pendingDeepLinkProvider).set(*location);
+    if (QWidget* modal = openModal()) {
+        waiting_ = location;
+        if (blocker_ != modal) {
+            if (blocker_)
+                blocker_->removeEventFilter(this);
+            blocker_ = modal;
+            modal->installEventFilter(this);
+            connect(modal, &QObject::destroyed, this, &DeepLinkIntake::openWaitingLater, Qt::UniqueConnection);
+        }
+        return;
+    }
+    waiting_.reset();
+    if (routing::Router* router = session_.router())
+        router->go(location);
+}
+
+bool DeepLinkIntake::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == blocker_ && event->type() == QEvent::Hide)
+        openWaitingLater();
+    return QObject::eventFilter(watched, event);
+}
+
+// After the turn that closes the dialog or sheet (it may still count as
+// open within it); another one still open keeps the link waiting.
+void DeepLinkIntake::openWaitingLater()
+{
+    QPointer<DeepLinkIntake> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->waiting_ || (self->blocker_ && self->blocker_->isVisible()))
+            return;
+        if (self->blocker_)
+            self->blocker_->removeEventFilter(self);
+        self->blocker_ = nullptr;
+        const QString location = *self->waiting_;
+        self->open(location);
+    });
 }
 
 void DeepLinkIntake::consumePendingDeepLink()

@@ -6,8 +6,10 @@
 
 #include <QUrl>
 
-#include <memory>
+#include <QApplication>
 #include <QWidget>
+
+#include <memory>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -97,7 +99,9 @@ private:
             return;
         if (::IsIconic(window))
             ::ShowWindow(window, SW_RESTORE);
-        ::SetForegroundWindow(window);
+        // A dialog open over the window comes with it and keeps the keys.
+        HWND front = ::GetLastActivePopup(window);
+        ::SetForegroundWindow(front ? front : window);
 #else
         QWidget* window = channel_.window();
         if (!window)
@@ -105,7 +109,18 @@ private:
         if (window->isMinimized())
             window->showNormal();
         window->raise();
-        window->activateWindow();
+        // A modal dialog open over the window stays above it and keeps the
+        // keys: raised alone, the window would hide the dialog it waits for.
+        QWidget* front = window;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window && top->isVisible() && top->isModal() && top->parentWidget()
+                && top->parentWidget()->window() == window)
+                top->raise();
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            modal->raise();
+            front = modal;
+        }
+        front->activateWindow();
 #endif
     }
 

@@ -66,6 +66,28 @@ BottomSheet::BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare
     content_->setFocus();
     if (!content_->hasFocus())
         setFocus();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocus(now); });
+}
+
+void BottomSheet::keepFocus(QWidget* now)
+{
+    if (done_ || !now || now == this || isAncestorOf(now) || now->window() != window() || current(this) != this)
+        return;
+    // What lies above the sheet in the window (a message with its action, a
+    // page laid over it) keeps its focus: only the window behind is closed.
+    QWidget* layer = now;
+    while (layer->parentWidget() && layer->parentWidget() != parentWidget())
+        layer = layer->parentWidget();
+    const QObjectList& stack = parentWidget()->children();
+    if (layer->parentWidget() == parentWidget() && stack.indexOf(layer) > stack.indexOf(this))
+        return;
+    QWidget* first = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            first = w;
+            break;
+        }
+    (first ? first : this)->setFocus(Qt::TabFocusReason);
 }
 
 BottomSheet* BottomSheet::current(QWidget* anywhere)

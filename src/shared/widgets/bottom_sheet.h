@@ -2,8 +2,9 @@
 
 // A modal sheet that rises from the bottom of the window over a dimmed
 // backdrop. It lives inside the window (a child covering it), takes the
-// height its content needs up to a share of the window, and closes on a
-// click on the backdrop, on Escape, or by close().
+// height its content needs up to a share of the window, keeps the keyboard
+// focus inside itself while it is open, and closes on a click on the
+// backdrop, on Escape, or by close().
 
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +46,10 @@ protected:
 
 private:
     void place();
+    // The keyboard stays in the open sheet: a focus that leaves it for the
+    // window behind (Tab past its last control, a focused button that went
+    // disabled) comes back to its first control.
+    void keepFocus(QWidget* now);
 
     QPointer<QWidget> window_;
     QWidget* panel_;

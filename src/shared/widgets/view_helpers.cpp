@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QFontMetrics>
@@ -96,6 +97,24 @@ QPlainTextEdit* linesField(int minLines, int maxLines, QWidget* parent)
     field->setMinimumHeight(minLines * line + frame);
     field->setMaximumHeight(maxLines * line + frame);
     return field;
+}
+
+QString breakableText(const QString& text)
+{
+    // A word this long fits no column of the app's lists; the pieces are
+    // short enough for the narrowest.
+    constexpr int kLongWord = 24;
+    constexpr int kPiece = 12;
+    QString out;
+    out.reserve(text.size());
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() || c == QChar(0x200B) ? 0 : run + 1;
+        if (run > kLongWord && (run - 1) % kPiece == 0)
+            out += QChar(0x200B);
+        out += c;
+    }
+    return out;
 }
 
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap)
@@ -257,6 +276,14 @@ void setStyleSheetIfChanged(QWidget* widget, const QString& sheet)
 {
     if (widget->styleSheet() != sheet)
         widget->setStyleSheet(sheet);
+}
+
+QCalendarWidget* spanishCalendar(QWidget* parent)
+{
+    auto* calendar = new QCalendarWidget(parent);
+    calendar->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    return calendar;
 }
 
 } // namespace qm::ui

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QCalendarWidget;
 class QEvent;
 class QFont;
 class QLabel;
@@ -40,8 +41,20 @@ QString plainToolTip(const QString& text);
 // A plain text field of a few lines: it grows from `minLines` to
 // `maxLines`, then scrolls. Tab moves on instead of typing a tab.
 QPlainTextEdit* linesField(int minLines, int maxLines, QWidget* parent);
+
+// The month calendar of the day pickers on the app's Spanish screens: the
+// month and day names that Qt draws in Spanish ("marzo", "lun"), whatever
+// the system's locale, and weeks from Monday.
+QCalendarWidget* spanishCalendar(QWidget* parent);
 // A plain-text label in a font and colour.
 QLabel* plainText(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wrap = false);
+
+// The text with a break opportunity (a zero-width space) every few
+// characters of each word longer than a line holds, other text unchanged:
+// for a wrapped label of a list row that shows a stranger's text (a title of
+// one long word), which then never widens its list. Not for a text the user
+// copies or that is an address.
+QString breakableText(const QString& text);
 
 // A plain-text label, centred and wrapped, in a font and colour.
 QLabel* centredText(const QString& text, const QFont& font, const QColor& color, QWidget* parent);

@@ -36,7 +36,19 @@ protected:
 
 bool guardWheel(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Wheel || !watched->isWidgetType())
+    if (!watched->isWidgetType())
+        return false;
+    // A field that takes the focus from the wheel (Qt gives combo boxes and
+    // spin boxes that policy) would have it before any filter sees the
+    // wheel, and then change its value: it takes the focus by a click or
+    // Tab only.
+    if (event->type() == QEvent::Polish) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->focusPolicy() == Qt::WheelFocus && valueFieldOf(w) == w)
+            w->setFocusPolicy(Qt::StrongFocus);
+        return false;
+    }
+    if (event->type() != QEvent::Wheel)
         return false;
     QWidget* field = valueFieldOf(static_cast<QWidget*>(watched));
     if (!field || field->hasFocus())

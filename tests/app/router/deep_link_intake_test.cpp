@@ -5,10 +5,16 @@
 #include "framework/channels/method_channel.h"
 #include "framework/log/log.h"
 #include "framework/state/container.h"
+#include "shared/widgets/bottom_sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+#include <functional>
 
 using namespace qm;
 
@@ -132,6 +138,44 @@ TEST(DeepLinkIntake, ArrivingLinks)
     EXPECT_EQ(app.router->location(), "/cards/9");
     EXPECT_EQ(app.pending(), std::nullopt);
     EXPECT_EQ(lines.lines().size(), 5) << lines.lines().join("\n").toStdString();
+}
+
+TEST(DeepLinkIntake, ALinkWaitsForTheOpenDialogOrSheetToClose)
+{
+    App app;
+    app.intake->start();
+    app.signIn();
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    // What the user may be answering when the link comes: a modal dialog or a sheet.
+    const std::vector<std::pair<const char*, std::function<std::function<void()>()>>> blockers = {
+        {"dialog", [&window] {
+             auto* dialog = new QDialog(&window);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->setModal(true);
+             dialog->show();
+             return std::function<void()>([dialog] { dialog->reject(); });
+         }},
+        {"sheet", [&window] {
+             auto* sheet = new ui::BottomSheet(&window, new QLabel("Enviar"));
+             return std::function<void()>([sheet] { sheet->finish(); });
+         }},
+    };
+    int card = 1;
+    for (const auto& [name, openBlocker] : blockers) {
+        SCOPED_TRACE(name);
+        const QString before = app.router->location();
+        const std::function<void()> close = openBlocker();
+        app.source.deliver(QStringLiteral("telmis://cards/%1").arg(card));
+        app.source.deliver(QStringLiteral("telmis://cards/%1").arg(card + 1));   // the latest link wins
+        settle();
+        EXPECT_EQ(app.router->location(), before) << "the page under it stays";
+        close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.router->location() == QStringLiteral("/cards/%1").arg(card + 1); }, 3000))
+            << app.router->location().toStdString();
+        card += 2;
+    }
 }
 
 TEST(DeepLinkIntake, ANewerPendingLinkWinsOverAnOlderConsumption)

@@ -1,6 +1,7 @@
 #include "http_test_support.h"
 
 #include "core/api_interceptors.h"
+#include "core/humanize_error.h"
 #include "core/api_path.h"
 #include "core/tenant_slug.h"
 #include "framework/async/time_limit.h"
@@ -83,6 +84,11 @@ TEST_F(ApiClientTest, RefusedConnectionRaisesConnectionError)
     const auto f = failureOf(waitSettled(other.client->get(QStringLiteral("/boards.json"))));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->kind(), ApiFailure::Kind::ConnectionError);
+    // Screens that show a failure by its text form show the app's sentence,
+    // not the network layer's English; the log keeps the layer's words.
+    EXPECT_EQ(QString::fromUtf8(f->what()), QStringLiteral("Sin conexión a internet."));
+    EXPECT_EQ(qm::humanizeError(*f), QString::fromUtf8(f->what()));
+    EXPECT_EQ(f->message(), QStringLiteral("Connection refused"));
 }
 
 TEST_F(ApiClientTest, AnswerThatBreaksOffRaisesEvenWithStatus200)

@@ -283,6 +283,8 @@ TEST_F(CommentsTest, SendingAndRefreshingKeepThePlaceTheFocusAndTheText)
     QTest::qWait(20);
     const int place = bar->value();
     ASSERT_GT(place, 0) << "the page scrolls at this height";
+    QWidget* viewport = view->scrollArea()->viewport();
+    const int sendAt = first->sendButton()->mapTo(viewport, QPoint()).y();
 
     type(QStringLiteral("Primera nota"));
     section()->sendButton()->click();
@@ -293,7 +295,9 @@ TEST_F(CommentsTest, SendingAndRefreshingKeepThePlaceTheFocusAndTheText)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !page.screen->refreshing(); }));
     QTest::qWait(50);
     EXPECT_EQ(section(), first.data()) << "the section is updated in place";
-    EXPECT_EQ(bar->value(), place);
+    // The new comment above the composer pushes the page, not the composer.
+    EXPECT_EQ(section()->sendButton()->mapTo(viewport, QPoint()).y(), sendAt);
+    EXPECT_GT(bar->value(), place);
     EXPECT_EQ(edit->window()->focusWidget(), edit);
     EXPECT_EQ(section()->state()->controller()->document()->toPlainText(), QStringLiteral("Sigue"));
     ASSERT_TRUE(bubble(QStringLiteral("Primera nota")));

@@ -319,6 +319,64 @@ TEST_F(KnowledgePagesTest, AnEntrysPicturesAreAttachedDescribedAndDeleted)
     ASSERT_TRUE(QTest::qWaitFor([&] { return assets->shownAssets().isEmpty(); }, 10000));
 }
 
+TEST_F(KnowledgePagesTest, TheKeyboardStaysInTheSheetAndWalksTheRowsAndALongWordKeepsTheButtonsInView)
+{
+    QApplication::setActiveWindow(scope.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scope.get()));
+    // A title of one word longer than the page is wide.
+    const QString word = QString(200, QLatin1Char('x'));
+    EntrySheet* created = page->openEntrySheet(std::nullopt);
+    created->titleField()->setText(word);
+    created->bodyField()->setPlainText(QStringLiteral("Cuerpo."));
+    test::waitSettled(created->save());
+    const QString id = [&] {
+        QString found;
+        (void)QTest::qWaitFor([&] { return !(found = entryId(word)).isEmpty() && page->rowOf(found); }, 10000);
+        return found;
+    }();
+    ASSERT_FALSE(id.isEmpty());
+    QTest::qWait(100);
+    for (auto* b : page->rowOf(id)->findChildren<QToolButton*>())
+        EXPECT_LE(b->mapTo(page, QPoint(b->width(), 0)).x(), page->width()) << b->toolTip().toStdString() << " is off the page";
+
+    // After a picture is attached the sheet keeps the keys: Tab stays in it, Escape closes it.
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = dir.filePath(QStringLiteral("foto.png"));
+    ASSERT_TRUE(image.save(path, "PNG"));
+    cards::setImagePicker([path](QWidget*, cards::ImageSource) -> QCoro::Task<std::optional<QString>> { co_return path; });
+    EntrySheet* sheet = page->openEntrySheet(held().first());
+    ui::BottomSheet* open = ui::BottomSheet::current(page);
+    ASSERT_TRUE(open);
+    const QPointer<ui::BottomSheet> shown(open);
+    sheet->assets()->attachButton()->setFocus();
+    answerNextCaption(std::nullopt);
+    test::waitSettled(sheet->assets()->attach());
+    const auto inSheet = [&] { return QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget()); };
+    EXPECT_TRUE(inSheet()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(inSheet()) << "Tab " << i << " left the sheet";
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown; }, 3000)) << "Escape closes the sheet";
+
+    // The arrow keys pick a row; Delete deletes the picked one.
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Down);
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first && first->objectName() == QStringLiteral("knowledgeEntryRow"));
+    QTest::keyClick(first, Qt::Key_Down);
+    QWidget* second = QApplication::focusWidget();
+    ASSERT_TRUE(second && second != first && second->objectName() == QStringLiteral("knowledgeEntryRow"));
+    QTest::keyClick(second, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    const QString picked = first->property("entryId").toString();
+    test::answerNextConfirm(true);
+    QTest::keyClick(first, Qt::Key_Delete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->rowOf(picked); }, 5000));
+}
+
 TEST_F(KnowledgePagesTest, TheRetrievalTestShowsScoresAndErrors)
 {
     KnowledgeSearchScreen* search = page->openSearch();

@@ -17,6 +17,7 @@
 
 #include "features/boards/signed_in_client.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QTest>
@@ -194,6 +195,13 @@ TEST(DateRangeDialog, TwoClicksPickARangeWithinTheBounds)
     EXPECT_EQ(dialog.calendar()->minimumDate(), QDate(2022, 1, 1));
     EXPECT_EQ(dialog.calendar()->maximumDate(), QDate(2025, 4, 10));
     EXPECT_EQ(dialog.rangeText(), "1 mar – 31 mar");
+    // The calendar speaks the dialog's Spanish: its month and its days.
+    auto* month = dialog.calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->text(), QStringLiteral("marzo"));
+    auto* days = dialog.calendar()->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->model()->index(0, 0).data().toString(), QStringLiteral("lun"));
     dialog.pick(QDate(2025, 3, 3));
     EXPECT_FALSE(dialog.end());
     EXPECT_FALSE(dialog.saveButton()->isEnabled());

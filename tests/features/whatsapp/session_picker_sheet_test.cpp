@@ -130,6 +130,30 @@ TEST_F(PickerSheetTest, TicksSummaryAndButtonsFollowTheChoice)
     EXPECT_EQ(chosen.takeLast(), SessionPick::some({"b", "c"}));
 }
 
+TEST_F(PickerSheetTest, AClickOnARowOrSpaceAndEnterOnItTickAndUntickIt)
+{
+    auto s = sheet(SessionPick::single(QStringLiteral("a")));
+    QListWidget* list = s->list();
+    // A click where the user clicks: on the row's name, through the window.
+    const auto clickRow = [&](int row) {
+        QWidget* name = list->itemWidget(list->item(row))->findChild<QLabel*>(QStringLiteral("session-line-name"));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, name->mapTo(&window, name->rect().center()));
+    };
+    clickRow(1);
+    EXPECT_EQ(s->ticked(), (QStringList{"a", "b"}));
+    clickRow(1);
+    EXPECT_EQ(s->ticked(), QStringList{"a"});
+
+    list->setFocus();
+    list->setCurrentRow(2);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(list, key);
+        EXPECT_EQ(s->ticked(), (QStringList{"a", "c"}));
+        list->itemWidget(list->item(2))->findChild<QCheckBox*>()->setChecked(false);
+    }
+}
+
 TEST_F(PickerSheetTest, SearchFindsPhonesAndStatusesAndBulkTicksOnlyTheShownLines)
 {
     auto s = sheet(SessionPick::single(QStringLiteral("a")));

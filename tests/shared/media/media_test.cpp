@@ -108,7 +108,8 @@ TEST(MediaErrorText, ByFailure)
         {failure(Kind::BadResponse, 503), QStringLiteral("WhatsApp no entregó el archivo (503). Toca para reintentar.")},
         {failure(Kind::ReceiveTimeout, 0), QStringLiteral("Sin conexión. Toca para reintentar.")},
         {failure(Kind::ConnectionError, 0), QStringLiteral("Sin conexión. Toca para reintentar.")},
-        {failure(Kind::Cancelled, 0), QStringLiteral("x")},
+        // Shown by its text form: the app's sentence, not the network layer's words.
+        {failure(Kind::Cancelled, 0), QStringLiteral("Solicitud cancelada.")},
         {std::make_exception_ptr(qm::AppException(QStringLiteral("Nope"))), QStringLiteral("Nope")},
         {std::make_exception_ptr(std::runtime_error(long130.toStdString())), long130.left(120) + QStringLiteral("…")},
         {std::make_exception_ptr(std::runtime_error(exactly120.toStdString())), exactly120},

@@ -2,6 +2,7 @@
 
 #include "shared/navigation/page_navigation.h"
 #include "features/calendar/state/calendar_connection.h"
+#include "features/calendar/widgets/calendar_states.h"
 #include "shared/media/media_files.h"
 #include "shared/theme/theme.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -35,16 +36,6 @@ const theme::AppTheme& t()
 // Green 600, the colour of a linked calendar.
 constexpr QRgb connectedGreen = 0xFF43A047;
 
-QWidget* centred(QWidget* content)
-{
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->addStretch(1);
-    column->addWidget(content, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
-}
 
 } // namespace
 
@@ -91,7 +82,7 @@ void CalendarConnectionScreen::rebuild()
             showError(text);
     } else if (shown_ != Shown::loading && shown_ != Shown::error) {
         auto* spinner = new ui::ProgressCircle(36, 3.5, QColor::fromRgba(theme::named::seed));
-        setBody(centred(spinner), Shown::loading);
+        setBody(centredStatePage(spinner, 0, Qt::AlignHCenter), Shown::loading);
     }
     fetching_ = value.isLoading() && shown_ != Shown::loading;
     setBusy(busy_);
@@ -118,22 +109,14 @@ void CalendarConnectionScreen::setBody(QWidget* body, Shown shown)
 
 void CalendarConnectionScreen::showError(const QString& message)
 {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setSpacing(12);
-    auto* label = ui::centredText(message, t().font(theme::TextRole::bodyMedium), t().colors.onSurface, box);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(label);
-    auto* retry = new ui::PushButton(QStringLiteral("Reintentar"), theme::ButtonKind::outlined, box);
-    column->addWidget(retry, 0, Qt::AlignHCenter);
     const QPointer<CalendarConnectionScreen> self(this);
-    connect(retry, &QPushButton::clicked, this, [self] {
+    const ErrorBody body = makeErrorBody(message, this, [self] {
         if (state::Container* c = self ? self->container() : nullptr)
             c->invalidate(calendarConnectionProvider);
     });
-    setBody(centred(box), Shown::error);
-    error_ = label;
-    retry_ = retry;
+    setBody(body.page, Shown::error);
+    error_ = body.message;
+    retry_ = body.retry;
 }
 
 void CalendarConnectionScreen::showState(const CalendarConnectionState& state)

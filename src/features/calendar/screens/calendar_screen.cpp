@@ -3,6 +3,7 @@
 #include "shared/navigation/page_navigation.h"
 #include "features/calendar/state/calendar_dates.h"
 #include "features/calendar/widgets/calendar_filters_sheet.h"
+#include "features/calendar/widgets/calendar_states.h"
 #include "features/calendar/widgets/day_grouped_list.h"
 #include "features/calendar/widgets/month_view.h"
 #include "shared/theme/theme.h"
@@ -44,18 +45,6 @@ QToolButton* barButton(ui::Icon icon, const QString& tip, QWidget* parent)
 const std::pair<const QString*, const char*> viewSegments[] = {
     {&viewWeek, "Semana"}, {&viewMonth, "Mes"}, {&viewAgenda, "Agenda"}};
 
-// A centred page of its own for the loading, failure and empty states.
-QWidget* centred(QWidget* content, int topGap)
-{
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, topGap, 24, 24);
-    if (topGap == 0)
-        column->addStretch(1);
-    column->addWidget(content, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
-}
 
 } // namespace
 
@@ -283,28 +272,20 @@ void CalendarScreen::showLoading()
         return;
     auto* spinner = new ui::ProgressCircle(36, 3.5, QColor::fromRgba(theme::named::seed));
     spinner->setObjectName(QStringLiteral("calendarLoading"));
-    setBody(centred(spinner, 0), Shown::loading);
+    setBody(centredStatePage(spinner, 0, Qt::AlignHCenter), Shown::loading);
 }
 
 void CalendarScreen::showError(const QString& message)
 {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setSpacing(12);
-    auto* label = ui::centredText(message, t().font(theme::TextRole::bodyMedium), t().colors.onSurface, box);
-    label->setObjectName(QStringLiteral("calendarError"));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(label);
-    auto* retry = new ui::PushButton(QStringLiteral("Reintentar"), theme::ButtonKind::outlined, box);
-    column->addWidget(retry, 0, Qt::AlignHCenter);
     const QPointer<CalendarScreen> self(this);
-    connect(retry, &QPushButton::clicked, this, [self] {
+    const ErrorBody body = makeErrorBody(message, this, [self] {
         if (self)
             self->refresh();
     });
-    setBody(centred(box, 0), Shown::error);
-    message_ = label;
-    retry_ = retry;
+    body.message->setObjectName(QStringLiteral("calendarError"));
+    setBody(body.page, Shown::error);
+    message_ = body.message;
+    retry_ = body.retry;
 }
 
 void CalendarScreen::showPayload(const CalendarPayload& payload)
@@ -316,7 +297,7 @@ void CalendarScreen::showPayload(const CalendarPayload& payload)
         auto* text = ui::centredText(emptyText(), t().font(theme::TextRole::bodyMedium), t().colors.onSurfaceVariant,
                                      nullptr);
         text->setObjectName(QStringLiteral("calendarEmpty"));
-        scroll->setWidget(centred(text, 64));
+        scroll->setWidget(centredStatePage(text, 64));
         setBody(scroll, Shown::empty);
         message_ = text;
         return;

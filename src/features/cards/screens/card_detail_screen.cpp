@@ -21,6 +21,7 @@
 #include "shared/widgets/user_avatar.h"
 #include "shared/widgets/view_helpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -357,6 +358,32 @@ CardDetailView::CardDetailView(state::Container* container, CardPageEnvironment 
     row->addWidget(content_, 1, Qt::AlignTop | Qt::AlignHCenter);
     scroll_->setWidget(holder);
     scroll_->viewport()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && content_ && content_->isAncestorOf(now)) {
+            lastFocus_ = now;
+            followFocus();
+        }
+    });
+    // The page grows or shrinks (a new comment, blocks that settle): what the
+    // user looks at stays where it is on the screen.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        keepPlace();
+        const QPointer<CardDetailView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->keepPlace();
+        });
+    });
+    // The user scrolled (wheel, keys, the bar): the place is where that
+    // left it (the action is told before it moves the bar). A move of the
+    // bar that the page's own growth causes keeps the place instead.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        const QPointer<CardDetailView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->followFocus();
+        });
+    });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!pending_.isEmpty())
             buildVisiblePending();
@@ -492,9 +519,58 @@ int CardDetailView::visibleBottom() const
     return scroll_->verticalScrollBar()->value() + height;
 }
 
+bool CardDetailView::shownInView(const QWidget* w) const
+{
+    QWidget* viewport = scroll_->viewport();
+    return w && content_->isAncestorOf(w) && w->isVisible()
+           && viewport->rect().intersects(QRect(w->mapTo(viewport, QPoint()), w->size()));
+}
+
+void CardDetailView::followFocus()
+{
+    // The control the user works with (the last one with the focus: a
+    // button that sends goes disabled and gives its focus away) holds the
+    // place for as long as it is in view.
+    if (!shownInView(lastFocus_))
+        return;
+    anchor_ = lastFocus_;
+    anchorY_ = lastFocus_->mapTo(scroll_->viewport(), QPoint()).y();
+}
+
+void CardDetailView::holdPlace()
+{
+    followFocus();
+    if (anchor_ && anchor_ == lastFocus_)
+        return;
+    // Else the block at the top of the view, for a moment.
+    anchor_ = nullptr;
+    for (int i = 0; i < column_->count() && !anchor_; ++i)
+        if (QWidget* w = column_->itemAt(i)->widget(); shownInView(w))
+            anchor_ = w;
+    if (!anchor_)
+        return;
+    anchorY_ = anchor_->mapTo(scroll_->viewport(), QPoint()).y();
+    anchorHeld_.start();
+}
+
+void CardDetailView::keepPlace()
+{
+    // Long enough for the blocks built in later turns.
+    constexpr qint64 kHoldMs = 1500;
+    if (!anchor_ || !anchor_->isVisible())
+        return;
+    if (anchor_ != lastFocus_ && (!anchorHeld_.isValid() || anchorHeld_.elapsed() > kHoldMs))
+        return;
+    const int moved = anchor_->mapTo(scroll_->viewport(), QPoint()).y() - anchorY_;
+    if (moved != 0)
+        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() + moved);
+}
+
 void CardDetailView::placeBlocks(const std::function<bool(CardBlock)>& unchanged)
 {
     const int scrolled = scroll_->verticalScrollBar()->value();
+    if (!widgets_.isEmpty())
+        holdPlace();
     CardSectionContext context{card_, board_, &facts_, container_, this, environment_.push};
     QMap<int, QPointer<QWidget>> kept;
     QMap<int, QPointer<QWidget>> keptPlaceholders;
@@ -576,9 +652,12 @@ void CardDetailView::placeBlocks(const std::function<bool(CardBlock)>& unchanged
     }
     // The layout takes the new heights on its next pass; the place stays.
     QPointer<QScrollBar> bar = scroll_->verticalScrollBar();
-    QTimer::singleShot(0, this, [bar, scrolled] {
+    const QPointer<CardDetailView> self(this);
+    QTimer::singleShot(0, this, [self, bar, scrolled] {
         if (bar && bar->value() < scrolled)
             bar->setValue(scrolled);
+        if (self)
+            self->keepPlace();
     });
 }
 

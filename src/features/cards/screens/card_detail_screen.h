@@ -10,6 +10,7 @@
 #include "framework/state/consumer_widget.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -133,6 +134,15 @@ private:
     void buildVisiblePending();
     void installBlock(CardBlock block, QWidget* widget);
     int visibleBottom() const;
+    // Keeps what the user looks at in its place on the screen while blocks
+    // above it grow or shrink (a new comment, a new subtask, a block built
+    // again): the control last focused while it is in view, else, for a
+    // moment after a new value while the layout settles, the block at the
+    // top of the view.
+    void holdPlace();
+    void keepPlace();
+    void followFocus();
+    bool shownInView(const QWidget* w) const;
     void fitWidth();
     void moveTo(const QString& columnId);
 
@@ -153,6 +163,10 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QPointer<QComboBox> columnBox_;
+    QPointer<QWidget> anchor_;
+    QPointer<QWidget> lastFocus_;
+    int anchorY_ = 0;
+    QElapsedTimer anchorHeld_;
 };
 
 // The page's column width rule: the content's maximum width for a body width.

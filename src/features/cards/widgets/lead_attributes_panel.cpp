@@ -87,7 +87,7 @@ class DateDialog : public ui::AppDialog {
 public:
     DateDialog(const QDate& start, QWidget* parent) : AppDialog(parent, QStringLiteral("Fecha"))
     {
-        calendar_ = new QCalendarWidget(this);
+        calendar_ = ui::spanishCalendar(this);
         calendar_->setMinimumDate(kAttributeFirstDate);
         calendar_->setMaximumDate(kAttributeLastDate);
         calendar_->setSelectedDate(start);

@@ -52,7 +52,7 @@ class DayDialog : public ui::AppDialog {
 public:
     DayDialog(const QDate& start, QWidget* parent) : AppDialog(parent, QStringLiteral("Fecha"))
     {
-        calendar_ = new QCalendarWidget(this);
+        calendar_ = ui::spanishCalendar(this);
         calendar_->setMinimumDate(QDate::currentDate());
         calendar_->setMaximumDate(QDate::currentDate().addDays(365));
         calendar_->setSelectedDate(start);

@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qm::knowledge {
 
 namespace {
@@ -163,9 +165,39 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    // The rows of the list in their order, without those going away.
+    static QList<EntryRow*> rowsIn(QWidget* list)
+    {
+        QList<EntryRow*> rows;
+        for (EntryRow* r : list->findChildren<EntryRow*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!r->property("gone").toBool() && !r->isHidden())
+                rows << r;
+        std::sort(rows.begin(), rows.end(), [](EntryRow* a, EntryRow* b) { return a->y() < b->y(); });
+        return rows;
+    }
+    // Gives the focus (the row's highlight) to a row and scrolls it into view.
+    static void select(EntryRow* row)
+    {
+        if (!row)
+            return;
+        row->setFocus(Qt::OtherFocusReason);
+        for (QWidget* p = row->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(row, 0, 0);
+                break;
+            }
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            const QList<EntryRow*> rows = rowsIn(parentWidget());
+            const qsizetype at = rows.indexOf(this) + (event->key() == Qt::Key_Down ? 1 : -1);
+            if (at >= 0 && at < rows.size())
+                select(rows.at(at));
+            return;
+        }
         if (event->key() == Qt::Key_Delete && onDelete)
             return onDelete();
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onOpen)
@@ -322,7 +354,8 @@ void AssetsSection::showAssets(const QList<KnowledgeAsset>& assets)
         const QString kindLine = a.kind + (a.fileSize ? QStringLiteral(" · ") + formatSize(*a.fileSize) : QString());
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(ui::plainText(description, t.font(theme::TextRole::bodyMedium), t.colors.onSurface, tile, true));
+        texts->addWidget(
+            ui::plainText(ui::breakableText(description), t.font(theme::TextRole::bodyMedium), t.colors.onSurface, tile, true));
         texts->addWidget(ui::plainText(kindLine, t.font(theme::TextRole::bodySmall), t.colors.onSurfaceVariant, tile));
         h->addLayout(texts, 1);
         QToolButton* edit = iconButton(ui::Icon::edit, QStringLiteral("Editar descripción"), 20, tile);
@@ -533,11 +566,14 @@ KnowledgeEntriesScreen::KnowledgeEntriesScreen(QString boardId, QWidget* parent)
     frame_->addAction(search);
     frame_->setEmptyView(new EmptyState(ui::Icon::menuBook, QStringLiteral("Sin entradas"),
                                         QStringLiteral("Crea entradas para alimentar la base de conocimiento del tablero.")));
+    setFocusPolicy(Qt::StrongFocus);
     scroll_ = new QScrollArea(frame_);
     scroll_->setObjectName(QStringLiteral("knowledgeEntries"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The arrow keys move through the rows (the page's keys), not the view.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     frame_->setContent(scroll_);
     frame_->showLoading();
     QPushButton* add = broadcast::floatingButton(QString(), ui::Icon::add, this);
@@ -615,6 +651,20 @@ void KnowledgeEntriesScreen::rebuild()
     scroll_->verticalScrollBar()->setValue(at);
 }
 
+void KnowledgeEntriesScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Down and Up pick the first or the last row while none has the focus;
+    // the rows take it from there (Delete, Enter).
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && scroll_->widget()) {
+        const QList<EntryRow*> rows = EntryRow::rowsIn(scroll_->widget());
+        if (!rows.isEmpty()) {
+            EntryRow::select(event->key() == Qt::Key_Down ? rows.first() : rows.last());
+            return;
+        }
+    }
+    ConsumerWidget::keyPressEvent(event);
+}
+
 QWidget* KnowledgeEntriesScreen::makeRow(const KnowledgeEntry& entry, QWidget* parent)
 {
     const theme::AppTheme& t = theme::currentTheme();
@@ -639,7 +689,8 @@ QWidget* KnowledgeEntriesScreen::makeRow(const KnowledgeEntry& entry, QWidget* p
     h->setSpacing(theme::spacing::s);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(theme::spacing::xs);
-    texts->addWidget(ui::plainText(entry.title, t.font(theme::TextRole::bodyLarge), t.colors.onSurface, row, true));
+    texts->addWidget(
+        ui::plainText(ui::breakableText(entry.title), t.font(theme::TextRole::bodyLarge), t.colors.onSurface, row, true));
     if (!entry.tags.isEmpty()) {
         auto* chips = new QWidget(row);
         auto* wrap = new ui::WrapLayout(chips, theme::spacing::xs);

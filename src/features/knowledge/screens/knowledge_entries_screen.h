@@ -3,7 +3,7 @@
 // "/boards/<id>/knowledge": a board's knowledge base. Its entries as rows
 // (title, tags, fragments and indexing date) that open the entry's sheet,
 // re-index, and delete after a question (the row's button, the Delete key or
-// its context menu); the "+" button writes a new entry; the search button
+// its context menu); Down and Up move through the rows; the "+" button writes a new entry; the search button
 // lays the retrieval test over the page. The entry sheet edits the title,
 // the Markdown body and the tags and, for an entry that exists, its
 // pictures: picked from the desktop, described in a small dialog, shown as
@@ -133,6 +133,7 @@ protected:
     void rebuild() override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* makeRow(const KnowledgeEntry& entry, QWidget* parent);

@@ -33,10 +33,8 @@ DateRangeDialog::DateRangeDialog(QWidget* parent, QDate first, QDate last, QPair
     contentLayout()->addWidget(range_);
     contentLayout()->addWidget(ui::plainText(QStringLiteral("Elige el primer día y luego el último."),
                                              t.font(theme::TextRole::bodySmall), t.colors.onSurfaceVariant, this));
-    calendar_ = new QCalendarWidget(this);
+    calendar_ = ui::spanishCalendar(this);
     calendar_->setObjectName(QStringLiteral("rangeCalendar"));
-    calendar_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    calendar_->setFirstDayOfWeek(Qt::Monday);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
     calendar_->setDateRange(first, last);

@@ -39,6 +39,16 @@ namespace qm {
 
 namespace {
 
+// Whether the chat open beside the list is one of the lines the list shows:
+// every line, the picked lines, or the one selected line. A chat of another
+// line would send from a line the user has left.
+bool onShownLines(const OpenChat& chat, const std::optional<SessionPick>& pick, const std::optional<QString>& selected)
+{
+    if (pick && pick->isUnified())
+        return pick->isAll() || (chat.sessionId && pick->ids().contains(*chat.sessionId));
+    return chat.sessionId && chat.sessionId == selected;
+}
+
 constexpr int kMuteSnackMs = 1200;
 constexpr int kPickerLabelMax = 180;
 
@@ -284,6 +294,10 @@ void ChatsScreen::rebuild()
         autoSelectLater();
     unified_ = unified;
     selectedLine_ = selected;
+    if (selected_ && !onShownLines(*selected_, pick, selected)) {
+        selected_.reset();
+        showRightPane();
+    }
 
     const QList<WhatsappSession> lineList = lines.hasValue() ? lines.value() : QList<WhatsappSession>{};
     recordIds_.clear();
@@ -685,6 +699,12 @@ void ChatsScreen::applyLayout()
 
 void ChatsScreen::showRightPane()
 {
+    if (!selected_ && thread_) {
+        // The chat was closed: its thread and composer go with it.
+        thread_->deleteLater();
+        thread_ = nullptr;
+        threadKey_.clear();
+    }
     if (!layout_.twoPane || !selected_) {
         right_->setCurrentWidget(placeholder_);
         return;

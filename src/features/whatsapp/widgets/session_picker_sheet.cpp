@@ -305,10 +305,13 @@ SessionMultiPickerSheet::SessionMultiPickerSheet(const SessionPick& current, QLi
         item->setSizeHint(row->sizeHint());
         list_->setItemWidget(item, row);
     }
-    connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    // A click anywhere on a row ticks it, whatever the style says about
+    // activating items on a single click; the keys are the filter's.
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const QString id = item->data(Qt::UserRole).toString();
         toggle(id, !ticked_.contains(id));
     });
+    list_->installEventFilter(this);
     v->addWidget(list_);
     empty_ = ui::centredText(QStringLiteral("Ninguna sesión coincide"), look().font(theme::TextRole::bodyMedium),
                              look().colors.onSurfaceVariant, this);
@@ -365,6 +368,20 @@ void SessionMultiPickerSheet::setSearch(const QString& text)
 {
     searchText_ = text;
     refresh();
+}
+
+bool SessionMultiPickerSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* item = list_->currentItem();
+        if (item && !item->isHidden() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            const QString id = item->data(Qt::UserRole).toString();
+            toggle(id, !ticked_.contains(id));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SessionMultiPickerSheet::tickVisible(bool ticked)

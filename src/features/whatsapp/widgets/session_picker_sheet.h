@@ -69,6 +69,10 @@ public:
     QListWidget* list() const { return list_; }
     QLabel* emptyText() const { return empty_; }
 
+protected:
+    // Space and Enter on the list tick or untick its current line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void chosen(const qm::SessionPick& pick);
 

@@ -283,6 +283,43 @@ TEST_F(ChatsScreenTest, OpeningAChatBesideTheListMarksItReadAndClearsItsBadge)
     EXPECT_NE(other, thread);
 }
 
+TEST_F(ChatsScreenTest, AnotherLineClosesTheOpenChatAndPicksThatKeepItsLineKeepIt)
+{
+    pickLine(kVentas);
+    open({900, 600});
+    ASSERT_TRUE(waitForRows());
+    screen->activateRow(rowOf(kLaura));
+    ASSERT_NE(qobject_cast<ChatMessagesScreen*>(screen->rightPaneContent()), nullptr);
+    const auto chatOpen = [&] { return screen->findChildren<ChatMessagesScreen*>().size() == 1 && screen->selectedChat(); };
+    // As the line picker applies a choice: the pick, then the line it names.
+    const auto choose = [&](const SessionPick& p) {
+        pick(p);
+        if (const auto single = p.singleId())
+            container().notifier(selectedSessionIdProvider).set(*single);
+    };
+    const struct {
+        SessionPick pick;
+        bool kept;
+    } cases[] = {
+        {SessionPick::some({kVentas, kSoporte}), true},
+        {SessionPick::all(), true},
+        {SessionPick::single(kSoporte), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pick.toString().toStdString());
+        choose(c.pick);
+        if (c.kept) {
+            QTest::qWait(50);
+            EXPECT_TRUE(chatOpen());
+        } else {
+            // No composer of the line left behind stays open.
+            EXPECT_TRUE(waitFor([&] { return screen->findChildren<ChatMessagesScreen*>().isEmpty(); }));
+            EXPECT_FALSE(screen->selectedChat());
+            EXPECT_EQ(screen->rightPaneContent()->objectName(), QStringLiteral("chat-pane-placeholder"));
+        }
+    }
+}
+
 TEST_F(ChatsScreenTest, ALongPressMutesOnSubscribedLinesOnly)
 {
     pickLine(kVentas);
