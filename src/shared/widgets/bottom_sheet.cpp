@@ -66,7 +66,12 @@ BottomSheet::BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare
     content_->setFocus();
     if (!content_->hasFocus())
         setFocus();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocus(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocus(now); });
+}
+
+BottomSheet::~BottomSheet()
+{
+    disconnect(focusWatch_);
 }
 
 void BottomSheet::keepFocus(QWidget* now)

@@ -21,6 +21,7 @@ class BottomSheet : public QWidget {
 public:
     // Shown at once over anchor's window; deletes itself when closed.
     BottomSheet(QWidget* anchor, QWidget* content, qreal maxHeightShare = 0.9);
+    ~BottomSheet() override;
 
     QWidget* content() const { return content_; }
     QWidget* panel() const { return panel_; }
@@ -56,6 +57,9 @@ private:
     QWidget* content_;
     qreal maxShare_;
     bool done_ = false;
+    // Ended before the widget's own destructor: the focus moves while the
+    // children go, and the sheet is no sheet by then.
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace qm::ui

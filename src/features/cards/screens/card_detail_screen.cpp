@@ -358,7 +358,7 @@ CardDetailView::CardDetailView(state::Container* container, CardPageEnvironment 
     row->addWidget(content_, 1, Qt::AlignTop | Qt::AlignHCenter);
     scroll_->setWidget(holder);
     scroll_->viewport()->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && content_ && content_->isAncestorOf(now)) {
             lastFocus_ = now;
             followFocus();
@@ -388,6 +388,11 @@ CardDetailView::CardDetailView(state::Container* container, CardPageEnvironment 
         if (!pending_.isEmpty())
             buildVisiblePending();
     });
+}
+
+CardDetailView::~CardDetailView()
+{
+    disconnect(focusWatch_);
 }
 
 bool CardDetailView::eventFilter(QObject* watched, QEvent* event)

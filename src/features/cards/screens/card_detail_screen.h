@@ -104,6 +104,7 @@ class CardDetailView : public QWidget {
     Q_OBJECT
 public:
     CardDetailView(state::Container* container, CardPageEnvironment environment, QWidget* parent = nullptr);
+    ~CardDetailView() override;
 
     void setState(const Card& card, const std::optional<Board>& board);
 
@@ -165,6 +166,9 @@ private:
     QPointer<QComboBox> columnBox_;
     QPointer<QWidget> anchor_;
     QPointer<QWidget> lastFocus_;
+    // Ended before the widget's own destructor (the focus moves while the
+    // children go).
+    QMetaObject::Connection focusWatch_;
     int anchorY_ = 0;
     QElapsedTimer anchorHeld_;
 };
