@@ -7,3 +7,6 @@ set(test_environment "QT_QPA_PLATFORM=xcb;QT_LOGGING_RULES=qt.qpa.*=false")
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SMOKE_XTEST REQUIRED IMPORTED_TARGET xcb xcb-xtest)
 target_link_libraries(${name} PRIVATE PkgConfig::SMOKE_XTEST)
+# Every screen fresh in four settings and again after a live theme switch
+# both ways: about five minutes on a quiet machine, more under the sanitizers.
+set(test_timeout 1800)
