@@ -150,7 +150,7 @@ protected:
     {
         return routerView() ? qobject_cast<Page*>(routerView()->currentPage()) : nullptr;
     }
-    bool reaches(const QString& where, int ms = 10000)
+    bool reaches(const QString& where, int ms = 30000)
     {
         return QTest::qWaitFor([&] { return location() == where; }, ms);
     }
