@@ -14,7 +14,7 @@ ColumnRule ColumnRule::fromJson(const boost::json::object& map)
 Label Label::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "Label");
-    return {r.recordId(), r.requiredText("name"), r.requiredText("color")};
+    return {r.sharedRecordId(), r.sharedRequiredText("name"), r.sharedRequiredText("color")};
 }
 
 boost::json::object Label::toJson() const
@@ -25,7 +25,7 @@ boost::json::object Label::toJson() const
 User User::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "User");
-    return {r.requiredText("id"), r.requiredText("name"), r.requiredText("email"), r.textOrNone("role")};
+    return {r.sharedRequiredText("id"), r.sharedRequiredText("name"), r.sharedRequiredText("email"), r.sharedTextOrNone("role")};
 }
 
 boost::json::object User::toJson() const

@@ -11,8 +11,8 @@ ChildCard ChildCard::fromJson(const boost::json::object& map)
     c.id = r.requiredText("id");
     c.title = r.requiredText("title");
     c.estimation = r.realOrNone("estimation");
-    c.columnId = r.textOrNone("column_id");
-    c.columnName = r.textOrNone("column_name");
+    c.columnId = r.sharedTextOrNone("column_id");
+    c.columnName = r.sharedTextOrNone("column_name");
     c.columnClosure = r.flag("column_closure");
     c.assignedUsers = r.recordList<User>("assigned_users");
     c.labels = r.recordList<Label>("labels");
@@ -29,9 +29,9 @@ Comment Comment::fromJson(const boost::json::object& map)
     Comment c;
     c.id = r.requiredText("id");
     c.body = r.requiredText("body");
-    c.authorName = r.textOrNone("author_name");
-    c.visibility = r.text("visibility", c.visibility);
-    c.reporterName = r.textOrNone("reporter_name");
+    c.authorName = r.sharedTextOrNone("author_name");
+    c.visibility = r.sharedText("visibility", c.visibility);
+    c.reporterName = r.sharedTextOrNone("reporter_name");
     c.createdAt = r.strictDate("created_at");
     c.updatedAt = r.strictDate("updated_at");
     (void)r.textOrNone("author_user_id");
@@ -49,13 +49,13 @@ MovementHistory MovementHistory::fromJson(const boost::json::object& map)
     const JsonReader r(map, "MovementHistory");
     (void)r.requiredText("id");
     MovementHistory m;
-    m.columnName = r.textOrNone("column_name");
+    m.columnName = r.sharedTextOrNone("column_name");
     m.enteredAt = r.strictDate("entered_at");
     m.exitedAt = r.strictDate("exited_at");
     m.isOnHold = r.flag("is_on_hold");
     m.workingHours = r.real("working_hours");
     m.calendarHours = r.realOrNone("calendar_hours");
-    m.movedByUserName = r.textOrNone("moved_by_user_name");
+    m.movedByUserName = r.sharedTextOrNone("moved_by_user_name");
     return m;
 }
 
@@ -76,7 +76,7 @@ MovementHistorySummary MovementHistorySummary::fromJson(const boost::json::objec
 {
     const JsonReader r(map, "MovementHistorySummary");
     MovementHistorySummary s;
-    s.columnName = r.text("column_name");
+    s.columnName = r.sharedText("column_name");
     s.working = r.real("working");
     s.calendar = r.real("calendar");
     s.hold = r.real("hold");
@@ -88,10 +88,10 @@ AgentState AgentState::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "AgentState");
     AgentState a;
-    a.status = r.text("status", a.status);
+    a.status = r.sharedText("status", a.status);
     a.finalizeReason = r.textOrNone("finalize_reason");
     a.turnCount = r.integer("turn_count");
-    a.activeAgentKind = r.textOrNone("active_agent_kind");
+    a.activeAgentKind = r.sharedTextOrNone("active_agent_kind");
     a.lastAgentAt = r.lenientDate("last_agent_at");
     a.collected = r.textPairsIfMap("collected");
     a.needsHuman = r.flag("needs_human");
@@ -105,13 +105,13 @@ MetaSource MetaSource::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "MetaSource");
     MetaSource m;
-    m.sourceType = r.textOrNone("source_type");
-    m.adName = r.textOrNone("ad_name");
-    m.campaignName = r.textOrNone("campaign_name");
+    m.sourceType = r.sharedTextOrNone("source_type");
+    m.adName = r.sharedTextOrNone("ad_name");
+    m.campaignName = r.sharedTextOrNone("campaign_name");
     m.submittedAt = r.lenientDate("submitted_at");
-    m.sourceApp = r.textOrNone("source_app");
+    m.sourceApp = r.sharedTextOrNone("source_app");
     m.sourceUrl = r.textOrNone("source_url");
-    m.formId = r.textOrNone("form_id");
+    m.formId = r.sharedTextOrNone("form_id");
     m.leadId = r.textOrNone("lead_id");
     (void)r.textOrNone("ad_id");
     (void)r.textOrNone("campaign_id");
@@ -127,27 +127,27 @@ KapsoWindow KapsoWindow::fromJson(const boost::json::object& map)
 WhatsappThread WhatsappThread::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "WhatsappThread");
-    return {r.requiredText("jid"), r.requiredText("session_id"), r.flag("read_only"), r.textOrNone("name"),
-            r.textOrNone("provider")};
+    return {r.requiredText("jid"), r.sharedRequiredText("session_id"), r.flag("read_only"), r.textOrNone("name"),
+            r.sharedTextOrNone("provider")};
 }
 
 WhatsappThreads WhatsappThreads::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "WhatsappThreads");
     return {r.recordList<WhatsappThread>("extra_conversations"), r.recordList<WhatsappThread>("onboarding_groups"),
-            r.flagOrNone("primary_read_only"), r.textOrNone("primary_provider")};
+            r.flagOrNone("primary_read_only"), r.sharedTextOrNone("primary_provider")};
 }
 
 LeadSegment LeadSegment::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "LeadSegment");
-    return {r.text("name")};
+    return {r.sharedText("name")};
 }
 
 TicketInfo TicketInfo::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "TicketInfo");
-    TicketInfo t{r.text("status"), r.textOrNone("reporter_name"), r.textOrNone("reporter_email")};
+    TicketInfo t{r.sharedText("status"), r.textOrNone("reporter_name"), r.textOrNone("reporter_email")};
     (void)r.textOrNone("token");
     return t;
 }
@@ -169,9 +169,9 @@ SwitchableSession SwitchableSession::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "SwitchableSession");
     SwitchableSession s;
-    s.sessionId = r.requiredText("session_id");
-    s.phoneNumber = r.textOrNone("phone_number");
-    s.status = r.text("status", s.status);
+    s.sessionId = r.sharedRequiredText("session_id");
+    s.phoneNumber = r.sharedTextOrNone("phone_number");
+    s.status = r.sharedText("status", s.status);
     return s;
 }
 

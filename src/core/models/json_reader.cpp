@@ -6,9 +6,11 @@
 #include <boost/json/serialize.hpp>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace qm {
 
@@ -88,7 +90,11 @@ QString jsonTextForm(const boost::json::value& v)
     return toQString(boost::json::serialize(v));
 }
 
-QString extractId(const boost::json::object& map, std::string_view record)
+namespace {
+
+// extractId with the conversion of the "id" and "$oid" texts given.
+template <class Convert>
+QString idOf(const boost::json::object& map, std::string_view record, Convert&& convert)
 {
     const auto fail = [&](std::string_view key) {
         throw RecordParseError(std::string(record) + "." + std::string(key) + ": expected a text");
@@ -96,7 +102,7 @@ QString extractId(const boost::json::object& map, std::string_view record)
     if (const auto* id = map.if_contains("id"); id && !id->is_null()) {
         if (!id->is_string())
             fail("id");
-        return toQString(id->get_string());
+        return convert(id->get_string());
     }
     const auto* raw = map.if_contains("_id");
     if (!raw || raw->is_null())
@@ -105,10 +111,27 @@ QString extractId(const boost::json::object& map, std::string_view record)
         if (const auto* oid = o->if_contains("$oid"); oid && !oid->is_null()) {
             if (!oid->is_string())
                 fail("_id.$oid");
-            return toQString(oid->get_string());
+            return convert(oid->get_string());
         }
     }
     return jsonTextForm(*raw);
+}
+
+QString ownQString(const boost::json::string& s)
+{
+    return toQString(s);
+}
+
+QString sharedQString(const boost::json::string& s)
+{
+    return SharedTextScope::text(s);
+}
+
+} // namespace
+
+QString extractId(const boost::json::object& map, std::string_view record)
+{
+    return idOf(map, record, ownQString);
 }
 
 std::optional<qint64> decimalInteger(std::string_view s)
@@ -293,6 +316,125 @@ QString formatIsoDate(const QDateTime& dt)
     return dt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
+// ---------------------------------------------------------------- shared texts
+
+namespace {
+
+// Equal UTF-8 texts to one QString: open addressing over a power-of-two
+// table, the bytes kept in one pool (the answer being read may go before the
+// table does). Long texts are seldom repeated names and are not kept; past
+// kMaxTexts distinct texts (a hostile answer) new ones are no longer kept.
+class SharedTexts {
+public:
+    QString text(std::string_view s)
+    {
+        if (s.empty() || s.size() > kMaxBytes)
+            return toQString(s);
+        if (slots_.empty())
+            slots_.resize(kFirstSlots);
+        const std::uint32_t h = hashOf(s);
+        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+            Slot& slot = slots_[i];
+            if (slot.size == kFree)
+                return insert(slot, s, h);
+            if (slot.hash == h && slot.size == s.size() && std::memcmp(pool_.data() + slot.offset, s.data(), s.size()) == 0)
+                return slot.text;
+        }
+    }
+
+private:
+    static constexpr std::size_t kMaxBytes = 120;
+    static constexpr std::size_t kMaxTexts = 16384;
+    static constexpr std::size_t kFirstSlots = 256;
+    static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+
+    struct Slot {
+        QString text;
+        std::uint32_t hash = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t size = kFree;
+    };
+
+    static std::uint32_t hashOf(std::string_view s)
+    {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (const char c : s)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    QString insert(Slot& slot, std::string_view s, std::uint32_t h)
+    {
+        QString t = toQString(s);
+        if (count_ >= kMaxTexts)
+            return t;
+        slot.text = t;
+        slot.hash = h;
+        slot.offset = static_cast<std::uint32_t>(pool_.size());
+        slot.size = static_cast<std::uint32_t>(s.size());
+        pool_.append(s);
+        if (++count_ * 2 > slots_.size())
+            grow();
+        return t;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (auto& slot : old) {
+            if (slot.size == kFree)
+                continue;
+            std::size_t i = slot.hash & mask();
+            while (slots_[i].size != kFree)
+                i = (i + 1) & mask();
+            slots_[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::string pool_;
+    std::size_t count_ = 0;
+};
+
+struct SharingState {
+    bool open = false;
+    std::optional<SharedTexts> texts;
+};
+
+SharingState& sharing()
+{
+    thread_local SharingState state;
+    return state;
+}
+
+} // namespace
+
+SharedTextScope::SharedTextScope() : outermost_(!sharing().open)
+{
+    sharing().open = true;
+}
+
+SharedTextScope::~SharedTextScope()
+{
+    if (!outermost_)
+        return;
+    auto& state = sharing();
+    state.open = false;
+    state.texts.reset();
+}
+
+QString SharedTextScope::text(std::string_view utf8)
+{
+    auto& state = sharing();
+    if (!state.open)
+        return toQString(utf8);
+    if (!state.texts)
+        state.texts.emplace();
+    return state.texts->text(utf8);
+}
+
 // ---------------------------------------------------------------- JsonReader
 
 const boost::json::value* JsonReader::value(std::string_view key) const
@@ -342,24 +484,59 @@ void JsonReader::failItem(std::string_view key, std::size_t index, std::string_v
     throw RecordParseError(std::move(s));
 }
 
-QString JsonReader::requiredText(std::string_view key) const
+const boost::json::string* JsonReader::stringOrNone(std::string_view key) const
+{
+    const auto* v = value(key);
+    if (!v)
+        return nullptr;
+    if (!v->is_string())
+        fail(key, "expected a text");
+    return &v->get_string();
+}
+
+const boost::json::string& JsonReader::requiredString(std::string_view key) const
 {
     const auto* v = value(key);
     if (!v)
         fail(key, "required text missing");
     if (!v->is_string())
         fail(key, "expected a text");
-    return toQString(v->get_string());
+    return v->get_string();
+}
+
+QString JsonReader::requiredText(std::string_view key) const
+{
+    return toQString(requiredString(key));
+}
+
+QString JsonReader::sharedRequiredText(std::string_view key) const
+{
+    return sharedQString(requiredString(key));
 }
 
 std::optional<QString> JsonReader::textOrNone(std::string_view key) const
 {
-    const auto* v = value(key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
-        fail(key, "expected a text");
-    return toQString(v->get_string());
+    if (const auto* s = stringOrNone(key))
+        return toQString(*s);
+    return std::nullopt;
+}
+
+std::optional<QString> JsonReader::sharedTextOrNone(std::string_view key) const
+{
+    if (const auto* s = stringOrNone(key))
+        return sharedQString(*s);
+    return std::nullopt;
+}
+
+QString JsonReader::sharedText(std::string_view key, const QString& fallback) const
+{
+    const auto* s = stringOrNone(key);
+    return s ? sharedQString(*s) : fallback;
+}
+
+QString JsonReader::sharedRecordId() const
+{
+    return idOf(map_, record_, sharedQString);
 }
 
 namespace {
@@ -378,8 +555,8 @@ std::optional<QString> JsonReader::textOrNoneBlankAsNone(std::string_view key) c
 
 QString JsonReader::text(std::string_view key, const QString& fallback) const
 {
-    auto t = textOrNone(key);
-    return t ? *t : fallback;
+    const auto* s = stringOrNone(key);
+    return s ? toQString(*s) : fallback;
 }
 
 QString JsonReader::anyAsText(std::string_view key, const QString& fallback) const
@@ -513,6 +690,15 @@ QStringList textsOf(const boost::json::array& list)
         out.append(jsonTextForm(item));
     return out;
 }
+
+QStringList sharedTextsOf(const boost::json::array& list)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(list.size()));
+    for (const auto& item : list)
+        out.append(item.is_string() ? SharedTextScope::text(item.get_string()) : jsonTextForm(item));
+    return out;
+}
 } // namespace
 
 QStringList JsonReader::textList(std::string_view key) const
@@ -525,6 +711,12 @@ QStringList JsonReader::textListIfList(std::string_view key) const
 {
     const auto* list = listFor(key, true);
     return list ? textsOf(*list) : QStringList();
+}
+
+QStringList JsonReader::sharedTextList(std::string_view key) const
+{
+    const auto* list = listFor(key, false);
+    return list ? sharedTextsOf(*list) : QStringList();
 }
 
 const boost::json::object* JsonReader::mapOrNone(std::string_view key) const

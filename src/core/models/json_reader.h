@@ -82,6 +82,28 @@ std::optional<QDateTime> parseIsoDate(std::string_view text);
 // in any other zone are written as UTC.
 QString formatIsoDate(const QDateTime& dt);
 
+// Texts that repeat across the records of one answer (the ids and names of
+// users, labels and columns, fixed values such as a visibility) are converted
+// once and then shared: while a SharedTextScope is open on the thread, the
+// "shared" reading rules hand out one QString for equal texts. The outermost
+// scope holds the texts; nested scopes join it. Every list of records opens
+// one, so a whole answer shares its texts. The results equal those of the
+// plain rules; only the storage is shared.
+class SharedTextScope {
+public:
+    SharedTextScope();
+    ~SharedTextScope();
+    SharedTextScope(const SharedTextScope&) = delete;
+    SharedTextScope& operator=(const SharedTextScope&) = delete;
+
+    // The UTF-8 bytes as a QString, shared with the equal texts already read
+    // in the open scope (converted afresh when none is open).
+    static QString text(std::string_view utf8);
+
+private:
+    bool outermost_;
+};
+
 // Reads the fields of one record map. Each method is one reading rule; `key`
 // is the JSON key. Methods that can refuse a value throw RecordParseError.
 class JsonReader {
@@ -107,6 +129,10 @@ public:
     QString anyAsText(std::string_view key, const QString& fallback = {}) const;
     std::optional<QString> anyAsTextOrNone(std::string_view key) const;
     std::optional<QString> anyAsTextOrNoneBlankAsNone(std::string_view key) const;
+    // The same rules for texts that repeat across records (see SharedTextScope).
+    QString sharedRequiredText(std::string_view key) const;
+    std::optional<QString> sharedTextOrNone(std::string_view key) const;
+    QString sharedText(std::string_view key, const QString& fallback = {}) const;
 
     // Numbers. "integer" refuses reals (2.0 included); "whole" accepts any
     // number and truncates reals toward zero (clamped to 64 bits).
@@ -132,6 +158,7 @@ public:
     // Lists of texts (each item by its text form).
     QStringList textList(std::string_view key) const;
     QStringList textListIfList(std::string_view key) const;
+    QStringList sharedTextList(std::string_view key) const;
 
     // A nested map that must be a map or missing; nullptr when missing or null.
     const boost::json::object* mapOrNone(std::string_view key) const;
@@ -143,6 +170,7 @@ public:
 
     // The record identifier (see extractId).
     QString recordId() const { return extractId(map_, record_); }
+    QString sharedRecordId() const;
 
     // Nested records and record lists: T::fromJson(const boost::json::object&).
     template <class T> std::optional<T> nested(std::string_view key) const
@@ -203,6 +231,9 @@ private:
     [[noreturn]] void failItem(std::string_view key, std::size_t index, std::string_view reason) const;
     const boost::json::array* listFor(std::string_view key, bool lenient) const;
 
+    const boost::json::string* stringOrNone(std::string_view key) const;
+    const boost::json::string& requiredString(std::string_view key) const;
+
     template <class T> QList<T> readList(std::string_view key, ListMode mode) const
     {
         const bool lenient = mode == ListMode::Lenient || mode == ListMode::StrictIfList;
@@ -210,6 +241,7 @@ private:
         QList<T> out;
         if (!list)
             return out;
+        const SharedTextScope sharing;
         out.reserve(static_cast<qsizetype>(list->size()));
         for (std::size_t i = 0; i < list->size(); ++i) {
             const auto* o = (*list)[i].if_object();

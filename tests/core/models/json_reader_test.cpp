@@ -187,6 +187,89 @@ TEST(JsonReader, EveryRuleByTable)
     }
 }
 
+// Each shared rule gives what its plain rule gives, on every case of the plain
+// rule's table, whether or not a sharing scope is open and the text was seen.
+TEST(JsonReader, SharedTextRulesMatchThePlainOnes)
+{
+    const std::map<std::string, Rule> shared = {
+        {"required text", [](const JsonReader& j) { return show(j.sharedRequiredText("k")); }},
+        {"text or none", [](const JsonReader& j) { return show(j.sharedTextOrNone("k")); }},
+        {"text, default D", [](const JsonReader& j) { return show(j.sharedText("k", QStringLiteral("D"))); }},
+        {"text list", [](const JsonReader& j) { return show(j.sharedTextList("k")); }},
+    };
+    const auto run = [](const Rule& rule, const JsonReader& reader) {
+        try {
+            return rule(reader);
+        } catch (const RecordParseError& e) {
+            return QStringLiteral("FAIL ") + e.message();
+        }
+    };
+    for (const bool scoped : {false, true}) {
+        std::optional<SharedTextScope> scope;
+        if (scoped)
+            scope.emplace();
+        for (const auto& c : ruleCases) {
+            const auto it = shared.find(c.rule);
+            if (it == shared.end())
+                continue;
+            const std::string json = c.value ? std::string(R"({"k":)") + c.value + "}" : std::string("{}");
+            const auto map = obj(json);
+            const JsonReader reader(map, "R");
+            const QString plain = run(rules().at(c.rule), reader);
+            for (int pass = 0; pass < 2; ++pass)
+                EXPECT_EQ(run(it->second, reader).toStdString(), plain.toStdString()) << c.rule << " of " << json;
+        }
+        for (const char* json : {R"({"id": "abc"})", R"({"id": null, "_id": {"$oid": "65f0"}})", R"({"_id": 42})",
+                                 R"({"name": "x"})", R"({"id": 42})", R"({"_id": {"$oid": 7}})"}) {
+            const auto map = obj(json);
+            const Rule plain = [](const JsonReader& j) { return show(j.recordId()); };
+            const Rule sharedId = [](const JsonReader& j) { return show(j.sharedRecordId()); };
+            EXPECT_EQ(run(sharedId, JsonReader(map, "R")).toStdString(), run(plain, JsonReader(map, "R")).toStdString()) << json;
+        }
+    }
+}
+
+// Within one answer equal texts read by the shared rules hold one storage; the
+// plain rules and texts past the scope each get their own. Long, non-ASCII and
+// very many distinct texts read as they are.
+TEST(JsonReader, SharedTextsShareStorageWithinOneScope)
+{
+    struct Item {
+        QString name;
+        QString kept;
+        static Item fromJson(const boost::json::object& m)
+        {
+            const JsonReader r(m, "Item");
+            return {r.sharedRequiredText("name"), r.requiredText("name")};
+        }
+    };
+    const std::string longText(200, 'x');
+    const auto map = obj(R"({"items": [{"name": "Peña"}, {"name": "Peña"}, {"name": ")" + longText + R"("}, {"name": ")" + longText + R"("}]})");
+    const JsonReader r(map, "R");
+    const auto items = r.recordList<Item>("items");
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0].name, QStringLiteral("Peña"));
+    EXPECT_EQ(items[0].name.constData(), items[1].name.constData());
+    EXPECT_NE(items[0].kept.constData(), items[1].kept.constData());
+    EXPECT_EQ(items[2].name, QString::fromStdString(longText));
+    EXPECT_EQ(items[3].name, items[2].name);
+    // A later answer converts afresh.
+    const auto again = r.recordList<Item>("items");
+    EXPECT_NE(again[0].name.constData(), items[0].name.constData());
+
+    // More distinct texts than are kept: each still reads as it is, and the
+    // ones kept early stay shared.
+    boost::json::array many;
+    for (int i = 0; i < 40000; ++i)
+        many.push_back(boost::json::object{{"name", "n" + std::to_string(i % 20000)}});
+    const boost::json::object manyMap{{"items", std::move(many)}};
+    const auto read = JsonReader(manyMap, "R").recordList<Item>("items");
+    ASSERT_EQ(read.size(), 40000);
+    for (int i = 0; i < 40000; ++i)
+        ASSERT_EQ(read[i].name, QStringLiteral("n%1").arg(i % 20000)) << i;
+    EXPECT_EQ(read[20000].name.constData(), read[0].name.constData());
+}
+
 TEST(JsonReader, TextFormOfReals)
 {
     const std::pair<const char*, const char*> cases[] = {
