@@ -13,7 +13,9 @@ Card::Card(CardData data) : d_(std::make_shared<const CardData>(std::move(data))
 Card Card::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "Card");
-    CardData c;
+    // Read in place: a card's data is large, moving it costs a field at a time.
+    auto data = std::make_shared<CardData>();
+    CardData& c = *data;
     c.id = r.requiredText("id");
     c.title = r.requiredText("title");
     c.description = r.textOrNone("description");
@@ -68,7 +70,7 @@ Card Card::fromJson(const boost::json::object& map)
     c.updatedAt = r.strictDate("updated_at");
     (void)r.textOrNone("whatsapp_username");
     (void)r.textOrNone("meta_ad_id");
-    return Card(std::move(c));
+    return Card(std::shared_ptr<const CardData>(std::move(data)));
 }
 
 boost::json::object Card::toJson() const

@@ -220,6 +220,35 @@ struct Cursor {
 
 } // namespace
 
+namespace {
+
+bool leapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+// A day of the Gregorian calendar from year 1 (there is no year 0).
+bool validCalendarDay(int y, int m, int d)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return false;
+    return d <= days[m - 1] + (m == 2 && leapYear(y) ? 1 : 0);
+}
+
+// Days from 1970-01-01 to a Gregorian day (negative before it).
+qint64 daysSinceEpoch(int y, int m, int d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+} // namespace
+
 std::optional<QDateTime> parseIsoDate(std::string_view text)
 {
     Cursor c{text};
@@ -234,8 +263,7 @@ std::optional<QDateTime> parseIsoDate(std::string_view text)
     const auto day = c.digits(2);
     if (!day)
         return std::nullopt;
-    const QDate date(*year, *month, *day);
-    if (!date.isValid())
+    if (!validCalendarDay(*year, *month, *day))
         return std::nullopt;
 
     int hour = 0, minute = 0, second = 0, ms = 0;
@@ -295,16 +323,15 @@ std::optional<QDateTime> parseIsoDate(std::string_view text)
     }
     if (!c.atEnd())
         return std::nullopt;
-    const QTime time(hour, minute, second, ms);
-    if (!time.isValid())
+    if (hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     if (zoned) {
-        QDateTime utc(date, time, Qt::UTC);
-        if (offsetMinutes == 0)
-            return utc;
-        return utc.addSecs(-static_cast<qint64>(offsetMinutes) * 60);
+        // The instant straight from its parts: no calendar or zone look-up.
+        const qint64 seconds = daysSinceEpoch(*year, *month, *day) * 86400 + hour * 3600 + minute * 60 + second
+                               - static_cast<qint64>(offsetMinutes) * 60;
+        return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + ms, Qt::UTC);
     }
-    return QDateTime(date, time, Qt::LocalTime);
+    return QDateTime(QDate(*year, *month, *day), QTime(hour, minute, second, ms), Qt::LocalTime);
 }
 
 QString formatIsoDate(const QDateTime& dt)
@@ -323,7 +350,8 @@ namespace {
 // Equal UTF-8 texts to one QString: open addressing over a power-of-two
 // table, the bytes kept in one pool (the answer being read may go before the
 // table does). Long texts are seldom repeated names and are not kept; past
-// kMaxTexts distinct texts (a hostile answer) new ones are no longer kept.
+// kMaxTexts distinct texts, or where many texts fall on the same slots (both
+// only in a hostile answer), new ones are no longer kept.
 class SharedTexts {
 public:
     QString text(std::string_view s)
@@ -333,19 +361,22 @@ public:
         if (slots_.empty())
             slots_.resize(kFirstSlots);
         const std::uint32_t h = hashOf(s);
-        for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
+        std::size_t i = h & mask();
+        for (std::size_t probes = 0; probes < kMaxProbes; ++probes, i = (i + 1) & mask()) {
             Slot& slot = slots_[i];
             if (slot.size == kFree)
                 return insert(slot, s, h);
             if (slot.hash == h && slot.size == s.size() && std::memcmp(pool_.data() + slot.offset, s.data(), s.size()) == 0)
                 return slot.text;
         }
+        return toQString(s);  // a crowded run of slots: not kept
     }
 
 private:
     static constexpr std::size_t kMaxBytes = 120;
     static constexpr std::size_t kMaxTexts = 16384;
     static constexpr std::size_t kFirstSlots = 256;
+    static constexpr std::size_t kMaxProbes = 32;
     static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
 
     struct Slot {
@@ -355,12 +386,37 @@ private:
         std::uint32_t size = kFree;
     };
 
+    // Eight bytes at a time, every byte counted.
     static std::uint32_t hashOf(std::string_view s)
     {
-        std::uint32_t h = 2166136261u;  // FNV-1a
-        for (const char c : s)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
+        std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
+        const char* p = s.data();
+        std::size_t n = s.size();
+        const auto mix = [&h](std::uint64_t w) {
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        };
+        const auto load8 = [](const char* at) {
+            std::uint64_t w;
+            std::memcpy(&w, at, 8);
+            return w;
+        };
+        const auto load4 = [](const char* at) {
+            std::uint32_t w;
+            std::memcpy(&w, at, 4);
+            return std::uint64_t(w);
+        };
+        if (n >= 8) {
+            for (; n > 8; p += 8, n -= 8)
+                mix(load8(p));
+            mix(load8(p + n - 8));  // the last eight bytes, overlapping the ones before
+        } else if (n >= 4) {
+            mix(load4(p) | load4(p + n - 4) << 32);
+        } else {
+            const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+            mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+        }
+        return static_cast<std::uint32_t>(h);
     }
     std::size_t mask() const { return slots_.size() - 1; }
 
@@ -437,6 +493,71 @@ QString SharedTextScope::text(std::string_view utf8)
 
 // ---------------------------------------------------------------- JsonReader
 
+namespace {
+
+// Maps of at most this many members are searched in turn; larger ones (up to
+// what the index holds at half load) through the index.
+constexpr std::size_t kSearchedInTurn = 8;
+
+// A hash of a key from its length and three of its bytes: cheap, and enough to
+// tell apart the keys of one record.
+std::size_t keySlot(std::string_view k)
+{
+    const std::size_t n = k.size();
+    if (n == 0)
+        return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(k[i])); };
+    return n * 37 + at(0) * 7 + at(n / 2) * 17 + at(n - 1) * 131;
+}
+
+// Whether a member's key is `key`: lengths first, then the bytes inline.
+bool sameKey(const boost::json::key_value_pair& member, std::string_view key)
+{
+    const std::string_view k = member.key();
+    if (k.size() != key.size())
+        return false;
+    const char* a = k.data();
+    const char* b = key.data();
+    std::size_t n = k.size();
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b)
+            return false;
+    return true;
+}
+
+} // namespace
+
+const boost::json::value* JsonReader::findIndexed(std::string_view key) const
+{
+    const std::size_t mask = kIndexSlots - 1;
+    const auto* members = map_.begin();
+    if (!indexed_) {
+        index_.fill(0);
+        for (std::size_t m = 0; m < map_.size(); ++m) {
+            std::size_t i = keySlot(members[m].key()) & mask;
+            while (index_[i] != 0)
+                i = (i + 1) & mask;
+            index_[i] = static_cast<std::uint8_t>(m + 1);
+        }
+        indexed_ = true;
+    }
+    for (std::size_t i = keySlot(key) & mask; index_[i] != 0; i = (i + 1) & mask) {
+        const std::size_t m = index_[i] - 1u;
+        if (sameKey(members[m], key)) {
+            next_ = m + 1;
+            return &members[m].value();
+        }
+    }
+    return nullptr;
+}
+
 const boost::json::value* JsonReader::value(std::string_view key) const
 {
     // Records read their keys mostly in the order the server writes them:
@@ -446,17 +567,23 @@ const boost::json::value* JsonReader::value(std::string_view key) const
     const boost::json::value* v = nullptr;
     if (next_ < map_.size()) {
         const auto& entry = map_.begin()[next_];
-        if (entry.key() == key) {
+        if (sameKey(entry, key)) {
             v = &entry.value();
             ++next_;
         }
     }
     if (!v) {
-        const auto it = map_.find(key);
-        if (it == map_.end())
-            return nullptr;
-        v = &it->value();
-        next_ = static_cast<std::size_t>(it - map_.begin()) + 1;
+        if (map_.size() > kSearchedInTurn && map_.size() <= kIndexSlots / 2) {
+            v = findIndexed(key);
+            if (!v)
+                return nullptr;
+        } else {
+            const auto it = map_.find(key);
+            if (it == map_.end())
+                return nullptr;
+            v = &it->value();
+            next_ = static_cast<std::size_t>(it - map_.begin()) + 1;
+        }
     }
     return v->is_null() ? nullptr : v;
 }

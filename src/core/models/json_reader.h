@@ -22,7 +22,9 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -259,6 +261,13 @@ private:
     const char* record_;
     // Where the next key is looked for first (see value()).
     mutable std::size_t next_ = 0;
+    // For larger maps, built at the first key not found in order: each
+    // member's position + 1 under a hash of its key (0: free), so that a key
+    // the map lacks is usually known absent from one slot.
+    static constexpr std::size_t kIndexSlots = 128;
+    mutable bool indexed_ = false;
+    mutable std::array<std::uint8_t, kIndexSlots> index_;
+    const boost::json::value* findIndexed(std::string_view key) const;
 };
 
 // UTF-8 bytes of a JSON text as a QString.

@@ -342,6 +342,96 @@ TEST(JsonReader, LocalDatesAreWallClockAndZonedOnesUtc)
     EXPECT_EQ(zoned->time(), QTime(15, 20, 30));
 }
 
+// Dates against Qt's own calendar and zone arithmetic: a zoned text is the
+// instant of its parts less its offset, held in UTC; a text without a zone is
+// the wall-clock time in the local zone; anything out of range is no date.
+// Where Qt's ISO parser reads the text, it finds the same instant.
+TEST(JsonReader, DatesGiveTheInstantOfTheirParts)
+{
+    enum Zone { Utc, Local, Invalid };
+    struct DateCase {
+        const char* text;
+        Zone zone;
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0, offsetMinutes = 0;
+        bool qtReads = false;  // Qt::ISODateWithMs reads the text to the same instant
+    };
+    const DateCase cases[] = {
+        {"2024-03-05T10:20:30Z", Utc, 2024, 3, 5, 10, 20, 30, 0, 0, true},
+        {"2024-03-05T10:20:30.123Z", Utc, 2024, 3, 5, 10, 20, 30, 123, 0, true},
+        {"2024-03-05T10:20:30.1Z", Utc, 2024, 3, 5, 10, 20, 30, 100, 0, true},
+        {"2024-03-05T10:20:30.12Z", Utc, 2024, 3, 5, 10, 20, 30, 120, 0, true},
+        {"2024-03-05T10:20:30.1239Z", Utc, 2024, 3, 5, 10, 20, 30, 123, 0, false},
+        {"2024-03-05T10:20:30,5Z", Utc, 2024, 3, 5, 10, 20, 30, 500, 0, false},
+        {"2024-03-05T10:20:30+02:00", Utc, 2024, 3, 5, 10, 20, 30, 0, 120, true},
+        {"2024-03-05T10:20:30-05:30", Utc, 2024, 3, 5, 10, 20, 30, 0, -330, true},
+        {"2024-03-05T10:20:30+00:00", Utc, 2024, 3, 5, 10, 20, 30, 0, 0, true},
+        {"2024-03-05T10:20:30-00:00", Utc, 2024, 3, 5, 10, 20, 30, 0, 0, true},
+        {"2024-03-05T10:20:30+23:59", Utc, 2024, 3, 5, 10, 20, 30, 0, 1439, false},
+        {"2026-01-15T00:00:00.000-05:00", Utc, 2026, 1, 15, 0, 0, 0, 0, -300, true},
+        {"2024-03-05T00:10:00+01:00", Utc, 2024, 3, 5, 0, 10, 0, 0, 60, true},
+        {"2024-12-31T23:30:00-01:00", Utc, 2024, 12, 31, 23, 30, 0, 0, -60, true},
+        {"2024-03-01T00:00:00+00:01", Utc, 2024, 3, 1, 0, 0, 0, 0, 1, true},
+        {"2024-02-29T12:00:00Z", Utc, 2024, 2, 29, 12, 0, 0, 0, 0, true},
+        {"2000-02-29T00:00:00Z", Utc, 2000, 2, 29, 0, 0, 0, 0, 0, true},
+        {"1900-03-01T00:00:00Z", Utc, 1900, 3, 1, 0, 0, 0, 0, 0, true},
+        {"1969-12-31T23:59:59.999Z", Utc, 1969, 12, 31, 23, 59, 59, 999, 0, true},
+        {"1970-01-01T00:00:00Z", Utc, 1970, 1, 1, 0, 0, 0, 0, 0, true},
+        {"1600-01-01T00:00:00Z", Utc, 1600, 1, 1, 0, 0, 0, 0, 0, true},
+        {"0001-01-01T00:00:00Z", Utc, 1, 1, 1, 0, 0, 0, 0, 0, false},
+        {"0001-01-01T00:30:00+01:00", Utc, 1, 1, 1, 0, 30, 0, 0, 60, false},
+        {"9999-12-31T23:59:59.999Z", Utc, 9999, 12, 31, 23, 59, 59, 999, 0, true},
+        {"2024-03-05T10:20Z", Utc, 2024, 3, 5, 10, 20, 0, 0, 0, true},
+        {"2024-03-05T10Z", Utc, 2024, 3, 5, 10, 0, 0, 0, 0, false},
+        {"20240305T102030-0130", Utc, 2024, 3, 5, 10, 20, 30, 0, -90, false},
+        {"2024-03-05 10:20:30z", Utc, 2024, 3, 5, 10, 20, 30, 0, 0, false},
+        {"2024-03-05T10:20:30,5+01", Utc, 2024, 3, 5, 10, 20, 30, 500, 60, false},
+        {"2024-03-05", Local, 2024, 3, 5, 0, 0, 0, 0, 0, false},
+        {"2024-03-05T10:20:30.5", Local, 2024, 3, 5, 10, 20, 30, 500, 0, false},
+        {"2023-02-29T00:00:00Z", Invalid},
+        {"1900-02-29T00:00:00Z", Invalid},
+        {"0000-01-01T00:00:00Z", Invalid},
+        {"2024-13-01T00:00:00Z", Invalid},
+        {"2024-00-10T00:00:00Z", Invalid},
+        {"2024-04-31T00:00:00Z", Invalid},
+        {"2024-03-00", Invalid},
+        {"2024-03-05T24:00:00Z", Invalid},
+        {"2024-03-05T10:60:00Z", Invalid},
+        {"2024-03-05T10:20:60Z", Invalid},
+        {"2024-03-05T24:00:00", Invalid},
+        {"2024-03-05T10:20:30+24:00", Invalid},
+        {"2024-03-05T10:20:30+05:60", Invalid},
+        {"2024-03-05T10:20:30+5", Invalid},
+        {"2024-03-05T10:20:30.Z", Invalid},
+        {"2024-03-05T10:20:30Zjunk", Invalid},
+        {"2024-03-05T10:20:30 Z", Invalid},
+        {"2024-3-5T10:20:30Z", Invalid},
+        {"2024-03-05T", Invalid},
+        {"", Invalid},
+    };
+    for (const auto& c : cases) {
+        const auto got = parseIsoDate(c.text);
+        if (c.zone == Invalid) {
+            EXPECT_FALSE(got) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.text;
+        const QDate date(c.y, c.mo, c.d);
+        const QTime time(c.h, c.mi, c.s, c.ms);
+        const QDateTime expected = c.zone == Utc ? QDateTime(date, time, Qt::UTC).addSecs(-qint64(c.offsetMinutes) * 60)
+                                                 : QDateTime(date, time, Qt::LocalTime);
+        EXPECT_EQ(got->timeSpec(), expected.timeSpec()) << c.text;
+        EXPECT_EQ(got->toMSecsSinceEpoch(), expected.toMSecsSinceEpoch()) << c.text;
+        EXPECT_EQ(got->date(), expected.date()) << c.text;
+        EXPECT_EQ(got->time(), expected.time()) << c.text;
+        EXPECT_EQ(*got, expected) << c.text;
+        if (c.qtReads) {
+            const QDateTime qt = QDateTime::fromString(QString::fromLatin1(c.text), Qt::ISODateWithMs);
+            ASSERT_TRUE(qt.isValid()) << c.text;
+            EXPECT_EQ(got->toMSecsSinceEpoch(), qt.toMSecsSinceEpoch()) << c.text;
+        }
+    }
+}
+
 TEST(JsonReader, RecordListsRefuseOrSkipNonMapItems)
 {
     struct Item {
