@@ -8,7 +8,10 @@ namespace qm {
 
 Card::Card() : d_(detail::emptyShared<CardData>()) {}
 
-Card::Card(CardData data) : d_(std::make_shared<const CardData>(std::move(data))) {}
+Card::Card(CardData data, qint64 position)
+    : d_(std::make_shared<const CardData>(std::move(data))), position_(position)
+{
+}
 
 Card Card::fromJson(const boost::json::object& map)
 {
@@ -17,7 +20,7 @@ Card Card::fromJson(const boost::json::object& map)
     c.id = r.requiredText("id");
     c.title = r.requiredText("title");
     c.description = r.textOrNone("description");
-    c.position = r.integer("position");
+    const qint64 position = r.integer("position");
     c.dueDate = r.strictDate("due_date");
     c.isOnHold = r.flag("is_on_hold");
     c.columnId = r.textOrNone("column_id");
@@ -68,7 +71,7 @@ Card Card::fromJson(const boost::json::object& map)
     c.updatedAt = r.strictDate("updated_at");
     (void)r.textOrNone("whatsapp_username");
     (void)r.textOrNone("meta_ad_id");
-    return Card(std::move(c));
+    return Card(std::move(c), position);
 }
 
 boost::json::object Card::toJson() const
@@ -89,17 +92,17 @@ boost::json::object Card::toJson() const
 
 Card Card::withColumnId(std::optional<QString> columnId) const
 {
-    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.columnId = std::move(columnId); }));
+    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.columnId = std::move(columnId); }), position_);
 }
 
 Card Card::withIsOnHold(bool isOnHold) const
 {
-    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.isOnHold = isOnHold; }));
+    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.isOnHold = isOnHold; }), position_);
 }
 
 Card Card::withPosition(qint64 position) const
 {
-    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.position = position; }));
+    return Card(d_, position);
 }
 
 } // namespace qm

@@ -5,9 +5,12 @@
 // segment, ad origin, agent state, messaging window, demos and stage data.
 //
 // A Card is a cheap handle on shared, immutable data: copying a card copies one
-// pointer. Fields are read through `->` (card->title). The `with...` methods
-// return a new card with one field changed; every list and nested record of
-// the new card is shared with the source card.
+// pointer and the card's position. Fields are read through `->` (card->title),
+// the position through position(). The `with...` methods return a new card
+// with one field changed; every list and nested record of the new card is
+// shared with the source card. The position is held in the handle itself, so
+// renumbering a column gives new handles on the same data and copies no
+// record.
 
 #include "core/models/basic_records.h"
 #include "core/models/card_parts.h"
@@ -30,7 +33,6 @@ struct CardData {
     QString id = {};
     QString title = {};
     std::optional<QString> description = {};    // rich text as HTML
-    qint64 position = 0;                   // place of the card in its column
     std::optional<QDateTime> dueDate = {};
     bool isOnHold = false;
     std::optional<QString> columnId = {};
@@ -84,7 +86,8 @@ struct CardData {
 class Card {
 public:
     Card();                                // an empty card (no id, no title)
-    explicit Card(CardData data);
+    // `position` is the place of the card in its column.
+    explicit Card(CardData data, qint64 position = 0);
 
     static Card fromJson(const boost::json::object& map);
     // {"title", "description", "due_date" (the day alone, in the zone the date
@@ -93,18 +96,20 @@ public:
 
     const CardData* operator->() const { return d_.get(); }
     const CardData& data() const { return *d_; }
+    qint64 position() const { return position_; }
 
     Card withColumnId(std::optional<QString> columnId) const;
     Card withIsOnHold(bool isOnHold) const;
-    Card withPosition(qint64 position) const;
+    Card withPosition(qint64 position) const;   // shares the data with this card
 
     // Whether both handles point at the same data (no copy was made).
     bool sharesDataWith(const Card& other) const { return d_ == other.d_; }
 
 private:
-    explicit Card(std::shared_ptr<const CardData> d) : d_(std::move(d)) {}
+    Card(std::shared_ptr<const CardData> d, qint64 position) : d_(std::move(d)), position_(position) {}
 
     std::shared_ptr<const CardData> d_;
+    qint64 position_ = 0;
 };
 
 } // namespace qm

@@ -15,7 +15,7 @@ TEST(Card, ReadsAFullAnswer)
 {
     const Card card = Card::fromJson(fixture("card.json"));
     EXPECT_EQ(card->id, "c-101");
-    EXPECT_EQ(card->position, 3);
+    EXPECT_EQ(card.position(), 3);
     EXPECT_EQ(card->dueDate, QDateTime(QDate(2026, 1, 15), QTime(5, 0), Qt::UTC));
     EXPECT_EQ(card->estimation, 4.0);
     EXPECT_EQ(card->subtaskDone, 0);  // zero, not none
@@ -62,7 +62,7 @@ TEST(Card, EdgeCasesByTable)
     qm::test::runRecordCases<Card>({
         {"only id and title", R"({"id":"1","title":"t"})", nullptr,
          [](const Card& c) {
-             EXPECT_EQ(c->position, 0);
+             EXPECT_EQ(c.position(), 0);
              EXPECT_FALSE(c->isOnHold);
              EXPECT_TRUE(c->labels.isEmpty() && c->comments.isEmpty() && c->demos.isEmpty() && c->chatListIds.isEmpty());
              EXPECT_FALSE(c->ticket || c->leadSegment || c->metaSource || c->agentState || c->whatsappThreads
@@ -106,10 +106,15 @@ TEST(Card, CopiesChangeOneFieldAndShareTheRest)
 {
     const Card card = Card::fromJson(fixture("card.json"));
     const Card moved = card.withPosition(9).withColumnId(QStringLiteral("col-3"));
-    EXPECT_EQ(moved->position, 9);
+    EXPECT_EQ(moved.position(), 9);
     EXPECT_EQ(moved->columnId, "col-3");
-    EXPECT_EQ(card->position, 3);  // the source is untouched
+    EXPECT_EQ(card.position(), 3);  // the source is untouched
     EXPECT_FALSE(moved.sharesDataWith(card));
+    // a new place alone copies no record, and later copies keep the place
+    const Card renumbered = card.withPosition(9);
+    EXPECT_TRUE(renumbered.sharesDataWith(card));
+    EXPECT_EQ(renumbered.position(), 9);
+    EXPECT_EQ(renumbered.withIsOnHold(true).position(), 9);
     // the optional message fields, ticket and segment are carried over
     EXPECT_EQ(moved->lastWhatsappText, card->lastWhatsappText);
     EXPECT_EQ(moved->lastWhatsappAt, card->lastWhatsappAt);
