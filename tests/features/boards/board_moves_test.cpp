@@ -117,7 +117,7 @@ TEST(CardMove, InputStaysIntactAndUntouchedRecordsAreShared)
     EXPECT_TRUE(moved->data().columns.at(2).sharesDataWith(board->columns.at(2)));
     const auto& card = moved->data().columns.at(1)->cards.first();
     EXPECT_EQ(card->lastWhatsappText, QStringLiteral("hola"));
-    EXPECT_TRUE(card->ticket.has_value());
+    EXPECT_TRUE(card->extras().ticket.has_value());
     // The cards left behind get new places on the very same records.
     const auto& left = moved->data().columns.at(0)->cards;
     ASSERT_EQ(left.size(), 3);
