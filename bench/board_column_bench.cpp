@@ -16,14 +16,13 @@ QList<qm::Card> manyCards(int n)
         qm::CardData d;
         d.id = QString::number(i);
         d.title = QStringLiteral("Lead %1 con un título de dos líneas para medir el ajuste de texto").arg(i);
-        d.position = i;
         d.estimation = (i % 5) * 1.5;
         d.labels = {qm::Label{"l", "Urgente", "#e53935"}};
         d.assignedUsers = {qm::User{"u", "Ana López", "ana@x.test", {}}};
         if (i % 3 == 0)
             d.lastWhatsappText = QStringLiteral("hola, ¿cuál es el precio?");
         d.stageSlaStatus = (i % 4 == 0) ? std::optional<QString>("overdue") : std::nullopt;
-        cards << qm::Card(d);
+        cards << qm::Card(d, i);
     }
     return cards;
 }

@@ -12,8 +12,8 @@ static qm::Board largeBoard(int cards)
         d.id = QStringLiteral("k-%1").arg(i);
         d.title = QStringLiteral("Tarjeta %1").arg(i);
         d.columnId = QStringLiteral("c-%1").arg(i % kColumns);
-        d.position = lists[i % kColumns].size();
-        lists[i % kColumns].append(qm::Card(std::move(d)));
+        const qint64 position = lists[i % kColumns].size();
+        lists[i % kColumns].append(qm::Card(std::move(d), position));
     }
     qm::BoardData b;
     b.id = QStringLiteral("b-large");

@@ -6,20 +6,42 @@
 
 namespace qm {
 
+bool CardExtras::isEmpty() const
+{
+    return !parentCardId && !parentCardTitle && projects.isEmpty() && movementHistorySummary.isEmpty() && !ticket
+           && !metaSource && !agentState && switchableSessions.isEmpty() && !whatsappThreads && !kapsoWindow
+           && demos.isEmpty() && !demosAvailable && !effectiveSegmentKey && !leadSegmentKey && !columnRule;
+}
+
+const CardExtras& CardData::extras() const
+{
+    static const CardExtras none;
+    return extras_ ? *extras_ : none;
+}
+
+void CardData::setExtras(CardExtras extras)
+{
+    extras_ = extras.isEmpty() ? nullptr : std::make_shared<const CardExtras>(std::move(extras));
+}
+
 Card::Card() : d_(detail::emptyShared<CardData>()) {}
 
-Card::Card(CardData data) : d_(std::make_shared<const CardData>(std::move(data))) {}
+Card::Card(CardData data, qint64 position)
+    : d_(std::make_shared<const CardData>(std::move(data))), position_(position)
+{
+}
 
 Card Card::fromJson(const boost::json::object& map)
 {
     const JsonReader r(map, "Card");
-    // Read in place: a card's data is large, moving it costs a field at a time.
+    // Read in place: moving a card's data costs a field at a time.
     auto data = std::make_shared<CardData>();
     CardData& c = *data;
+    CardExtras x;
     c.id = r.requiredText("id");
     c.title = r.requiredText("title");
     c.description = r.textOrNone("description");
-    c.position = r.integer("position");
+    const qint64 position = r.integer("position");
     c.dueDate = r.strictDate("due_date");
     c.isOnHold = r.flag("is_on_hold");
     c.columnId = r.sharedTextOrNone("column_id");
@@ -31,14 +53,14 @@ Card Card::fromJson(const boost::json::object& map)
     c.calendarHours = r.realOrNone("calendar_hours");
     c.subtaskTotal = r.integerOrNone("subtask_total");
     c.subtaskDone = r.integerOrNone("subtask_done");
-    c.parentCardId = r.textOrNone("parent_card_id");
-    c.parentCardTitle = r.textOrNone("parent_card_title");
+    x.parentCardId = r.textOrNone("parent_card_id");
+    x.parentCardTitle = r.textOrNone("parent_card_title");
     c.labels = r.recordList<Label>("labels");
     c.assignedUsers = r.recordList<User>("assigned_users");
-    c.projects = r.recordList<VexaProject>("projects");
+    x.projects = r.recordList<VexaProject>("projects");
     c.childCards = r.recordList<ChildCard>("child_cards");
     c.movementHistory = r.recordList<MovementHistory>("movement_history");
-    c.movementHistorySummary = r.recordList<MovementHistorySummary>("movement_history_summary");
+    x.movementHistorySummary = r.recordList<MovementHistorySummary>("movement_history_summary");
     c.comments = r.recordList<Comment>("comments");
     c.whatsappJid = r.textOrNone("whatsapp_jid");
     c.whatsappSessionId = r.sharedTextOrNone("whatsapp_session_id");
@@ -46,31 +68,32 @@ Card Card::fromJson(const boost::json::object& map)
     c.lastWhatsappText = r.textOrNone("last_whatsapp_text");
     c.lastWhatsappFromMe = r.flagOrNone("last_whatsapp_from_me");
     c.lastWhatsappAt = r.lenientDate("last_whatsapp_at");
-    c.ticket = r.nested<TicketInfo>("ticket");
+    x.ticket = r.nested<TicketInfo>("ticket");
     c.leadSegment = r.nested<LeadSegment>("lead_segment");
-    c.metaSource = r.nested<MetaSource>("meta_source");
-    c.agentState = r.nested<AgentState>("agent_state");
+    x.metaSource = r.nested<MetaSource>("meta_source");
+    x.agentState = r.nested<AgentState>("agent_state");
     c.chatListIds = r.sharedTextList("chat_list_ids");
-    c.switchableSessions = r.recordList<SwitchableSession>("switchable_sessions");
-    c.whatsappThreads = r.nested<WhatsappThreads>("whatsapp_threads");
-    c.kapsoWindow = r.nested<KapsoWindow>("kapso_window");
-    c.demos = r.lenientRecordList<Demo>("demos");
-    c.demosAvailable = r.trueOnly("demos_available");
+    x.switchableSessions = r.recordList<SwitchableSession>("switchable_sessions");
+    x.whatsappThreads = r.nested<WhatsappThreads>("whatsapp_threads");
+    x.kapsoWindow = r.nested<KapsoWindow>("kapso_window");
+    x.demos = r.lenientRecordList<Demo>("demos");
+    x.demosAvailable = r.trueOnly("demos_available");
     c.outcomeLabel = r.sharedTextOrNone("outcome_label");
     c.outcomeValue = r.textOrNoneBlankAsNone("outcome_value");
     c.nextStep = r.textOrNoneBlankAsNone("next_step");
     c.nextStepLate = r.trueOnly("next_step_late");
     c.stageSlaStatus = r.sharedTextOrNone("stage_sla_status");
     c.daysInStage = r.realOrNone("days_in_stage");
-    c.effectiveSegmentKey = r.sharedTextOrNone("effective_segment_key");
-    c.leadSegmentKey = r.sharedTextOrNone("lead_segment_key");
+    x.effectiveSegmentKey = r.sharedTextOrNone("effective_segment_key");
+    x.leadSegmentKey = r.sharedTextOrNone("lead_segment_key");
     c.inSaleColumn = r.trueOnly("in_sale_column");
-    c.columnRule = r.lenientNested<ColumnRule>("column_rule");
+    x.columnRule = r.lenientNested<ColumnRule>("column_rule");
     c.createdAt = r.strictDate("created_at");
     c.updatedAt = r.strictDate("updated_at");
     (void)r.textOrNone("whatsapp_username");
     (void)r.textOrNone("meta_ad_id");
-    return Card(std::shared_ptr<const CardData>(std::move(data)));
+    c.setExtras(std::move(x));
+    return Card(std::shared_ptr<const CardData>(std::move(data)), position);
 }
 
 boost::json::object Card::toJson() const
@@ -84,24 +107,24 @@ boost::json::object Card::toJson() const
         {"description", jsonText(c.description)},
         {"due_date", std::move(due)},
         {"estimation", jsonOptional(c.estimation)},
-        {"parent_card_id", jsonText(c.parentCardId)},
+        {"parent_card_id", jsonText(c.extras().parentCardId)},
         {"column_id", jsonText(c.columnId)},
     };
 }
 
 Card Card::withColumnId(std::optional<QString> columnId) const
 {
-    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.columnId = std::move(columnId); }));
+    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.columnId = std::move(columnId); }), position_);
 }
 
 Card Card::withIsOnHold(bool isOnHold) const
 {
-    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.isOnHold = isOnHold; }));
+    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.isOnHold = isOnHold; }), position_);
 }
 
 Card Card::withPosition(qint64 position) const
 {
-    return Card(detail::changedCopy(*d_, [&](CardData& c) { c.position = position; }));
+    return Card(d_, position);
 }
 
 } // namespace qm

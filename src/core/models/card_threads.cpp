@@ -19,7 +19,7 @@ bool isLinkedIdentity(const QString& jid)
 QList<CardThread> cardThreads(const Card& card)
 {
     QList<CardThread> out;
-    const auto& threads = card->whatsappThreads;
+    const auto& threads = card->extras().whatsappThreads;
     const QString jid = card->whatsappJid.value_or(QString());
     const QString session = card->whatsappSessionId.value_or(QString());
     if (!jid.isEmpty() && !session.isEmpty()) {

@@ -37,10 +37,9 @@ Card cardAt(const QString& id, qint64 position, double estimation = 0)
     CardData d;
     d.id = id;
     d.title = QStringLiteral("Card ") + id;
-    d.position = position;
     if (estimation > 0)
         d.estimation = estimation;
-    return Card(d);
+    return Card(d, position);
 }
 
 BoardColumn columnOf(const QString& id, QList<Card> cards, std::optional<QString> color = {})

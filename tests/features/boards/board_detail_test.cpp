@@ -275,9 +275,9 @@ TEST_F(BoardDetailTest, MoveRetriedWithTheValueTheDialogAsksForLands)
     const auto loaded = qm::test::waitSettled(container().future(qm::cards::cardDetailProvider(QStringLiteral("k1"))));
     ASSERT_EQ(loaded.index(), 1u);
     const qm::Card& card = std::get<1>(loaded);
-    ASSERT_TRUE(card->agentState);
+    ASSERT_TRUE(card->extras().agentState);
     QString monto;
-    for (const auto& [key, value] : card->agentState->collected)
+    for (const auto& [key, value] : card->extras().agentState->collected)
         if (key == QLatin1String("monto"))
             monto = value;
     EXPECT_EQ(monto, QStringLiteral("5000000"));

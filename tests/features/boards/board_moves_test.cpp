@@ -34,7 +34,7 @@ QString layout(const Board& board)
     for (const auto& column : board->columns) {
         QStringList cards;
         for (const auto& card : column->cards)
-            cards << QStringLiteral("%1@%2%3").arg(card->id).arg(card->position).arg(
+            cards << QStringLiteral("%1@%2%3").arg(card->id).arg(card.position()).arg(
                 card->columnId == column->id ? QString() : QStringLiteral("!"));
         columns << column->id + QLatin1Char(':') + cards.join(QLatin1Char(','));
     }
@@ -117,7 +117,14 @@ TEST(CardMove, InputStaysIntactAndUntouchedRecordsAreShared)
     EXPECT_TRUE(moved->data().columns.at(2).sharesDataWith(board->columns.at(2)));
     const auto& card = moved->data().columns.at(1)->cards.first();
     EXPECT_EQ(card->lastWhatsappText, QStringLiteral("hola"));
-    EXPECT_TRUE(card->ticket.has_value());
+    EXPECT_TRUE(card->extras().ticket.has_value());
+    // The cards left behind get new places on the very same records.
+    const auto& left = moved->data().columns.at(0)->cards;
+    ASSERT_EQ(left.size(), 3);
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        EXPECT_EQ(left.at(i).position(), i);
+        EXPECT_TRUE(left.at(i).sharesDataWith(board->columns.at(0)->cards.at(i + 1))) << i;
+    }
 }
 
 TEST(ColumnMove, BeyondTheEndGoesLastAndColumnsStandInPositionOrder)

@@ -58,7 +58,7 @@ QStringList cardIds(const Board& board, const QString& columnId)
     for (const auto& column : board->columns)
         if (column->id == columnId) {
             QList<Card> cards = column->cards;
-            std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+            std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a.position() < b.position(); });
             QStringList ids;
             for (const auto& c : cards)
                 ids << c->id;
@@ -795,12 +795,11 @@ Board paintedBoard()
             CardData card;
             card.id = QStringLiteral("k%1-%2").arg(c).arg(i);
             card.title = QStringLiteral("Clínica %1-%2: renovación del contrato anual de las sedes").arg(c).arg(i);
-            card.position = i;
             card.columnId = column.id;
             card.dueDate = QDateTime(QDate(2026, 1, 15), QTime(0, 0), Qt::UTC);
             card.estimation = 4.5;
             card.labels = {Label{QStringLiteral("l-1"), QStringLiteral("Urgente"), QStringLiteral("#e53935")}};
-            column.cards.append(Card(std::move(card)));
+            column.cards.append(Card(std::move(card), i));
         }
         data.columns.append(BoardColumn(std::move(column)));
     }

@@ -182,8 +182,8 @@ TEST_F(CardConversationSections, AnEditorLinksAndUnlinksGroups)
     ASSERT_EQ(picker->list()->count(), 1);
     emit picker->list()->itemClicked(picker->list()->item(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Grupo vinculado"); }, 10000));
-    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->whatsappThreads->onboardingGroups.size() == 1; }));
-    const QString key = QStringLiteral("acme-ventas|") + held(QStringLiteral("k1"))->whatsappThreads->onboardingGroups[0].jid;
+    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->extras().whatsappThreads->onboardingGroups.size() == 1; }));
+    const QString key = QStringLiteral("acme-ventas|") + held(QStringLiteral("k1"))->extras().whatsappThreads->onboardingGroups[0].jid;
 
     ASSERT_TRUE(QTest::qWaitFor([&] {
         auto* s = inBlock<OtherConversationsSection>(CardBlock::otherConversations);
@@ -198,7 +198,7 @@ TEST_F(CardConversationSections, AnEditorLinksAndUnlinksGroups)
     // Its row shows the ring, unless the page has built the section again already.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !unlinking || unlinking->unlinking() == key; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Grupo desvinculado"); }, 10000));
-    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->whatsappThreads->onboardingGroups.isEmpty(); }));
+    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->extras().whatsappThreads->onboardingGroups.isEmpty(); }));
 
     // Every group chat of the lines, through the attach picker in groups-only mode.
     section = inBlock<OtherConversationsSection>(CardBlock::otherConversations);
@@ -215,7 +215,7 @@ TEST_F(CardConversationSections, AnEditorLinksAndUnlinksGroups)
         EXPECT_TRUE(c.jid.endsWith(QStringLiteral("@g.us"))) << c.jid.toStdString();
     emit all->list()->itemClicked(all->list()->item(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Grupo vinculado"); }, 10000));
-    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->whatsappThreads->onboardingGroups.size() == 1; }));
+    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->extras().whatsappThreads->onboardingGroups.size() == 1; }));
 }
 
 TEST_F(CardConversationSections, AReaderSeesTheListsWithoutLinkOrUnlink)
@@ -249,7 +249,7 @@ TEST_F(CardConversationSections, DemosAreBookedAndCancelled)
     EXPECT_EQ(sure->confirmButton()->text(), QStringLiteral("Cancelar la demo"));
     sure->confirmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Demo cancelada"); }, 10000));
-    ASSERT_TRUE(waitCard(QStringLiteral("k2"), [](const Card& c) { return c->demos.size() == 2 && c->demos[0].isCancelled(); }));
+    ASSERT_TRUE(waitCard(QStringLiteral("k2"), [](const Card& c) { return c->extras().demos.size() == 2 && c->extras().demos[0].isCancelled(); }));
 
     // The booking form, as the route builds it.
     bool booked = false;

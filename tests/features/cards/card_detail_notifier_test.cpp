@@ -71,14 +71,14 @@ TEST_F(CardNotifierTest, BuildParsesTheFullCardBody)
     const Card card = open(QStringLiteral("k1"), QStringLiteral("b1"));
     EXPECT_EQ(card->title, QStringLiteral("Laura Pérez"));
     EXPECT_EQ(card->boardId, QStringLiteral("b1"));
-    ASSERT_TRUE(card->agentState);
-    EXPECT_TRUE(card->agentState->needsHuman);
+    ASSERT_TRUE(card->extras().agentState);
+    EXPECT_TRUE(card->extras().agentState->needsHuman);
     ASSERT_GE(card->movementHistory.size(), 3);
     EXPECT_FALSE(card->movementHistory.first().exitedAt) << "newest stay first: the one still open";
     EXPECT_TRUE(card->movementHistory.last().exitedAt);
-    EXPECT_FALSE(card->movementHistorySummary.isEmpty());
+    EXPECT_FALSE(card->extras().movementHistorySummary.isEmpty());
     EXPECT_EQ(card->chatListIds, QStringList{QStringLiteral("cl1")});
-    EXPECT_TRUE(card->demosAvailable);
+    EXPECT_TRUE(card->extras().demosAvailable);
 }
 
 TEST_F(CardNotifierTest, RefusedOrUnreadableFetchesFailWithTheFixedText)
@@ -210,7 +210,7 @@ TEST_F(CardNotifierTest, ChangesSendTheirRequestAndRefreshTheCardAndTheBoard)
     EXPECT_EQ((*held())->columnId, QStringLiteral("c2"));
     EXPECT_EQ((*held())->whatsappSessionId, QStringLiteral("acme-oficial"));
     EXPECT_TRUE((*held())->chatListIds.contains(QStringLiteral("cl2")));
-    EXPECT_FALSE((*held())->agentState->needsHuman);
+    EXPECT_FALSE((*held())->extras().agentState->needsHuman);
 }
 
 TEST_F(CardNotifierTest, RefusalsRaiseTheirTextsAndRefreshNothing)

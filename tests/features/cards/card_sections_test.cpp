@@ -62,8 +62,8 @@ protected:
 
 QString collected(const Card& card, const QString& key)
 {
-    if (card->agentState)
-        for (const auto& [k, v] : card->agentState->collected)
+    if (card->extras().agentState)
+        for (const auto& [k, v] : card->extras().agentState->collected)
             if (k == key)
                 return v;
     return {};
@@ -328,8 +328,8 @@ TEST_F(CardSectionsTest, ProjectsPickerCutsTheListAndARefusedSaveIsShownAndUndon
     ASSERT_EQ(sheet->shownIds(), (QStringList{"p7", "p19"}));
     sheet->toggleRow(1);
     sheet->doneButton()->click();
-    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->projects.size() == 2; }));
-    EXPECT_EQ(held(QStringLiteral("k1"))->projects[1].name, QStringLiteral("Mirador de la Bahía"));
+    ASSERT_TRUE(waitCard(QStringLiteral("k1"), [](const Card& c) { return c->extras().projects.size() == 2; }));
+    EXPECT_EQ(held(QStringLiteral("k1"))->extras().projects[1].name, QStringLiteral("Mirador de la Bahía"));
 
     // A refused save: the failure in red, and the card fetched again.
     ASSERT_TRUE(server.forceAnswer("PATCH", QStringLiteral("/columns/c1/cards/k1.json"), 422, 1,
@@ -343,7 +343,7 @@ TEST_F(CardSectionsTest, ProjectsPickerCutsTheListAndARefusedSaveIsShownAndUndon
     ASSERT_TRUE(QTest::qWaitFor([&] { return snack() == QStringLiteral("Project is archived"); }, 10000));
     EXPECT_EQ(SnackBar::current(screen)->kind(), SnackKind::error);
     ASSERT_TRUE(QTest::qWaitFor([&] { return demo->requestsTo("GET", QStringLiteral("/cards/k1.json")) > fetches; }));
-    EXPECT_EQ(held(QStringLiteral("k1"))->projects.size(), 2);
+    EXPECT_EQ(held(QStringLiteral("k1"))->extras().projects.size(), 2);
 }
 
 TEST_F(CardSectionsTest, TeleportLandsOnTheTargetBoard)

@@ -985,12 +985,12 @@ void BoardDetailView::onCardDropped(const QString& targetColumnId, int position,
         if (column->id != targetColumnId)
             continue;
         QList<Card> cards = column->cards;
-        std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+        std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a.position() < b.position(); });
         for (const Card& c : std::as_const(cards))
             if (c->id != payload.cardId)
                 all.append(c->id);
         QList<Card> passing = filtered(column);
-        std::stable_sort(passing.begin(), passing.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+        std::stable_sort(passing.begin(), passing.end(), [](const Card& a, const Card& b) { return a.position() < b.position(); });
         for (const Card& c : std::as_const(passing))
             if (c->id != payload.cardId)
                 shown.append(c->id);

@@ -26,7 +26,7 @@ qsizetype indexIn(const QList<Card>& cards, const QString& cardId)
 // The cards as the board shows them: by position, ties in the server's order.
 QList<Card> inShownOrder(QList<Card> cards)
 {
-    const auto byPosition = [](const Card& a, const Card& b) { return a->position < b->position; };
+    const auto byPosition = [](const Card& a, const Card& b) { return a.position() < b.position(); };
     // A column is mostly in order already: one look at each card then.
     if (!std::is_sorted(cards.cbegin(), cards.cend(), byPosition))
         std::stable_sort(cards.begin(), cards.end(), byPosition);
@@ -38,7 +38,7 @@ QList<Card> inShownOrder(QList<Card> cards)
 QList<Card> renumbered(QList<Card> cards)
 {
     for (qsizetype i = 0; i < cards.size(); ++i)
-        if (cards.at(i)->position != i)
+        if (cards.at(i).position() != i)
             cards[i] = cards.at(i).withPosition(i);
     return cards;
 }
@@ -46,7 +46,7 @@ QList<Card> renumbered(QList<Card> cards)
 bool numberedInOrder(const QList<Card>& cards)
 {
     for (qsizetype i = 0; i < cards.size(); ++i)
-        if (cards.at(i)->position != i)
+        if (cards.at(i).position() != i)
             return false;
     return true;
 }

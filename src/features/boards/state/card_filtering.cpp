@@ -88,7 +88,7 @@ QList<Card> filterCards(const QList<Card>& cards, const CardFilter& filter, cons
             continue;
         if (toEnd && c.createdAt && *c.createdAt > *toEnd)
             continue;
-        if (filter.projectId && !hasId(c.projects, *filter.projectId))
+        if (filter.projectId && !hasId(c.extras().projects, *filter.projectId))
             continue;
         if (byTitle && !c.title.toLower().contains(title))
             continue;
@@ -122,7 +122,7 @@ FilterChoices filterChoicesFor(const Board& board)
             }
             for (const Label& label : c.labels)
                 note(out.labels, labels, label.id, label.name);
-            for (const VexaProject& project : c.projects)
+            for (const VexaProject& project : c.extras().projects)
                 note(out.projects, projects, project.id, project.name);
             if (c.whatsappJid)
                 out.hasWhatsapp = true;

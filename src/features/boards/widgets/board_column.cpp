@@ -205,7 +205,7 @@ void BoardColumnWidget::setInputs(BoardColumnInputs inputs, BoardColumnActions a
     actions_ = std::move(actions);
     shown_ = inputs_.cards;
     std::stable_sort(shown_.begin(), shown_.end(),
-                     [](const Card& a, const Card& b) { return a->position < b->position; });
+                     [](const Card& a, const Card& b) { return a.position() < b.position(); });
     audio_->setAddresses(columnAudioUrls(shown_));
     audio_->setDark(inputs_.isDark);
     audio_->setVisible(!audio_->addresses().isEmpty());

@@ -238,12 +238,12 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     b.y = tm::padding;
 
     // 1. Parent.
-    if (card.parentCardTitle && !card.parentCardTitle->isEmpty())
-        b.line(QStringLiteral("parent"), Icon::subItemArrow, *card.parentCardTitle, secondary);
+    if (card.extras().parentCardTitle && !card.extras().parentCardTitle->isEmpty())
+        b.line(QStringLiteral("parent"), Icon::subItemArrow, *card.extras().parentCardTitle, secondary);
 
     // 2. Agent state.
-    if (card.agentState) {
-        if (const auto look = agentBadgeLook(*card.agentState)) {
+    if (card.extras().agentState) {
+        if (const auto look = agentBadgeLook(*card.extras().agentState)) {
             const QFont font = chipFont();
             const qreal w = std::min(inner, 8 + 12 + 4 + QFontMetricsF(font).horizontalAdvance(look->text) + 8);
             const QRectF pill(left, b.y, w, chipHeight);
@@ -421,13 +421,13 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     }
 
     // 13. Projects.
-    if (in.projectsEnabled && !card.projects.isEmpty()) {
+    if (in.projectsEnabled && !card.extras().projects.isEmpty()) {
         const QFont f = chipFont();
         const QFontMetricsF fm(f);
         const QColor fill = in.isDark ? QColor(0x4A, 0x14, 0x8C, 0x66) : QColor(0xF3, 0xE5, 0xF5);
         const QColor ink = in.isDark ? QColor(0xCE, 0x93, 0xD8) : QColor(0x6A, 0x1B, 0x9A);
         Flow flow(left, b.y, inner, 4);
-        for (const VexaProject& project : card.projects) {
+        for (const VexaProject& project : card.extras().projects) {
             const qreal w = std::min(inner, chipInset + 12 + 4 + fm.horizontalAdvance(project.name) + chipInset + 1);
             const QPointF at = flow.place(w, chipHeight);
             out.items.append({Kind::pill, QStringLiteral("project"), QRectF(at, QSizeF(w, chipHeight)),

@@ -51,7 +51,7 @@ QImage blurredBackdrop(QWidget* source)
 QList<Card> firstCards(const BoardColumn& column)
 {
     QList<Card> cards = column->cards;
-    std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a->position < b->position; });
+    std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a.position() < b.position(); });
     return cards;
 }
 

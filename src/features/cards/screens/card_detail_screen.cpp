@@ -450,7 +450,7 @@ std::optional<bool> sameOwnBlock(CardBlock block, const Card& a, const CardPageF
         return false;
     switch (block) {
     case CardBlock::parentLink:
-        return a->parentCardId == b->parentCardId && a->parentCardTitle == b->parentCardTitle;
+        return a->extras().parentCardId == b->extras().parentCardId && a->extras().parentCardTitle == b->extras().parentCardTitle;
     case CardBlock::title:
         return a->id == b->id && a->title == b->title;
     case CardBlock::cycleTime:
@@ -465,7 +465,7 @@ std::optional<bool> sameOwnBlock(CardBlock block, const Card& a, const CardPageF
         // leave the style's pictures of the old one behind.
         return (fb.editor || a->columnId == b->columnId) && sameColumns(fa.columns, fb.columns);
     case CardBlock::columnRule:
-        return a->columnRule == b->columnRule;
+        return a->extras().columnRule == b->extras().columnRule;
     case CardBlock::nextStep:
         return fa.nextStep == fb.nextStep;
     case CardBlock::labels:
@@ -473,7 +473,7 @@ std::optional<bool> sameOwnBlock(CardBlock block, const Card& a, const CardPageF
     case CardBlock::assignees:
         return a->assignedUsers == b->assignedUsers;
     case CardBlock::projects:
-        return sameProjects(a->projects, b->projects);
+        return sameProjects(a->extras().projects, b->extras().projects);
     case CardBlock::dueDate:
         return a->dueDate == b->dueDate;
     case CardBlock::estimation:
@@ -751,7 +751,7 @@ QWidget* CardDetailView::buildBlock(CardBlock block)
 
     switch (block) {
     case CardBlock::parentLink: {
-        const QString title = card->parentCardTitle.value_or(QString());
+        const QString title = card->extras().parentCardTitle.value_or(QString());
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -759,7 +759,7 @@ QWidget* CardDetailView::buildBlock(CardBlock block)
         layout->addWidget(ui::plainText(title.isEmpty() ? QStringLiteral("Subtask of parent")
                                                         : QStringLiteral("Subtask of: ") + title,
                                         t().font(theme::TextRole::bodyMedium), t().colors.primary, row));
-        const QString parent = *card->parentCardId;
+        const QString parent = *card->extras().parentCardId;
         auto push = environment_.push;
         return clickableValue(row, [push, parent] {
             if (push)
@@ -817,7 +817,7 @@ QWidget* CardDetailView::buildBlock(CardBlock block)
         return new SectionRow(ui::Icon::viewColumn, QStringLiteral("Column"), holder);
     }
     case CardBlock::columnRule:
-        return new ColumnRuleRow(*card->columnRule);
+        return new ColumnRuleRow(*card->extras().columnRule);
     case CardBlock::nextStep:
         return new NextStepBox(facts_.nextStep);
     case CardBlock::labels: {
@@ -852,17 +852,17 @@ QWidget* CardDetailView::buildBlock(CardBlock block)
     }
     case CardBlock::projects: {
         auto* body = new QWidget;
-        if (card->projects.isEmpty()) {
+        if (card->extras().projects.isEmpty()) {
             auto* layout = new QVBoxLayout(body);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(mutedText(QStringLiteral("No projects"), body));
         } else {
             auto* flow = new ui::WrapLayout(body, 4);
-            for (const auto& project : card->projects) {
+            for (const auto& project : card->extras().projects) {
                 std::function<void()> remove;
                 if (editor) {
                     QStringList others;
-                    for (const auto& p : card->projects)
+                    for (const auto& p : card->extras().projects)
                         if (p.id != project.id)
                             others << p.id;
                     remove = [scope, others] {

@@ -475,7 +475,7 @@ QCoro::Task<void> CardDetailNotifier::switchSession(QString sessionId)
     if (const Card* held = state().valueOrNull()) {
         CardData moved = held->data();
         moved.whatsappSessionId = sessionId;
-        setValue(Card(std::move(moved)));
+        setValue(Card(std::move(moved), held->position()));
     }
     refresh();
 }

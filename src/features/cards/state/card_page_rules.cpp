@@ -71,15 +71,15 @@ CardPageFacts cardPageFacts(const Card& card, const std::optional<Board>& board)
     const QString columnId = card->columnId.value_or(QString());
     f.inClosingColumn = std::any_of(f.columns.cbegin(), f.columns.cend(),
                                     [&](const BoardColumn& c) { return c->id == columnId && c->closure; });
-    if (card->agentState)
-        for (const auto& [key, value] : card->agentState->collected)
+    if (card->extras().agentState)
+        for (const auto& [key, value] : card->extras().agentState->collected)
             if (key == QLatin1String("proximo_paso")) {
                 f.nextStep = value.trimmed();
                 break;
             }
     f.conversations = conversationsFormFor(card);
-    if (f.layoutFlag && nonEmpty(card->effectiveSegmentKey))
-        f.segmentText = QStringLiteral("Línea: ") + segmentDisplayName(*card->effectiveSegmentKey);
+    if (f.layoutFlag && nonEmpty(card->extras().effectiveSegmentKey))
+        f.segmentText = QStringLiteral("Línea: ") + segmentDisplayName(*card->extras().effectiveSegmentKey);
     else if (card->leadSegment)
         f.segmentText = QStringLiteral("Segmento: ") + card->leadSegment->name;
     return f;
@@ -93,14 +93,14 @@ QList<CardBlock> cardPageBlocks(const Card& card, const CardPageFacts& f)
             out.append(block);
     };
     const bool hasChat = nonEmpty(card->whatsappJid);
-    const auto& threads = card->whatsappThreads;
-    add(nonEmpty(card->parentCardId), CardBlock::parentLink);
+    const auto& threads = card->extras().whatsappThreads;
+    add(nonEmpty(card->extras().parentCardId), CardBlock::parentLink);
     add(true, CardBlock::title);
     add(f.inClosingColumn && f.totalWorkingHours > 0, CardBlock::cycleTime);
     add(f.currentStay && f.currentStay->workingHours > 0 && !f.inClosingColumn, CardBlock::timeInColumn);
     add(true, CardBlock::divider);
     add(!f.columns.isEmpty(), CardBlock::column);
-    add(f.layoutFlag && card->columnRule.has_value(), CardBlock::columnRule);
+    add(f.layoutFlag && card->extras().columnRule.has_value(), CardBlock::columnRule);
     add(f.layoutFlag && !f.nextStep.isEmpty() && !f.inClosingColumn, CardBlock::nextStep);
     add(f.editor, CardBlock::teleport);
     add(true, CardBlock::labels);
@@ -115,11 +115,11 @@ QList<CardBlock> cardPageBlocks(const Card& card, const CardPageFacts& f)
     add(hasChat, CardBlock::broadcastLists);
     add(threads && (hasChat || !threads->extraConversations.isEmpty() || !threads->onboardingGroups.isEmpty()),
         CardBlock::otherConversations);
-    add(card->demosAvailable, CardBlock::demos);
-    add(card->ticket.has_value(), CardBlock::ticket);
+    add(card->extras().demosAvailable, CardBlock::demos);
+    add(card->extras().ticket.has_value(), CardBlock::ticket);
     add(f.segmentText.has_value(), CardBlock::segment);
-    add(card->metaSource.has_value(), CardBlock::metaSource);
-    add(card->agentState.has_value(), CardBlock::agent);
+    add(card->extras().metaSource.has_value(), CardBlock::metaSource);
+    add(card->extras().agentState.has_value(), CardBlock::agent);
     add(true, CardBlock::subtasks);
     add(true, CardBlock::history);
     add(true, CardBlock::comments);

@@ -4,7 +4,7 @@ namespace qm::cards {
 
 bool embeddedReadOnly(const Card& card)
 {
-    return card->kapsoWindow && card->kapsoWindow->applicable && !card->kapsoWindow->open;
+    return card->extras().kapsoWindow && card->extras().kapsoWindow->applicable && !card->extras().kapsoWindow->open;
 }
 
 bool chipReadOnly(const Card& card, const CardThread& thread)

@@ -88,10 +88,10 @@ QWidget* historyNote(const QString& text, QWidget* parent)
 // The window badge and, for editors, the template action.
 void addWindow(QVBoxLayout* layout, state::Container* container, const Card& card, bool editor, QWidget* parent)
 {
-    if (!card->kapsoWindow || !card->kapsoWindow->applicable)
+    if (!card->extras().kapsoWindow || !card->extras().kapsoWindow->applicable)
         return;
     auto* badgeRow = new QHBoxLayout;
-    badgeRow->addWidget(new KapsoWindowBadge(*card->kapsoWindow, parent));
+    badgeRow->addWidget(new KapsoWindowBadge(*card->extras().kapsoWindow, parent));
     badgeRow->addStretch(1);
     layout->addLayout(badgeRow);
     if (editor)
@@ -287,15 +287,15 @@ SingleConversationBlock::SingleConversationBlock(state::Container* container, co
     args.sessionId = card->whatsappSessionId.value_or(QString());
     args.readOnly = embeddedReadOnly(card);
     args.phone = card->whatsappPhone;
-    args.provider = card->whatsappThreads ? card->whatsappThreads->primaryProvider : std::nullopt;
+    args.provider = card->extras().whatsappThreads ? card->extras().whatsappThreads->primaryProvider : std::nullopt;
     args.push = std::move(push);
     args.page = page;
     chat_ = new EmbeddedChat(args, this);
     layout->addWidget(chat_);
-    if (card->whatsappThreads && card->whatsappThreads->primaryReadOnly.value_or(false))
+    if (card->extras().whatsappThreads && card->extras().whatsappThreads->primaryReadOnly.value_or(false))
         layout->addWidget(historyNote(QStringLiteral("Desconectada · solo historial"), this));
     // Offered to whoever sees the card; the server decides who may move it.
-    if (!card->switchableSessions.isEmpty())
+    if (!card->extras().switchableSessions.isEmpty())
         layout->addWidget(new SwitchSessionAction(container, card, this));
 }
 
@@ -395,7 +395,7 @@ void CardConversationsView::fill()
     args.page = page_;
     chat_ = new EmbeddedChat(args, body_);
     layout->addWidget(chat_);
-    if (primary && !card_->switchableSessions.isEmpty())
+    if (primary && !card_->extras().switchableSessions.isEmpty())
         layout->addWidget(new SwitchSessionAction(container_, card_, body_));
 }
 

@@ -282,7 +282,7 @@ QCoro::Task<void> showProjectPicker(CardSectionContext context)
                                       }};
     }
     QStringList initial;
-    for (const auto& p : context.card->projects)
+    for (const auto& p : context.card->extras().projects)
         initial << p.id;
     openSheet(context, alive, {QStringLiteral("Assign Projects"), QStringLiteral("Search projects..."), kProjectRowLimit},
               std::move(candidates), std::move(initial), 1.0,

@@ -120,7 +120,7 @@ void SwitchSessionAction::openPicker()
 {
     if (button_->busy())
         return;
-    auto* content = new SwitchSessionSheet(card_->switchableSessions);
+    auto* content = new SwitchSessionSheet(card_->extras().switchableSessions);
     auto* sheet = new ui::BottomSheet(this, content, 0.6);
     QPointer<SwitchSessionAction> self(this);
     connect(content, &SwitchSessionSheet::chosen, sheet, [self, sheet](const SwitchableSession& session) {

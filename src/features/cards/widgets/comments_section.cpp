@@ -137,7 +137,7 @@ void CommentsState::storeDraft()
 bool CommentsState::replyToReporter(const Card& card)
 {
     if (!replyToReporter_)
-        replyToReporter_ = card->ticket.has_value();
+        replyToReporter_ = card->extras().ticket.has_value();
     return *replyToReporter_;
 }
 
@@ -453,7 +453,7 @@ CommentsSection::CommentsSection(CardEditorScope scope, const Card& card, bool e
     if (!editor || !scope_.page)
         return;
     state_ = CommentsState::of(scope_.page, scope_);
-    const bool ticket = card->ticket.has_value();
+    const bool ticket = card->extras().ticket.has_value();
 
     if (ticket) {
         visibility_ = new QWidget(this);
@@ -561,7 +561,7 @@ bool CommentsSection::updateSection(const CardSectionContext& context)
     const bool editor = context.facts && context.facts->editor;
     // Another role or a ticket that came or went changes the composer: built again.
     if (editor != canEdit_ || context.card->id != card_->id
-        || context.card->ticket.has_value() != card_->ticket.has_value())
+        || context.card->extras().ticket.has_value() != card_->extras().ticket.has_value())
         return false;
     staged_->finish();
     card_ = context.card;

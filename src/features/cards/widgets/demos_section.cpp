@@ -87,13 +87,13 @@ void DemosSection::fill()
         delete item;
     }
     tiles_.clear();
-    if (card_->demos.isEmpty()) {
+    if (card_->extras().demos.isEmpty()) {
         layout->addWidget(ui::plainText(QStringLiteral("Sin demos agendadas."), t().font(theme::TextRole::bodySmall),
                                         t().colors.outline, list_));
         return;
     }
     QPointer<DemosSection> self(this);
-    for (const Demo& demo : card_->demos) {
+    for (const Demo& demo : card_->extras().demos) {
         if (cancelling_ == demo.id) {
             layout->addWidget(new ui::ProgressCircle(18, 2, {}, list_));
             continue;

@@ -36,7 +36,7 @@ const theme::AppTheme& t()
 
 bool kapsoWindowClosed(const Card& card)
 {
-    return card->kapsoWindow && !card->kapsoWindow->open;
+    return card->extras().kapsoWindow && !card->extras().kapsoWindow->open;
 }
 
 // ---- KapsoTemplatePickerSheet ----

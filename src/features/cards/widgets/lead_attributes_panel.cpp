@@ -138,8 +138,8 @@ private:
 QHash<QString, QString> storedAttributeValues(const Card& card)
 {
     QHash<QString, QString> out;
-    if (card->agentState)
-        for (const auto& [key, value] : card->agentState->collected)
+    if (card->extras().agentState)
+        for (const auto& [key, value] : card->extras().agentState->collected)
             out.insert(key, value);
     return out;
 }
@@ -438,10 +438,10 @@ bool LeadAttributesPanel::readOnlyKey(const QString& key) const
 std::optional<QString> LeadAttributesPanel::segment() const
 {
     if (!driver_)
-        return resolveAttributeSegment(setup_.card->effectiveSegmentKey, std::nullopt, setup_.card->leadSegmentKey,
+        return resolveAttributeSegment(setup_.card->extras().effectiveSegmentKey, std::nullopt, setup_.card->extras().leadSegmentKey,
                                        std::nullopt);
-    return resolveAttributeSegment(setup_.card->effectiveSegmentKey, model_->baseline(driver_->key),
-                                   setup_.card->leadSegmentKey, model_->current(*driver_));
+    return resolveAttributeSegment(setup_.card->extras().effectiveSegmentKey, model_->baseline(driver_->key),
+                                   setup_.card->extras().leadSegmentKey, model_->current(*driver_));
 }
 
 QList<AttributeSection> LeadAttributesPanel::sections() const

@@ -31,19 +31,19 @@ const theme::AppTheme& t()
 
 QWidget* buildTicket(const CardSectionContext& context)
 {
-    return context.card->ticket ? new TicketSection(*context.card->ticket) : nullptr;
+    return context.card->extras().ticket ? new TicketSection(*context.card->extras().ticket) : nullptr;
 }
 
 QWidget* buildMetaSource(const CardSectionContext& context)
 {
-    return context.card->metaSource ? new MetaSourceSection(*context.card->metaSource) : nullptr;
+    return context.card->extras().metaSource ? new MetaSourceSection(*context.card->extras().metaSource) : nullptr;
 }
 
 QWidget* buildAgent(const CardSectionContext& context)
 {
-    if (!context.card->agentState)
+    if (!context.card->extras().agentState)
         return nullptr;
-    return new AgentStateSection(context.container, context.card->id, *context.card->agentState,
+    return new AgentStateSection(context.container, context.card->id, *context.card->extras().agentState,
                                  context.facts && context.facts->editor);
 }
 

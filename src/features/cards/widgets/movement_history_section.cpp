@@ -53,9 +53,9 @@ QString instant(const QDateTime& at)
 QWidget* buildSection(const CardSectionContext& context)
 {
     const Card& card = context.card;
-    if (card->movementHistory.isEmpty() && card->movementHistorySummary.isEmpty())
+    if (card->movementHistory.isEmpty() && card->extras().movementHistorySummary.isEmpty())
         return nullptr;
-    return new MovementHistorySection(card->movementHistory, card->movementHistorySummary);
+    return new MovementHistorySection(card->movementHistory, card->extras().movementHistorySummary);
 }
 
 const CardSectionRegistration registration{CardBlock::history, &buildSection};

@@ -45,7 +45,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 QWidget* buildOtherConversations(const CardSectionContext& context)
 {
-    if (!context.card->whatsappThreads)
+    if (!context.card->extras().whatsappThreads)
         return nullptr;
     std::function<void(const WhatsappThread&, const QString&)> open;
     if (context.push) {
@@ -264,7 +264,7 @@ void OtherConversationsSection::fill()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(new SectionHeader(QStringLiteral("Otras conversaciones"), nullptr, body_));
-    const WhatsappThreads threads = card_->whatsappThreads.value_or(WhatsappThreads());
+    const WhatsappThreads threads = card_->extras().whatsappThreads.value_or(WhatsappThreads());
     if (!threads.extraConversations.isEmpty()) {
         layout->addWidget(caption(QStringLiteral("También en otro número"), body_));
         for (const auto& thread : threads.extraConversations)
