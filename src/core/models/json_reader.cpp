@@ -3,6 +3,8 @@
 #include "core/server_config.h"
 #include "framework/numbers/saturating.h"
 
+#include <QStringDecoder>
+
 #include <boost/json/serialize.hpp>
 
 #include <charconv>
@@ -119,7 +121,7 @@ QString idOf(const boost::json::object& map, std::string_view record, Convert&& 
 
 QString ownQString(const boost::json::string& s)
 {
-    return toQString(s);
+    return SharedTextScope::ownText(s);
 }
 
 QString sharedQString(const boost::json::string& s)
@@ -347,6 +349,76 @@ QString formatIsoDate(const QDateTime& dt)
 
 namespace {
 
+// UTF-8 to UTF-16 as QString::fromUtf8 converts: ASCII widened here, the rest
+// through Qt's decoder, which like fromUtf8 drops a byte order mark only at
+// the very start. Writes at most s.size() units.
+char16_t* convertUtf8(char16_t* out, std::string_view s)
+{
+    std::size_t i = 0;
+    for (; i < s.size() && static_cast<unsigned char>(s[i]) < 0x80; ++i)
+        out[i] = static_cast<char16_t>(s[i]);
+    if (i == s.size())
+        return out + i;
+    const auto flags = i == 0 ? QStringDecoder::Flag::Stateless
+                              : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QStringDecoder decoder(QStringDecoder::Utf8, flags);
+    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + i),
+                                        QByteArrayView(s.data() + i, static_cast<qsizetype>(s.size() - i)));
+    return reinterpret_cast<char16_t*>(end);
+}
+
+// The short texts of one answer, converted into shared blocks instead of one
+// allocation each: every text holds a reference on its block, which goes
+// with the last of them. A text is changed only after a copy (the block is
+// shared), or alone in its block, when the rest of it is no one's.
+class PackedTexts {
+public:
+    PackedTexts() = default;
+    PackedTexts(const PackedTexts&) = delete;
+    PackedTexts& operator=(const PackedTexts&) = delete;
+    ~PackedTexts() { release(); }
+
+    QString text(std::string_view s)
+    {
+        if (s.empty() || s.size() > kMaxBytes)
+            return toQString(s);
+        const auto need = static_cast<qsizetype>(s.size()) + 1;
+        if (!block_ || end_ - next_ < need)
+            startBlock();
+        char16_t* begin = next_;
+        char16_t* stop = convertUtf8(begin, s);
+        *stop = u'\0';
+        next_ = stop + 1;
+        block_->ref();
+        return QString(QString::DataPointer(block_, begin, stop - begin));
+    }
+
+private:
+    // Long texts (descriptions, bodies) have blocks of their own, so that one
+    // kept text never holds much else.
+    static constexpr std::size_t kMaxBytes = 256;
+    static constexpr qsizetype kBlockUnits = 2048;
+
+    void startBlock()
+    {
+        release();
+        auto [header, data] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
+        block_ = header;
+        next_ = data;
+        end_ = data + kBlockUnits;
+    }
+    void release()
+    {
+        if (block_ && !block_->deref())
+            QTypedArrayData<char16_t>::deallocate(block_);
+        block_ = nullptr;
+    }
+
+    QTypedArrayData<char16_t>* block_ = nullptr;
+    char16_t* next_ = nullptr;
+    char16_t* end_ = nullptr;
+};
+
 // Equal UTF-8 texts to one QString: open addressing over a power-of-two
 // table, the bytes kept in one pool (the answer being read may go before the
 // table does). Long texts are seldom repeated names and are not kept; past
@@ -354,10 +426,12 @@ namespace {
 // only in a hostile answer), new ones are no longer kept.
 class SharedTexts {
 public:
+    explicit SharedTexts(PackedTexts& packed) : packed_(packed) {}
+
     QString text(std::string_view s)
     {
         if (s.empty() || s.size() > kMaxBytes)
-            return toQString(s);
+            return packed_.text(s);
         if (slots_.empty())
             slots_.resize(kFirstSlots);
         const std::uint32_t h = hashOf(s);
@@ -369,7 +443,7 @@ public:
             if (slot.hash == h && slot.size == s.size() && std::memcmp(pool_.data() + slot.offset, s.data(), s.size()) == 0)
                 return slot.text;
         }
-        return toQString(s);  // a crowded run of slots: not kept
+        return packed_.text(s);  // a crowded run of slots: not kept
     }
 
 private:
@@ -422,7 +496,7 @@ private:
 
     QString insert(Slot& slot, std::string_view s, std::uint32_t h)
     {
-        QString t = toQString(s);
+        QString t = packed_.text(s);
         if (count_ >= kMaxTexts)
             return t;
         slot.text = t;
@@ -449,46 +523,56 @@ private:
         }
     }
 
+    PackedTexts& packed_;
     std::vector<Slot> slots_;
     std::string pool_;
     std::size_t count_ = 0;
 };
 
-struct SharingState {
-    bool open = false;
-    std::optional<SharedTexts> texts;
-};
-
-SharingState& sharing()
-{
-    thread_local SharingState state;
-    return state;
-}
+// The outermost open scope of this thread. Initial-exec: one load from the
+// thread pointer instead of a look-up per text (a single pointer, small
+// enough for the static space kept for libraries loaded at run time).
+thread_local SharedTextScope* openScope __attribute__((tls_model("initial-exec"))) = nullptr;
 
 } // namespace
 
-SharedTextScope::SharedTextScope() : outermost_(!sharing().open)
+struct SharedTextScope::Texts {
+    PackedTexts packed;
+    SharedTexts shared{packed};
+};
+
+SharedTextScope::SharedTextScope() : outermost_(openScope == nullptr)
 {
-    sharing().open = true;
+    if (outermost_)
+        openScope = this;
 }
 
 SharedTextScope::~SharedTextScope()
 {
-    if (!outermost_)
-        return;
-    auto& state = sharing();
-    state.open = false;
-    state.texts.reset();
+    if (outermost_)
+        openScope = nullptr;
+}
+
+SharedTextScope::Texts* SharedTextScope::openTexts()
+{
+    SharedTextScope* scope = openScope;
+    if (!scope)
+        return nullptr;
+    if (!scope->texts_)
+        scope->texts_ = std::make_unique<Texts>();
+    return scope->texts_.get();
 }
 
 QString SharedTextScope::text(std::string_view utf8)
 {
-    auto& state = sharing();
-    if (!state.open)
-        return toQString(utf8);
-    if (!state.texts)
-        state.texts.emplace();
-    return state.texts->text(utf8);
+    Texts* texts = openTexts();
+    return texts ? texts->shared.text(utf8) : toQString(utf8);
+}
+
+QString SharedTextScope::ownText(std::string_view utf8)
+{
+    Texts* texts = openTexts();
+    return texts ? texts->packed.text(utf8) : toQString(utf8);
 }
 
 // ---------------------------------------------------------------- JsonReader
@@ -511,7 +595,7 @@ std::size_t keySlot(std::string_view k)
 }
 
 // Whether a member's key is `key`: lengths first, then the bytes inline.
-bool sameKey(const boost::json::key_value_pair& member, std::string_view key)
+[[gnu::always_inline]] inline bool sameKey(const boost::json::key_value_pair& member, std::string_view key)
 {
     const std::string_view k = member.key();
     if (k.size() != key.size())
@@ -537,11 +621,10 @@ bool sameKey(const boost::json::key_value_pair& member, std::string_view key)
 const boost::json::value* JsonReader::findIndexed(std::string_view key) const
 {
     const std::size_t mask = kIndexSlots - 1;
-    const auto* members = map_.begin();
     if (!indexed_) {
         index_.fill(0);
-        for (std::size_t m = 0; m < map_.size(); ++m) {
-            std::size_t i = keySlot(members[m].key()) & mask;
+        for (std::size_t m = 0; m < size_; ++m) {
+            std::size_t i = keySlot(members_[m].key()) & mask;
             while (index_[i] != 0)
                 i = (i + 1) & mask;
             index_[i] = static_cast<std::uint8_t>(m + 1);
@@ -550,9 +633,9 @@ const boost::json::value* JsonReader::findIndexed(std::string_view key) const
     }
     for (std::size_t i = keySlot(key) & mask; index_[i] != 0; i = (i + 1) & mask) {
         const std::size_t m = index_[i] - 1u;
-        if (sameKey(members[m], key)) {
+        if (sameKey(members_[m], key)) {
             next_ = m + 1;
-            return &members[m].value();
+            return &members_[m].value();
         }
     }
     return nullptr;
@@ -562,30 +645,27 @@ const boost::json::value* JsonReader::value(std::string_view key) const
 {
     // Records read their keys mostly in the order the server writes them:
     // the entry after the last one found is tried first, a single compare
-    // instead of a look-up. Parsed maps hold each key once, so this finds
-    // what the look-up would.
+    // instead of a look-up. Maps hold each key once, so this finds what the
+    // look-up would.
     const boost::json::value* v = nullptr;
-    if (next_ < map_.size()) {
-        const auto& entry = map_.begin()[next_];
-        if (sameKey(entry, key)) {
-            v = &entry.value();
-            ++next_;
+    if (next_ < size_ && sameKey(members_[next_], key)) {
+        v = &members_[next_].value();
+        ++next_;
+    } else if (size_ <= kSearchedInTurn) {
+        for (std::size_t m = 0; m < size_; ++m) {
+            if (sameKey(members_[m], key)) {
+                v = &members_[m].value();
+                next_ = m + 1;
+                break;
+            }
         }
+    } else if (size_ <= kIndexSlots / 2) {
+        v = findIndexed(key);
+    } else if (const auto it = map_.find(key); it != map_.end()) {
+        v = &it->value();
+        next_ = static_cast<std::size_t>(it - members_) + 1;
     }
-    if (!v) {
-        if (map_.size() > kSearchedInTurn && map_.size() <= kIndexSlots / 2) {
-            v = findIndexed(key);
-            if (!v)
-                return nullptr;
-        } else {
-            const auto it = map_.find(key);
-            if (it == map_.end())
-                return nullptr;
-            v = &it->value();
-            next_ = static_cast<std::size_t>(it - map_.begin()) + 1;
-        }
-    }
-    return v->is_null() ? nullptr : v;
+    return v && !v->is_null() ? v : nullptr;
 }
 
 void JsonReader::fail(std::string_view key, std::string_view reason) const
@@ -633,7 +713,7 @@ const boost::json::string& JsonReader::requiredString(std::string_view key) cons
 
 QString JsonReader::requiredText(std::string_view key) const
 {
-    return toQString(requiredString(key));
+    return ownQString(requiredString(key));
 }
 
 QString JsonReader::sharedRequiredText(std::string_view key) const
@@ -644,7 +724,7 @@ QString JsonReader::sharedRequiredText(std::string_view key) const
 std::optional<QString> JsonReader::textOrNone(std::string_view key) const
 {
     if (const auto* s = stringOrNone(key))
-        return toQString(*s);
+        return ownQString(*s);
     return std::nullopt;
 }
 
@@ -683,7 +763,7 @@ std::optional<QString> JsonReader::textOrNoneBlankAsNone(std::string_view key) c
 QString JsonReader::text(std::string_view key, const QString& fallback) const
 {
     const auto* s = stringOrNone(key);
-    return s ? toQString(*s) : fallback;
+    return s ? ownQString(*s) : fallback;
 }
 
 QString JsonReader::anyAsText(std::string_view key, const QString& fallback) const

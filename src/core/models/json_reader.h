@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,9 +102,17 @@ public:
     // The UTF-8 bytes as a QString, shared with the equal texts already read
     // in the open scope (converted afresh when none is open).
     static QString text(std::string_view utf8);
+    // The UTF-8 bytes as a QString of its own; in an open scope short texts
+    // are kept in blocks shared by several texts instead of one allocation
+    // each (a block goes with the last of its texts).
+    static QString ownText(std::string_view utf8);
 
 private:
+    struct Texts;
+    static Texts* openTexts();
+
     bool outermost_;
+    std::unique_ptr<Texts> texts_;
 };
 
 // Reads the fields of one record map. Each method is one reading rule; `key`
@@ -111,7 +120,10 @@ private:
 class JsonReader {
 public:
     // `record` names the record in failures (kept by pointer: pass a literal).
-    JsonReader(const boost::json::object& map, const char* record) : map_(map), record_(record) {}
+    JsonReader(const boost::json::object& map, const char* record)
+        : map_(map), record_(record), members_(map.begin()), size_(map.size())
+    {
+    }
 
     const boost::json::object& map() const { return map_; }
     const char* record() const { return record_; }
@@ -259,6 +271,8 @@ private:
 
     const boost::json::object& map_;
     const char* record_;
+    const boost::json::key_value_pair* members_;
+    std::size_t size_;
     // Where the next key is looked for first (see value()).
     mutable std::size_t next_ = 0;
     // For larger maps, built at the first key not found in order: each

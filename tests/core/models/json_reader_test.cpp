@@ -270,6 +270,54 @@ TEST(JsonReader, SharedTextsShareStorageWithinOneScope)
     EXPECT_EQ(read[20000].name.constData(), read[0].name.constData());
 }
 
+// Texts read within a list (held in shared blocks) are the texts
+// QString::fromUtf8 gives, and each changes alone: a change copies, or, once
+// the others are gone, works in place.
+TEST(JsonReader, TextsReadInAListAreTheirOwn)
+{
+    const std::string texts[] = {
+        "", "a", "plain ascii text", "Clínica: renovación", "\xEF\xBB\xBFhola", "\xEF\xBB\xBF\xEF\xBB\xBF" "dos",
+        "a\xEF\xBB\xBF", "\xF0\x9F\x98\x80 emoji", "日本語のテキスト", "bad\xC3", "bad\xFF" "x", "\xC0\xAF", "\xED\xA0\x80",
+        "\x80\x80z", std::string(255, 'x'), std::string(256, 'y'), std::string(257, 'z'), std::string(3000, 'w'),
+        std::string("nul\0inside", 10),
+    };
+    struct Item {
+        QString text;
+        static Item fromJson(const boost::json::object& m) { return {JsonReader(m, "Item").requiredText("t")}; }
+    };
+    boost::json::array list;
+    for (int round = 0; round < 40; ++round)  // enough texts to fill several blocks
+        for (const auto& t : texts)
+            list.push_back(boost::json::object{{"t", t}});
+    const boost::json::object map{{"items", std::move(list)}};
+    auto items = JsonReader(map, "R").recordList<Item>("items");
+    const auto count = static_cast<qsizetype>(std::size(texts));
+    ASSERT_EQ(items.size(), 40 * count);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const std::string& t = texts[i % count];
+        const QString expected = QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+        ASSERT_EQ(items[i].text, expected) << i;
+        ASSERT_EQ(items[i].text.size(), expected.size()) << i;
+        ASSERT_EQ(items[i].text.constData()[items[i].text.size()], QChar(0)) << i;  // terminated
+    }
+
+    QString first = items[1].text;  // "a"
+    QString second = items[2].text;
+    first.append(QStringLiteral("bc"));
+    EXPECT_EQ(first, QStringLiteral("abc"));
+    EXPECT_EQ(second, QStringLiteral("plain ascii text"));
+    EXPECT_EQ(items[1].text, QStringLiteral("a"));
+
+    QString last = items[2].text;
+    items.clear();
+    second.clear();
+    last.append(QStringLiteral(", and more"));
+    last.prepend(QStringLiteral("some "));
+    EXPECT_EQ(last, QStringLiteral("some plain ascii text, and more"));
+    last.squeeze();
+    EXPECT_EQ(last, QStringLiteral("some plain ascii text, and more"));
+}
+
 TEST(JsonReader, TextFormOfReals)
 {
     const std::pair<const char*, const char*> cases[] = {
