@@ -249,10 +249,82 @@ qint64 daysSinceEpoch(int y, int m, int d)
     return era * 146097 + dayOfEra - 719468;
 }
 
+// The instant of a zoned date from its parts.
+QDateTime zonedInstant(int year, int month, int day, int hour, int minute, int second, int ms, int offsetMinutes)
+{
+    const qint64 seconds = daysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second
+                           - static_cast<qint64>(offsetMinutes) * 60;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + ms, Qt::UTC);
+}
+
+// The form servers write, "YYYY-MM-DDTHH:MM:SS", optionally ".fff", then "Z"
+// or "±HH:MM", read at fixed places. False for any other form, which the
+// general reading below takes; for this form both give the same.
+bool readCommonForm(std::string_view t, std::optional<QDateTime>& out)
+{
+    const std::size_t n = t.size();
+    if (n != 20 && n != 24 && n != 25 && n != 29)
+        return false;
+    const char* p = t.data();
+    if (p[4] != '-' || p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':')
+        return false;
+    bool digits = true;
+    const auto two = [&](std::size_t i) {
+        const unsigned a = static_cast<unsigned char>(p[i]) - '0';
+        const unsigned b = static_cast<unsigned char>(p[i + 1]) - '0';
+        digits = digits && a <= 9 && b <= 9;
+        return static_cast<int>(a * 10 + b);
+    };
+    const int year = two(0) * 100 + two(2);
+    const int month = two(5);
+    const int day = two(8);
+    const int hour = two(11);
+    const int minute = two(14);
+    const int second = two(17);
+    std::size_t i = 19;
+    int ms = 0;
+    if (p[i] == '.') {
+        if (n != 24 && n != 29)
+            return false;
+        const unsigned last = static_cast<unsigned char>(p[22]) - '0';
+        digits = digits && last <= 9;
+        ms = two(20) * 10 + static_cast<int>(last);
+        i = 23;
+    }
+    int offsetMinutes = 0;
+    if (p[i] == 'Z') {
+        if (i + 1 != n)
+            return false;
+    } else if (p[i] == '+' || p[i] == '-') {
+        if (i + 6 != n || p[i + 3] != ':')
+            return false;
+        const int oh = two(i + 1);
+        const int om = two(i + 4);
+        if (!digits)
+            return false;
+        if (oh > 23 || om > 59) {
+            out = std::nullopt;
+            return true;
+        }
+        offsetMinutes = (p[i] == '-' ? -1 : 1) * (oh * 60 + om);
+    } else {
+        return false;
+    }
+    if (!digits)
+        return false;
+    if (!validCalendarDay(year, month, day) || hour > 23 || minute > 59 || second > 59)
+        out = std::nullopt;
+    else
+        out = zonedInstant(year, month, day, hour, minute, second, ms, offsetMinutes);
+    return true;
+}
+
 } // namespace
 
 std::optional<QDateTime> parseIsoDate(std::string_view text)
 {
+    if (std::optional<QDateTime> common; readCommonForm(text, common))
+        return common;
     Cursor c{text};
     const auto year = c.digits(4);
     if (!year)
@@ -327,12 +399,8 @@ std::optional<QDateTime> parseIsoDate(std::string_view text)
         return std::nullopt;
     if (hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    if (zoned) {
-        // The instant straight from its parts: no calendar or zone look-up.
-        const qint64 seconds = daysSinceEpoch(*year, *month, *day) * 86400 + hour * 3600 + minute * 60 + second
-                               - static_cast<qint64>(offsetMinutes) * 60;
-        return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + ms, Qt::UTC);
-    }
+    if (zoned)  // straight from its parts: no calendar or zone look-up
+        return zonedInstant(*year, *month, *day, hour, minute, second, ms, offsetMinutes);
     return QDateTime(QDate(*year, *month, *day), QTime(hour, minute, second, ms), Qt::LocalTime);
 }
 
@@ -395,9 +463,11 @@ public:
 
 private:
     // Long texts (descriptions, bodies) have blocks of their own, so that one
-    // kept text never holds much else.
+    // kept text never holds much else. Blocks stay under 1 KB: the C
+    // library's allocator serves those from its per-thread cache, while each
+    // larger request first sorts its lists of freed small chunks.
     static constexpr std::size_t kMaxBytes = 256;
-    static constexpr qsizetype kBlockUnits = 2048;
+    static constexpr qsizetype kBlockUnits = 480;
 
     void startBlock()
     {
