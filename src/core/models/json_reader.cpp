@@ -417,6 +417,23 @@ QString formatIsoDate(const QDateTime& dt)
 
 namespace {
 
+// Whether n bytes are equal, compared inline: the texts compared here are
+// short, where a call would cost more than the comparison.
+[[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, std::size_t n)
+{
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n > 0; ++a, ++b, --n)
+        if (*a != *b)
+            return false;
+    return true;
+}
+
 // UTF-8 to UTF-16 as QString::fromUtf8 converts: ASCII widened here, the rest
 // through Qt's decoder, which like fromUtf8 drops a byte order mark only at
 // the very start. Writes at most s.size() units.
@@ -510,7 +527,7 @@ public:
             Slot& slot = slots_[i];
             if (slot.size == kFree)
                 return insert(slot, s, h);
-            if (slot.hash == h && slot.size == s.size() && std::memcmp(pool_.data() + slot.offset, s.data(), s.size()) == 0)
+            if (slot.hash == h && slot.size == s.size() && sameBytes(pool_.data() + slot.offset, s.data(), s.size()))
                 return slot.text;
         }
         return packed_.text(s);  // a crowded run of slots: not kept
@@ -628,7 +645,7 @@ SharedTextScope::Texts* SharedTextScope::openTexts()
     SharedTextScope* scope = openScope;
     if (!scope)
         return nullptr;
-    if (!scope->texts_)
+    if (!scope->texts_) [[unlikely]]
         scope->texts_ = std::make_unique<Texts>();
     return scope->texts_.get();
 }
@@ -664,26 +681,11 @@ std::size_t keySlot(std::string_view k)
     return n * 37 + at(0) * 7 + at(n / 2) * 17 + at(n - 1) * 131;
 }
 
-// Whether a member's key is `key`: lengths first, then the bytes inline.
+// Whether a member's key is `key`: lengths first, then the bytes.
 [[gnu::always_inline]] inline bool sameKey(const boost::json::key_value_pair& member, std::string_view key)
 {
     const std::string_view k = member.key();
-    if (k.size() != key.size())
-        return false;
-    const char* a = k.data();
-    const char* b = key.data();
-    std::size_t n = k.size();
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
-    }
-    for (; n > 0; ++a, ++b, --n)
-        if (*a != *b)
-            return false;
-    return true;
+    return k.size() == key.size() && sameBytes(k.data(), key.data(), k.size());
 }
 
 } // namespace
