@@ -39,16 +39,19 @@ QList<Card> renumbered(QList<Card> cards)
 {
     for (qsizetype i = 0; i < cards.size(); ++i)
         if (cards.at(i).position() != i)
-            cards[i] = cards.at(i).withPosition(i);
+            cards[i] = std::move(cards[i]).withPosition(i);
     return cards;
 }
 
-bool numberedInOrder(const QList<Card>& cards)
+// `shown` without the card at `skip` (none when -1) and with `insert` (when
+// given) at index `at` of the result, each card numbered by its index.
+QList<Card> laidOut(QList<Card> shown, qsizetype skip, const Card* insert, qsizetype at)
 {
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        if (cards.at(i).position() != i)
-            return false;
-    return true;
+    if (skip >= 0)
+        shown.remove(skip);
+    if (insert)
+        shown.insert(at, *insert);
+    return renumbered(std::move(shown));
 }
 
 } // namespace
@@ -73,28 +76,28 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
         return std::nullopt;
     // Positions count the cards in the order the board shows them, which is
     // not always the order the server listed them in.
-    QList<Card> sourceCards = inShownOrder(board->columns.at(source)->cards);
+    const QList<Card> sourceCards = inShownOrder(board->columns.at(source)->cards);
     const qsizetype from = indexIn(sourceCards, cardId);
     if (from < 0)
         return std::nullopt;
-    Card moving = sourceCards.takeAt(from);
-
-    QList<Card> targetCards = target == source ? sourceCards : inShownOrder(board->columns.at(target)->cards);
+    Card moving = sourceCards.at(from);
     const QString& targetId = board->columns.at(target)->id;
     if (moving->columnId != targetId)
         moving = moving.withColumnId(targetId);
-    const qint64 at = std::clamp<qint64>(position, 0, targetCards.size());
-    targetCards.insert(at, moving);
 
     QList<BoardColumn> columns = board->columns;
-    columns[source] = columns.at(source).withCards(renumbered(std::move(sourceCards)));
-    if (target != source)
-        columns[target] = columns.at(target).withCards(renumbered(std::move(targetCards)));
-    else
-        columns[source] = columns.at(source).withCards(renumbered(std::move(targetCards)));
+    if (target == source) {
+        const qint64 at = std::clamp<qint64>(position, 0, sourceCards.size() - 1);
+        columns[source] = columns.at(source).withCards(laidOut(sourceCards, from, &moving, at));
+    } else {
+        const QList<Card> targetCards = inShownOrder(board->columns.at(target)->cards);
+        const qint64 at = std::clamp<qint64>(position, 0, targetCards.size());
+        columns[source] = columns.at(source).withCards(laidOut(sourceCards, from, nullptr, 0));
+        columns[target] = columns.at(target).withCards(laidOut(targetCards, -1, &moving, at));
+    }
     // Every other column as well: each card's position is its index.
     for (qsizetype i = 0; i < columns.size(); ++i)
-        if (i != source && i != target && !numberedInOrder(columns.at(i)->cards))
+        if (i != source && i != target && !columns.at(i).cardsNumberedInOrder())
             columns[i] = columns.at(i).withCards(renumbered(inShownOrder(columns.at(i)->cards)));
     return board.withColumns(std::move(columns));
 }
