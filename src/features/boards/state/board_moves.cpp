@@ -23,9 +23,14 @@ qsizetype indexIn(const QList<Card>& cards, const QString& cardId)
     return -1;
 }
 
-// The cards as the board shows them: by position, ties in the server's order.
-QList<Card> inShownOrder(QList<Card> cards)
+// The cards of `column` as the board shows them: by position, ties in the
+// server's order.
+QList<Card> inShownOrder(const BoardColumn& column)
 {
+    QList<Card> cards = column->cards;
+    // A column numbered in order is in that order already.
+    if (column.cardsNumberedInOrder())
+        return cards;
     const auto byPosition = [](const Card& a, const Card& b) { return a.position() < b.position(); };
     // A column is mostly in order already: one look at each card then.
     if (!std::is_sorted(cards.cbegin(), cards.cend(), byPosition))
@@ -76,7 +81,7 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
         return std::nullopt;
     // Positions count the cards in the order the board shows them, which is
     // not always the order the server listed them in.
-    const QList<Card> sourceCards = inShownOrder(board->columns.at(source)->cards);
+    const QList<Card> sourceCards = inShownOrder(board->columns.at(source));
     const qsizetype from = indexIn(sourceCards, cardId);
     if (from < 0)
         return std::nullopt;
@@ -90,7 +95,7 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
         const qint64 at = std::clamp<qint64>(position, 0, sourceCards.size() - 1);
         columns[source] = columns.at(source).withCards(laidOut(sourceCards, from, &moving, at));
     } else {
-        const QList<Card> targetCards = inShownOrder(board->columns.at(target)->cards);
+        const QList<Card> targetCards = inShownOrder(board->columns.at(target));
         const qint64 at = std::clamp<qint64>(position, 0, targetCards.size());
         columns[source] = columns.at(source).withCards(laidOut(sourceCards, from, nullptr, 0));
         columns[target] = columns.at(target).withCards(laidOut(targetCards, -1, &moving, at));
@@ -98,7 +103,7 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
     // Every other column as well: each card's position is its index.
     for (qsizetype i = 0; i < columns.size(); ++i)
         if (i != source && i != target && !columns.at(i).cardsNumberedInOrder())
-            columns[i] = columns.at(i).withCards(renumbered(inShownOrder(columns.at(i)->cards)));
+            columns[i] = columns.at(i).withCards(renumbered(inShownOrder(columns.at(i))));
     return board.withColumns(std::move(columns));
 }
 
