@@ -42,9 +42,15 @@ QList<Card> inShownOrder(const BoardColumn& column)
 // it is, so a column whose order did not change shares all its cards.
 QList<Card> renumbered(QList<Card> cards)
 {
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        if (cards.at(i).position() != i)
-            cards[i] = std::move(cards[i]).withPosition(i);
+    qsizetype i = 0;
+    while (i < cards.size() && cards.at(i).position() == i)
+        ++i;
+    if (i == cards.size())
+        return cards;
+    Card* card = cards.data();
+    for (; i < cards.size(); ++i)
+        if (card[i].position() != i)
+            card[i] = std::move(card[i]).withPosition(i);
     return cards;
 }
 
