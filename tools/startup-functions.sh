@@ -4,7 +4,11 @@
 # settled sign-in form (against the demo server, no session kept). The
 # library's link lays these side by side (src/CMakeLists.txt), so that the
 # start faults in a few pages of its code instead of pages spread over the
-# whole library, and the idle program keeps less of it resident.
+# whole library, and the idle program keeps less of it resident. It also
+# writes src/app/startup_sources.txt, the source files whose functions throw
+# or catch an exception on the way (the push service's first step fails on
+# this desktop): they are linked first, so that the unwinder reads their
+# entries of the unwinding tables side by side.
 #
 # Run it after a change that moves much of what the start runs (a new
 # static object in many files, another first screen); a function the list
@@ -93,4 +97,23 @@ nm --defined-only "$build/data/app.so" >"$work/symbols"
        END { for (name in ran) if (name in at) { n = split(names[at[name]], all, " "); for (i = 1; i <= n; i++) print all[i] } }' \
     "$work/run" "$work/symbols" | LC_ALL=C sort -u
 } >"$out"
-echo "$(grep -vc '^#' "$out") functions in $out"
+# The functions that throw or catch, then the sources of the objects that
+# define them (the object of a source is src/CMakeFiles/app.dir/SOURCE.o).
+awk '/^ob=/ { ours = ($0 ~ /\/app\.so$/ || $0 == "ob=???") }
+     /^fn=/ { caller = ours ? substr($0, 4) : ""; sub(/'"'"'[0-9]+$/, "", caller) }
+     /^cfn=(__cxa_throw|__cxa_rethrow|__cxa_begin_catch|_Unwind_Resume|_ZSt17rethrow_exception.*)$/ && caller != "" { print caller }' \
+  "$dump" | LC_ALL=C sort -u >"$work/unwinding"
+sources="$here/src/app/startup_sources.txt"
+objects="$build/src/CMakeFiles/app.dir"
+{
+  echo "# The sources of data/app.so whose functions throw or catch an exception on the"
+  echo "# start to the settled sign-in form; linked first. Written by tools/startup-functions.sh."
+  find "$objects" -name '*.cpp.o' | LC_ALL=C sort | while read -r object; do
+    if nm --defined-only "$object" | awk '$2 ~ /^[tT]$/ { print $3 }' | LC_ALL=C sort -u |
+      LC_ALL=C comm -12 - "$work/unwinding" | grep -q .; then
+      source="${object#"$objects"/}"
+      echo "${source%.o}"
+    fi
+  done
+} >"$sources"
+echo "$(grep -vc '^#' "$out") functions in $out, $(grep -vc '^#' "$sources") sources in $sources"
