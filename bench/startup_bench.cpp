@@ -9,7 +9,8 @@
 //   session kept) and the bare window's empty face, seen by probing the
 //   window's pixels on the root window;
 // - BM_IdleMemoryBesideABareWindow: the resident memory of each once it has
-//   settled (the sign-in form).
+//   settled (the sign-in form), and how much of the program's is its library
+//   (data/app.so).
 //
 // Needs a display: tools/with-display.sh build/startup_bench
 #include <benchmark/benchmark.h>
@@ -254,6 +255,27 @@ double residentMiB(pid_t pid)
     return 0;
 }
 
+// The resident memory of the mappings of `pid` whose file name ends in
+// `suffix`, in MiB.
+double residentMiBOf(pid_t pid, const std::string& suffix)
+{
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool ours = false;
+    double kb = 0;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            if (ours)
+                kb += std::strtod(line.c_str() + 4, nullptr);
+        } else if (const auto dash = line.find('-');
+                   dash != std::string::npos && dash == line.find_first_not_of("0123456789abcdef")) {
+            // A mapping's first line: "start-end perms offset dev inode [path]".
+            ours = line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+        }
+    }
+    return kb / 1024.0;
+}
+
 // Starts the program, waits for its first window and ends it; the time to
 // the window in milliseconds.
 std::optional<double> timeToFirstWindow(MapWatcher& watcher, const std::vector<std::string>& words)
@@ -278,6 +300,7 @@ struct Settled {
     std::vector<uint32_t> picture;
     double firstShownMs = 0;
     double residentMiB = 0;
+    double libraryMiB = 0;  // of it, the program's library (data/app.so)
 };
 
 // Starts the program and watches its window until it has shown the same
@@ -306,14 +329,14 @@ std::optional<Settled> watchStart(MapWatcher& watcher, const std::vector<std::st
         std::vector<uint32_t> now = watcher.probe(mapped->window);
         if (expected) {
             if (samePicture(now, *expected)) {
-                out = Settled{std::move(now), ms(at), residentMiB(pid)};
+                out = Settled{std::move(now), ms(at), residentMiB(pid), residentMiBOf(pid, "/app.so")};
                 break;
             }
         } else if (!samePicture(now, last)) {
             last = std::move(now);
             lastChange = at;
         } else if (at - lastChange > std::chrono::seconds(1)) {
-            out = Settled{last, ms(lastChange), residentMiB(pid)};
+            out = Settled{last, ms(lastChange), residentMiB(pid), residentMiBOf(pid, "/app.so")};
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -492,7 +515,7 @@ void BM_IdleMemoryBesideABareWindow(benchmark::State& state)
     if (!prepareSettledStarts(state, watcher, server, app))
         return;
     const std::vector<std::string> bare{QM_STARTUP_BARE_WINDOW};
-    std::vector<double> bareMiB, appMiB;
+    std::vector<double> bareMiB, appMiB, libraryMiB;
     for (auto _ : state) {
         const auto b = watchStart(*watcher, bare);
         const auto a = watchStart(*watcher, app);
@@ -502,9 +525,11 @@ void BM_IdleMemoryBesideABareWindow(benchmark::State& state)
         }
         bareMiB.push_back(b->residentMiB);
         appMiB.push_back(a->residentMiB);
+        libraryMiB.push_back(a->libraryMiB);
     }
     state.counters["bare_rss_mib"] = median(bareMiB);
     state.counters["app_rss_mib"] = median(appMiB);
+    state.counters["app_so_rss_mib"] = median(libraryMiB);
     state.counters["x_bare"] = median(appMiB) / median(bareMiB);
 }
 BENCHMARK(BM_IdleMemoryBesideABareWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
