@@ -45,8 +45,12 @@ const qm::Board& boardOf(int cards)
     static std::map<int, qm::Board> boards;
     auto it = boards.find(cards);
     if (it == boards.end()) {
-        const std::string bytes = cards == 2000 ? answer2000() : boardAnswer(8, cards);
-        it = boards.emplace(cards, qm::Board::fromJson(boost::json::parse(bytes).as_object())).first;
+        // Read as the program reads an answer, so that what the page holds
+        // afterwards is what the program would hold.
+        bool parsed = false;
+        const boost::json::value answer = qm::parseJsonBody(
+            QByteArray::fromStdString(cards == 2000 ? answer2000() : boardAnswer(8, cards)), &parsed);
+        it = boards.emplace(cards, qm::Board::fromJson(answer.as_object())).first;
     }
     return it->second;
 }
@@ -152,10 +156,11 @@ private:
 // The routed board page of the board in `scope`, `width` wide, with its
 // first frames painted; none (and the benchmark skipped) when it does not
 // open.
-qm::BoardDetailView* openBoardPage(qm::state::ProviderScope& scope, int width, benchmark::State& state)
+qm::BoardDetailView* openBoardPage(qm::state::ProviderScope& scope, int width, benchmark::State& state,
+                                   const QString& boardId = board2000()->id)
 {
     scope.resize(width, 800);
-    auto* screen = new qm::BoardDetailScreen(board2000()->id, std::nullopt, qm::BoardPageEnvironment{});
+    auto* screen = new qm::BoardDetailScreen(boardId, std::nullopt, qm::BoardPageEnvironment{});
     scope.setChild(screen);
     scope.show();
     if (!waitFor([screen] { return screen->view() != nullptr; })) {
@@ -367,7 +372,8 @@ void BM_BoardPageMemory8000(benchmark::State& state)
         qm::state::Container container({qm::state::overrideWith(
             qm::boardDetailProvider(boardId), [] { return std::make_unique<ReadBoardNotifier>(8000); })});
         qm::state::ProviderScope scope(&container);
-        qm::BoardDetailView* view = openBoardPage(scope, 1280, state);
+        // The 8,000-card board alone: the other benchmarks' boards are not read.
+        qm::BoardDetailView* view = openBoardPage(scope, 1280, state, boardId);
         if (!view)
             return;
         for (const qm::BoardColumn& column : view->shownColumns()) {

@@ -8,12 +8,24 @@
 //   screen each one settles on, the sign-in form against the demo server (no
 //   session kept) and the bare window's empty face, seen by probing the
 //   window's pixels on the root window;
+// - BM_BoardsListBesideABareWindow: the same with a session kept: the program
+//   starts with the session cookie of a user signed in once through the demo
+//   server's one-time code in its cookie store, and settles on the boards list;
 // - BM_IdleMemoryBesideABareWindow: the resident memory of each once it has
-//   settled (the sign-in form).
+//   settled (the sign-in form), and how much of the program's is its library
+//   (data/app.so).
 //
 // Needs a display: tools/with-display.sh build/startup_bench
+#include "core/cookie_jar.h"
+
 #include <benchmark/benchmark.h>
 
+#include <QNetworkCookie>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -23,6 +35,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
@@ -189,11 +203,17 @@ bool samePicture(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 // A home, runtime and configuration folder of the benchmark's own, so that no
 // running program of the user is asked to take the start and nothing of the
 // user's is read or written.
+const std::filesystem::path& childHome()
+{
+    static const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("quelmar-startup-bench-" + std::to_string(::getpid()));
+    return home;
+}
+
 const std::vector<std::string>& childEnvironment()
 {
     static const std::vector<std::string> env = [] {
-        const std::filesystem::path home =
-            std::filesystem::temp_directory_path() / ("quelmar-startup-bench-" + std::to_string(::getpid()));
+        const std::filesystem::path& home = childHome();
         std::filesystem::create_directories(home / "runtime");
         std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
         std::vector<std::string> out;
@@ -254,6 +274,27 @@ double residentMiB(pid_t pid)
     return 0;
 }
 
+// The resident memory of the mappings of `pid` whose file name ends in
+// `suffix`, in MiB.
+double residentMiBOf(pid_t pid, const std::string& suffix)
+{
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool ours = false;
+    double kb = 0;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            if (ours)
+                kb += std::strtod(line.c_str() + 4, nullptr);
+        } else if (const auto dash = line.find('-');
+                   dash != std::string::npos && dash == line.find_first_not_of("0123456789abcdef")) {
+            // A mapping's first line: "start-end perms offset dev inode [path]".
+            ours = line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+        }
+    }
+    return kb / 1024.0;
+}
+
 // Starts the program, waits for its first window and ends it; the time to
 // the window in milliseconds.
 std::optional<double> timeToFirstWindow(MapWatcher& watcher, const std::vector<std::string>& words)
@@ -278,6 +319,7 @@ struct Settled {
     std::vector<uint32_t> picture;
     double firstShownMs = 0;
     double residentMiB = 0;
+    double libraryMiB = 0;  // of it, the program's library (data/app.so)
 };
 
 // Starts the program and watches its window until it has shown the same
@@ -306,14 +348,14 @@ std::optional<Settled> watchStart(MapWatcher& watcher, const std::vector<std::st
         std::vector<uint32_t> now = watcher.probe(mapped->window);
         if (expected) {
             if (samePicture(now, *expected)) {
-                out = Settled{std::move(now), ms(at), residentMiB(pid)};
+                out = Settled{std::move(now), ms(at), residentMiB(pid), residentMiBOf(pid, "/app.so")};
                 break;
             }
         } else if (!samePicture(now, last)) {
             last = std::move(now);
             lastChange = at;
         } else if (at - lastChange > std::chrono::seconds(1)) {
-            out = Settled{last, ms(lastChange), residentMiB(pid)};
+            out = Settled{last, ms(lastChange), residentMiB(pid), residentMiBOf(pid, "/app.so")};
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -356,10 +398,13 @@ public:
             if (endOfLine != std::string::npos)
                 url_ = text.substr(at + 13, endOfLine - at - 13);
         }
-        // Its later lines go nowhere.
-        std::thread([fd = out[0]] {
+        // Its later lines are kept: the one-time codes it prints.
+        std::thread([fd = out[0], console = console_] {
             char buffer[4096];
-            while (::read(fd, buffer, sizeof buffer) > 0) {
+            ssize_t n = 0;
+            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+                const std::lock_guard<std::mutex> lock(console->mutex);
+                console->text.append(buffer, size_t(n));
             }
             ::close(fd);
         }).detach();
@@ -371,10 +416,92 @@ public:
     }
     const std::string& url() const { return url_; }
 
+    // The last one-time code the server printed for `email` (it prints
+    // "code for EMAIL: CODE"), waiting for it a while.
+    std::optional<std::string> codeFor(const std::string& email)
+    {
+        const std::string mark = "code for " + email + ": ";
+        for (const auto deadline = Clock::now() + std::chrono::seconds(10); Clock::now() < deadline;) {
+            {
+                const std::lock_guard<std::mutex> lock(console_->mutex);
+                const auto at = console_->text.rfind(mark);
+                const auto endOfLine = at == std::string::npos ? at : console_->text.find('\n', at);
+                if (endOfLine != std::string::npos)
+                    return console_->text.substr(at + mark.size(), endOfLine - at - mark.size());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+
 private:
+    struct Console {
+        std::mutex mutex;
+        std::string text;
+    };
     pid_t pid_ = 0;
     std::string url_;
+    std::shared_ptr<Console> console_ = std::make_shared<Console>();
 };
+
+// One HTTP/1.1 request to the loopback server at `url` (http://127.0.0.1:PORT):
+// the whole answer, headers and body, or nothing.
+std::optional<std::string> postJson(const std::string& url, const std::string& path, const std::string& body)
+{
+    const auto colon = url.rfind(':');
+    const int port = colon == std::string::npos ? 0 : std::atoi(url.c_str() + colon + 1);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || port <= 0)
+        return std::nullopt;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::optional<std::string> answer;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
+                                    + "\r\nContent-Type: application/json\r\nAccept: application/json\r\n"
+                                      "Connection: close\r\nContent-Length: "
+                                    + std::to_string(body.size()) + "\r\n\r\n" + body;
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+            std::string text;
+            pollfd in{fd, POLLIN, 0};
+            char buffer[4096];
+            ssize_t n = 0;
+            while (::poll(&in, 1, 10'000) > 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+                text.append(buffer, size_t(n));
+            answer = std::move(text);
+        }
+    }
+    ::close(fd);
+    return answer;
+}
+
+// Signs the demo user in through the server's one-time code and keeps the
+// session cookie in the program's cookie store, as the program keeps it
+// (its own cookie jar, in its documents folder): later starts find a session.
+bool keepSession(DemoServerProcess& server)
+{
+    const std::string email = "ana@demo.test";
+    if (!postJson(server.url(), "/login", "{\"email\":\"" + email + "\"}"))
+        return false;
+    const auto code = server.codeFor(email);
+    if (!code)
+        return false;
+    const auto answer =
+        postJson(server.url(), "/login/verify_otp", "{\"email\":\"" + email + "\",\"otp\":\"" + *code + "\"}");
+    if (!answer || answer->rfind("HTTP/1.1 200", 0) != 0)
+        return false;
+    QList<QNetworkCookie> cookies;
+    const std::string head = answer->substr(0, answer->find("\r\n\r\n"));
+    for (size_t at = 0; (at = head.find("\r\nSet-Cookie: ", at)) != std::string::npos;) {
+        at += 14;
+        cookies += QNetworkCookie::parseCookies(QByteArray::fromStdString(head.substr(at, head.find("\r\n", at) - at)));
+    }
+    const auto jar =
+        qm::PersistentCookieJar::open(QString::fromStdString((childHome() / "Documents/.cookies").string()), nullptr);
+    return !cookies.isEmpty() && jar && jar->setCookiesFromUrl(cookies, QUrl(QString::fromStdString(server.url())));
+}
 
 // One connection for the whole run: it hears every window mapped.
 MapWatcher& displayWatcher()
@@ -451,25 +578,22 @@ bool prepareSettledStarts(benchmark::State& state, MapWatcher*& watcher, std::op
     return true;
 }
 
-void BM_SignInFormBesideABareWindow(benchmark::State& state)
+// Times the first paint of the picture the program settles on, beside the
+// bare window's.
+void timeSettledStarts(benchmark::State& state, MapWatcher& watcher, const std::vector<std::string>& app)
 {
-    MapWatcher* watcher = nullptr;
-    std::optional<DemoServerProcess> server;
-    std::vector<std::string> app;
-    if (!prepareSettledStarts(state, watcher, server, app))
-        return;
     const std::vector<std::string> bare{QM_STARTUP_BARE_WINDOW};
     // A first start of each, not counted, learns the picture it settles on.
-    const auto bareFace = watchStart(*watcher, bare);
-    const auto signIn = watchStart(*watcher, app);
-    if (!bareFace || !signIn) {
+    const auto bareFace = watchStart(watcher, bare);
+    const auto settled = watchStart(watcher, app);
+    if (!bareFace || !settled) {
         state.SkipWithError("a program did not settle within 20 s");
         return;
     }
     std::vector<double> bareMs, appMs;
     for (auto _ : state) {
-        const auto b = watchStart(*watcher, bare, &bareFace->picture);
-        const auto a = watchStart(*watcher, app, &signIn->picture);
+        const auto b = watchStart(watcher, bare, &bareFace->picture);
+        const auto a = watchStart(watcher, app, &settled->picture);
         if (!a || !b) {
             state.SkipWithError("a program did not show its settled picture within 20 s");
             return;
@@ -482,7 +606,34 @@ void BM_SignInFormBesideABareWindow(benchmark::State& state)
     state.counters["app_ms"] = median(appMs);
     state.counters["x_bare"] = median(appMs) / median(bareMs);
 }
+
+void BM_SignInFormBesideABareWindow(benchmark::State& state)
+{
+    MapWatcher* watcher = nullptr;
+    std::optional<DemoServerProcess> server;
+    std::vector<std::string> app;
+    if (prepareSettledStarts(state, watcher, server, app))
+        timeSettledStarts(state, *watcher, app);
+}
 BENCHMARK(BM_SignInFormBesideABareWindow)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// With a session kept: the program settles on the boards list, and the
+// session is ended at the end so that the other starts find none.
+void BM_BoardsListBesideABareWindow(benchmark::State& state)
+{
+    MapWatcher* watcher = nullptr;
+    std::optional<DemoServerProcess> server;
+    std::vector<std::string> app;
+    if (!prepareSettledStarts(state, watcher, server, app))
+        return;
+    if (!keepSession(*server)) {
+        state.SkipWithError("could not sign in to the demo server");
+        return;
+    }
+    timeSettledStarts(state, *watcher, app);
+    std::filesystem::remove(childHome() / "Documents/.cookies/cookies.json");
+}
+BENCHMARK(BM_BoardsListBesideABareWindow)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_IdleMemoryBesideABareWindow(benchmark::State& state)
 {
@@ -492,7 +643,7 @@ void BM_IdleMemoryBesideABareWindow(benchmark::State& state)
     if (!prepareSettledStarts(state, watcher, server, app))
         return;
     const std::vector<std::string> bare{QM_STARTUP_BARE_WINDOW};
-    std::vector<double> bareMiB, appMiB;
+    std::vector<double> bareMiB, appMiB, libraryMiB;
     for (auto _ : state) {
         const auto b = watchStart(*watcher, bare);
         const auto a = watchStart(*watcher, app);
@@ -502,9 +653,11 @@ void BM_IdleMemoryBesideABareWindow(benchmark::State& state)
         }
         bareMiB.push_back(b->residentMiB);
         appMiB.push_back(a->residentMiB);
+        libraryMiB.push_back(a->libraryMiB);
     }
     state.counters["bare_rss_mib"] = median(bareMiB);
     state.counters["app_rss_mib"] = median(appMiB);
+    state.counters["app_so_rss_mib"] = median(libraryMiB);
     state.counters["x_bare"] = median(appMiB) / median(bareMiB);
 }
 BENCHMARK(BM_IdleMemoryBesideABareWindow)->Iterations(3)->Unit(benchmark::kMillisecond);

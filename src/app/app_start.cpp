@@ -65,7 +65,10 @@ void stopAtExit()
     }
 }
 
-// Puts `view` in the frame in place of what it showed.
+// Puts `view` in the frame in place of what it showed. What showed stays
+// over it until the event loop has run what the new view queued (the root
+// view's first rebuilds: its theme, the session gate's face): a frame drawn
+// in between would show the new view half made, in the default palette.
 void mount(QWidget* view)
 {
     QWidget* frame = process().frame;
@@ -74,15 +77,27 @@ void mount(QWidget* view)
         return;
     }
     QLayout* layout = frame->layout();
+    QList<QPointer<QWidget>> shown;
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
+        if (QWidget* old = item->widget())
+            shown.append(old);
         delete item;
     }
     layout->addWidget(view);
     view->show();
+    for (const QPointer<QWidget>& old : shown)
+        old->raise();
+    QMetaObject::invokeMethod(
+        frame,
+        [shown] {
+            for (const QPointer<QWidget>& old : shown) {
+                if (old) {
+                    old->hide();
+                    old->deleteLater();
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* makeFrame(QWidget* host)

@@ -473,9 +473,6 @@ Kind transportKind(QNetworkReply::NetworkError error)
     }
 }
 
-// A JSON body parsed into one arena that lives as long as the value (and its
-// copies); null when the body is empty or not JSON. Returned, never assigned:
-// assigning into a value of another memory resource copies every element.
 // The arena of a large answer. When the last copy of the answer goes, the
 // memory it took (its bytes, its parsed values, what was made from them and
 // freed meanwhile) is handed back to the system: the C library's allocator
@@ -500,7 +497,9 @@ private:
 
 constexpr qsizetype kLargeAnswer = qsizetype(4) * 1024 * 1024;
 
-boost::json::value parseBody(const QByteArray& body, bool* parsedOk)
+} // namespace
+
+boost::json::value parseJsonBody(const QByteArray& body, bool* parsedOk)
 {
     *parsedOk = false;
     if (body.isEmpty())
@@ -517,13 +516,15 @@ boost::json::value parseBody(const QByteArray& body, bool* parsedOk)
     return parsed;
 }
 
+namespace {
+
 // The answer of a finished reply with the body read from it. A JSON body is
 // kept as its parsed value only, not as bytes too.
 ApiResponse readResponse(QNetworkReply* reply, QByteArray body)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     bool parsed = false;
-    boost::json::value json = parseBody(body, &parsed);
+    boost::json::value json = parseJsonBody(body, &parsed);
     if (parsed)
         body = QByteArray();
     return ApiResponse{status.isValid() ? status.toInt() : 0, std::move(body), std::move(json), reply->rawHeaderPairs(),

@@ -32,6 +32,13 @@ class ReplyWatch;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// A JSON answer body parsed as the client parses every answer: into one arena
+// that lives as long as the value (and its copies); a large answer's arena
+// hands its memory back to the system when it goes. Null (and `*parsedOk`
+// false) when the body is empty or not JSON. Returned, never assigned:
+// assigning into a value of another memory resource copies every element.
+boost::json::value parseJsonBody(const QByteArray& body, bool* parsedOk);
+
 // One request as the interceptors see it, before it goes on the wire. They
 // may change any of it (the cookie interceptor adds "Cookie", the tenant
 // interceptor "X-Tenant-Slug").

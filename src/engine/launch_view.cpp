@@ -1,6 +1,8 @@
 #include "engine/launch_view.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -16,6 +18,24 @@ int columnTop(const LaunchScreen& s, int height)
 {
     const int surplus = height - (s.imageSize + s.gap + s.arcDiameter);
     return surplus > 0 ? (surplus + 1) / 2 : 0;
+}
+
+// Qt queues a repaint of every widget it shows; a window's first frame,
+// drawn when the window system exposes it, has already painted them all, so
+// those repaints would draw the same picture a second time, and that second
+// frame would wait for the window system to take the first (with the X
+// server's shared memory, it waits until the server has copied it) before
+// the application may start. Dropped when the launch screen's first frame
+// covered the whole window.
+void dropRepaintsQueuedAtShow(QWidget* painted, const QRegion& region)
+{
+    QWidget* window = painted->window();
+    if (painted->mapTo(window, QPoint(0, 0)) != QPoint(0, 0) || painted->size() != window->size()
+        || !region.contains(painted->rect()))
+        return;
+    QCoreApplication::removePostedEvents(window, QEvent::UpdateLater);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        QCoreApplication::removePostedEvents(child, QEvent::UpdateLater);
 }
 
 } // namespace
@@ -63,7 +83,7 @@ const QPixmap& LaunchView::picture(qreal ratio)
     return picture_;
 }
 
-void LaunchView::paintEvent(QPaintEvent*)
+void LaunchView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), screen_.background);
@@ -84,8 +104,10 @@ void LaunchView::paintEvent(QPaintEvent*)
     painter.drawArc(QRectF(QPointF(0, 0), QSizeF(box.size())).adjusted(half, half, -half, -half), 0, 270 * 16);
     painter.end();
     // Reported once the painting is over, never from inside it.
-    if (shown_ && isVisible())
+    if (shown_ && isVisible()) {
+        dropRepaintsQueuedAtShow(this, event->region());
         QTimer::singleShot(0, this, std::exchange(shown_, {}));
+    }
 }
 
 } // namespace qm::engine

@@ -128,6 +128,51 @@ TEST(LaunchScreen, ALibraryThatCannotBeLoadedThenIsReportedThroughTheFailureCall
     EXPECT_NE(launchScreenOf(viewWidget(fixture.controller())), nullptr) << "nothing took its place";
 }
 
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The window's first frame is drawn once: the repaints Qt queued when it
+// showed the window's widgets would draw the same picture again, and make the
+// start wait for the window system to take the first one.
+TEST(LaunchScreen, IsDrawnOnceWhenTheWindowAppears)
+{
+    QTemporaryDir dir;
+    const std::wstring library = notALibrary(dir);
+    const QmLaunchScreen launch = programLaunchScreen();
+    qm::test::FixtureEngine fixture({}, library.c_str(), &launch);
+    ASSERT_NE(fixture.controller(), nullptr) << QmEngineLastError();
+    QWidget* view = viewWidget(fixture.controller());
+    ASSERT_NE(launchScreenOf(view), nullptr);
+    PaintCount count(launchScreenOf(view));
+    int failures = 0;
+    QmEngineSetStartFailureCallback(fixture.engine(), [](void* n) { ++*static_cast<int*>(n); }, &failures);
+    showOnNextFrame(fixture.engine(), view);
+    testing::internal::CaptureStderr();
+    QmViewControllerForceRedraw(fixture.controller());
+    // The start is tried once the launch screen is on the screen.
+    const bool tried = QTest::qWaitFor([&] { return failures > 0; });
+    (void)testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(tried);
+    // Whatever was queued meanwhile has run.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(count.paints, 1);
+    EXPECT_TRUE(view->isVisible());
+}
+
 // The splash takes the launch screen's place without a visible change: the
 // same pixels, at even and odd sizes (the odd pixel of height goes above the
 // column in both) and with a single pixel to spare.

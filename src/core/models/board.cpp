@@ -8,9 +8,26 @@ namespace qm {
 
 // ---------------------------------------------------------------- BoardColumn
 
+namespace {
+
+bool numberedInOrder(const QList<Card>& cards)
+{
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        if (cards.at(i).position() != i)
+            return false;
+    return true;
+}
+
+} // namespace
+
 BoardColumn::BoardColumn() : d_(detail::emptyShared<BoardColumnData>()) {}
 
-BoardColumn::BoardColumn(BoardColumnData data) : d_(std::make_shared<const BoardColumnData>(std::move(data))) {}
+BoardColumn::BoardColumn(BoardColumnData data) : BoardColumn(std::make_shared<const BoardColumnData>(std::move(data))) {}
+
+BoardColumn::BoardColumn(std::shared_ptr<const BoardColumnData> d)
+    : d_(std::move(d)), cardsNumbered_(numberedInOrder(d_->cards))
+{
+}
 
 BoardColumn BoardColumn::fromJson(const boost::json::object& map)
 {
@@ -42,7 +59,7 @@ BoardColumn BoardColumn::withCards(QList<Card> cards) const
 
 BoardColumn BoardColumn::withPosition(qint64 position) const
 {
-    return BoardColumn(detail::changedCopy(*d_, [&](BoardColumnData& c) { c.position = position; }));
+    return BoardColumn(detail::changedCopy(*d_, [&](BoardColumnData& c) { c.position = position; }), cardsNumbered_);
 }
 
 bool BoardColumn::isOutcome() const

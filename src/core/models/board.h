@@ -56,10 +56,18 @@ public:
     // A closing column, or one that requires a (non-empty) card property.
     bool isOutcome() const;
     bool sharesDataWith(const BoardColumn& other) const { return d_ == other.d_; }
+    // Whether the cards' positions are 0, 1, 2 … in the order of the list
+    // (known from when the column was made, without a look at the cards).
+    bool cardsNumberedInOrder() const { return cardsNumbered_; }
 
 private:
-    explicit BoardColumn(std::shared_ptr<const BoardColumnData> d) : d_(std::move(d)) {}
+    explicit BoardColumn(std::shared_ptr<const BoardColumnData> d);
+    BoardColumn(std::shared_ptr<const BoardColumnData> d, bool cardsNumbered)
+        : d_(std::move(d)), cardsNumbered_(cardsNumbered)
+    {
+    }
     std::shared_ptr<const BoardColumnData> d_;
+    bool cardsNumbered_ = true;
 };
 
 struct BoardData {

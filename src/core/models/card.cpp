@@ -4,6 +4,8 @@
 #include "core/models/json_writer.h"
 #include "core/models/shared_data.h"
 
+#include <memory_resource>
+
 namespace qm {
 
 bool CardExtras::isEmpty() const
@@ -26,8 +28,24 @@ void CardData::setExtras(CardExtras extras)
 
 Card::Card() : d_(detail::emptyShared<CardData>()) {}
 
+namespace {
+
+// The pool the cards' reference counts are kept in, apart from the records:
+// copying a column's card handles (as every move does) then touches one
+// dense run of memory instead of one line of every record. Never destroyed,
+// as cards may outlive every other static.
+std::pmr::memory_resource* countPool()
+{
+    static auto* pool = new std::pmr::synchronized_pool_resource();
+    return pool;
+}
+
+} // namespace
+
 Card::Card(CardData data, qint64 position)
-    : d_(std::make_shared<const CardData>(std::move(data))), position_(position)
+    : d_(new CardData(std::move(data)), std::default_delete<const CardData>(),
+         std::pmr::polymorphic_allocator<std::byte>(countPool())),
+      position_(position)
 {
 }
 
@@ -120,11 +138,6 @@ Card Card::withColumnId(std::optional<QString> columnId) const
 Card Card::withIsOnHold(bool isOnHold) const
 {
     return Card(detail::changedCopy(*d_, [&](CardData& c) { c.isOnHold = isOnHold; }), position_);
-}
-
-Card Card::withPosition(qint64 position) const
-{
-    return Card(d_, position);
 }
 
 } // namespace qm

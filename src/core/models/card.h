@@ -120,7 +120,10 @@ public:
 
     Card withColumnId(std::optional<QString> columnId) const;
     Card withIsOnHold(bool isOnHold) const;
-    Card withPosition(qint64 position) const;   // shares the data with this card
+    // The same card at another place: shares the data with this card (and,
+    // called on a card about to go, takes its handle without a copy).
+    Card withPosition(qint64 position) const& { return Card(d_, position); }
+    Card withPosition(qint64 position) && { return Card(std::move(d_), position); }
 
     // Whether both handles point at the same data (no copy was made).
     bool sharesDataWith(const Card& other) const { return d_ == other.d_; }
@@ -133,3 +136,7 @@ private:
 };
 
 } // namespace qm
+
+// A card handle (a shared pointer and a number) may be moved in memory as
+// bytes: lists of cards shift and grow without touching the records.
+Q_DECLARE_TYPEINFO(qm::Card, Q_RELOCATABLE_TYPE);

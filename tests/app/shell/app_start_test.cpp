@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 using qm::AppContainer;
@@ -107,6 +108,44 @@ TEST_F(StartupTest, TheSplashComesFirstThenTheRootViewOverTheFirstContainer)
     // The client speaks to the server it was started with.
     auto answer = std::get<1>(waitSettled(api->get(QStringLiteral("/tenants.json"))));
     EXPECT_EQ(answer.status, 401);
+}
+
+// Notes, when the splash goes from the screen, the face the session gate
+// shows under it.
+class SplashWatch : public QObject {
+public:
+    explicit SplashWatch(QWidget* splash) { splash->installEventFilter(this); }
+    std::optional<qm::SessionGate::Face> faceWhenHidden;
+    bool hidden = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !hidden) {
+            hidden = true;
+            auto* root = qobject_cast<qm::AppRoot*>(qm::applicationView());
+            if (auto* gate = root && root->app() ? qobject_cast<qm::SessionGate*>(root->app()->outermost()) : nullptr)
+                faceWhenHidden = gate->face();
+        }
+        return false;
+    }
+};
+
+// The splash stays over the root view until the event loop has run what the
+// root view queued (its theme, the session gate's first face): a frame drawn
+// in between would show the root view half made, in the default palette.
+TEST_F(StartupTest, TheSplashGoesOnlyOnceTheSessionGateHasChosenItsFace)
+{
+    ASSERT_TRUE(server.isRunning());
+    auto task = start(serverArguments());
+    auto* splash = qobject_cast<qm::SplashScreen*>(qm::applicationView());
+    ASSERT_TRUE(splash);
+    SplashWatch watch(splash);
+    waitSettled(completed(std::move(task)));
+    ASSERT_TRUE(rootView());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.hidden; }, 5000));
+    // No session cookie kept: the sign-in form, at once.
+    EXPECT_EQ(watch.faceWhenHidden, qm::SessionGate::Face::SignIn);
 }
 
 TEST_F(StartupTest, ARestartBuildsANewRootViewAndTheModulesPartsRunForEach)

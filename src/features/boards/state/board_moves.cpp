@@ -23,9 +23,14 @@ qsizetype indexIn(const QList<Card>& cards, const QString& cardId)
     return -1;
 }
 
-// The cards as the board shows them: by position, ties in the server's order.
-QList<Card> inShownOrder(QList<Card> cards)
+// The cards of `column` as the board shows them: by position, ties in the
+// server's order.
+QList<Card> inShownOrder(const BoardColumn& column)
 {
+    QList<Card> cards = column->cards;
+    // A column numbered in order is in that order already.
+    if (column.cardsNumberedInOrder())
+        return cards;
     const auto byPosition = [](const Card& a, const Card& b) { return a.position() < b.position(); };
     // A column is mostly in order already: one look at each card then.
     if (!std::is_sorted(cards.cbegin(), cards.cend(), byPosition))
@@ -37,18 +42,27 @@ QList<Card> inShownOrder(QList<Card> cards)
 // it is, so a column whose order did not change shares all its cards.
 QList<Card> renumbered(QList<Card> cards)
 {
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        if (cards.at(i).position() != i)
-            cards[i] = cards.at(i).withPosition(i);
+    qsizetype i = 0;
+    while (i < cards.size() && cards.at(i).position() == i)
+        ++i;
+    if (i == cards.size())
+        return cards;
+    Card* card = cards.data();
+    for (; i < cards.size(); ++i)
+        if (card[i].position() != i)
+            card[i] = std::move(card[i]).withPosition(i);
     return cards;
 }
 
-bool numberedInOrder(const QList<Card>& cards)
+// `shown` without the card at `skip` (none when -1) and with `insert` (when
+// given) at index `at` of the result, each card numbered by its index.
+QList<Card> laidOut(QList<Card> shown, qsizetype skip, const Card* insert, qsizetype at)
 {
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        if (cards.at(i).position() != i)
-            return false;
-    return true;
+    if (skip >= 0)
+        shown.remove(skip);
+    if (insert)
+        shown.insert(at, *insert);
+    return renumbered(std::move(shown));
 }
 
 } // namespace
@@ -73,29 +87,29 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
         return std::nullopt;
     // Positions count the cards in the order the board shows them, which is
     // not always the order the server listed them in.
-    QList<Card> sourceCards = inShownOrder(board->columns.at(source)->cards);
+    const QList<Card> sourceCards = inShownOrder(board->columns.at(source));
     const qsizetype from = indexIn(sourceCards, cardId);
     if (from < 0)
         return std::nullopt;
-    Card moving = sourceCards.takeAt(from);
-
-    QList<Card> targetCards = target == source ? sourceCards : inShownOrder(board->columns.at(target)->cards);
+    Card moving = sourceCards.at(from);
     const QString& targetId = board->columns.at(target)->id;
     if (moving->columnId != targetId)
         moving = moving.withColumnId(targetId);
-    const qint64 at = std::clamp<qint64>(position, 0, targetCards.size());
-    targetCards.insert(at, moving);
 
     QList<BoardColumn> columns = board->columns;
-    columns[source] = columns.at(source).withCards(renumbered(std::move(sourceCards)));
-    if (target != source)
-        columns[target] = columns.at(target).withCards(renumbered(std::move(targetCards)));
-    else
-        columns[source] = columns.at(source).withCards(renumbered(std::move(targetCards)));
+    if (target == source) {
+        const qint64 at = std::clamp<qint64>(position, 0, sourceCards.size() - 1);
+        columns[source] = columns.at(source).withCards(laidOut(sourceCards, from, &moving, at));
+    } else {
+        const QList<Card> targetCards = inShownOrder(board->columns.at(target));
+        const qint64 at = std::clamp<qint64>(position, 0, targetCards.size());
+        columns[source] = columns.at(source).withCards(laidOut(sourceCards, from, nullptr, 0));
+        columns[target] = columns.at(target).withCards(laidOut(targetCards, -1, &moving, at));
+    }
     // Every other column as well: each card's position is its index.
     for (qsizetype i = 0; i < columns.size(); ++i)
-        if (i != source && i != target && !numberedInOrder(columns.at(i)->cards))
-            columns[i] = columns.at(i).withCards(renumbered(inShownOrder(columns.at(i)->cards)));
+        if (i != source && i != target && !columns.at(i).cardsNumberedInOrder())
+            columns[i] = columns.at(i).withCards(renumbered(inShownOrder(columns.at(i))));
     return board.withColumns(std::move(columns));
 }
 
