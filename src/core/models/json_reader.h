@@ -85,13 +85,14 @@ std::optional<QDateTime> parseIsoDate(std::string_view text);
 // in any other zone are written as UTC.
 QString formatIsoDate(const QDateTime& dt);
 
-// Texts that repeat across the records of one answer (the ids and names of
-// users, labels and columns, fixed values such as a visibility) are converted
-// once and then shared: while a SharedTextScope is open on the thread, the
-// "shared" reading rules hand out one QString for equal texts. The outermost
-// scope holds the texts; nested scopes join it. Every list of records opens
-// one, so a whole answer shares its texts. The results equal those of the
-// plain rules; only the storage is shared.
+// The texts of one answer, read cheaply. While a SharedTextScope is open on
+// the thread, texts that repeat across records (the ids and names of users,
+// labels and columns, fixed values such as a visibility) are converted once:
+// the "shared" reading rules hand out one QString for equal texts. The other
+// short texts are kept in blocks shared by several texts rather than one
+// allocation each. The outermost scope holds both; nested scopes join it.
+// Every list of records opens one, so a whole answer shares its texts. The
+// results equal those of the plain rules; only the storage is shared.
 class SharedTextScope {
 public:
     SharedTextScope();
