@@ -116,6 +116,8 @@ private:
     // cards in view out again on the next turn of the event loop.
     void dropLayouts();
     qreal estimatedHeight();
+    // Puts a tile just built in its column's place of the keyboard order.
+    void takeFocusPlace(BoardCardTile* tile);
     void place();
     void arrange();
     CardTileInputs inputsFor(const Card& card) const;
