@@ -261,12 +261,13 @@ void paintKeptIcon(QPainter& p, ui::Icon icon, const QRectF& rect, const QColor&
 
 namespace {
 
-// A text shaped once, drawn in `font` at the left of `r` or in its middle.
+// A text shaped once, drawn in `font` at the left of `r` or in its middle
+// (a text drawn in the middle is shaped in its font before: its size is
+// that of the font it was shaped in).
 void drawShaped(QPainter& p, const QStaticText& text, const QFont& font, const QRectF& r, bool centred)
 {
     p.setFont(font);
-    const QSizeF size = text.size();
-    const qreal x = centred ? r.left() + (r.width() - size.width()) / 2 : r.left();
+    const qreal x = centred ? std::round(r.left() + (r.width() - text.size().width()) / 2) : r.left();
     p.drawStaticText(QPointF(x, r.top() + (r.height() - QFontMetricsF(font).height()) / 2), text);
 }
 
