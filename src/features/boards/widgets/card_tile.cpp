@@ -17,6 +17,7 @@
 #include <QPixmapCache>
 #include <QToolTip>
 
+#include <cstdio>
 #include <exception>
 
 namespace qm::boards {
@@ -231,14 +232,11 @@ void paintKeptIcon(QPainter& p, ui::Icon icon, const QRectF& rect, const QColor&
         fy = 0;
         whole.ry() += 1;
     }
-    const QString key = QStringLiteral("qm-tile-icon:%1:%2x%3:%4:%5:%6,%7")
-                            .arg(int(icon))
-                            .arg(rect.width())
-                            .arg(rect.height())
-                            .arg(color.rgba(), 0, 16)
-                            .arg(dpr)
-                            .arg(fx)
-                            .arg(fy);
+    // Made for every icon of every paint: written at once, not argument by argument.
+    char text[96];
+    std::snprintf(text, sizeof text, "qm-tile-icon:%d:%gx%g:%x:%g:%d,%d", int(icon), rect.width(), rect.height(),
+                  unsigned(color.rgba()), dpr, fx, fy);
+    const QString key = QString::fromLatin1(text);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QImage image(int(std::ceil(rect.width() * dpr)) + 2, int(std::ceil(rect.height() * dpr)) + 2,
