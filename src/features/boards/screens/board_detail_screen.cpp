@@ -554,9 +554,23 @@ int BoardDetailView::pageCount() const
     return int(shown_.size()) + (canEdit_ ? 1 : 0);
 }
 
+QSize BoardDetailView::stripViewportSize() const
+{
+    // While the strip waits for its first show its viewport keeps the size it
+    // was made with; the body it fills has its own already. The wide strip's
+    // scroll bar, when its columns are wider than the page, takes the bottom.
+    if (!strip_->testAttribute(Qt::WA_PendingResizeEvent))
+        return strip_->viewport()->size();
+    QSize size = body_->size();
+    const int rowWidth = int(shown_.size()) * kWideColumnWidth + (canEdit_ ? kWideAddSlotWidth : 0);
+    if (wide_ && rowWidth > size.width())
+        size.rheight() -= strip_->horizontalScrollBar()->sizeHint().height();
+    return size;
+}
+
 int BoardDetailView::pageStride() const
 {
-    return std::max(1, int(std::lround(strip_->viewport()->width() * kViewportFraction)));
+    return std::max(1, int(std::lround(stripViewportSize().width() * kViewportFraction)));
 }
 
 boards::BoardColumnActions BoardDetailView::columnActions()
@@ -702,8 +716,9 @@ void BoardDetailView::relayout()
     }
     strip_->show();
 
-    const int viewportWidth = std::max(1, strip_->viewport()->width());
-    const int height = std::max(200, strip_->viewport()->height());
+    const QSize viewport = stripViewportSize();
+    const int viewportWidth = std::max(1, viewport.width());
+    const int height = std::max(200, viewport.height());
     const int stride = pageStride();
     const int side = wide_ ? 0 : (viewportWidth - stride) / 2;
     currentPage_ = std::clamp(currentPage_, 0, std::max(0, pageCount() - 1));

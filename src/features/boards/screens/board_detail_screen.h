@@ -187,6 +187,8 @@ private:
     QList<Card> filterColumn(const BoardColumn& column) const;
     void readManagedIds();
     int pageStride() const;
+    // The strip's viewport as it shows (also before the strip's first show).
+    QSize stripViewportSize() const;
     void settlePage();
     // The narrow layout's click areas over the neighbours' visible edges.
     void placePageEdges();
