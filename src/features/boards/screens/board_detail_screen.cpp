@@ -903,6 +903,7 @@ void BoardDetailView::keyPressEvent(QKeyEvent* event)
 
 namespace {
 
+// What a user does to a window: the events that may reach a column.
 bool isInput(QEvent::Type type)
 {
     switch (type) {
@@ -914,7 +915,6 @@ bool isInput(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::DragEnter:
     case QEvent::ContextMenu:
-    case QEvent::FocusIn:
         return true;
     default:
         return false;
