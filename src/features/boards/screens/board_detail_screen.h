@@ -195,7 +195,8 @@ private:
     // Fills the columns still waiting (at once: a user's input or a caller
     // reaches them next).
     void fillWaitingColumns();
-    // What the shown column `index` is given, and its giving.
+    // The inputs of the shown column `index`, and their giving to its widget
+    // (a waiting one shows then).
     boards::BoardColumnInputs columnInputs(qsizetype index) const;
     void fillColumn(boards::BoardColumnWidget* widget, boards::BoardColumnInputs inputs);
     void waitForInput(bool waiting);
