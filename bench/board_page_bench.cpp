@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -153,11 +154,11 @@ private:
     int cards_;
 };
 
-// The routed board page of the board in `scope`, `width` wide, with its
-// first frames painted; none (and the benchmark skipped) when it does not
-// open.
-qm::BoardDetailView* openBoardPage(qm::state::ProviderScope& scope, int width, benchmark::State& state,
-                                   const QString& boardId = board2000()->id)
+// The routed board page of the board `boardId` in `scope`, `width` wide,
+// with its first frames painted; none (and the benchmark skipped) when it
+// does not open.
+qm::BoardDetailView* openBoardPage(qm::state::ProviderScope& scope, const QString& boardId, int width,
+                                   benchmark::State& state)
 {
     scope.resize(width, 800);
     auto* screen = new qm::BoardDetailScreen(boardId, std::nullopt, qm::BoardPageEnvironment{});
@@ -254,7 +255,7 @@ void BM_DropCardToRepaint(benchmark::State& state)
              qm::state::overrideWith(qm::boardDetailProvider(boardId),
                                      [] { return std::make_unique<ReadBoardNotifier>(); })});
         qm::state::ProviderScope scope(&container);
-        qm::BoardDetailView* view = openBoardPage(scope, int(state.range(0)), state);
+        qm::BoardDetailView* view = openBoardPage(scope, boardId, int(state.range(0)), state);
         if (!view)
             return;
         const QString columnA = board2000()->columns.at(1)->id;
@@ -308,7 +309,7 @@ void filterBoardOf(benchmark::State& state, int cards)
     qm::state::Container container({qm::state::overrideWith(
         qm::boardDetailProvider(boardId), [cards] { return std::make_unique<ReadBoardNotifier>(cards); })});
     qm::state::ProviderScope scope(&container);
-    qm::BoardDetailView* view = openBoardPage(scope, 1280, state);
+    qm::BoardDetailView* view = openBoardPage(scope, boardId, 1280, state);
     if (!view)
         return;
     qm::CardFilter filter;
@@ -362,9 +363,16 @@ void BM_FilterBoardToRepaint8000(benchmark::State& state)
 }
 BENCHMARK(BM_FilterBoardToRepaint8000)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The heap in use, in megabytes.
+double heapMegabytes()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
 // The resident memory of the program with the 8,000-card board open and
 // every column scrolled end to end, read alone for a true figure:
-// --benchmark_filter=BM_BoardPageMemory8000.
+// --benchmark_filter=BM_BoardPageMemory8000. "page_heap_MB" is what the
+// page itself holds then (the heap it added to the read board's).
 void BM_BoardPageMemory8000(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -373,7 +381,8 @@ void BM_BoardPageMemory8000(benchmark::State& state)
             qm::boardDetailProvider(boardId), [] { return std::make_unique<ReadBoardNotifier>(8000); })});
         qm::state::ProviderScope scope(&container);
         // The 8,000-card board alone: the other benchmarks' boards are not read.
-        qm::BoardDetailView* view = openBoardPage(scope, 1280, state, boardId);
+        const double heapBefore = heapMegabytes();
+        qm::BoardDetailView* view = openBoardPage(scope, boardId, 1280, state);
         if (!view)
             return;
         for (const qm::BoardColumn& column : view->shownColumns()) {
@@ -384,6 +393,7 @@ void BM_BoardPageMemory8000(benchmark::State& state)
             }
         }
         state.counters["resident_MB"] = residentMegabytes();
+        state.counters["page_heap_MB"] = heapMegabytes() - heapBefore;
         scope.setChild(nullptr);
         QCoreApplication::processEvents();
     }

@@ -778,15 +778,15 @@ TEST(BoardPageFilterButton, OfferedOnlyWhenASheetOpensIt)
 
 namespace {
 
-// A board of three columns of six cards, with titles that wrap, labels and
-// a due date, so that every tile has texts and icons to draw.
-Board paintedBoard()
+// A board of three columns (or `columns`) of six cards, with titles that
+// wrap, labels and a due date, so that every tile has texts and icons to draw.
+Board paintedBoard(int columns = 3)
 {
     BoardData data;
     data.id = QStringLiteral("b-fresh");
     data.name = QStringLiteral("Fresh");
     data.userRole = QStringLiteral("editor");
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < columns; ++c) {
         BoardColumnData column;
         column.id = QStringLiteral("c%1").arg(c);
         column.name = QStringLiteral("Etapa %1").arg(c);
@@ -869,4 +869,70 @@ TEST(BoardPageRepaint, AChangedPageLooksLikeAPageOpenedAfterTheChange)
     theme::setCurrentTheme(theme::appTheme());
     QApplication::setPalette(paletteBefore);
     qApp->setStyleSheet(sheetBefore);
+}
+
+// The columns out of view may take their cards after the first frame, but
+// every column has them before the page's first input is handled, and once
+// the first frame is painted; the tiles follow their column's controls in
+// the keyboard's order.
+TEST(BoardPageOpening, EveryColumnHasItsCardsBeforeTheFirstInputAndAfterTheFirstFrame)
+{
+    const Board board = paintedBoard(8);
+    const auto filled = [](const BoardDetailView& view) {
+        int n = 0;
+        for (auto* column : view.findChildren<boards::BoardColumnWidget*>())
+            n += column->isVisibleTo(&view) && column->inputs().cards.size() == 6 ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* input;
+        std::function<void(BoardDetailView&)> send;
+    };
+    const Case cases[] = {
+        {"a key", [](BoardDetailView& view) { QTest::keyClick(&view, Qt::Key_Right); }},
+        {"a wheel", [](BoardDetailView& view) {
+             QWidget* at = view.pager()->viewport();
+             QWheelEvent wheel(QPointF(50, 50), at->mapToGlobal(QPointF(50, 50)), {}, QPoint(-120, 0),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(at, &wheel);
+         }},
+        {"a click", [](BoardDetailView& view) { QTest::mouseClick(view.pager()->viewport(), Qt::LeftButton); }},
+        {"the first frame", [](BoardDetailView& view) {
+             view.grab();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        BoardDetailView view(board, std::nullopt, BoardPageEnvironment{});
+        view.resize(1100, 700);
+        view.show();
+        ASSERT_LT(filled(view), 8) << "the columns out of view wait for the first frame";
+        c.send(view);
+        EXPECT_EQ(filled(view), 8);
+    }
+
+    BoardDetailView view(board, std::nullopt, BoardPageEnvironment{});
+    view.resize(1100, 700);
+    view.show();
+    settledFrame(view);
+    for (const BoardColumn& column : view.shownColumns()) {
+        boards::CardListView* list = view.column(column->id)->list();
+        // The list, its column's own controls, then its tiles from the top.
+        QList<QWidget*> tiles;
+        for (int i = 0; i < list->count(); ++i)
+            if (QWidget* tile = list->tileAt(i))
+                tiles << tile;
+        ASSERT_FALSE(tiles.isEmpty()) << column->name.toStdString();
+        QWidget* w = view.column(column->id)->menuButton();
+        for (int i = 0; i < 200 && w != tiles.first(); ++i)
+            w = w->nextInFocusChain();
+        ASSERT_EQ(w, tiles.first()) << column->name.toStdString();
+        for (qsizetype i = 1; i < tiles.size(); ++i) {
+            QWidget* next = tiles[i - 1]->nextInFocusChain();
+            while (next != tiles[i] && tiles[i - 1]->isAncestorOf(next))
+                next = next->nextInFocusChain();
+            EXPECT_EQ(next, tiles[i]) << column->name.toStdString() << " tile " << i;
+        }
+    }
 }

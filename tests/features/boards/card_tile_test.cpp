@@ -16,6 +16,7 @@
 
 #include <boost/json.hpp>
 
+#include <QPainter>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -492,6 +493,30 @@ TEST(BoardCardTile, ACardOnHoldIsDimmedButItsTextsStillRead)
                 << role.toStdString() << (dark ? " dark" : " light");
         }
     }
+}
+
+// A tile's texts are shaped on its first paint and kept: that paint draws
+// what every later one draws, the texts in the middle of their chips and
+// avatars as well.
+TEST(BoardCardTile, TheFirstPaintDrawsWhatTheNextOnesDraw)
+{
+    const Card c = card(R"({"id":"1","title":"Renovación del contrato anual","estimation":4.5,
+        "labels":[{"id":"l1","name":"Urgente","color":"#e53935"},{"id":"l2","name":"Sedes","color":"#1e88e5"}],
+        "assigned_users":[{"id":"1","name":"Ana López","email":"ana@x.test"},{"id":"2","name":"Bo","email":"bo@x.test"},
+        {"id":"3","name":"Cy","email":"cy@x.test"},{"id":"4","name":"D","email":"d@x.test"}]})");
+    const CardTileLayout layout = layoutCardTile(inputsFor(c), 280, kNow);
+    ASSERT_NE(layout.find("label"), nullptr);
+    ASSERT_NE(layout.find("moreAssignees"), nullptr);
+    const auto paint = [&] {
+        QImage frame(280, int(layout.height), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::white);
+        QPainter p(&frame);
+        paintCardTile(p, layout, QRectF(0, 0, 280, layout.height), false, false);
+        p.end();
+        return frame;
+    };
+    const QImage first = paint();
+    EXPECT_TRUE(first == paint());
 }
 
 } // namespace

@@ -231,6 +231,7 @@ BoardDetailView::BoardDetailView(Board board, std::optional<QString> initialColu
 
 BoardDetailView::~BoardDetailView()
 {
+    waitForInput(false);
     autoScrollTimer_->stop();
 }
 
@@ -553,9 +554,23 @@ int BoardDetailView::pageCount() const
     return int(shown_.size()) + (canEdit_ ? 1 : 0);
 }
 
+QSize BoardDetailView::stripViewportSize() const
+{
+    // While the strip waits for its first show its viewport keeps the size it
+    // was made with; the body it fills has its own already. The wide strip's
+    // scroll bar, when its columns are wider than the page, takes the bottom.
+    if (!strip_->testAttribute(Qt::WA_PendingResizeEvent))
+        return strip_->viewport()->size();
+    QSize size = body_->size();
+    const int rowWidth = int(shown_.size()) * kWideColumnWidth + (canEdit_ ? kWideAddSlotWidth : 0);
+    if (wide_ && rowWidth > size.width())
+        size.rheight() -= strip_->horizontalScrollBar()->sizeHint().height();
+    return size;
+}
+
 int BoardDetailView::pageStride() const
 {
-    return std::max(1, int(std::lround(strip_->viewport()->width() * kViewportFraction)));
+    return std::max(1, int(std::lround(stripViewportSize().width() * kViewportFraction)));
 }
 
 boards::BoardColumnActions BoardDetailView::columnActions()
@@ -621,12 +636,18 @@ boards::BoardColumnWidget* BoardDetailView::columnWidget(const BoardColumn& colu
     });
     // The list would scroll itself with a Shift+wheel: the page sees it first.
     widget->list()->viewport()->installEventFilter(this);
+    // A column waiting to be filled keeps its place in the row while hidden.
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
     columns_[column->id] = widget;
     return widget;
 }
 
 boards::BoardColumnWidget* BoardDetailView::column(const QString& columnId) const
 {
+    if (waiting_.contains(columnId))
+        const_cast<BoardDetailView*>(this)->fillWaitingColumns();
     const auto it = columns_.find(columnId);
     return it == columns_.end() ? nullptr : it->second.data();
 }
@@ -668,6 +689,7 @@ void BoardDetailView::relayout()
         kept.insert(column->id);
     for (auto it = columns_.begin(); it != columns_.end();) {
         if (!kept.contains(it->first)) {
+            waiting_.remove(it->first);
             if (it->second)
                 it->second->deleteLater();
             it = columns_.erase(it);
@@ -694,14 +716,15 @@ void BoardDetailView::relayout()
     }
     strip_->show();
 
-    const int viewportWidth = std::max(1, strip_->viewport()->width());
-    const int height = std::max(200, strip_->viewport()->height());
+    const QSize viewport = stripViewportSize();
+    const int viewportWidth = std::max(1, viewport.width());
+    const int height = std::max(200, viewport.height());
     const int stride = pageStride();
     const int side = wide_ ? 0 : (viewportWidth - stride) / 2;
     currentPage_ = std::clamp(currentPage_, 0, std::max(0, pageCount() - 1));
     rowLayout_->addSpacing(side);
-    const boards::BoardColumnActions actions = columnActions();
-    const bool dark = theme::currentTheme().dark();
+    std::vector<std::pair<boards::BoardColumnWidget*, boards::BoardColumnInputs>> inputs;
+    inputs.reserve(size_t(shown_.size()));
     for (qsizetype i = 0; i < shown_.size(); ++i) {
         const BoardColumn& column = shown_.at(i);
         boards::BoardColumnWidget* w = columnWidget(column);
@@ -710,25 +733,7 @@ void BoardDetailView::relayout()
         rowLayout_->addSpacing(kPageMargin);
         rowLayout_->addWidget(w);
         rowLayout_->addSpacing(kPageMargin);
-        boards::BoardColumnInputs in;
-        in.boardId = boardId();
-        in.column = column;
-        in.cards = filtered(column);
-        in.columns = shown_;
-        in.canEdit = canEdit_;
-        in.projectsEnabled = board_->enableVexaProjects;
-        in.pageIndex = wide_ ? int(i) : currentPage_;
-        in.pageCount = pageCount();
-        in.isDragging = isDragging_;
-        in.isDark = dark;
-        in.board = boards::BoardDateContext{true, board_->boardToday, board_->enableSalesView};
-        // A column whose inputs are the same records as before is left as it is:
-        // a card move changes two columns, and only those are built again
-        // (the others only take the new list of columns, unpainted).
-        if (!sameColumnInputs(w->inputs(), in))
-            w->setInputs(std::move(in), actions);
-        else if (!sameRecords(w->inputs().columns, in.columns))
-            w->setColumnChoices(in.columns);
+        inputs.emplace_back(w, columnInputs(i));
     }
     if (canEdit_) {
         if (!addSlot_) {
@@ -779,6 +784,88 @@ void BoardDetailView::relayout()
         placePager(std::min(currentPage_, lastWhole) * kWideColumnWidth);
     }
     placePageEdges();
+
+    // The columns take their cards; before the first frame only those in view
+    // (or partly in view) do, the others wait hidden for the next turn.
+    const int scroll = strip_->horizontalScrollBar()->value();
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        auto& [w, in] = inputs[i];
+        const QString id = in.column->id;
+        const int left = side + int(i) * columnStride;
+        const bool inView = left < scroll + viewportWidth && left + columnStride > scroll;
+        if (!firstFramePainted_ && !inView && (waiting_.contains(id) || w->inputs().boardId.isEmpty())) {
+            waiting_.insert(id);
+            w->hide();
+            continue;
+        }
+        fillColumn(w, std::move(in));
+    }
+    waitForInput(!waiting_.isEmpty());
+}
+
+boards::BoardColumnInputs BoardDetailView::columnInputs(qsizetype index) const
+{
+    const BoardColumn& column = shown_.at(index);
+    boards::BoardColumnInputs in;
+    in.boardId = boardId();
+    in.column = column;
+    in.cards = filtered(column);
+    in.columns = shown_;
+    in.canEdit = canEdit_;
+    in.projectsEnabled = board_->enableVexaProjects;
+    in.pageIndex = wide_ ? int(index) : currentPage_;
+    in.pageCount = pageCount();
+    in.isDragging = isDragging_;
+    in.isDark = theme::currentTheme().dark();
+    in.board = boards::BoardDateContext{true, board_->boardToday, board_->enableSalesView};
+    return in;
+}
+
+void BoardDetailView::fillColumn(boards::BoardColumnWidget* w, boards::BoardColumnInputs in)
+{
+    if (waiting_.remove(in.column->id))
+        w->show();
+    // A column whose inputs are the same records as before is left as it is:
+    // a card move changes two columns, and only those are built again
+    // (the others only take the new list of columns, unpainted).
+    if (!sameColumnInputs(w->inputs(), in))
+        w->setInputs(std::move(in), columnActions());
+    else if (!sameRecords(w->inputs().columns, in.columns))
+        w->setColumnChoices(in.columns);
+}
+
+void BoardDetailView::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    firstFramePainted_ = true;
+    if (waiting_.isEmpty() || std::exchange(fillPosted_, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] { fillWaitingColumns(); }, Qt::QueuedConnection);
+}
+
+void BoardDetailView::fillWaitingColumns()
+{
+    fillPosted_ = false;
+    firstFramePainted_ = true;
+    // Only the waiting columns take their cards: the row and the pager stay
+    // where they are (the user may be scrolling them).
+    for (qsizetype i = 0; i < shown_.size() && !waiting_.isEmpty(); ++i)
+        if (waiting_.contains(shown_.at(i)->id))
+            fillColumn(columnWidget(shown_.at(i)), columnInputs(i));
+    waiting_.clear();
+    waitForInput(false);
+}
+
+void BoardDetailView::waitForInput(bool waiting)
+{
+    // While columns wait, every input meant for the page fills them first.
+    if (waiting == watchingInput_)
+        return;
+    watchingInput_ = waiting;
+    if (waiting)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 void BoardDetailView::resizeEvent(QResizeEvent* event)
@@ -814,8 +901,33 @@ void BoardDetailView::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+namespace {
+
+// What a user does to a window: the events that may reach a column.
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::DragEnter:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool BoardDetailView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watchingInput_ && isInput(event->type()) && watched->isWidgetType()
+        && window() == static_cast<QWidget*>(watched)->window())
+        fillWaitingColumns();
     if (event->type() == QEvent::Wheel && pageByWheel(static_cast<QWheelEvent*>(event)))
         return true;
     // The bars above the columns came or went (the filter bar, the archived

@@ -14,6 +14,7 @@
 #include "framework/state/consumer_widget.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -85,7 +86,9 @@ private:
 };
 
 // The board once it has loaded. It keeps its page, drag and scroll state
-// across every new board and filter it is given.
+// across every new board and filter it is given. Its first frame holds the
+// cards of the columns in view only: the others take theirs on the next turn
+// of the event loop, or at once when an input reaches the window first.
 class BoardDetailView : public QWidget {
     Q_OBJECT
 public:
@@ -115,7 +118,8 @@ public:
     QString filterCountText() const;
     QWidget* emptyState() const { return empty_; }
     QWidget* addColumnButton() const;
-    // The column widget of a shown column.
+    // The column widget of a shown column (with its cards, also when it was
+    // still waiting to be filled after the first frame).
     boards::BoardColumnWidget* column(const QString& columnId) const;
     QTimer* autoScrollTimer() const { return autoScrollTimer_; }
     // Shown while a card is dragged.
@@ -161,6 +165,9 @@ protected:
     // The columns and their tiles paint with the look they were built in:
     // when the app turns light or dark they are built again.
     void changeEvent(QEvent* event) override;
+    // The first frame is painted: the columns out of view are filled on the
+    // next turn of the event loop.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildChrome();
@@ -180,9 +187,19 @@ private:
     QList<Card> filterColumn(const BoardColumn& column) const;
     void readManagedIds();
     int pageStride() const;
+    // The strip's viewport as it shows (also before the strip's first show).
+    QSize stripViewportSize() const;
     void settlePage();
     // The narrow layout's click areas over the neighbours' visible edges.
     void placePageEdges();
+    // Fills the columns still waiting (at once: a user's input or a caller
+    // reaches them next).
+    void fillWaitingColumns();
+    // The inputs of the shown column `index`, and their giving to its widget
+    // (a waiting one shows then).
+    boards::BoardColumnInputs columnInputs(qsizetype index) const;
+    void fillColumn(boards::BoardColumnWidget* widget, boards::BoardColumnInputs inputs);
+    void waitForInput(bool waiting);
     QString boardId() const { return board_->id; }
     QStringList sortedColumnIds() const;
 
@@ -207,6 +224,13 @@ private:
     std::optional<QPoint> dragPointer_;
     bool pageScrollLocked_ = false;
     bool laidOut_ = false;
+    // Until the first frame is painted, the columns out of view keep their
+    // place hidden and empty (their cards are neither laid out nor built);
+    // the ids of those waiting.
+    bool firstFramePainted_ = false;
+    QSet<QString> waiting_;
+    bool fillPosted_ = false;
+    bool watchingInput_ = false;
     bool restylePending_ = false;
     bool placingPager_ = false;
     // The narrow pager turns a page per notch of a sideways wheel (or of the

@@ -71,6 +71,37 @@ protected:
     }
 };
 
+// The column's rounded box, in an opaque colour: the straight parts as
+// plain rectangles (a large antialiased shape is slow to fill), the four
+// rounded corners as small pieces of their own.
+void fillRoundedBox(QPainter& p, const QRect& box, int radius, const QColor& color)
+{
+    const int r = std::min({radius, box.width() / 2, box.height() / 2});
+    const int x = box.x(), y = box.y(), w = box.width(), h = box.height();
+    p.fillRect(QRect(x + r, y, w - 2 * r, h), color);
+    p.fillRect(QRect(x, y + r, r, h - 2 * r), color);
+    p.fillRect(QRect(x + w - r, y + r, r, h - 2 * r), color);
+    const qreal left = x, top = y, right = x + w, bottom = y + h, d = 2 * r;
+    QPainterPath corners;
+    corners.moveTo(left, top + r);
+    corners.arcTo(QRectF(left, top, d, d), 180, -90);
+    corners.lineTo(left + r, top + r);
+    corners.closeSubpath();
+    corners.moveTo(right - r, top);
+    corners.arcTo(QRectF(right - d, top, d, d), 90, -90);
+    corners.lineTo(right - r, top + r);
+    corners.closeSubpath();
+    corners.moveTo(right, bottom - r);
+    corners.arcTo(QRectF(right - d, bottom - d, d, d), 0, -90);
+    corners.lineTo(right - r, bottom - r);
+    corners.closeSubpath();
+    corners.moveTo(left + r, bottom);
+    corners.arcTo(QRectF(left, bottom - d, d, d), 270, -90);
+    corners.lineTo(left + r, bottom - r);
+    corners.closeSubpath();
+    p.fillPath(corners, color);
+}
+
 } // namespace
 
 // ---- rules ----
@@ -532,9 +563,7 @@ void BoardColumnWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(background());
-    p.drawRoundedRect(box, 12, 12);
+    fillRoundedBox(p, rect().adjusted(1, 1, -1, -1), 12, background());
     if (inputs_.isDragging && hovering_) {
         const QColor blue(0x21, 0x96, 0xF3);
         p.setPen(QPen(withAlpha(blue, 0.25), 6));

@@ -156,7 +156,9 @@ void CardListView::setFooter(QWidget* footer)
 
 bool CardListView::canLayOut() const
 {
-    return width_ > 0;
+    // A hidden list (the page before its first show, a column still being
+    // sized) shapes nothing: its size is not yet the one it shows at.
+    return width_ > 0 && isVisible();
 }
 
 void CardListView::measure()
@@ -291,6 +293,13 @@ int CardListView::contentHeight() const
 
 void CardListView::arrange()
 {
+    if (!canLayOut()) {
+        // Laid out when shown (showEvent).
+        if (footer_)
+            footer_->setGeometry(0, cardsBottom_ + trailingGap - verticalScrollBar()->value(), std::max(0, width_),
+                                 footer_->sizeHint().height());
+        return;
+    }
     measureNearView();
     const int scroll = verticalScrollBar()->value();
     const int view = viewport()->height();
@@ -321,13 +330,21 @@ void CardListView::arrange()
         it = active_.erase(it);
     }
 
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-        const int i = it.value();
+    // In the cards' order, so that new tiles take their places in the
+    // keyboard's order top to bottom.
+    std::vector<int> inView;
+    inView.reserve(size_t(wanted.size()));
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        inView.push_back(it.value());
+    std::sort(inView.begin(), inView.end());
+    for (const int i : inView) {
         Entry& e = cards_[size_t(i)];
+        const QString& id = e.card->id;
         if (!e.layout)
             measureEntry(e);
-        BoardCardTile* tile = active_.value(it.key());
+        BoardCardTile* tile = active_.value(id);
         const bool fresh = !tile;
+        bool built = false;
         if (fresh) {
             if (!spare_.empty()) {
                 tile = spare_.back();
@@ -335,17 +352,20 @@ void CardListView::arrange()
             } else {
                 tile = new BoardCardTile(viewport());
                 tile->installEventFilter(this);
+                built = true;
             }
-            active_.insert(it.key(), tile);
+            active_.insert(id, tile);
         }
         if (fresh || tile->property("qm_stale").toBool() || !tile->card().sharesDataWith(e.card)
             || &tile->tileLayout() != e.layout.get()) {
             tile->setProperty("qm_stale", false);
             tile->setInputs(inputsFor(e.card), actions_, e.layout);
         }
+        if (built)
+            takeFocusPlace(tile);
         tile->setGeometry(0, tops_[size_t(i)] - scroll, width_, int(e.height));
         // The dragged card's tile stays built (it may play) but is not drawn.
-        tile->setVisible(!(hidden_ && *hidden_ == it.key()));
+        tile->setVisible(!(hidden_ && *hidden_ == id));
     }
     // Layouts of cards far from the view are let go (their heights stay).
     const int keepFrom = scroll - 2 * view, keepTo = scroll + 3 * view;
@@ -360,6 +380,29 @@ void CardListView::arrange()
     }
     if (footer_)
         footer_->setGeometry(0, cardsBottom_ + trailingGap - scroll, width_, footer_->sizeHint().height());
+}
+
+void CardListView::takeFocusPlace(BoardCardTile* tile)
+{
+    // A widget made joins the end of the window's keyboard order; a tile is
+    // built when its card first comes into view, maybe long after the
+    // columns right of it. It goes after the last control of its column
+    // (its own controls, then the tiles before it), its controls after it.
+    QWidget* column = parentWidget() ? parentWidget() : this;
+    QWidget* after = nullptr;
+    for (QWidget* w = nextInFocusChain(); w != tile && w != this && column->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            after = w;
+    if (!after)
+        return;
+    QWidget::setTabOrder(after, tile);
+    QWidget* previous = tile;
+    for (QWidget* child : tile->findChildren<QWidget*>()) {
+        if (child->focusPolicy() == Qt::NoFocus)
+            continue;
+        QWidget::setTabOrder(previous, child);
+        previous = child;
+    }
 }
 
 BoardCardTile* CardListView::tileFor(const QString& cardId) const

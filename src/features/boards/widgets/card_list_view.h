@@ -3,7 +3,7 @@
 // A column's card list that builds tile widgets only for the cards in view
 // and hands tiles that scroll out to the cards that scroll in. A card is laid
 // out (its texts shaped) without a widget, once per width and only when it
-// comes into view; the layout is kept while the card stays near the view and
+// comes into view of the shown list; the layout is kept while the card stays near the view and
 // handed to its tile, and dropped when the card's record, the width, the
 // font or the theme changes. Until a card is laid out its height counts as
 // the mean of the heights measured so far, and the first card in view keeps
@@ -116,6 +116,8 @@ private:
     // cards in view out again on the next turn of the event loop.
     void dropLayouts();
     qreal estimatedHeight();
+    // Puts a tile just built in its column's place of the keyboard order.
+    void takeFocusPlace(BoardCardTile* tile);
     void place();
     void arrange();
     CardTileInputs inputsFor(const Card& card) const;

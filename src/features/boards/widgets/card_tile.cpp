@@ -17,6 +17,7 @@
 #include <QPixmapCache>
 #include <QToolTip>
 
+#include <cstdio>
 #include <exception>
 
 namespace qm::boards {
@@ -231,14 +232,11 @@ void paintKeptIcon(QPainter& p, ui::Icon icon, const QRectF& rect, const QColor&
         fy = 0;
         whole.ry() += 1;
     }
-    const QString key = QStringLiteral("qm-tile-icon:%1:%2x%3:%4:%5:%6,%7")
-                            .arg(int(icon))
-                            .arg(rect.width())
-                            .arg(rect.height())
-                            .arg(color.rgba(), 0, 16)
-                            .arg(dpr)
-                            .arg(fx)
-                            .arg(fy);
+    // Made for every icon of every paint: written at once, not argument by argument.
+    char text[96];
+    std::snprintf(text, sizeof text, "qm-tile-icon:%d:%gx%g:%x:%g:%d,%d", int(icon), rect.width(), rect.height(),
+                  unsigned(color.rgba()), dpr, fx, fy);
+    const QString key = QString::fromLatin1(text);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QImage image(int(std::ceil(rect.width() * dpr)) + 2, int(std::ceil(rect.height() * dpr)) + 2,
@@ -261,12 +259,69 @@ void paintKeptIcon(QPainter& p, ui::Icon icon, const QRectF& rect, const QColor&
 
 namespace {
 
-// A text shaped once, drawn in `font` at the left of `r` or in its middle.
+// The rounded box of a tile (its fill, and its border of `pen`) as a small
+// picture of the same box, kept: its corners are drawn as they are, its
+// edges stretched and its inside filled. A large antialiased shape is slow
+// to fill and stroke, and every tile in view has one on every paint. False
+// when the painter is not at whole device pixels (the shape is then drawn).
+bool paintKeptFrame(QPainter& p, const QRectF& frame, qreal radius, const QColor& fill, const QPen& pen)
+{
+    const QTransform world = p.worldTransform();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QRect box = frame.toRect();
+    if (world.type() > QTransform::TxTranslate || dpr != 1.0 || QRectF(box) != frame
+        || world.dx() != std::floor(world.dx()) || world.dy() != std::floor(world.dy()))
+        return false;
+    // Corners of the radius and the pen's reach, and one pixel of edge between them.
+    const int corner = int(std::ceil(radius + pen.widthF()));
+    const int side = 2 * corner + 1;
+    if (box.width() < side || box.height() < side)
+        return false;
+    char text[96];
+    std::snprintf(text, sizeof text, "qm-tile-frame:%g:%x:%x:%g", radius, unsigned(fill.rgba()),
+                  unsigned(pen.color().rgba()), pen.widthF());
+    const QString key = QString::fromLatin1(text);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, side, side).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        ip.fillPath(shape, fill);
+        ip.setPen(pen);
+        ip.setBrush(Qt::NoBrush);
+        ip.drawPath(shape);
+        ip.end();
+        picture = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, picture);
+    }
+    const int x = box.x(), y = box.y(), w = box.width(), h = box.height(), c = corner;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Corners.
+    p.drawPixmap(x, y, picture, 0, 0, c, c);
+    p.drawPixmap(x + w - c, y, picture, c + 1, 0, c, c);
+    p.drawPixmap(x, y + h - c, picture, 0, c + 1, c, c);
+    p.drawPixmap(x + w - c, y + h - c, picture, c + 1, c + 1, c, c);
+    // Edges, from the picture's middle row and column.
+    p.drawPixmap(QRect(x + c, y, w - 2 * c, c), picture, QRect(c, 0, 1, c));
+    p.drawPixmap(QRect(x + c, y + h - c, w - 2 * c, c), picture, QRect(c, c + 1, 1, c));
+    p.drawPixmap(QRect(x, y + c, c, h - 2 * c), picture, QRect(0, c, c, 1));
+    p.drawPixmap(QRect(x + w - c, y + c, c, h - 2 * c), picture, QRect(c + 1, c, c, 1));
+    p.restore();
+    p.fillRect(QRect(x + c, y + c, w - 2 * c, h - 2 * c), fill);
+    return true;
+}
+
+// A text shaped once, drawn in `font` at the left of `r` or in its middle
+// (a text drawn in the middle is shaped in its font before: its size is
+// that of the font it was shaped in).
 void drawShaped(QPainter& p, const QStaticText& text, const QFont& font, const QRectF& r, bool centred)
 {
     p.setFont(font);
-    const QSizeF size = text.size();
-    const qreal x = centred ? r.left() + (r.width() - size.width()) / 2 : r.left();
+    const qreal x = centred ? std::round(r.left() + (r.width() - text.size().width()) / 2) : r.left();
     p.drawStaticText(QPointF(x, r.top() + (r.height() - QFontMetricsF(font).height()) / 2), text);
 }
 
@@ -296,22 +351,28 @@ void paintCardTile(QPainter& p, const CardTileLayout& layout, const QRectF& fram
         return theme::readableOn(theme::composited(withAlpha(color, color.alphaF() * kHoldOpacity), background),
                                  background, theme::textContrast + 0.2);
     };
-    const QRectF box = frame.adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, tile_metrics::radius, tile_metrics::radius);
-    p.fillPath(shape, fill);
-    if (layout.onHold) {
-        p.save();
-        p.setClipPath(shape);
+    const QPen border(focused ? theme::currentTheme().colors.primary : tileBorder(dark), focused ? 1.5 : 1);
+    // A tile on hold (its stripe) and the focused one (its wider border) are
+    // drawn as shapes.
+    if (layout.onHold || focused || fill.alpha() != 255
+        || !paintKeptFrame(p, frame, tile_metrics::radius, fill, border)) {
+        const QRectF box = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(box, tile_metrics::radius, tile_metrics::radius);
+        p.fillPath(shape, fill);
+        if (layout.onHold) {
+            p.save();
+            p.setClipPath(shape);
+            p.setOpacity(partOpacity);
+            p.fillRect(QRectF(box.left(), box.top(), 3, box.height()), QColor::fromRgb(theme::named::amber));
+            p.restore();
+        }
         p.setOpacity(partOpacity);
-        p.fillRect(QRectF(box.left(), box.top(), 3, box.height()), QColor::fromRgb(theme::named::amber));
-        p.restore();
+        p.setPen(border);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+        p.setOpacity(1.0);
     }
-    p.setOpacity(partOpacity);
-    p.setPen(QPen(focused ? theme::currentTheme().colors.primary : tileBorder(dark), focused ? 1.5 : 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
-    p.setOpacity(1.0);
     const QPointF o = frame.topLeft();
     // Fills and icons dimmed, texts opaque in their readable ink.
     auto fillPart = [&](const QColor& color) {

@@ -438,14 +438,19 @@ CardTileLayout layoutCardTile(const CardTileInputs& in, qreal width, const QDate
     }
 
     out.height = std::ceil(b.y - tm::rowGap + tm::padding);
-    // The texts not shaped while measuring are shaped on their first paint.
+    // The texts not shaped while measuring are shaped on their first paint,
+    // in the font they are drawn in; those drawn in the middle of their box
+    // (chips, avatars, counters) are shaped now, as their width places them.
     out.shaped.resize(size_t(out.items.size()));
     out.shapedLeads.reserve(size_t(out.items.size()));
     for (qsizetype i = 0; i < out.items.size(); ++i) {
         const TileItem& item = out.items[i];
         const bool lead = item.kind == Kind::text && item.boldPrefix > 0;
+        const bool centred = item.kind == Kind::chip || item.kind == Kind::avatar || item.kind == Kind::counter;
         QStaticText& shaped = out.shaped[size_t(i)];
-        if (shaped.text().isEmpty())
+        if (shaped.text().isEmpty() && centred)
+            shaped = shapedText(item.text, item.font);
+        else if (shaped.text().isEmpty())
             shaped = plainStaticText(lead ? item.text.mid(item.boldPrefix) : item.text);
         out.shapedLeads.push_back(lead ? plainStaticText(item.text.left(item.boldPrefix)) : QStaticText());
     }

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <cmath>
 
@@ -187,11 +188,8 @@ std::optional<QString> audioUrlFromHtml(const std::optional<QString>& html)
     // the pattern (from tag to tag, a column reads every card's description).
     if (!html)
         return std::nullopt;
-    const QStringView text(*html);
-    bool audio = false;
-    for (qsizetype at = text.indexOf(u'<'); at >= 0 && !audio; at = text.indexOf(u'<', at + 1))
-        audio = text.mid(at, 6).compare(QLatin1String("<audio"), Qt::CaseInsensitive) == 0;
-    if (!audio)
+    static const QStringMatcher audioTag(QStringLiteral("<audio"), Qt::CaseInsensitive);
+    if (audioTag.indexIn(*html) < 0)
         return std::nullopt;
     static const QRegularExpression pattern(QStringLiteral("<audio[^>]*\\bsrc\\s*=\\s*['\"]([^'\"]+)['\"]"),
                                             QRegularExpression::CaseInsensitiveOption);
