@@ -84,7 +84,8 @@ inline const std::string& answer2000()
     return bytes;
 }
 
-// Parse plus reading into records: the goal is at most 3× the raw parse.
+// Parse plus reading into records, read beside the raw parse of the same bytes
+// (the goal: at most 1.5× it).
 inline void BM_ParseAndReadBoard(benchmark::State& state)
 {
     const std::string& bytes = answer2000();
