@@ -8,26 +8,9 @@ namespace qm {
 
 // ---------------------------------------------------------------- BoardColumn
 
-namespace {
-
-bool numberedInOrder(const QList<Card>& cards)
-{
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        if (cards.at(i).position() != i)
-            return false;
-    return true;
-}
-
-} // namespace
-
 BoardColumn::BoardColumn() : d_(detail::emptyShared<BoardColumnData>()) {}
 
 BoardColumn::BoardColumn(BoardColumnData data) : BoardColumn(std::make_shared<const BoardColumnData>(std::move(data))) {}
-
-BoardColumn::BoardColumn(std::shared_ptr<const BoardColumnData> d)
-    : d_(std::move(d)), cardsNumbered_(numberedInOrder(d_->cards))
-{
-}
 
 BoardColumn BoardColumn::fromJson(const boost::json::object& map)
 {
@@ -52,14 +35,14 @@ boost::json::object BoardColumn::toJson() const
     return {{"name", jsonText(d_->name)}, {"closure", d_->closure}, {"background_color", jsonText(d_->backgroundColor)}};
 }
 
-BoardColumn BoardColumn::withCards(QList<Card> cards) const
+BoardColumn BoardColumn::withCards(CardList cards) const
 {
     return BoardColumn(detail::changedCopy(*d_, [&](BoardColumnData& c) { c.cards = std::move(cards); }));
 }
 
 BoardColumn BoardColumn::withPosition(qint64 position) const
 {
-    return BoardColumn(detail::changedCopy(*d_, [&](BoardColumnData& c) { c.position = position; }), cardsNumbered_);
+    return BoardColumn(detail::changedCopy(*d_, [&](BoardColumnData& c) { c.position = position; }));
 }
 
 bool BoardColumn::isOutcome() const

@@ -5,13 +5,15 @@
 // Board and BoardColumn are cheap handles on shared, immutable data, like
 // Card: copying one copies a pointer, fields are read through `->`, and the
 // `with...` methods return a copy with one field replaced, sharing everything
-// else. A column holds its cards in an implicitly shared QList of card
-// handles, so moving one card between two columns copies the two columns'
-// lists of handles and the board's list of column handles, and nothing else:
-// the other columns' card lists stay shared with the previous board.
+// else. A column holds its cards in a CardList of shared chunks, so moving
+// one card between two columns rebuilds a chunk of each of the two lists,
+// their indexes of chunks and the board's list of column handles, and
+// nothing else: the other chunks and columns stay shared with the previous
+// board.
 
 #include "core/models/board_records.h"
 #include "core/models/card.h"
+#include "core/models/card_list.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,7 +33,7 @@ struct BoardColumnData {
     qint64 position = 0;                   // place of the column on the board
     bool closure = false;                  // a closing column (cards that reach it are done)
     std::optional<QString> backgroundColor = {};  // "#RRGGBB"; blank as none, kept untrimmed
-    QList<Card> cards = {};                     // in the server's order
+    CardList cards = {};                        // in the server's order
     std::optional<QString> requiredPropertyKey = {};
     std::optional<MoveRequirement> requirement = {};  // none when "requirement" is not a map
     bool captureSaleData = false;
@@ -50,24 +52,19 @@ public:
     const BoardColumnData* operator->() const { return d_.get(); }
     const BoardColumnData& data() const { return *d_; }
 
-    BoardColumn withCards(QList<Card> cards) const;
+    BoardColumn withCards(CardList cards) const;
     BoardColumn withPosition(qint64 position) const;
 
     // A closing column, or one that requires a (non-empty) card property.
     bool isOutcome() const;
     bool sharesDataWith(const BoardColumn& other) const { return d_ == other.d_; }
     // Whether the cards' positions are 0, 1, 2 … in the order of the list
-    // (known from when the column was made, without a look at the cards).
-    bool cardsNumberedInOrder() const { return cardsNumbered_; }
+    // (known from how the list was made, without a look at the cards).
+    bool cardsNumberedInOrder() const { return d_->cards.numberedInOrder(); }
 
 private:
-    explicit BoardColumn(std::shared_ptr<const BoardColumnData> d);
-    BoardColumn(std::shared_ptr<const BoardColumnData> d, bool cardsNumbered)
-        : d_(std::move(d)), cardsNumbered_(cardsNumbered)
-    {
-    }
+    explicit BoardColumn(std::shared_ptr<const BoardColumnData> d) : d_(std::move(d)) {}
     std::shared_ptr<const BoardColumnData> d_;
-    bool cardsNumbered_ = true;
 };
 
 struct BoardData {

@@ -137,7 +137,7 @@ TEST(Board, MovingACardCopiesOnlyTheTwoColumnsCardLists)
         SCOPED_TRACE(c);
         const bool changed = c == 2 || c == 7;
         EXPECT_EQ(after->columns[c].sharesDataWith(before->columns[c]), !changed);
-        EXPECT_EQ(after->columns[c]->cards.constData() == before->columns[c]->cards.constData(), !changed);
+        EXPECT_EQ(after->columns[c]->cards.sharesDataWith(before->columns[c]->cards), !changed);
     }
     // the cards that did not move are the same handles, not copies
     EXPECT_TRUE(after->columns[2]->cards[5].sharesDataWith(before->columns[2]->cards[6]));

@@ -15,54 +15,32 @@ qsizetype columnIndex(const Board& board, const QString& columnId)
     return -1;
 }
 
-qsizetype indexIn(const QList<Card>& cards, const QString& cardId)
-{
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        if (cards[i]->id == cardId)
-            return i;
-    return -1;
-}
-
 // The cards of `column` as the board shows them: by position, ties in the
 // server's order.
-QList<Card> inShownOrder(const BoardColumn& column)
+CardList inShownOrder(const BoardColumn& column)
 {
-    QList<Card> cards = column->cards;
     // A column numbered in order is in that order already.
     if (column.cardsNumberedInOrder())
-        return cards;
+        return column->cards;
+    QList<Card> cards = column->cards.toList();
     const auto byPosition = [](const Card& a, const Card& b) { return a.position() < b.position(); };
     // A column is mostly in order already: one look at each card then.
     if (!std::is_sorted(cards.cbegin(), cards.cend(), byPosition))
         std::stable_sort(cards.begin(), cards.end(), byPosition);
-    return cards;
-}
-
-// Gives every card its index as position; a card already there is kept as
-// it is, so a column whose order did not change shares all its cards.
-QList<Card> renumbered(QList<Card> cards)
-{
-    qsizetype i = 0;
-    while (i < cards.size() && cards.at(i).position() == i)
-        ++i;
-    if (i == cards.size())
-        return cards;
-    Card* card = cards.data();
-    for (; i < cards.size(); ++i)
-        if (card[i].position() != i)
-            card[i] = std::move(card[i]).withPosition(i);
-    return cards;
+    return CardList(std::move(cards));
 }
 
 // `shown` without the card at `skip` (none when -1) and with `insert` (when
-// given) at index `at` of the result, each card numbered by its index.
-QList<Card> laidOut(QList<Card> shown, qsizetype skip, const Card* insert, qsizetype at)
+// given) at index `at` of the result, each card numbered by its index. Only
+// the chunks holding those places are rebuilt; the renumbering shares every
+// card record.
+CardList laidOut(CardList shown, qsizetype skip, const Card* insert, qsizetype at)
 {
     if (skip >= 0)
-        shown.remove(skip);
+        shown.removeAt(skip);
     if (insert)
         shown.insert(at, *insert);
-    return renumbered(std::move(shown));
+    return std::move(shown).renumbered();
 }
 
 } // namespace
@@ -72,7 +50,7 @@ std::optional<qsizetype> cardIndex(const Board& board, const QString& columnId, 
     const qsizetype column = columnIndex(board, columnId);
     if (column < 0)
         return std::nullopt;
-    const qsizetype at = indexIn(board->columns.at(column)->cards, cardId);
+    const qsizetype at = board->columns.at(column)->cards.indexOf(cardId);
     return at < 0 ? std::nullopt : std::optional<qsizetype>(at);
 }
 
@@ -87,8 +65,8 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
         return std::nullopt;
     // Positions count the cards in the order the board shows them, which is
     // not always the order the server listed them in.
-    const QList<Card> sourceCards = inShownOrder(board->columns.at(source));
-    const qsizetype from = indexIn(sourceCards, cardId);
+    const CardList sourceCards = inShownOrder(board->columns.at(source));
+    const qsizetype from = sourceCards.indexOf(cardId);
     if (from < 0)
         return std::nullopt;
     Card moving = sourceCards.at(from);
@@ -101,7 +79,7 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
         const qint64 at = std::clamp<qint64>(position, 0, sourceCards.size() - 1);
         columns[source] = columns.at(source).withCards(laidOut(sourceCards, from, &moving, at));
     } else {
-        const QList<Card> targetCards = inShownOrder(board->columns.at(target));
+        const CardList targetCards = inShownOrder(board->columns.at(target));
         const qint64 at = std::clamp<qint64>(position, 0, targetCards.size());
         columns[source] = columns.at(source).withCards(laidOut(sourceCards, from, nullptr, 0));
         columns[target] = columns.at(target).withCards(laidOut(targetCards, -1, &moving, at));
@@ -109,7 +87,7 @@ std::optional<Board> withCardMoved(const Board& board, const QString& sourceColu
     // Every other column as well: each card's position is its index.
     for (qsizetype i = 0; i < columns.size(); ++i)
         if (i != source && i != target && !columns.at(i).cardsNumberedInOrder())
-            columns[i] = columns.at(i).withCards(renumbered(inShownOrder(columns.at(i))));
+            columns[i] = columns.at(i).withCards(inShownOrder(columns.at(i)).renumbered());
     return board.withColumns(std::move(columns));
 }
 
@@ -137,11 +115,12 @@ std::optional<Board> withHoldToggled(const Board& board, const QString& columnId
     const qsizetype column = columnIndex(board, columnId);
     if (column < 0)
         return std::nullopt;
-    QList<Card> cards = board->columns.at(column)->cards;
-    const qsizetype at = indexIn(cards, cardId);
+    CardList cards = board->columns.at(column)->cards;
+    const qsizetype at = cards.indexOf(cardId);
     if (at < 0)
         return std::nullopt;
-    cards[at] = cards.at(at).withIsOnHold(!cards.at(at)->isOnHold);
+    const Card card = cards.at(at);
+    cards.replace(at, card.withIsOnHold(!card->isOnHold));
     return board.withColumn(column, board->columns.at(column).withCards(std::move(cards)));
 }
 
