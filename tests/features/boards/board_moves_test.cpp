@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
+#include <algorithm>
+
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -124,6 +128,78 @@ TEST(CardMove, InputStaysIntactAndUntouchedRecordsAreShared)
     for (qsizetype i = 0; i < left.size(); ++i) {
         EXPECT_EQ(left.at(i).position(), i);
         EXPECT_TRUE(left.at(i).sharesDataWith(board->columns.at(0)->cards.at(i + 1))) << i;
+    }
+}
+
+// Columns long enough to span several shared chunks of cards: moves out of,
+// into and within them, one after the other, against the same moves on plain
+// lists of ids. Every card keeps its record, every board before a move (what
+// a refused move goes back to) stays as it was.
+TEST(CardMove, LongColumnsMoveLikePlainListsAndEveryEarlierBoardStays)
+{
+    boost::json::array columns;
+    QList<QStringList> ids;
+    for (const auto& [column, count] : {std::pair{"a", 300}, {"b", 200}, {"c", 3}}) {
+        boost::json::array cards;
+        ids.append(QStringList());
+        for (int i = 0; i < count; ++i) {
+            const std::string id = std::string(column) + std::to_string(i);
+            // c lists its cards in reverse: they are shown, and moved, by position.
+            const int position = column == std::string("c") ? count - 1 - i : i;
+            cards.push_back({{"id", id}, {"title", id}, {"position", position}, {"column_id", column}});
+            ids.last().insert(column == std::string("c") ? 0 : i, QString::fromStdString(id));
+        }
+        columns.push_back({{"id", column}, {"name", column}, {"position", ids.size()}, {"cards", std::move(cards)}});
+    }
+    const Board first = Board::fromJson({{"id", "b"}, {"name", "B"}, {"columns", std::move(columns)}});
+    QHash<QString, qm::Card> records;  // the record each card has now
+    for (const auto& column : first->columns)
+        for (const auto& card : column->cards)
+            records.insert(card->id, card);
+
+    const struct {
+        int source;
+        const char* card;
+        qint64 position;
+        std::optional<int> target;
+    } moves[] = {
+        {0, "a128", 128, 1},          // out of a chunk's first place into another's
+        {1, "b0", 999, 0},            // to the end
+        {0, "a10", 250, std::nullopt}, // within a column, across chunks
+        {0, "a299", 0, 2},            // into the column listed out of order
+        {2, "c1", 1, 0},
+        {0, "a127", 127, 1},
+    };
+    const QString columnIds[] = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QList<std::pair<Board, QString>> boards{{first, layout(first)}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.card);
+        const QString card = QString::fromLatin1(m.card);
+        const int target = m.target.value_or(m.source);
+        QStringList& from = ids[m.source];
+        from.removeOne(card);
+        ids[target].insert(std::clamp<qint64>(m.position, 0, ids[target].size()), card);
+        QStringList expected;
+        for (int c = 0; c < 3; ++c) {
+            QStringList cards;
+            for (qsizetype i = 0; i < ids[c].size(); ++i)
+                cards << QStringLiteral("%1@%2").arg(ids[c][i]).arg(i);
+            expected << columnIds[c] + QLatin1Char(':') + cards.join(QLatin1Char(','));
+        }
+
+        const auto moved = qm::withCardMoved(boards.last().first, columnIds[m.source], card, m.position,
+                                             m.target ? std::optional(columnIds[*m.target]) : std::nullopt);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(layout(*moved), expected.join(QLatin1Char(' ')));
+        for (const auto& column : (*moved)->columns) {
+            for (const auto& kept : column->cards) {
+                EXPECT_TRUE(kept->id == card || kept.sharesDataWith(records.value(kept->id))) << kept->id.toStdString();
+            }
+        }
+        records.insert(card, (*moved)->columns.at(target)->cards.at(ids[target].indexOf(card)));
+        boards.append({*moved, layout(*moved)});
+        for (const auto& [board, shown] : boards)
+            EXPECT_EQ(layout(board), shown);
     }
 }
 
