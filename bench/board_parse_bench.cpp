@@ -61,9 +61,10 @@ static void BM_QJsonDocumentParse(benchmark::State& state)
 }
 BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
 
-// Moving one card between two columns of a board of N cards: copies the two
-// columns' card-handle lists and the column-handle list, so it grows with the
-// two columns' sizes and the column count, never with the cards' contents.
+// Moving one card between two columns of a board of N cards: rebuilds one
+// chunk of each of the two columns' card lists, their indexes of chunks and
+// the column-handle list, so it grows with the two columns' numbers of
+// chunks and the column count, never with the cards' contents.
 static void BM_MoveOneCard(benchmark::State& state)
 {
     const auto cards = static_cast<int>(state.range(0));
@@ -72,9 +73,9 @@ static void BM_MoveOneCard(benchmark::State& state)
     for (auto _ : state) {
         const qm::BoardColumn& from = board->columns[1];
         const qm::BoardColumn& to = board->columns[5];
-        QList<qm::Card> fromCards = from->cards;
+        qm::CardList fromCards = from->cards;
         const qm::Card moved = fromCards.takeAt(0);
-        QList<qm::Card> toCards = to->cards;
+        qm::CardList toCards = to->cards;
         toCards.prepend(moved.withColumnId(to->id).withPosition(0));
         benchmark::DoNotOptimize(board.withColumn(1, from.withCards(std::move(fromCards))).withColumn(5, to.withCards(std::move(toCards))));
     }

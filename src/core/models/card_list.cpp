@@ -12,6 +12,9 @@ namespace {
 // square root of a large column's length, so that a change copies as many
 // cards as chunk pointers.
 constexpr std::size_t kChunkCards = 128;
+// A list made at once fills its chunks this far, leaving room for a few
+// inserts before a chunk splits.
+constexpr std::size_t kFilledCards = 96;
 
 } // namespace
 
@@ -36,6 +39,7 @@ struct CardList::Chunk {
 struct CardList::Entry {
     std::shared_ptr<Chunk> chunk;
     qint64 base = 0;
+    qsizetype end = 0;  // the list's index after the entry's last card
     bool numbered = false;
 
     std::size_t size() const { return chunk->cards.size(); }
@@ -55,22 +59,20 @@ struct CardList::Entry {
 
 struct CardList::Spine {
     std::vector<Entry> entries;           // none empty
-    std::vector<qsizetype> ends;          // the index after each entry's last card
     bool inOrder = true;                  // positions 0, 1, 2 … in list order
 
-    qsizetype size() const { return ends.empty() ? 0 : ends.back(); }
-    qsizetype start(std::size_t entry) const { return entry == 0 ? 0 : ends[entry - 1]; }
+    qsizetype size() const { return entries.empty() ? 0 : entries.back().end; }
+    qsizetype start(std::size_t entry) const { return entry == 0 ? 0 : entries[entry - 1].end; }
 
     // Recomputes the ends and the order from the entries.
     void index()
     {
-        ends.resize(entries.size());
         inOrder = true;
         qsizetype at = 0;
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            inOrder = inOrder && entries[k].runsFrom(at);
-            at += qsizetype(entries[k].size());
-            ends[k] = at;
+        for (Entry& entry : entries) {
+            inOrder = inOrder && entry.runsFrom(at);
+            at += qsizetype(entry.size());
+            entry.end = at;
         }
     }
 };
@@ -103,10 +105,10 @@ CardList::CardList(QList<Card> cards)
     if (cards.isEmpty())
         return;
     auto spine = std::make_shared<Spine>();
-    spine->entries.reserve((std::size_t(cards.size()) + kChunkCards - 1) / kChunkCards);
-    for (qsizetype from = 0; from < cards.size(); from += qsizetype(kChunkCards)) {
+    spine->entries.reserve((std::size_t(cards.size()) + kFilledCards - 1) / kFilledCards);
+    for (qsizetype from = 0; from < cards.size(); from += qsizetype(kFilledCards)) {
         auto chunk = std::make_shared<Chunk>();
-        const qsizetype to = std::min(cards.size(), from + qsizetype(kChunkCards));
+        const qsizetype to = std::min(cards.size(), from + qsizetype(kFilledCards));
         // A list of its own gives up its handles; a shared one is copied.
         if (cards.isDetached())
             chunk->cards.assign(std::make_move_iterator(cards.begin() + from), std::make_move_iterator(cards.begin() + to));
@@ -132,9 +134,11 @@ qsizetype CardList::size() const
 std::pair<std::size_t, qsizetype> CardList::locate(qsizetype i) const
 {
     Q_ASSERT(spine_ && i >= 0 && i <= spine_->size());
-    const auto& ends = spine_->ends;
-    auto entry = std::size_t(std::upper_bound(ends.begin(), ends.end(), i) - ends.begin());
-    if (entry == ends.size())
+    const auto& entries = spine_->entries;
+    auto entry = std::size_t(std::upper_bound(entries.begin(), entries.end(), i,
+                                              [](qsizetype at, const Entry& e) { return at < e.end; })
+                             - entries.begin());
+    if (entry == entries.size())
         --entry;  // i == size(): the end of the last entry
     return {entry, i - spine_->start(entry)};
 }
@@ -191,33 +195,45 @@ CardList::Spine& CardList::detached()
 template <class F> void CardList::editEntry(std::size_t entry, F&& change)
 {
     Spine& spine = detached();
-    const Entry& old = spine.entries[entry];
+    Entry& old = spine.entries[entry];
+    // The entry's cards with their positions: taken over when no other list
+    // shares the chunk, else copied.
     Chunk edited;
-    edited.cards.reserve(old.size() + 1);
-    for (std::size_t j = 0; j < old.size(); ++j)
-        edited.cards.push_back(old.card(j));
-    edited.hashes.reserve(old.size() + 1);
-    edited.hashes = old.chunk->hashes;
+    if (old.chunk.use_count() == 1) {
+        edited = std::move(*old.chunk);
+    } else {
+        edited.cards.reserve(old.size() + 1);
+        edited.cards.assign(old.chunk->cards.cbegin(), old.chunk->cards.cend());
+        edited.hashes.reserve(old.size() + 1);
+        edited.hashes.assign(old.chunk->hashes.cbegin(), old.chunk->hashes.cend());
+    }
+    if (old.numbered)
+        for (std::size_t j = 0; j < edited.cards.size(); ++j)
+            if (edited.cards[j].position() != old.base + qint64(j))
+                edited.cards[j] = std::move(edited.cards[j]).withPosition(old.base + qint64(j));
     std::forward<F>(change)(edited);
 
     // The edited cards as one chunk, two halves of one that grew too full,
     // or nothing at all.
-    std::vector<Entry> replacement;
     const std::size_t count = edited.cards.size();
-    const std::size_t parts = count == 0 ? 0 : count > kChunkCards ? 2 : 1;
-    for (std::size_t p = 0; p < parts; ++p) {
-        const std::size_t from = count * p / parts;
-        const std::size_t to = count * (p + 1) / parts;
-        auto chunk = std::make_shared<Chunk>();
-        chunk->cards.assign(std::make_move_iterator(edited.cards.begin() + std::ptrdiff_t(from)),
-                            std::make_move_iterator(edited.cards.begin() + std::ptrdiff_t(to)));
-        chunk->hashes.assign(edited.hashes.begin() + std::ptrdiff_t(from), edited.hashes.begin() + std::ptrdiff_t(to));
-        chunk->seal();
-        replacement.push_back(Entry{std::move(chunk)});
+    if (count > kChunkCards) {
+        auto tail = std::make_shared<Chunk>();
+        const auto half = std::ptrdiff_t(count / 2);
+        tail->cards.assign(std::make_move_iterator(edited.cards.begin() + half),
+                           std::make_move_iterator(edited.cards.end()));
+        tail->hashes.assign(edited.hashes.begin() + half, edited.hashes.end());
+        tail->seal();
+        edited.cards.erase(edited.cards.begin() + half, edited.cards.end());
+        edited.hashes.erase(edited.hashes.begin() + half, edited.hashes.end());
+        edited.seal();
+        old = Entry{std::make_shared<Chunk>(std::move(edited))};
+        spine.entries.insert(spine.entries.begin() + std::ptrdiff_t(entry) + 1, Entry{std::move(tail)});
+    } else if (count > 0) {
+        edited.seal();
+        old = Entry{std::make_shared<Chunk>(std::move(edited))};
+    } else {
+        spine.entries.erase(spine.entries.begin() + std::ptrdiff_t(entry));
     }
-    const auto at = spine.entries.begin() + std::ptrdiff_t(entry);
-    const auto next = spine.entries.erase(at);
-    spine.entries.insert(next, std::make_move_iterator(replacement.begin()), std::make_move_iterator(replacement.end()));
     spine.index();
     if (spine.entries.empty())
         spine_.reset();
@@ -249,7 +265,7 @@ void CardList::append(const Card& card)
             chunk.hashes.push_back(idHash(card->id));
             const qsizetype start = spine_->size();
             spine_->inOrder = spine_->inOrder && card.position() == start;
-            spine_->ends.back() = start + 1;
+            last.end = start + 1;
             return;
         }
     }

@@ -78,17 +78,21 @@ template <class F> Edit edit(const char* name, F change)
 
 } // namespace
 
-// 300 cards fill more than two chunks: every edit lands on or next to a
-// chunk's edge, on chunks renumbered without being rebuilt, and on chunks
+// 300 cards fill four chunks (of 96 cards, with room for 128): the edits
+// land on or next to a chunk's edge, split a chunk that grew full, empty
+// one, and work on chunks renumbered without being rebuilt and on chunks
 // shared with an earlier copy, which must not change.
 TEST(CardList, EditsAcrossChunksMatchAPlainList)
 {
     const Card extra = cardAt(900, 42);
     const Edit edits[] = {
         edit("remove the first", [](auto& c) { c.removeAt(0); }),
-        edit("remove at a chunk's end", [](auto& c) { c.removeAt(127); }),
-        edit("remove at a chunk's start", [](auto& c) { c.removeAt(127); }),
-        edit("insert into a full chunk", [&](auto& c) { c.insert(5, extra); }),
+        edit("remove at a chunk's end", [](auto& c) { c.removeAt(94); }),
+        edit("remove at a chunk's start", [](auto& c) { c.removeAt(94); }),
+        edit("fill a chunk until it splits", [&](auto& c) {
+            for (int i = 0; i < 40; ++i)
+                c.insert(5, extra.withPosition(i));
+        }),
         edit("renumber", [](auto& c) { renumber(c); }),
         edit("insert into renumbered chunks", [&](auto& c) { c.insert(200, extra.withPosition(7)); }),
         edit("replace in a renumbered chunk", [&](auto& c) { c.replace(260, extra); }),
