@@ -7,6 +7,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -417,19 +418,36 @@ QString formatIsoDate(const QDateTime& dt)
 
 namespace {
 
+// Eight and four bytes from any address.
+[[gnu::always_inline]] inline std::uint64_t load8(const char* at)
+{
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+}
+[[gnu::always_inline]] inline std::uint64_t load4(const char* at)
+{
+    std::uint32_t w;
+    std::memcpy(&w, at, 4);
+    return w;
+}
+
 // Whether n bytes are equal, compared inline: the texts compared here are
-// short, where a call would cost more than the comparison.
+// short, where a call would cost more than the comparison. Past eight bytes a
+// word at a time, the last word overlapping the one before; shorter texts in
+// two overlapping halves.
 [[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, std::size_t n)
 {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (load8(a + i) != load8(b + i))
+                return false;
+        return load8(a + n - 8) == load8(b + n - 8);
     }
-    for (; n > 0; ++a, ++b, --n)
-        if (*a != *b)
+    if (n >= 4)
+        return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
             return false;
     return true;
 }
@@ -557,16 +575,6 @@ private:
             h = (h ^ w) * 0xff51afd7ed558ccdull;
             h ^= h >> 32;
         };
-        const auto load8 = [](const char* at) {
-            std::uint64_t w;
-            std::memcpy(&w, at, 8);
-            return w;
-        };
-        const auto load4 = [](const char* at) {
-            std::uint32_t w;
-            std::memcpy(&w, at, 4);
-            return std::uint64_t(w);
-        };
         if (n >= 8) {
             for (; n > 8; p += 8, n -= 8)
                 mix(load8(p));
@@ -690,6 +698,69 @@ std::size_t keySlot(std::string_view k)
 
 } // namespace
 
+RecordKeys::RecordKeys(std::initializer_list<std::string_view> keys)
+{
+    Q_ASSERT(keys.size() <= kMaxKeys);
+    const std::size_t mask = kTableSlots - 1;
+    for (const std::string_view key : keys) {
+        Q_ASSERT(find(key) == npos);  // each key listed once
+        std::size_t i = keySlot(key) & mask;
+        while (table_[i] != 0)
+            i = (i + 1) & mask;
+        keys_[count_] = key;
+        table_[i] = static_cast<std::uint8_t>(++count_);
+    }
+}
+
+std::size_t RecordKeys::find(std::string_view key) const
+{
+    const std::size_t mask = kTableSlots - 1;
+    for (std::size_t i = keySlot(key) & mask; table_[i] != 0; i = (i + 1) & mask) {
+        const std::size_t k = table_[i] - 1u;
+        const std::string_view listed = keys_[k];
+        if (listed.size() == key.size() && sameBytes(listed.data(), key.data(), key.size()))
+            return k;
+    }
+    return npos;
+}
+
+JsonReader::JsonReader(const boost::json::object& map, const char* record, const RecordKeys& keys)
+    : JsonReader(map, record)
+{
+    // Positions are kept in a byte: larger maps are read as without the list.
+    if (size_ > std::numeric_limits<std::uint8_t>::max() - 1u)
+        return;
+    keys_ = &keys;
+    std::fill_n(index_.begin(), keys.size(), std::uint8_t(0));
+    // A map holds each key once (the parser keeps the last of repeated keys).
+    for (std::size_t m = 0; m < size_; ++m)
+        if (const std::size_t k = keys.find(members_[m].key()); k != RecordKeys::npos)
+            index_[k] = static_cast<std::uint8_t>(m + 1);
+}
+
+[[gnu::always_inline]] inline const boost::json::value* JsonReader::findListed(std::string_view key) const
+{
+    // The keys are mostly read in the listed order: the place after the last
+    // one read is tried first, a compare of two short texts at hand.
+    std::size_t k = next_;
+    const auto listedHere = [&] {
+        const std::string_view listed = keys_->at(k);
+        // The list and the reading name their keys by the same literals,
+        // which the compiler mostly keeps once.
+        return listed.size() == key.size()
+               && (listed.data() == key.data() || sameBytes(listed.data(), key.data(), key.size()));
+    };
+    if (k >= keys_->size() || !listedHere())
+        k = keys_->find(key);
+    if (k == RecordKeys::npos) {
+        const auto it = map_.find(key);
+        return it != map_.end() ? &it->value() : nullptr;
+    }
+    next_ = k + 1;
+    const std::size_t m = index_[k];
+    return m != 0 ? &members_[m - 1].value() : nullptr;
+}
+
 const boost::json::value* JsonReader::findIndexed(std::string_view key) const
 {
     const std::size_t mask = kIndexSlots - 1;
@@ -720,7 +791,9 @@ const boost::json::value* JsonReader::value(std::string_view key) const
     // instead of a look-up. Maps hold each key once, so this finds what the
     // look-up would.
     const boost::json::value* v = nullptr;
-    if (next_ < size_ && sameKey(members_[next_], key)) {
+    if (keys_) {
+        v = findListed(key);
+    } else if (next_ < size_ && sameKey(members_[next_], key)) {
         v = &members_[next_].value();
         ++next_;
     } else if (size_ <= kSearchedInTurn) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 using namespace qm;
 using qm::test::obj;
@@ -515,4 +516,51 @@ TEST(JsonReader, RecordListsRefuseOrSkipNonMapItems)
     EXPECT_TRUE(r.recordListIfList<Item>("text").isEmpty());
     EXPECT_EQ(failure([&] { r.recordListIfList<Item>("strict"); }), "R.strict[1]: expected a map");
     EXPECT_EQ(failure([&] { r.lenientRecordList<Item>("bad"); }), "R.bad[1] > Item.name: expected a text");
+}
+
+// A reader given its record's keys finds what the plain look-up finds: on maps
+// with repeated, missing, null, unlisted, reordered and wrongly typed members,
+// keys that fall on one place of the list's table, and more members than the
+// list's places hold; read in the listed order, out of it, twice, and by keys
+// not listed.
+TEST(JsonReader, ListedKeysReadAsThePlainLookup)
+{
+    static const RecordKeys keys = {"id", "name", "count", "tags", "when", "k1x1k", "k2x2k"};
+    const std::vector<std::vector<std::string_view>> readings = {
+        {"id", "name", "count", "tags", "when", "k1x1k", "k2x2k"},
+        {"when", "tags", "id", "id", "count", "k2x2k", "name", "k1x1k"},
+        {"name", "extra", "id", "missing", "count", "when", "tags", ""},
+        {"extra", "when", "when", "k1x1k", "k1x1k"},
+    };
+    std::string wide = "{";
+    for (int i = 0; i < 300; ++i)
+        wide += "\"m" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    wide += R"("name": "last", "id": "w", "extra": "e"})";
+    const std::string maps[] = {
+        R"({"id": "a", "name": "b", "count": 3, "tags": ["x"], "when": "2025-12-01T09:00:00Z", "k1x1k": 1, "k2x2k": 2})",
+        R"({"k2x2k": 2, "when": "2025-12-01T09:00:00Z", "tags": [], "count": 3, "name": "b", "id": "a", "k1x1k": 1})",
+        R"({"id": "a", "id": "b", "name": "n", "name": null, "count": 1, "count": "x", "k2x2k": 5})",
+        R"({"extra": 1, "id": null, "count": 2.5, "missing": true, "": "blank key"})",
+        R"({"id": 7, "name": ["b"], "count": "3", "tags": {}, "when": "not a date", "k1x1k": null})",
+        R"({})",
+        wide,
+    };
+    const auto render = [](const JsonReader& r, std::string_view key) {
+        QString out = show(r.anyAsTextOrNone(key));
+        try {
+            out += QLatin1Char(' ') + show(r.requiredText(key));
+        } catch (const RecordParseError& e) {
+            out += QStringLiteral(" FAIL ") + e.message();
+        }
+        return out.toStdString();
+    };
+    for (const auto& json : maps) {
+        const auto map = obj(json);
+        for (const auto& reading : readings) {
+            const JsonReader plain(map, "R");
+            const JsonReader listed(map, "R", keys);
+            for (const std::string_view key : reading)
+                EXPECT_EQ(render(listed, key), render(plain, key)) << key << " of " << json;
+        }
+    }
 }
