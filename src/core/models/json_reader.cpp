@@ -5,6 +5,10 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
@@ -120,15 +124,8 @@ QString idOf(const boost::json::object& map, std::string_view record, Convert&& 
     return jsonTextForm(*raw);
 }
 
-QString ownQString(const boost::json::string& s)
-{
-    return SharedTextScope::ownText(s);
-}
-
-QString sharedQString(const boost::json::string& s)
-{
-    return SharedTextScope::text(s);
-}
+QString ownQString(const boost::json::string& s);
+QString sharedQString(const boost::json::string& s);
 
 } // namespace
 
@@ -452,21 +449,52 @@ namespace {
     return true;
 }
 
-// UTF-8 to UTF-16 as QString::fromUtf8 converts: ASCII widened here, the rest
-// through Qt's decoder, which like fromUtf8 drops a byte order mark only at
-// the very start. Writes at most s.size() units.
+// UTF-8 to UTF-16 as QString::fromUtf8 converts: ASCII and two-byte
+// sequences here, the rest from the first other byte on through Qt's decoder,
+// which like fromUtf8 drops a byte order mark only at the very start. Writes
+// at most s.size() units.
 char16_t* convertUtf8(char16_t* out, std::string_view s)
 {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
     std::size_t i = 0;
-    for (; i < s.size() && static_cast<unsigned char>(s[i]) < 0x80; ++i)
-        out[i] = static_cast<char16_t>(s[i]);
-    if (i == s.size())
-        return out + i;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (i + 16 <= n) {  // sixteen ASCII bytes at once
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(bytes) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+                out += 16;
+                i += 16;
+                continue;
+            }
+        }
+        if (i + 8 <= n && (load8(s.data() + i) & 0x8080808080808080ull) == 0) {  // eight
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            out += 8;
+            i += 8;
+            continue;
+        }
+#endif
+        if (p[i] < 0x80) {
+            *out++ = p[i++];
+        } else if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            // Two bytes, U+0080 to U+07FF (as in most Spanish texts).
+            *out++ = static_cast<char16_t>((p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu));
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    if (i == n)
+        return out;
     const auto flags = i == 0 ? QStringDecoder::Flag::Stateless
                               : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
     QStringDecoder decoder(QStringDecoder::Utf8, flags);
-    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + i),
-                                        QByteArrayView(s.data() + i, static_cast<qsizetype>(s.size() - i)));
+    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
+                                        QByteArrayView(s.data() + i, static_cast<qsizetype>(n - i)));
     return reinterpret_cast<char16_t*>(end);
 }
 
@@ -648,27 +676,53 @@ SharedTextScope::~SharedTextScope()
         openScope = nullptr;
 }
 
-SharedTextScope::Texts* SharedTextScope::openTexts()
-{
-    SharedTextScope* scope = openScope;
-    if (!scope)
-        return nullptr;
-    if (!scope->texts_) [[unlikely]]
-        scope->texts_ = std::make_unique<Texts>();
-    return scope->texts_.get();
-}
+struct SharedTextAccess {
+    [[gnu::always_inline]] static SharedTextScope::Texts* openTexts()
+    {
+        SharedTextScope* scope = openScope;
+        if (!scope)
+            return nullptr;
+        if (!scope->texts_) [[unlikely]]
+            scope->texts_ = std::make_unique<SharedTextScope::Texts>();
+        return scope->texts_.get();
+    }
+    [[gnu::always_inline]] static QString text(std::string_view utf8)
+    {
+        SharedTextScope::Texts* texts = openTexts();
+        return texts ? texts->shared.text(utf8) : toQString(utf8);
+    }
+    [[gnu::always_inline]] static QString ownText(std::string_view utf8)
+    {
+        SharedTextScope::Texts* texts = openTexts();
+        return texts ? texts->packed.text(utf8) : toQString(utf8);
+    }
+};
 
 QString SharedTextScope::text(std::string_view utf8)
 {
-    Texts* texts = openTexts();
-    return texts ? texts->shared.text(utf8) : toQString(utf8);
+    return SharedTextAccess::text(utf8);
 }
 
 QString SharedTextScope::ownText(std::string_view utf8)
 {
-    Texts* texts = openTexts();
-    return texts ? texts->packed.text(utf8) : toQString(utf8);
+    return SharedTextAccess::ownText(utf8);
 }
+
+namespace {
+
+// The reading rules' texts, converted in place rather than through the calls
+// above.
+QString ownQString(const boost::json::string& s)
+{
+    return SharedTextAccess::ownText(s);
+}
+
+QString sharedQString(const boost::json::string& s)
+{
+    return SharedTextAccess::text(s);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- JsonReader
 
@@ -694,6 +748,22 @@ std::size_t keySlot(std::string_view k)
 {
     const std::string_view k = member.key();
     return k.size() == key.size() && sameBytes(k.data(), key.data(), k.size());
+}
+
+} // namespace
+
+namespace {
+
+// Whether `key` is listed at place k.
+[[gnu::always_inline]] inline bool listedAt(const RecordKeys& keys, std::size_t k, std::string_view key)
+{
+    if (k >= keys.size())
+        return false;
+    const std::string_view listed = keys.at(k);
+    // The list and the reading name their keys by the same literals, which
+    // the compiler mostly keeps once.
+    return listed.size() == key.size()
+           && (listed.data() == key.data() || sameBytes(listed.data(), key.data(), key.size()));
 }
 
 } // namespace
@@ -732,10 +802,21 @@ JsonReader::JsonReader(const boost::json::object& map, const char* record, const
         return;
     keys_ = &keys;
     std::fill_n(index_.begin(), keys.size(), std::uint8_t(0));
-    // A map holds each key once (the parser keeps the last of repeated keys).
-    for (std::size_t m = 0; m < size_; ++m)
-        if (const std::size_t k = keys.find(members_[m].key()); k != RecordKeys::npos)
+    // Servers mostly write the keys in the listed order, leaving out some:
+    // each member is first taken for the key listed after the last one found,
+    // and only otherwise looked up. A map holds each key once (the parser
+    // keeps the last of repeated keys).
+    std::size_t expected = 0;
+    for (std::size_t m = 0; m < size_; ++m) {
+        const std::string_view key = members_[m].key();
+        std::size_t k = expected;
+        if (!listedAt(keys, k, key))
+            k = keys.find(key);
+        if (k != RecordKeys::npos) {
             index_[k] = static_cast<std::uint8_t>(m + 1);
+            expected = k + 1;
+        }
+    }
 }
 
 [[gnu::always_inline]] inline const boost::json::value* JsonReader::findListed(std::string_view key) const
@@ -743,14 +824,7 @@ JsonReader::JsonReader(const boost::json::object& map, const char* record, const
     // The keys are mostly read in the listed order: the place after the last
     // one read is tried first, a compare of two short texts at hand.
     std::size_t k = next_;
-    const auto listedHere = [&] {
-        const std::string_view listed = keys_->at(k);
-        // The list and the reading name their keys by the same literals,
-        // which the compiler mostly keeps once.
-        return listed.size() == key.size()
-               && (listed.data() == key.data() || sameBytes(listed.data(), key.data(), key.size()));
-    };
-    if (k >= keys_->size() || !listedHere())
+    if (!listedAt(*keys_, k, key))
         k = keys_->find(key);
     if (k == RecordKeys::npos) {
         const auto it = map_.find(key);

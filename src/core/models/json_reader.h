@@ -111,7 +111,8 @@ public:
 
 private:
     struct Texts;
-    static Texts* openTexts();
+    // The reading rules' way to the open scope's texts, inline.
+    friend struct SharedTextAccess;
 
     bool outermost_;
     std::unique_ptr<Texts> texts_;

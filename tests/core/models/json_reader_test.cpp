@@ -279,7 +279,8 @@ TEST(JsonReader, TextsReadInAListAreTheirOwn)
     const std::string texts[] = {
         "", "a", "plain ascii text", "Clínica: renovación", "\xEF\xBB\xBFhola", "\xEF\xBB\xBF\xEF\xBB\xBF" "dos",
         "a\xEF\xBB\xBF", "\xF0\x9F\x98\x80 emoji", "日本語のテキスト", "bad\xC3", "bad\xFF" "x", "\xC0\xAF", "\xED\xA0\x80",
-        "\x80\x80z", std::string(255, 'x'), std::string(256, 'y'), std::string(257, 'z'), std::string(3000, 'w'),
+        "\x80\x80z", "añoñ", "\xC2\x80\xDF\xBF", "ñ\xC3", "\xC3\x28", "é日本", "é\xEF\xBB\xBF", "Peña 12345678 ñandú",
+        "\xC1\xBF", "ab\xC3\xA9\x80", std::string(255, 'x'), std::string(256, 'y'), std::string(257, 'z'), std::string(3000, 'w'),
         std::string("nul\0inside", 10),
     };
     struct Item {
