@@ -552,6 +552,29 @@ private:
     char16_t* end_ = nullptr;
 };
 
+// A hash of a text, eight bytes at a time, every byte counted.
+std::uint32_t hashOf(std::string_view s)
+{
+    std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    const auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    };
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8)
+            mix(load8(p));
+        mix(load8(p + n - 8));  // the last eight bytes, overlapping the ones before
+    } else if (n >= 4) {
+        mix(load4(p) | load4(p + n - 4) << 32);
+    } else {
+        const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+        mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+    }
+    return static_cast<std::uint32_t>(h);
+}
+
 // Equal UTF-8 texts to one QString: open addressing over a power-of-two
 // table, the bytes kept in one pool (the answer being read may go before the
 // table does). Long texts are seldom repeated names and are not kept; past
@@ -593,28 +616,6 @@ private:
         std::uint32_t size = kFree;
     };
 
-    // Eight bytes at a time, every byte counted.
-    static std::uint32_t hashOf(std::string_view s)
-    {
-        std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
-        const char* p = s.data();
-        std::size_t n = s.size();
-        const auto mix = [&h](std::uint64_t w) {
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        };
-        if (n >= 8) {
-            for (; n > 8; p += 8, n -= 8)
-                mix(load8(p));
-            mix(load8(p + n - 8));  // the last eight bytes, overlapping the ones before
-        } else if (n >= 4) {
-            mix(load4(p) | load4(p + n - 4) << 32);
-        } else {
-            const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
-            mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
-        }
-        return static_cast<std::uint32_t>(h);
-    }
     std::size_t mask() const { return slots_.size() - 1; }
 
     QString insert(Slot& slot, std::string_view s, std::uint32_t h)
@@ -659,9 +660,45 @@ thread_local SharedTextScope* openScope __attribute__((tls_model("initial-exec")
 
 } // namespace
 
+// The dates of one answer by their text, as parseIsoDate reads them: records
+// often repeat one (made and changed at once, a stay ending as the next
+// begins, an answer's records made together). One place per hash; a date
+// read again after another took its place is read afresh.
+class KnownDates {
+public:
+    std::optional<QDateTime> date(std::string_view text)
+    {
+        if (text.size() > kMaxBytes)
+            return parseIsoDate(text);
+        const std::uint32_t h = hashOf(text);
+        Slot& slot = slots_[h & (kSlots - 1)];
+        if (slot.size == text.size() && slot.hash == h && sameBytes(slot.bytes.data(), text.data(), text.size()))
+            return slot.date;
+        slot.date = parseIsoDate(text);
+        slot.hash = h;
+        slot.size = static_cast<std::uint32_t>(text.size());
+        std::memcpy(slot.bytes.data(), text.data(), text.size());
+        return slot.date;
+    }
+
+private:
+    static constexpr std::size_t kMaxBytes = 32;
+    static constexpr std::size_t kSlots = 64;
+    static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t size = kFree;
+        std::array<char, kMaxBytes> bytes = {};
+        std::optional<QDateTime> date = {};
+    };
+    std::array<Slot, kSlots> slots_ = {};
+};
+
 struct SharedTextScope::Texts {
     PackedTexts packed;
     SharedTexts shared{packed};
+    KnownDates dates;
 };
 
 SharedTextScope::SharedTextScope() : outermost_(openScope == nullptr)
@@ -695,6 +732,11 @@ struct SharedTextAccess {
     {
         SharedTextScope::Texts* texts = openTexts();
         return texts ? texts->packed.text(utf8) : toQString(utf8);
+    }
+    static std::optional<QDateTime> date(std::string_view text)
+    {
+        SharedTextScope::Texts* texts = openTexts();
+        return texts ? texts->dates.date(text) : parseIsoDate(text);
     }
 };
 
@@ -1076,7 +1118,7 @@ namespace {
 std::optional<QDateTime> dateOfValue(const boost::json::value& v)
 {
     if (v.is_string())
-        return parseIsoDate(std::string_view(v.get_string()));
+        return SharedTextAccess::date(std::string_view(v.get_string()));
     const QByteArray text = jsonTextForm(v).toUtf8();
     return parseIsoDate(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }

@@ -565,3 +565,35 @@ TEST(JsonReader, ListedKeysReadAsThePlainLookup)
         }
     }
 }
+
+// Dates read within one answer (where a date read before is taken again) are
+// the dates parseIsoDate gives: repeated, interleaved with others that take
+// their place, invalid, local, other zones, and longer than the kept ones.
+TEST(JsonReader, DatesReadAgainInOneAnswerAreTheSame)
+{
+    std::vector<std::string> texts = {"2024-03-05T10:20:30Z", "2024-03-05T10:20:30", "2024-03-05", "2024-02-30T10:20:30Z",
+                                      "not a date", "2024-03-05T10:20:30.123456789012345678+01:00",
+                                      "2026-01-15T00:00:00.000-05:00", ""};
+    for (int i = 0; i < 200; ++i)
+        texts.push_back(QStringLiteral("2025-12-%1T09:%2:00Z").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')).toStdString());
+    struct Item {
+        std::optional<QDateTime> date;
+        static Item fromJson(const boost::json::object& m) { return {JsonReader(m, "Item").lenientDate("d")}; }
+    };
+    boost::json::array list;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& t : texts)
+            list.push_back(boost::json::object{{"d", t}});
+    const boost::json::object map{{"items", std::move(list)}};
+    const auto items = JsonReader(map, "R").recordList<Item>("items");
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(3 * texts.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const std::string& t = texts[static_cast<std::size_t>(i) % texts.size()];
+        const auto expected = parseIsoDate(t);
+        ASSERT_EQ(items[i].date.has_value(), expected.has_value()) << t;
+        if (expected) {
+            EXPECT_EQ(*items[i].date, *expected) << t;
+            EXPECT_EQ(items[i].date->timeSpec(), expected->timeSpec()) << t;
+        }
+    }
+}
