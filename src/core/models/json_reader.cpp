@@ -900,7 +900,7 @@ const boost::json::value* JsonReader::findIndexed(std::string_view key) const
     return nullptr;
 }
 
-const boost::json::value* JsonReader::value(std::string_view key) const
+const boost::json::value* JsonReader::lookUp(std::string_view key) const
 {
     // Records read their keys mostly in the order the server writes them:
     // the entry after the last one found is tried first, a single compare

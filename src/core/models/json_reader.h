@@ -160,7 +160,19 @@ public:
     const char* record() const { return record_; }
 
     // The value under key, or nullptr when missing or null.
-    const boost::json::value* value(std::string_view key) const;
+    const boost::json::value* value(std::string_view key) const
+    {
+        // With record keys, a key read in the listed order is mostly the very
+        // literal of the list (the compiler keeps equal literals of a source
+        // once): then its member is at hand without a compare.
+        if (keys_ && next_ < keys_->size() && keys_->at(next_).data() == key.data()
+            && keys_->at(next_).size() == key.size()) {
+            const std::size_t m = index_[next_++];
+            const boost::json::value* v = m != 0 ? &members_[m - 1].value() : nullptr;
+            return v && !v->is_null() ? v : nullptr;
+        }
+        return lookUp(key);
+    }
     // Whether the key is present, even with a null value.
     bool has(std::string_view key) const { return map_.contains(key); }
 
@@ -316,6 +328,7 @@ private:
     mutable bool indexed_ = false;
     mutable std::array<std::uint8_t, kIndexSlots> index_;
     const RecordKeys* keys_ = nullptr;
+    const boost::json::value* lookUp(std::string_view key) const;
     const boost::json::value* findIndexed(std::string_view key) const;
     const boost::json::value* findListed(std::string_view key) const;
 };
