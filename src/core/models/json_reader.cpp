@@ -504,6 +504,9 @@ char16_t* convertUtf8(char16_t* out, std::string_view s)
 // shared), or alone in its block, when the rest of it is no one's.
 class PackedTexts {
 public:
+    // The block of a text that has none (empty, long, or past the scope).
+    static constexpr std::uint32_t kNoBlock = std::numeric_limits<std::uint32_t>::max();
+
     PackedTexts() = default;
     PackedTexts(const PackedTexts&) = delete;
     PackedTexts& operator=(const PackedTexts&) = delete;
@@ -511,17 +514,31 @@ public:
 
     QString text(std::string_view s)
     {
+        std::uint32_t block;
+        return text(s, block);
+    }
+    // The same, giving the block the text went into.
+    QString text(std::string_view s, std::uint32_t& block)
+    {
+        block = kNoBlock;
         if (s.empty() || s.size() > kMaxBytes)
             return toQString(s);
         const auto need = static_cast<qsizetype>(s.size()) + 1;
-        if (!block_ || end_ - next_ < need)
+        if (blocks_.empty() || end_ - next_ < need)
             startBlock();
         char16_t* begin = next_;
         char16_t* stop = convertUtf8(begin, s);
         *stop = u'\0';
         next_ = stop + 1;
-        block_->ref();
-        return QString(QString::DataPointer(block_, begin, stop - begin));
+        block = static_cast<std::uint32_t>(blocks_.size() - 1);
+        return handOut(blocks_.back(), begin, stop - begin);
+    }
+    // Another text on the storage of `t`, a text that went into `block`.
+    QString share(const QString& t, std::uint32_t block)
+    {
+        if (block == kNoBlock)
+            return t;
+        return handOut(blocks_[block], const_cast<char16_t*>(t.data_ptr().data()), t.size());
     }
 
 private:
@@ -531,23 +548,45 @@ private:
     // larger request first sorts its lists of freed small chunks.
     static constexpr std::size_t kMaxBytes = 256;
     static constexpr qsizetype kBlockUnits = 480;
+    // While the scope is open each block counts up to this many holders more
+    // than it has, and the texts handed out take theirs from them: one atomic
+    // count per this many texts instead of one per text (each a full barrier
+    // that also waits on the loads of the answer under way). The ones not
+    // taken are given back when the scope ends.
+    static constexpr int kReserve = 256;
 
+    struct Block {
+        QTypedArrayData<char16_t>* header;
+        int unused;  // reserved holders not yet handed out
+    };
+
+    static QString handOut(Block& b, char16_t* at, qsizetype size)
+    {
+        if (b.unused == 0) [[unlikely]] {
+            b.header->ref_.fetchAndAddRelaxed(kReserve);
+            b.unused = kReserve;
+        }
+        --b.unused;
+        return QString(QString::DataPointer(b.header, at, size));
+    }
     void startBlock()
     {
-        release();
         auto [header, data] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
-        block_ = header;
+        header->ref_.storeRelaxed(kReserve);
+        blocks_.push_back({header, kReserve});
         next_ = data;
         end_ = data + kBlockUnits;
     }
+    // A block goes with the last of its texts, or here when it has none left.
     void release()
     {
-        if (block_ && !block_->deref())
-            QTypedArrayData<char16_t>::deallocate(block_);
-        block_ = nullptr;
+        for (const Block& b : blocks_)
+            if (b.header->ref_.fetchAndSubOrdered(b.unused) == b.unused)
+                QTypedArrayData<char16_t>::deallocate(b.header);
+        blocks_.clear();
     }
 
-    QTypedArrayData<char16_t>* block_ = nullptr;
+    std::vector<Block> blocks_;
     char16_t* next_ = nullptr;
     char16_t* end_ = nullptr;
 };
@@ -597,7 +636,7 @@ public:
             if (slot.size == kFree)
                 return insert(slot, s, h);
             if (slot.hash == h && slot.size == s.size() && sameBytes(pool_.data() + slot.offset, s.data(), s.size()))
-                return slot.text;
+                return packed_.share(slot.text, slot.block);
         }
         return packed_.text(s);  // a crowded run of slots: not kept
     }
@@ -611,6 +650,7 @@ private:
 
     struct Slot {
         QString text;
+        std::uint32_t block = PackedTexts::kNoBlock;  // the one the text went into
         std::uint32_t hash = 0;
         std::uint32_t offset = 0;
         std::uint32_t size = kFree;
@@ -620,10 +660,12 @@ private:
 
     QString insert(Slot& slot, std::string_view s, std::uint32_t h)
     {
-        QString t = packed_.text(s);
+        std::uint32_t block;
+        QString t = packed_.text(s, block);
         if (count_ >= kMaxTexts)
             return t;
-        slot.text = t;
+        slot.text = packed_.share(t, block);
+        slot.block = block;
         slot.hash = h;
         slot.offset = static_cast<std::uint32_t>(pool_.size());
         slot.size = static_cast<std::uint32_t>(s.size());

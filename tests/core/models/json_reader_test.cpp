@@ -269,6 +269,21 @@ TEST(JsonReader, SharedTextsShareStorageWithinOneScope)
     for (int i = 0; i < 40000; ++i)
         ASSERT_EQ(read[i].name, QStringLiteral("n%1").arg(i % 20000)) << i;
     EXPECT_EQ(read[20000].name.constData(), read[0].name.constData());
+
+    // One text shared by many records: each holds it, and the last one left
+    // holds it alone (it changes in place).
+    boost::json::array same(3000, boost::json::object{{"name", "Peña"}});
+    const boost::json::object sameMap{{"items", std::move(same)}};
+    auto sharing = JsonReader(sameMap, "R").recordList<Item>("items");
+    ASSERT_EQ(sharing.size(), 3000);
+    for (const auto& item : sharing)
+        ASSERT_EQ(item.name.constData(), sharing[0].name.constData());
+    QString last = sharing[2999].name;
+    sharing.clear();
+    const QChar* storage = last.constData();
+    last[0] = QLatin1Char('p');
+    EXPECT_EQ(last, QStringLiteral("peña"));
+    EXPECT_EQ(last.constData(), storage);
 }
 
 // Texts read within a list (held in shared blocks) are the texts
