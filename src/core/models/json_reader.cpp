@@ -857,7 +857,9 @@ RecordKeys::RecordKeys(std::initializer_list<std::string_view> keys)
     Q_ASSERT(keys.size() <= kMaxKeys);
     const std::size_t mask = kTableSlots - 1;
     for (const std::string_view key : keys) {
-        Q_ASSERT(find(key) == npos);  // each key listed once
+        // A key listed again, or past the places, is read as one not listed.
+        if (count_ == kMaxKeys || find(key) != npos)
+            continue;
         std::size_t i = keySlot(key) & mask;
         while (table_[i] != 0)
             i = (i + 1) & mask;

@@ -570,13 +570,17 @@ TEST(JsonReader, ListedKeysReadAsThePlainLookup)
         }
         return out.toStdString();
     };
+    // A list naming a key twice reads it as the plain look-up does too.
+    static const RecordKeys repeated = {"name", "id", "name", "count"};
     for (const auto& json : maps) {
         const auto map = obj(json);
         for (const auto& reading : readings) {
-            const JsonReader plain(map, "R");
-            const JsonReader listed(map, "R", keys);
-            for (const std::string_view key : reading)
-                EXPECT_EQ(render(listed, key), render(plain, key)) << key << " of " << json;
+            for (const RecordKeys* list : {&keys, &repeated}) {
+                const JsonReader plain(map, "R");
+                const JsonReader listed(map, "R", *list);
+                for (const std::string_view key : reading)
+                    EXPECT_EQ(render(listed, key), render(plain, key)) << key << " of " << json;
+            }
         }
     }
 }
