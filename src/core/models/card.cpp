@@ -51,7 +51,19 @@ Card::Card(CardData data, qint64 position)
 
 Card Card::fromJson(const boost::json::object& map)
 {
-    const JsonReader r(map, "Card");
+    // The keys in the order they are read below.
+    static const RecordKeys keys = {
+        "id", "title", "description", "position", "due_date", "is_on_hold", "column_id", "board_id",
+        "creator_user_id", "creator_user_name", "estimation", "working_hours", "calendar_hours", "subtask_total",
+        "subtask_done", "parent_card_id", "parent_card_title", "labels", "assigned_users", "projects", "child_cards",
+        "movement_history", "movement_history_summary", "comments", "whatsapp_jid", "whatsapp_session_id",
+        "whatsapp_phone", "last_whatsapp_text", "last_whatsapp_from_me", "last_whatsapp_at", "ticket",
+        "lead_segment", "meta_source", "agent_state", "chat_list_ids", "switchable_sessions", "whatsapp_threads",
+        "kapso_window", "demos", "demos_available", "outcome_label", "outcome_value", "next_step", "next_step_late",
+        "stage_sla_status", "days_in_stage", "effective_segment_key", "lead_segment_key", "in_sale_column",
+        "column_rule", "created_at", "updated_at", "whatsapp_username", "meta_ad_id"
+    };
+    const JsonReader r(map, "Card", keys);
     // Read in place: moving a card's data costs a field at a time.
     auto data = std::make_shared<CardData>();
     CardData& c = *data;

@@ -6,7 +6,11 @@ namespace qm {
 
 ChildCard ChildCard::fromJson(const boost::json::object& map)
 {
-    const JsonReader r(map, "ChildCard");
+    static const RecordKeys keys = {
+        "id", "title", "estimation", "column_id", "column_name", "column_closure", "assigned_users", "labels",
+        "working_hours", "position", "is_on_hold", "created_at"
+    };
+    const JsonReader r(map, "ChildCard", keys);
     ChildCard c;
     c.id = r.requiredText("id");
     c.title = r.requiredText("title");
@@ -25,7 +29,11 @@ ChildCard ChildCard::fromJson(const boost::json::object& map)
 
 Comment Comment::fromJson(const boost::json::object& map)
 {
-    const JsonReader r(map, "Comment");
+    static const RecordKeys keys = {
+        "id", "body", "author_name", "visibility", "reporter_name", "created_at", "updated_at", "author_user_id",
+        "can_be_public"
+    };
+    const JsonReader r(map, "Comment", keys);
     Comment c;
     c.id = r.requiredText("id");
     c.body = r.requiredText("body");
@@ -46,7 +54,11 @@ boost::json::object Comment::toJson() const
 
 MovementHistory MovementHistory::fromJson(const boost::json::object& map)
 {
-    const JsonReader r(map, "MovementHistory");
+    static const RecordKeys keys = {
+        "id", "column_name", "entered_at", "exited_at", "is_on_hold", "working_hours", "calendar_hours",
+        "moved_by_user_name"
+    };
+    const JsonReader r(map, "MovementHistory", keys);
     (void)r.requiredText("id");
     MovementHistory m;
     m.columnName = r.sharedTextOrNone("column_name");

@@ -5,8 +5,13 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cmath>
@@ -119,15 +124,8 @@ QString idOf(const boost::json::object& map, std::string_view record, Convert&& 
     return jsonTextForm(*raw);
 }
 
-QString ownQString(const boost::json::string& s)
-{
-    return SharedTextScope::ownText(s);
-}
-
-QString sharedQString(const boost::json::string& s)
-{
-    return SharedTextScope::text(s);
-}
+QString ownQString(const boost::json::string& s);
+QString sharedQString(const boost::json::string& s);
 
 } // namespace
 
@@ -417,38 +415,86 @@ QString formatIsoDate(const QDateTime& dt)
 
 namespace {
 
+// Eight and four bytes from any address.
+[[gnu::always_inline]] inline std::uint64_t load8(const char* at)
+{
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+}
+[[gnu::always_inline]] inline std::uint64_t load4(const char* at)
+{
+    std::uint32_t w;
+    std::memcpy(&w, at, 4);
+    return w;
+}
+
 // Whether n bytes are equal, compared inline: the texts compared here are
-// short, where a call would cost more than the comparison.
+// short, where a call would cost more than the comparison. Past eight bytes a
+// word at a time, the last word overlapping the one before; shorter texts in
+// two overlapping halves.
 [[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, std::size_t n)
 {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (load8(a + i) != load8(b + i))
+                return false;
+        return load8(a + n - 8) == load8(b + n - 8);
     }
-    for (; n > 0; ++a, ++b, --n)
-        if (*a != *b)
+    if (n >= 4)
+        return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
             return false;
     return true;
 }
 
-// UTF-8 to UTF-16 as QString::fromUtf8 converts: ASCII widened here, the rest
-// through Qt's decoder, which like fromUtf8 drops a byte order mark only at
-// the very start. Writes at most s.size() units.
+// UTF-8 to UTF-16 as QString::fromUtf8 converts: ASCII and two-byte
+// sequences here, the rest from the first other byte on through Qt's decoder,
+// which like fromUtf8 drops a byte order mark only at the very start. Writes
+// at most s.size() units.
 char16_t* convertUtf8(char16_t* out, std::string_view s)
 {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
     std::size_t i = 0;
-    for (; i < s.size() && static_cast<unsigned char>(s[i]) < 0x80; ++i)
-        out[i] = static_cast<char16_t>(s[i]);
-    if (i == s.size())
-        return out + i;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (i + 16 <= n) {  // sixteen ASCII bytes at once
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (_mm_movemask_epi8(bytes) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+                out += 16;
+                i += 16;
+                continue;
+            }
+        }
+        if (i + 8 <= n && (load8(s.data() + i) & 0x8080808080808080ull) == 0) {  // eight
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            out += 8;
+            i += 8;
+            continue;
+        }
+#endif
+        if (p[i] < 0x80) {
+            *out++ = p[i++];
+        } else if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            // Two bytes, U+0080 to U+07FF (as in most Spanish texts).
+            *out++ = static_cast<char16_t>((p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu));
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    if (i == n)
+        return out;
     const auto flags = i == 0 ? QStringDecoder::Flag::Stateless
                               : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
     QStringDecoder decoder(QStringDecoder::Utf8, flags);
-    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + i),
-                                        QByteArrayView(s.data() + i, static_cast<qsizetype>(s.size() - i)));
+    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
+                                        QByteArrayView(s.data() + i, static_cast<qsizetype>(n - i)));
     return reinterpret_cast<char16_t*>(end);
 }
 
@@ -458,6 +504,9 @@ char16_t* convertUtf8(char16_t* out, std::string_view s)
 // shared), or alone in its block, when the rest of it is no one's.
 class PackedTexts {
 public:
+    // The block of a text that has none (empty, long, or past the scope).
+    static constexpr std::uint32_t kNoBlock = std::numeric_limits<std::uint32_t>::max();
+
     PackedTexts() = default;
     PackedTexts(const PackedTexts&) = delete;
     PackedTexts& operator=(const PackedTexts&) = delete;
@@ -465,17 +514,31 @@ public:
 
     QString text(std::string_view s)
     {
+        std::uint32_t block;
+        return text(s, block);
+    }
+    // The same, giving the block the text went into.
+    QString text(std::string_view s, std::uint32_t& block)
+    {
+        block = kNoBlock;
         if (s.empty() || s.size() > kMaxBytes)
             return toQString(s);
         const auto need = static_cast<qsizetype>(s.size()) + 1;
-        if (!block_ || end_ - next_ < need)
+        if (blocks_.empty() || end_ - next_ < need)
             startBlock();
         char16_t* begin = next_;
         char16_t* stop = convertUtf8(begin, s);
         *stop = u'\0';
         next_ = stop + 1;
-        block_->ref();
-        return QString(QString::DataPointer(block_, begin, stop - begin));
+        block = static_cast<std::uint32_t>(blocks_.size() - 1);
+        return handOut(blocks_.back(), begin, stop - begin);
+    }
+    // Another text on the storage of `t`, a text that went into `block`.
+    QString share(const QString& t, std::uint32_t block)
+    {
+        if (block == kNoBlock)
+            return t;
+        return handOut(blocks_[block], const_cast<char16_t*>(t.data_ptr().data()), t.size());
     }
 
 private:
@@ -485,26 +548,71 @@ private:
     // larger request first sorts its lists of freed small chunks.
     static constexpr std::size_t kMaxBytes = 256;
     static constexpr qsizetype kBlockUnits = 480;
+    // While the scope is open each block counts up to this many holders more
+    // than it has, and the texts handed out take theirs from them: one atomic
+    // count per this many texts instead of one per text (each a full barrier
+    // that also waits on the loads of the answer under way). The ones not
+    // taken are given back when the scope ends.
+    static constexpr int kReserve = 256;
 
+    struct Block {
+        QTypedArrayData<char16_t>* header;
+        int unused;  // reserved holders not yet handed out
+    };
+
+    static QString handOut(Block& b, char16_t* at, qsizetype size)
+    {
+        if (b.unused == 0) [[unlikely]] {
+            b.header->ref_.fetchAndAddRelaxed(kReserve);
+            b.unused = kReserve;
+        }
+        --b.unused;
+        return QString(QString::DataPointer(b.header, at, size));
+    }
     void startBlock()
     {
-        release();
         auto [header, data] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
-        block_ = header;
+        header->ref_.storeRelaxed(kReserve);
+        blocks_.push_back({header, kReserve});
         next_ = data;
         end_ = data + kBlockUnits;
     }
+    // A block goes with the last of its texts, or here when it has none left.
     void release()
     {
-        if (block_ && !block_->deref())
-            QTypedArrayData<char16_t>::deallocate(block_);
-        block_ = nullptr;
+        for (const Block& b : blocks_)
+            if (b.header->ref_.fetchAndSubOrdered(b.unused) == b.unused)
+                QTypedArrayData<char16_t>::deallocate(b.header);
+        blocks_.clear();
     }
 
-    QTypedArrayData<char16_t>* block_ = nullptr;
+    std::vector<Block> blocks_;
     char16_t* next_ = nullptr;
     char16_t* end_ = nullptr;
 };
+
+// A hash of a text, eight bytes at a time, every byte counted.
+std::uint32_t hashOf(std::string_view s)
+{
+    std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    const auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    };
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8)
+            mix(load8(p));
+        mix(load8(p + n - 8));  // the last eight bytes, overlapping the ones before
+    } else if (n >= 4) {
+        mix(load4(p) | load4(p + n - 4) << 32);
+    } else {
+        const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+        mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+    }
+    return static_cast<std::uint32_t>(h);
+}
 
 // Equal UTF-8 texts to one QString: open addressing over a power-of-two
 // table, the bytes kept in one pool (the answer being read may go before the
@@ -528,7 +636,7 @@ public:
             if (slot.size == kFree)
                 return insert(slot, s, h);
             if (slot.hash == h && slot.size == s.size() && sameBytes(pool_.data() + slot.offset, s.data(), s.size()))
-                return slot.text;
+                return packed_.share(slot.text, slot.block);
         }
         return packed_.text(s);  // a crowded run of slots: not kept
     }
@@ -542,51 +650,22 @@ private:
 
     struct Slot {
         QString text;
+        std::uint32_t block = PackedTexts::kNoBlock;  // the one the text went into
         std::uint32_t hash = 0;
         std::uint32_t offset = 0;
         std::uint32_t size = kFree;
     };
 
-    // Eight bytes at a time, every byte counted.
-    static std::uint32_t hashOf(std::string_view s)
-    {
-        std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
-        const char* p = s.data();
-        std::size_t n = s.size();
-        const auto mix = [&h](std::uint64_t w) {
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        };
-        const auto load8 = [](const char* at) {
-            std::uint64_t w;
-            std::memcpy(&w, at, 8);
-            return w;
-        };
-        const auto load4 = [](const char* at) {
-            std::uint32_t w;
-            std::memcpy(&w, at, 4);
-            return std::uint64_t(w);
-        };
-        if (n >= 8) {
-            for (; n > 8; p += 8, n -= 8)
-                mix(load8(p));
-            mix(load8(p + n - 8));  // the last eight bytes, overlapping the ones before
-        } else if (n >= 4) {
-            mix(load4(p) | load4(p + n - 4) << 32);
-        } else {
-            const auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
-            mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
-        }
-        return static_cast<std::uint32_t>(h);
-    }
     std::size_t mask() const { return slots_.size() - 1; }
 
     QString insert(Slot& slot, std::string_view s, std::uint32_t h)
     {
-        QString t = packed_.text(s);
+        std::uint32_t block;
+        QString t = packed_.text(s, block);
         if (count_ >= kMaxTexts)
             return t;
-        slot.text = t;
+        slot.text = packed_.share(t, block);
+        slot.block = block;
         slot.hash = h;
         slot.offset = static_cast<std::uint32_t>(pool_.size());
         slot.size = static_cast<std::uint32_t>(s.size());
@@ -623,9 +702,45 @@ thread_local SharedTextScope* openScope __attribute__((tls_model("initial-exec")
 
 } // namespace
 
+// The dates of one answer by their text, as parseIsoDate reads them: records
+// often repeat one (made and changed at once, a stay ending as the next
+// begins, an answer's records made together). One place per hash; a date
+// read again after another took its place is read afresh.
+class KnownDates {
+public:
+    std::optional<QDateTime> date(std::string_view text)
+    {
+        if (text.size() > kMaxBytes)
+            return parseIsoDate(text);
+        const std::uint32_t h = hashOf(text);
+        Slot& slot = slots_[h & (kSlots - 1)];
+        if (slot.size == text.size() && slot.hash == h && sameBytes(slot.bytes.data(), text.data(), text.size()))
+            return slot.date;
+        slot.date = parseIsoDate(text);
+        slot.hash = h;
+        slot.size = static_cast<std::uint32_t>(text.size());
+        std::memcpy(slot.bytes.data(), text.data(), text.size());
+        return slot.date;
+    }
+
+private:
+    static constexpr std::size_t kMaxBytes = 32;
+    static constexpr std::size_t kSlots = 64;
+    static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t size = kFree;
+        std::array<char, kMaxBytes> bytes = {};
+        std::optional<QDateTime> date = {};
+    };
+    std::array<Slot, kSlots> slots_ = {};
+};
+
 struct SharedTextScope::Texts {
     PackedTexts packed;
     SharedTexts shared{packed};
+    KnownDates dates;
 };
 
 SharedTextScope::SharedTextScope() : outermost_(openScope == nullptr)
@@ -640,27 +755,58 @@ SharedTextScope::~SharedTextScope()
         openScope = nullptr;
 }
 
-SharedTextScope::Texts* SharedTextScope::openTexts()
-{
-    SharedTextScope* scope = openScope;
-    if (!scope)
-        return nullptr;
-    if (!scope->texts_) [[unlikely]]
-        scope->texts_ = std::make_unique<Texts>();
-    return scope->texts_.get();
-}
+struct SharedTextAccess {
+    [[gnu::always_inline]] static SharedTextScope::Texts* openTexts()
+    {
+        SharedTextScope* scope = openScope;
+        if (!scope)
+            return nullptr;
+        if (!scope->texts_) [[unlikely]]
+            scope->texts_ = std::make_unique<SharedTextScope::Texts>();
+        return scope->texts_.get();
+    }
+    [[gnu::always_inline]] static QString text(std::string_view utf8)
+    {
+        SharedTextScope::Texts* texts = openTexts();
+        return texts ? texts->shared.text(utf8) : toQString(utf8);
+    }
+    [[gnu::always_inline]] static QString ownText(std::string_view utf8)
+    {
+        SharedTextScope::Texts* texts = openTexts();
+        return texts ? texts->packed.text(utf8) : toQString(utf8);
+    }
+    static std::optional<QDateTime> date(std::string_view text)
+    {
+        SharedTextScope::Texts* texts = openTexts();
+        return texts ? texts->dates.date(text) : parseIsoDate(text);
+    }
+};
 
 QString SharedTextScope::text(std::string_view utf8)
 {
-    Texts* texts = openTexts();
-    return texts ? texts->shared.text(utf8) : toQString(utf8);
+    return SharedTextAccess::text(utf8);
 }
 
 QString SharedTextScope::ownText(std::string_view utf8)
 {
-    Texts* texts = openTexts();
-    return texts ? texts->packed.text(utf8) : toQString(utf8);
+    return SharedTextAccess::ownText(utf8);
 }
+
+namespace {
+
+// The reading rules' texts, converted in place rather than through the calls
+// above.
+QString ownQString(const boost::json::string& s)
+{
+    return SharedTextAccess::ownText(s);
+}
+
+QString sharedQString(const boost::json::string& s)
+{
+    return SharedTextAccess::text(s);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- JsonReader
 
@@ -690,6 +836,91 @@ std::size_t keySlot(std::string_view k)
 
 } // namespace
 
+namespace {
+
+// Whether `key` is listed at place k.
+[[gnu::always_inline]] inline bool listedAt(const RecordKeys& keys, std::size_t k, std::string_view key)
+{
+    if (k >= keys.size())
+        return false;
+    const std::string_view listed = keys.at(k);
+    // The list and the reading name their keys by the same literals, which
+    // the compiler mostly keeps once.
+    return listed.size() == key.size()
+           && (listed.data() == key.data() || sameBytes(listed.data(), key.data(), key.size()));
+}
+
+} // namespace
+
+RecordKeys::RecordKeys(std::initializer_list<std::string_view> keys)
+{
+    Q_ASSERT(keys.size() <= kMaxKeys);
+    const std::size_t mask = kTableSlots - 1;
+    for (const std::string_view key : keys) {
+        // A key listed again, or past the places, is read as one not listed.
+        if (count_ == kMaxKeys || find(key) != npos)
+            continue;
+        std::size_t i = keySlot(key) & mask;
+        while (table_[i] != 0)
+            i = (i + 1) & mask;
+        keys_[count_] = key;
+        table_[i] = static_cast<std::uint8_t>(++count_);
+    }
+}
+
+std::size_t RecordKeys::find(std::string_view key) const
+{
+    const std::size_t mask = kTableSlots - 1;
+    for (std::size_t i = keySlot(key) & mask; table_[i] != 0; i = (i + 1) & mask) {
+        const std::size_t k = table_[i] - 1u;
+        const std::string_view listed = keys_[k];
+        if (listed.size() == key.size() && sameBytes(listed.data(), key.data(), key.size()))
+            return k;
+    }
+    return npos;
+}
+
+JsonReader::JsonReader(const boost::json::object& map, const char* record, const RecordKeys& keys)
+    : JsonReader(map, record)
+{
+    // Positions are kept in a byte: larger maps are read as without the list.
+    if (size_ > std::numeric_limits<std::uint8_t>::max() - 1u)
+        return;
+    keys_ = &keys;
+    std::fill_n(index_.begin(), keys.size(), std::uint8_t(0));
+    // Servers mostly write the keys in the listed order, leaving out some:
+    // each member is first taken for the key listed after the last one found,
+    // and only otherwise looked up. A map holds each key once (the parser
+    // keeps the last of repeated keys).
+    std::size_t expected = 0;
+    for (std::size_t m = 0; m < size_; ++m) {
+        const std::string_view key = members_[m].key();
+        std::size_t k = expected;
+        if (!listedAt(keys, k, key))
+            k = keys.find(key);
+        if (k != RecordKeys::npos) {
+            index_[k] = static_cast<std::uint8_t>(m + 1);
+            expected = k + 1;
+        }
+    }
+}
+
+[[gnu::always_inline]] inline const boost::json::value* JsonReader::findListed(std::string_view key) const
+{
+    // The keys are mostly read in the listed order: the place after the last
+    // one read is tried first, a compare of two short texts at hand.
+    std::size_t k = next_;
+    if (!listedAt(*keys_, k, key))
+        k = keys_->find(key);
+    if (k == RecordKeys::npos) {
+        const auto it = map_.find(key);
+        return it != map_.end() ? &it->value() : nullptr;
+    }
+    next_ = k + 1;
+    const std::size_t m = index_[k];
+    return m != 0 ? &members_[m - 1].value() : nullptr;
+}
+
 const boost::json::value* JsonReader::findIndexed(std::string_view key) const
 {
     const std::size_t mask = kIndexSlots - 1;
@@ -713,14 +944,16 @@ const boost::json::value* JsonReader::findIndexed(std::string_view key) const
     return nullptr;
 }
 
-const boost::json::value* JsonReader::value(std::string_view key) const
+const boost::json::value* JsonReader::lookUp(std::string_view key) const
 {
     // Records read their keys mostly in the order the server writes them:
     // the entry after the last one found is tried first, a single compare
     // instead of a look-up. Maps hold each key once, so this finds what the
     // look-up would.
     const boost::json::value* v = nullptr;
-    if (next_ < size_ && sameKey(members_[next_], key)) {
+    if (keys_) {
+        v = findListed(key);
+    } else if (next_ < size_ && sameKey(members_[next_], key)) {
         v = &members_[next_].value();
         ++next_;
     } else if (size_ <= kSearchedInTurn) {
@@ -929,7 +1162,7 @@ namespace {
 std::optional<QDateTime> dateOfValue(const boost::json::value& v)
 {
     if (v.is_string())
-        return parseIsoDate(std::string_view(v.get_string()));
+        return SharedTextAccess::date(std::string_view(v.get_string()));
     const QByteArray text = jsonTextForm(v).toUtf8();
     return parseIsoDate(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }

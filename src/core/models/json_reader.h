@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,10 +111,37 @@ public:
 
 private:
     struct Texts;
-    static Texts* openTexts();
+    // The reading rules' way to the open scope's texts, inline.
+    friend struct SharedTextAccess;
 
     bool outermost_;
     std::unique_ptr<Texts> texts_;
+};
+
+// The keys one kind of record reads, in the order it reads them (each once):
+// a reader given them files every member of its map under its key's place in
+// one pass over the map, and each field read after that is a look at one
+// place. Keys read that are not listed are looked up as without the list.
+// Kept as a static of the record's reading function.
+class RecordKeys {
+public:
+    static constexpr std::size_t kMaxKeys = 64;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    RecordKeys(std::initializer_list<std::string_view> keys);
+
+    std::size_t size() const { return count_; }
+    std::string_view at(std::size_t i) const { return keys_[i]; }
+    // The place of `key` in the list, npos when not listed.
+    std::size_t find(std::string_view key) const;
+
+private:
+    static constexpr std::size_t kTableSlots = 256;
+
+    std::array<std::string_view, kMaxKeys> keys_ = {};
+    std::size_t count_ = 0;
+    // Each listed key's place + 1 under a hash of the key (0: free).
+    std::array<std::uint8_t, kTableSlots> table_ = {};
 };
 
 // Reads the fields of one record map. Each method is one reading rule; `key`
@@ -125,12 +153,26 @@ public:
         : map_(map), record_(record), members_(map.begin()), size_(map.size())
     {
     }
+    // The same reader, finding the members under `keys` (see RecordKeys).
+    JsonReader(const boost::json::object& map, const char* record, const RecordKeys& keys);
 
     const boost::json::object& map() const { return map_; }
     const char* record() const { return record_; }
 
     // The value under key, or nullptr when missing or null.
-    const boost::json::value* value(std::string_view key) const;
+    const boost::json::value* value(std::string_view key) const
+    {
+        // With record keys, a key read in the listed order is mostly the very
+        // literal of the list (the compiler keeps equal literals of a source
+        // once): then its member is at hand without a compare.
+        if (keys_ && next_ < keys_->size() && keys_->at(next_).data() == key.data()
+            && keys_->at(next_).size() == key.size()) {
+            const std::size_t m = index_[next_++];
+            const boost::json::value* v = m != 0 ? &members_[m - 1].value() : nullptr;
+            return v && !v->is_null() ? v : nullptr;
+        }
+        return lookUp(key);
+    }
     // Whether the key is present, even with a null value.
     bool has(std::string_view key) const { return map_.contains(key); }
 
@@ -278,11 +320,17 @@ private:
     mutable std::size_t next_ = 0;
     // For larger maps, built at the first key not found in order: each
     // member's position + 1 under a hash of its key (0: free), so that a key
-    // the map lacks is usually known absent from one slot.
+    // the map lacks is usually known absent from one slot. With record keys,
+    // filed at once instead: the position + 1 of the member under each listed
+    // key (0: absent), and next_ is the place in the list read next.
     static constexpr std::size_t kIndexSlots = 128;
+    static_assert(kIndexSlots >= RecordKeys::kMaxKeys);
     mutable bool indexed_ = false;
     mutable std::array<std::uint8_t, kIndexSlots> index_;
+    const RecordKeys* keys_ = nullptr;
+    const boost::json::value* lookUp(std::string_view key) const;
     const boost::json::value* findIndexed(std::string_view key) const;
+    const boost::json::value* findListed(std::string_view key) const;
 };
 
 // UTF-8 bytes of a JSON text as a QString.

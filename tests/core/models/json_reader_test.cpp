@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 using namespace qm;
 using qm::test::obj;
@@ -268,6 +269,21 @@ TEST(JsonReader, SharedTextsShareStorageWithinOneScope)
     for (int i = 0; i < 40000; ++i)
         ASSERT_EQ(read[i].name, QStringLiteral("n%1").arg(i % 20000)) << i;
     EXPECT_EQ(read[20000].name.constData(), read[0].name.constData());
+
+    // One text shared by many records: each holds it, and the last one left
+    // holds it alone (it changes in place).
+    boost::json::array same(3000, boost::json::object{{"name", "Peña"}});
+    const boost::json::object sameMap{{"items", std::move(same)}};
+    auto sharing = JsonReader(sameMap, "R").recordList<Item>("items");
+    ASSERT_EQ(sharing.size(), 3000);
+    for (const auto& item : sharing)
+        ASSERT_EQ(item.name.constData(), sharing[0].name.constData());
+    QString last = sharing[2999].name;
+    sharing.clear();
+    const QChar* storage = last.constData();
+    last[0] = QLatin1Char('p');
+    EXPECT_EQ(last, QStringLiteral("peña"));
+    EXPECT_EQ(last.constData(), storage);
 }
 
 // Texts read within a list (held in shared blocks) are the texts
@@ -278,7 +294,8 @@ TEST(JsonReader, TextsReadInAListAreTheirOwn)
     const std::string texts[] = {
         "", "a", "plain ascii text", "Clínica: renovación", "\xEF\xBB\xBFhola", "\xEF\xBB\xBF\xEF\xBB\xBF" "dos",
         "a\xEF\xBB\xBF", "\xF0\x9F\x98\x80 emoji", "日本語のテキスト", "bad\xC3", "bad\xFF" "x", "\xC0\xAF", "\xED\xA0\x80",
-        "\x80\x80z", std::string(255, 'x'), std::string(256, 'y'), std::string(257, 'z'), std::string(3000, 'w'),
+        "\x80\x80z", "añoñ", "\xC2\x80\xDF\xBF", "ñ\xC3", "\xC3\x28", "é日本", "é\xEF\xBB\xBF", "Peña 12345678 ñandú",
+        "\xC1\xBF", "ab\xC3\xA9\x80", std::string(255, 'x'), std::string(256, 'y'), std::string(257, 'z'), std::string(3000, 'w'),
         std::string("nul\0inside", 10),
     };
     struct Item {
@@ -515,4 +532,87 @@ TEST(JsonReader, RecordListsRefuseOrSkipNonMapItems)
     EXPECT_TRUE(r.recordListIfList<Item>("text").isEmpty());
     EXPECT_EQ(failure([&] { r.recordListIfList<Item>("strict"); }), "R.strict[1]: expected a map");
     EXPECT_EQ(failure([&] { r.lenientRecordList<Item>("bad"); }), "R.bad[1] > Item.name: expected a text");
+}
+
+// A reader given its record's keys finds what the plain look-up finds: on maps
+// with repeated, missing, null, unlisted, reordered and wrongly typed members,
+// keys that fall on one place of the list's table, and more members than the
+// list's places hold; read in the listed order, out of it, twice, and by keys
+// not listed.
+TEST(JsonReader, ListedKeysReadAsThePlainLookup)
+{
+    static const RecordKeys keys = {"id", "name", "count", "tags", "when", "k1x1k", "k2x2k"};
+    const std::vector<std::vector<std::string_view>> readings = {
+        {"id", "name", "count", "tags", "when", "k1x1k", "k2x2k"},
+        {"when", "tags", "id", "id", "count", "k2x2k", "name", "k1x1k"},
+        {"name", "extra", "id", "missing", "count", "when", "tags", ""},
+        {"extra", "when", "when", "k1x1k", "k1x1k"},
+    };
+    std::string wide = "{";
+    for (int i = 0; i < 300; ++i)
+        wide += "\"m" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    wide += R"("name": "last", "id": "w", "extra": "e"})";
+    const std::string maps[] = {
+        R"({"id": "a", "name": "b", "count": 3, "tags": ["x"], "when": "2025-12-01T09:00:00Z", "k1x1k": 1, "k2x2k": 2})",
+        R"({"k2x2k": 2, "when": "2025-12-01T09:00:00Z", "tags": [], "count": 3, "name": "b", "id": "a", "k1x1k": 1})",
+        R"({"id": "a", "id": "b", "name": "n", "name": null, "count": 1, "count": "x", "k2x2k": 5})",
+        R"({"extra": 1, "id": null, "count": 2.5, "missing": true, "": "blank key"})",
+        R"({"id": 7, "name": ["b"], "count": "3", "tags": {}, "when": "not a date", "k1x1k": null})",
+        R"({})",
+        wide,
+    };
+    const auto render = [](const JsonReader& r, std::string_view key) {
+        QString out = show(r.anyAsTextOrNone(key));
+        try {
+            out += QLatin1Char(' ') + show(r.requiredText(key));
+        } catch (const RecordParseError& e) {
+            out += QStringLiteral(" FAIL ") + e.message();
+        }
+        return out.toStdString();
+    };
+    // A list naming a key twice reads it as the plain look-up does too.
+    static const RecordKeys repeated = {"name", "id", "name", "count"};
+    for (const auto& json : maps) {
+        const auto map = obj(json);
+        for (const auto& reading : readings) {
+            for (const RecordKeys* list : {&keys, &repeated}) {
+                const JsonReader plain(map, "R");
+                const JsonReader listed(map, "R", *list);
+                for (const std::string_view key : reading)
+                    EXPECT_EQ(render(listed, key), render(plain, key)) << key << " of " << json;
+            }
+        }
+    }
+}
+
+// Dates read within one answer (where a date read before is taken again) are
+// the dates parseIsoDate gives: repeated, interleaved with others that take
+// their place, invalid, local, other zones, and longer than the kept ones.
+TEST(JsonReader, DatesReadAgainInOneAnswerAreTheSame)
+{
+    std::vector<std::string> texts = {"2024-03-05T10:20:30Z", "2024-03-05T10:20:30", "2024-03-05", "2024-02-30T10:20:30Z",
+                                      "not a date", "2024-03-05T10:20:30.123456789012345678+01:00",
+                                      "2026-01-15T00:00:00.000-05:00", ""};
+    for (int i = 0; i < 200; ++i)
+        texts.push_back(QStringLiteral("2025-12-%1T09:%2:00Z").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')).toStdString());
+    struct Item {
+        std::optional<QDateTime> date;
+        static Item fromJson(const boost::json::object& m) { return {JsonReader(m, "Item").lenientDate("d")}; }
+    };
+    boost::json::array list;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& t : texts)
+            list.push_back(boost::json::object{{"d", t}});
+    const boost::json::object map{{"items", std::move(list)}};
+    const auto items = JsonReader(map, "R").recordList<Item>("items");
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(3 * texts.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const std::string& t = texts[static_cast<std::size_t>(i) % texts.size()];
+        const auto expected = parseIsoDate(t);
+        ASSERT_EQ(items[i].date.has_value(), expected.has_value()) << t;
+        if (expected) {
+            EXPECT_EQ(*items[i].date, *expected) << t;
+            EXPECT_EQ(items[i].date->timeSpec(), expected->timeSpec()) << t;
+        }
+    }
 }
