@@ -67,7 +67,14 @@ SessionGate::SessionGate(QWidget* child, QWidget* parent)
 void SessionGate::showEvent(QShowEvent* event)
 {
     ConsumerWidget::showEvent(event);
-    if (waitingForFrame_ || drawn_)
+    awaitFirstFrame();
+}
+
+void SessionGate::awaitFirstFrame()
+{
+    // A frame drawn before the first rebuild shows what the gate replaces
+    // (the start's splash), not one of its faces.
+    if (!rebuilt_ || !isVisible() || waitingForFrame_ || drawn_)
         return;
     waitingForFrame_ = true;
     afterNextFrame(this, [gate = QPointer<SessionGate>(this)] {
@@ -80,6 +87,9 @@ void SessionGate::showEvent(QShowEvent* event)
 
 void SessionGate::rebuild()
 {
+    // The face is set below, before any frame can be drawn.
+    rebuilt_ = true;
+    awaitFirstFrame();
     const auto session = watch(authProvider);
     state::Container* c = container();
     using Online = state::AsyncValue<bool>;

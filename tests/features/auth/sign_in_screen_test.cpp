@@ -234,6 +234,28 @@ TEST_F(SignInScreenTest, WhileTheFirstCheckRunsTheSignInFormShowsUnlessASessionC
     }
 }
 
+// At start the window draws what the gate takes the place of (the start's
+// splash) before the gate has chosen its first face; connectivity, whose
+// platform backends take a while to load, is followed only once a frame has
+// shown that face.
+TEST_F(SignInScreenTest, ConnectivityIsFollowedOnlyOnceAFrameHasShownTheFirstFace)
+{
+    SessionHarness h(server.baseUrl(), quickSettings(probe.url()));
+    server.pause();  // the check waits for the server
+    AppContainer::restart();
+    Window w(h.container());
+    QEvent frame(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(w.scope.window(), &frame);
+    // Everything queued but the next frame.
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_EQ(w.gate->face(), Face::SignIn);
+    EXPECT_EQ(h.monitorsMade, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.monitorsMade == 1; }, 20000)) << "followed after the next frame";
+    server.resume();
+    ASSERT_TRUE(waitFace(w, Face::Pages));
+}
+
 TEST_F(SignInScreenTest, ConnectivityComingBackChecksAFailedSessionAgainAndNothingElse)
 {
     SessionHarness h(QUrl(QStringLiteral("http://127.0.0.1:1")), quickSettings(probe.url()));
