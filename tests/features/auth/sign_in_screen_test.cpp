@@ -298,7 +298,11 @@ TEST(SignInLayout, TheFormKeepsADesktopWidthCentred)
         }
         auto* send = screen.findChild<QPushButton*>("sendButton");
         EXPECT_EQ(send->width(), email->width());
-        // The code boxes take typing with a text cursor.
-        EXPECT_EQ(screen.findChild<QLineEdit*>("codeField")->cursor().shape(), Qt::IBeamCursor);
+        // The code boxes (built after the page's first frame) take typing
+        // with a text cursor.
+        QLineEdit* code = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (code = screen.findChild<QLineEdit*>("codeField")); }, 5000));
+        EXPECT_EQ(code->cursor().shape(), Qt::IBeamCursor);
+        EXPECT_EQ(screen.findChild<QStackedWidget*>()->currentIndex(), 0) << "still on the e-mail step";
     }
 }
