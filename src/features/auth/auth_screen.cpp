@@ -5,6 +5,7 @@
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
+#include "shared/widgets/text_label.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +36,7 @@ constexpr int kFormWidth = 400;
 
 QLabel* textLabel(const QString& text, int pointDelta, QWidget* parent, bool muted = false)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ui::TextLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() + pointDelta);
@@ -61,7 +62,7 @@ QLabel* appIconLabel(int size, QWidget* parent)
 
 QLabel* errorLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new ui::TextLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QPalette pal = label->palette();
