@@ -14,6 +14,7 @@
 #include "framework/log/log.h"
 #include "framework/state/provider_scope.h"
 #include "framework/state/providers.h"
+#include "shared/widgets/app_icon.h"
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/wheel_guard.h"
 
@@ -23,6 +24,10 @@
 #include <QVBoxLayout>
 
 #include <qcoro/qcorofuture.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace qm {
 namespace {
@@ -277,6 +282,14 @@ QWidget* applicationView()
     if (!frame || !frame->layout() || frame->layout()->count() == 0)
         return nullptr;
     return frame->layout()->itemAt(0)->widget();
+}
+
+void releaseStartMemory()
+{
+    releaseAppIconSource();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void stopApplication()

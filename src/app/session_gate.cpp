@@ -1,6 +1,7 @@
 #include "app/session_gate.h"
 
 #include "app/app_parts.h"
+#include "app/app_start.h"
 #include "app/next_frame.h"
 #include "app/splash_screens.h"
 #include "core/api_providers.h"
@@ -12,6 +13,7 @@
 
 #include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace qm {
 
@@ -117,6 +119,11 @@ void SessionGate::rebuild()
         face_ = Face::Splash;
         stack_->setCurrentWidget(splash_);
         return;
+    }
+    if (!known_) {
+        // The start is over once this face is on the screen (and what the
+        // turn after it drops, a replaced sign-in form, is gone).
+        afterNextFrame(this, [] { QTimer::singleShot(0, [] { releaseStartMemory(); }); });
     }
     known_ = true;
     if (signIn_) {
