@@ -141,6 +141,14 @@ QCoro::Task<> untilNextFrameDrawn()
     co_await finished;
 }
 
+// The container current then (the first, unless a restart replaced it).
+QCoro::Task<> initPushAfterFirstFrame()
+{
+    co_await untilNextFrameDrawn();
+    if (state::Container* container = AppContainer::current())
+        co_await initPush(container);
+}
+
 } // namespace
 
 AppRoot::AppRoot(QWidget* parent) : QWidget(parent)
@@ -258,8 +266,7 @@ QCoro::Task<> startApplication(StartOptions options)
                                                                     SessionCheckStart(&untilNextFrameDrawn))};
     for (const auto& object : AppParts::instance().processObjects)
         overrides.push_back(object());
-    state::Container* first =
-        AppContainer::start([overrides] { return std::make_unique<state::Container>(overrides); });
+    AppContainer::start([overrides] { return std::make_unique<state::Container>(overrides); });
 
     // 6: the 401 rule follows the current container.
     followCurrentContainer(*made.client);
@@ -267,8 +274,9 @@ QCoro::Task<> startApplication(StartOptions options)
     // 7: the root builder in place of the splash.
     mount(new AppRoot);
 
-    // 8: push, last and not awaited.
-    initPush(first);
+    // 8: push, last and not awaited, once the first frame is drawn: its
+    // first calls (which this desktop's plugin refuses) need not delay it.
+    initPushAfterFirstFrame();
 }
 
 DeepLinkSource* linkSource()
