@@ -14,6 +14,7 @@
 #include "framework/log/log.h"
 #include "framework/state/provider_scope.h"
 #include "framework/state/providers.h"
+#include "shared/widgets/app_icon.h"
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/wheel_guard.h"
 
@@ -23,6 +24,10 @@
 #include <QVBoxLayout>
 
 #include <qcoro/qcorofuture.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace qm {
 namespace {
@@ -134,6 +139,14 @@ QCoro::Task<> untilNextFrameDrawn()
     auto watched = qCoro(drawn.future());
     QCoro::Task<> finished = watched.waitForFinished();
     co_await finished;
+}
+
+// The container current then (the first, unless a restart replaced it).
+QCoro::Task<> initPushAfterFirstFrame()
+{
+    co_await untilNextFrameDrawn();
+    if (state::Container* container = AppContainer::current())
+        co_await initPush(container);
 }
 
 } // namespace
@@ -253,8 +266,7 @@ QCoro::Task<> startApplication(StartOptions options)
                                                                     SessionCheckStart(&untilNextFrameDrawn))};
     for (const auto& object : AppParts::instance().processObjects)
         overrides.push_back(object());
-    state::Container* first =
-        AppContainer::start([overrides] { return std::make_unique<state::Container>(overrides); });
+    AppContainer::start([overrides] { return std::make_unique<state::Container>(overrides); });
 
     // 6: the 401 rule follows the current container.
     followCurrentContainer(*made.client);
@@ -262,8 +274,9 @@ QCoro::Task<> startApplication(StartOptions options)
     // 7: the root builder in place of the splash.
     mount(new AppRoot);
 
-    // 8: push, last and not awaited.
-    initPush(first);
+    // 8: push, last and not awaited, once the first frame is drawn: its
+    // first calls (which this desktop's plugin refuses) need not delay it.
+    initPushAfterFirstFrame();
 }
 
 DeepLinkSource* linkSource()
@@ -277,6 +290,14 @@ QWidget* applicationView()
     if (!frame || !frame->layout() || frame->layout()->count() == 0)
         return nullptr;
     return frame->layout()->itemAt(0)->widget();
+}
+
+void releaseStartMemory()
+{
+    releaseAppIconSource();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void stopApplication()

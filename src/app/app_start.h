@@ -77,4 +77,11 @@ QCoro::Task<> initPush(state::Container* container);
 // between tests.
 void stopApplication();
 
+// Hands back to the system what the start used and no screen needs any more:
+// the decoded app icon, and the pages of the heap that the start freed (the
+// first sign-in form, the splash, what the first layouts allocated), which
+// the allocator would otherwise keep. Run once the first screen after the
+// session check is on the screen.
+void releaseStartMemory();
+
 } // namespace qm

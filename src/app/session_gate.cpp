@@ -1,6 +1,7 @@
 #include "app/session_gate.h"
 
 #include "app/app_parts.h"
+#include "app/app_start.h"
 #include "app/next_frame.h"
 #include "app/splash_screens.h"
 #include "core/api_providers.h"
@@ -12,6 +13,7 @@
 
 #include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace qm {
 
@@ -67,7 +69,14 @@ SessionGate::SessionGate(QWidget* child, QWidget* parent)
 void SessionGate::showEvent(QShowEvent* event)
 {
     ConsumerWidget::showEvent(event);
-    if (waitingForFrame_ || drawn_)
+    awaitFirstFrame();
+}
+
+void SessionGate::awaitFirstFrame()
+{
+    // A frame drawn before the first rebuild shows what the gate replaces
+    // (the start's splash), not one of its faces.
+    if (!rebuilt_ || !isVisible() || waitingForFrame_ || drawn_)
         return;
     waitingForFrame_ = true;
     afterNextFrame(this, [gate = QPointer<SessionGate>(this)] {
@@ -80,6 +89,9 @@ void SessionGate::showEvent(QShowEvent* event)
 
 void SessionGate::rebuild()
 {
+    // The face is set below, before any frame can be drawn.
+    rebuilt_ = true;
+    awaitFirstFrame();
     const auto session = watch(authProvider);
     state::Container* c = container();
     using Online = state::AsyncValue<bool>;
@@ -107,6 +119,11 @@ void SessionGate::rebuild()
         face_ = Face::Splash;
         stack_->setCurrentWidget(splash_);
         return;
+    }
+    if (!known_) {
+        // The start is over once this face is on the screen (and what the
+        // turn after it drops, a replaced sign-in form, is gone).
+        afterNextFrame(this, [] { QTimer::singleShot(0, [] { releaseStartMemory(); }); });
     }
     known_ = true;
     if (signIn_) {

@@ -36,8 +36,10 @@ private:
     // The session value has been known once: a later loading (a check again,
     // a code verification) shows the splash.
     bool known_ = false;
-    // The first frame has been drawn: only then is connectivity followed
-    // (its platform backends load with it).
+    // The first frame that shows the gate's first face has been drawn: only
+    // then is connectivity followed (its platform backends load with it).
+    void awaitFirstFrame();
+    bool rebuilt_ = false;
     bool drawn_ = false;
     bool waitingForFrame_ = false;
     QWidget* child_;

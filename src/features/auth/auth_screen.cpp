@@ -5,6 +5,7 @@
 #include "shared/theme/theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/progress_circle.h"
+#include "shared/widgets/text_label.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +36,7 @@ constexpr int kFormWidth = 400;
 
 QLabel* textLabel(const QString& text, int pointDelta, QWidget* parent, bool muted = false)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ui::TextLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() + pointDelta);
@@ -61,7 +62,7 @@ QLabel* appIconLabel(int size, QWidget* parent)
 
 QLabel* errorLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new ui::TextLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QPalette pal = label->palette();
@@ -199,7 +200,6 @@ AuthScreen::AuthScreen(std::function<void()> onSignedIn, QWidget* parent)
     steps_ = new QStackedWidget(this);
     steps_->setObjectName(QStringLiteral("signInForm"));
     steps_->addWidget(buildEmailStep());
-    steps_->addWidget(buildCodeStep());
     steps_->setMaximumWidth(kFormWidth);
     steps_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     outer->addStretch(1);
@@ -267,6 +267,22 @@ QWidget* AuthScreen::buildEmailStep()
     column->addWidget(tag);
     column->addStretch(1);
     return page;
+}
+
+void AuthScreen::paintEvent(QPaintEvent* event)
+{
+    ConsumerWidget::paintEvent(event);
+    if (code_ || std::exchange(codeStepPosted_, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] { ensureCodeStep(); }, Qt::QueuedConnection);
+}
+
+void AuthScreen::ensureCodeStep()
+{
+    if (code_)
+        return;
+    steps_->addWidget(buildCodeStep());
+    showOnCodeStep(flow_);
 }
 
 QWidget* AuthScreen::buildCodeStep()
@@ -337,20 +353,36 @@ QWidget* AuthScreen::buildCodeStep()
 void AuthScreen::rebuild()
 {
     const SignInFlow flow = watch(signInFlowProvider);
+    flow_ = flow;
+    if (flow.codeStep)
+        ensureCodeStep();
+    showOnCodeStep(flow);
     steps_->setCurrentIndex(flow.codeStep ? 1 : 0);
     send_->setBusy(flow.busy);
-    verify_->setBusy(flow.busy);
-    showText(flow.codeStep ? codeFailure_ : emailFailure_, flow.failure);
-    (flow.codeStep ? emailFailure_ : codeFailure_)->hide();
-    sentTo_->setText(QStringLiteral("We sent a 6-digit code to\n") + flow.email);
-    resend_->setText(flow.secondsLeft < 1 ? QStringLiteral("Resend Code")
-                                          : QStringLiteral("Resend in %1s").arg(flow.secondsLeft));
-    resend_->setEnabled(flow.canResend());
+    if (flow.codeStep)
+        emailFailure_->hide();
+    else
+        showText(emailFailure_, flow.failure);
     if (email_->text().isEmpty() && !flow.email.isEmpty())
         email_->setText(flow.email);
     if (flow.codeStep && !shownCodeStep_)
         code_->setFocus();
     shownCodeStep_ = flow.codeStep;
+}
+
+void AuthScreen::showOnCodeStep(const SignInFlow& flow)
+{
+    if (!code_)
+        return;
+    verify_->setBusy(flow.busy);
+    if (flow.codeStep)
+        showText(codeFailure_, flow.failure);
+    else
+        codeFailure_->hide();
+    sentTo_->setText(QStringLiteral("We sent a 6-digit code to\n") + flow.email);
+    resend_->setText(flow.secondsLeft < 1 ? QStringLiteral("Resend Code")
+                                          : QStringLiteral("Resend in %1s").arg(flow.secondsLeft));
+    resend_->setEnabled(flow.canResend());
 }
 
 void AuthScreen::showEvent(QShowEvent* event)
@@ -360,7 +392,7 @@ void AuthScreen::showEvent(QShowEvent* event)
     // field unless the user has already put it somewhere on the page.
     const QWidget* focused = QApplication::focusWidget();
     if (!focused || !isAncestorOf(focused))
-        (steps_->currentIndex() == 1 ? code_ : email_)->setFocus();
+        (steps_->currentIndex() == 1 && code_ ? code_ : email_)->setFocus();
 }
 
 bool AuthScreen::eventFilter(QObject* watched, QEvent* event)
@@ -390,7 +422,7 @@ void AuthScreen::resend()
 void AuthScreen::verifyOtp()
 {
     state::Container* c = container();
-    if (!c || code_->text().size() != kCodeLength)
+    if (!c || !code_ || code_->text().size() != kCodeLength)
         return;
     runVerify(QPointer<AuthScreen>(this), c, code_->text(), onSignedIn_);
 }
@@ -403,9 +435,11 @@ void AuthScreen::onOtpChanged(const QString& text)
 
 void AuthScreen::goBackToEmail()
 {
-    code_->clear();
+    if (code_) {
+        code_->clear();
+        codeFailure_->hide();
+    }
     steps_->setCurrentIndex(0);
-    codeFailure_->hide();
     if (state::Container* c = container())
         c->notifier(signInFlowProvider).goBackToEmail();
     email_->setFocus();

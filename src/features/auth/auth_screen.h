@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/sign_in_flow.h"
 #include "framework/state/consumer_widget.h"
 
 #include <QPushButton>
@@ -47,10 +48,15 @@ protected:
     void rebuild() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* buildEmailStep();
+    // The code step is not needed for the first frame: it is built in the
+    // turn after the page's first frame, or at once when it is needed first.
+    void ensureCodeStep();
     QWidget* buildCodeStep();
+    void showOnCodeStep(const SignInFlow& flow);
     void sendOtp();
     void resend();
     void verifyOtp();
@@ -70,6 +76,8 @@ private:
     BusyButton* verify_ = nullptr;
     QPushButton* resend_ = nullptr;
     bool shownCodeStep_ = false;
+    bool codeStepPosted_ = false;
+    SignInFlow flow_;
 };
 
 } // namespace qm

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -54,7 +55,11 @@ void closeWindowsOnStopSignals(QObject* owner)
 // only compete with the window's own start), while the launch screen shows
 // and the application loads, so that the text does not wait for them.
 // Fontconfig keeps one configuration per process and may be set up from any
-// thread: Qt's font database later finds it ready.
+// thread; the same thread then fills Qt's font database (the fonts the
+// configuration lists), which is one per process too and guarded for use
+// from any thread, so the first text finds both ready. (What Qt makes of a
+// font to draw with, its engines and their caches, is kept per thread and
+// is made by the thread that draws.)
 class FontConfigurationAhead : public QObject {
 public:
     FontConfigurationAhead() { QCoreApplication::instance()->installEventFilter(this); }
@@ -69,7 +74,10 @@ protected:
     {
         if (event->type() == QEvent::Expose && watched->isWindowType() && !reader_.joinable()) {
             QCoreApplication::instance()->removeEventFilter(this);
-            reader_ = std::thread([] { FcInit(); });
+            reader_ = std::thread([] {
+                FcInit();
+                QFontDatabase::families();
+            });
         }
         return false;
     }

@@ -404,8 +404,11 @@ void styleButton(QPushButton* button, ButtonKind kind)
     button->setFocusPolicy(Qt::StrongFocus);
     if (kind == ButtonKind::filled || kind == ButtonKind::destructive)
         button->setMinimumHeight(AppTheme::filledButtonHeight);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    // A button not polished yet takes its look when it is first shown.
+    if (button->testAttribute(Qt::WA_WState_Polished)) {
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
 }
 
 } // namespace qm::theme

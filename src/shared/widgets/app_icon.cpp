@@ -4,21 +4,28 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace qm {
 
 namespace {
 
-// The icon as decoded from its resource, once per process: the splash, the
-// session's splash and the sign-in form each show it at a size of their own,
-// all three while the program starts. Never destroyed, as every
-// process-wide holder: an image needs nothing of Qt to be freed, but nothing
-// of Qt runs after main.
+// The icon as decoded from its resource, kept until released. Held through
+// a pointer never destroyed, as every process-wide holder: an image needs
+// nothing of Qt to be freed, but nothing of Qt runs after main.
+QImage*& decodedIcon()
+{
+    static QImage* decoded = nullptr;
+    return decoded;
+}
+
 const QImage& decodedAppIcon()
 {
-    static const QImage* decoded = [] {
+    QImage*& decoded = decodedIcon();
+    if (!decoded) {
         QFile file(QString::fromLatin1(kAppIconPath));
-        return new QImage(file.open(QIODevice::ReadOnly) ? decodePicture(file.readAll()) : QImage());
-    }();
+        decoded = new QImage(file.open(QIODevice::ReadOnly) ? decodePicture(file.readAll()) : QImage());
+    }
     return *decoded;
 }
 
@@ -34,6 +41,11 @@ QPixmap appIconPixmap(int size, qreal ratio)
         decoded.size() == pixels ? decoded : decoded.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
+}
+
+void releaseAppIconSource()
+{
+    delete std::exchange(decodedIcon(), nullptr);
 }
 
 } // namespace qm

@@ -13,4 +13,9 @@ inline constexpr const char* kAppIconPath = ":/assets/app_icon.png";
 // first frame of the program, cannot wait for.
 QPixmap appIconPixmap(int size, qreal ratio);
 
+// Lets the decoded icon go. It is kept while the program starts (the splash,
+// the session's splash and the sign-in form each draw it at a size of their
+// own); a later screen that draws it decodes it again.
+void releaseAppIconSource();
+
 } // namespace qm

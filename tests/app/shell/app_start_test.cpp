@@ -99,7 +99,9 @@ TEST_F(StartupTest, TheSplashComesFirstThenTheRootViewOverTheFirstContainer)
     EXPECT_EQ(api->baseUrl(), server.baseUrl());
     EXPECT_TRUE(first->read(qm::cookieJarProvider)->isPersistent());
     EXPECT_EQ(api->interceptor<qm::AuthInterceptor>()->container(), first);
-    EXPECT_TRUE(capture.contains(QStringLiteral("[app] cold start — push init begins")));
+    // Push starts once the first frame is drawn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.contains(QStringLiteral("[app] cold start — push init begins")); },
+                                5000));
     // The session gate is the outermost view, around the router's pages.
     EXPECT_TRUE(qobject_cast<qm::SessionGate*>(rootView()->app()->outermost()));
     EXPECT_TRUE(qobject_cast<qm::routing::RouterView*>(rootView()->app()->pages()));

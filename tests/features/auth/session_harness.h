@@ -50,7 +50,8 @@ public:
                 state::overrideWithValue(cookieJarProvider, made_.jar.get()),
                 state::overrideWithValue(sessionCheckSettingsProvider, settings_),
                 state::overrideWith(connectivityMonitorProvider,
-                                    [](state::Ref& ref) {
+                                    [this](state::Ref& ref) {
+                                        ++monitorsMade;
                                         auto* monitor = new ConnectivityMonitor(ConnectivityMonitor::Source::manual);
                                         ref.onDispose([monitor] { monitor->deleteLater(); });
                                         return monitor;
@@ -69,6 +70,10 @@ public:
         AppContainer::shutdown();
         QCoreApplication::processEvents();
     }
+
+    // How many connectivity monitors the containers made (one each follows
+    // connectivity).
+    int monitorsMade = 0;
 
     state::Container& container() { return *AppContainer::current(); }
     AuthNotifier& auth() { return container().notifier(authProvider); }

@@ -234,6 +234,28 @@ TEST_F(SignInScreenTest, WhileTheFirstCheckRunsTheSignInFormShowsUnlessASessionC
     }
 }
 
+// At start the window draws what the gate takes the place of (the start's
+// splash) before the gate has chosen its first face; connectivity, whose
+// platform backends take a while to load, is followed only once a frame has
+// shown that face.
+TEST_F(SignInScreenTest, ConnectivityIsFollowedOnlyOnceAFrameHasShownTheFirstFace)
+{
+    SessionHarness h(server.baseUrl(), quickSettings(probe.url()));
+    server.pause();  // the check waits for the server
+    AppContainer::restart();
+    Window w(h.container());
+    QEvent frame(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(w.scope.window(), &frame);
+    // Everything queued but the next frame.
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_EQ(w.gate->face(), Face::SignIn);
+    EXPECT_EQ(h.monitorsMade, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.monitorsMade == 1; }, 20000)) << "followed after the next frame";
+    server.resume();
+    ASSERT_TRUE(waitFace(w, Face::Pages));
+}
+
 TEST_F(SignInScreenTest, ConnectivityComingBackChecksAFailedSessionAgainAndNothingElse)
 {
     SessionHarness h(QUrl(QStringLiteral("http://127.0.0.1:1")), quickSettings(probe.url()));
@@ -276,7 +298,11 @@ TEST(SignInLayout, TheFormKeepsADesktopWidthCentred)
         }
         auto* send = screen.findChild<QPushButton*>("sendButton");
         EXPECT_EQ(send->width(), email->width());
-        // The code boxes take typing with a text cursor.
-        EXPECT_EQ(screen.findChild<QLineEdit*>("codeField")->cursor().shape(), Qt::IBeamCursor);
+        // The code boxes (built after the page's first frame) take typing
+        // with a text cursor.
+        QLineEdit* code = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (code = screen.findChild<QLineEdit*>("codeField")); }, 5000));
+        EXPECT_EQ(code->cursor().shape(), Qt::IBeamCursor);
+        EXPECT_EQ(screen.findChild<QStackedWidget*>()->currentIndex(), 0) << "still on the e-mail step";
     }
 }

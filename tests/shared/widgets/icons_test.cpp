@@ -1,4 +1,5 @@
 #include "shared/widgets/icons.h"
+#include "shared/widgets/app_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -44,3 +45,13 @@ TEST(Icons, EveryIconPaintsInsideItsSquare)
 }
 
 } // namespace
+
+// The decoded icon is let go once the start is over; a later screen draws it
+// all the same.
+TEST(AppIcon, IsDrawnAgainAfterItsSourceWasLetGo)
+{
+    const QImage first = qm::appIconPixmap(64, 1).toImage();
+    ASSERT_FALSE(first.isNull());
+    qm::releaseAppIconSource();
+    EXPECT_EQ(qm::appIconPixmap(64, 1).toImage(), first);
+}
