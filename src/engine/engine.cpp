@@ -22,6 +22,9 @@
 
 #if !defined(_WIN32)
 #include "runner/os/win32_layer.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 #include <cstdio>
@@ -30,8 +33,10 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,6 +72,37 @@ QString resolvePath(const wchar_t* path)
 }
 
 class Messenger;
+
+// The application library loaded ahead (QmEnginePreloadAppLibrary): the
+// thread that loads it, joined once. Never destroyed, so that a thread still
+// running at exit finds it.
+struct Preload {
+    std::mutex mutex;
+    std::thread thread;
+};
+
+Preload& preload()
+{
+    static auto* kept = new Preload;
+    return *kept;
+}
+
+#if !defined(_WIN32)
+// A project path resolved against the program's own folder, as resolvePath
+// does, before the application object that knows that folder exists.
+std::string programRelativePath(const wchar_t* path)
+{
+    QString p = QString::fromWCharArray(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isRelativePath(p)) {
+        char program[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof program)
+            return {};
+        p = QFileInfo(QString::fromLocal8Bit(program, length)).dir().filePath(p);
+    }
+    return QFile::encodeName(QDir::cleanPath(p)).toStdString();
+}
+#endif
 
 } // namespace
 } // namespace qm::engine
@@ -384,6 +420,7 @@ struct QmEngine {
     // failure written out.
     bool loadLibrary()
     {
+        QmEngineFinishPreload();
         auto library = std::make_unique<QLibrary>(appLibraryPath);
         if (!library->load()) {
             qm::engine::fail(QStringLiteral("cannot load the application library: %1").arg(library->errorString()));
@@ -489,6 +526,33 @@ void QmEngineResyncOutputStreams(void)
     std::fflush(stdout);
     std::fflush(stderr);
     std::ios::sync_with_stdio(true);
+}
+
+void QmEnginePreloadAppLibrary(const wchar_t* app_library_path)
+{
+#if defined(_WIN32)
+    (void)app_library_path;
+#else
+    qm::engine::Preload& p = qm::engine::preload();
+    const std::lock_guard lock(p.mutex);
+    if (!app_library_path || p.thread.joinable())
+        return;
+    std::string path = qm::engine::programRelativePath(app_library_path);
+    if (path.empty())
+        return;
+    // Bound at once (RTLD_NOW), so that the calls into Qt the application
+    // makes later find their addresses resolved. The handle is kept: the
+    // engine loads the same library again and keeps it for the process.
+    p.thread = std::thread([path = std::move(path)] { (void)::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+#endif
+}
+
+void QmEngineFinishPreload(void)
+{
+    qm::engine::Preload& p = qm::engine::preload();
+    const std::lock_guard lock(p.mutex);
+    if (p.thread.joinable())
+        p.thread.join();
 }
 
 QmEngineRef QmEngineCreate(const QmEngineProperties* properties)
@@ -623,6 +687,9 @@ static void startApplicationSoon(QmEngine* e, EngineView* view)
     QTimer::singleShot(0, view, [e, view] {
         if (!view->onFrame)
             return;
+        // The plugins' libraries load what the application library brought
+        // already: the loading thread is done first.
+        QmEngineFinishPreload();
         if (const QmEngine::Callback before = std::exchange(e->willStart, QmEngine::Callback{}); before.fn)
             before.fn(before.user);
         if (!e->loadLibrary() || !e->runEntry(&e->controller->host)) {
