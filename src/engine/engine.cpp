@@ -24,6 +24,8 @@
 #include "runner/os/win32_layer.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -101,6 +103,46 @@ std::string programRelativePath(const wchar_t* path)
         p = QFileInfo(QString::fromLocal8Bit(program, length)).dir().filePath(p);
     }
     return QFile::encodeName(QDir::cleanPath(p)).toStdString();
+}
+
+// A library bound at once (RTLD_NOW) never reads its relocation tables again,
+// yet their pages stay in the process: the application library's are half a
+// megabyte (its classes' virtual tables name Qt's functions one by one). Only
+// pages that lie wholly inside a table are given back; they are never written,
+// so a later read (none is expected) finds them as they were in the file.
+void releaseRelocationTables(void* handle)
+{
+    link_map* map = nullptr;
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld)
+        return;
+    struct Table {
+        ElfW(Sxword) startTag;
+        ElfW(Sxword) sizeTag;
+        uintptr_t start = 0;
+        uintptr_t size = 0;
+    };
+    Table tables[] = {{DT_RELA, DT_RELASZ}, {DT_JMPREL, DT_PLTRELSZ}, {DT_RELR, DT_RELRSZ}};
+    for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
+        for (Table& t : tables) {
+            if (d->d_tag == t.startTag)
+                t.start = d->d_un.d_ptr;
+            else if (d->d_tag == t.sizeTag)
+                t.size = d->d_un.d_val;
+        }
+    }
+    // The loader makes some addresses of the dynamic section absolute as it
+    // reads it; the others are still offsets from the library's base.
+    const auto base = static_cast<uintptr_t>(map->l_addr);
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (const Table& t : tables) {
+        if (!t.start || !t.size)
+            continue;
+        const uintptr_t start = t.start >= base ? t.start : base + t.start;
+        const uintptr_t first = (start + page - 1) / page * page;
+        const uintptr_t end = (start + t.size) / page * page;
+        if (end > first)
+            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    }
 }
 #endif
 
@@ -543,7 +585,10 @@ void QmEnginePreloadAppLibrary(const wchar_t* app_library_path)
     // Bound at once (RTLD_NOW), so that the calls into Qt the application
     // makes later find their addresses resolved. The handle is kept: the
     // engine loads the same library again and keeps it for the process.
-    p.thread = std::thread([path = std::move(path)] { (void)::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    p.thread = std::thread([path = std::move(path)] {
+        if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+            qm::engine::releaseRelocationTables(handle);
+    });
 #endif
 }
 
