@@ -107,14 +107,12 @@ std::string programRelativePath(const wchar_t* path)
 
 // A library bound at once (RTLD_NOW) never reads its relocation tables again,
 // yet their pages stay in the process: the application library's are half a
-// megabyte (its classes' virtual tables name Qt's functions one by one). Only
-// pages that lie wholly inside a table are given back; they are never written,
-// so a later read (none is expected) finds them as they were in the file.
-void releaseRelocationTables(void* handle)
+// megabyte (its classes' virtual tables name Qt's functions one by one), and
+// Qt Network's, libxml2's and Kerberos's add a third of that. Only pages that
+// lie wholly inside a table are given back; they are never written, so a later
+// read (none is expected) finds them as they were in the file.
+void releaseRelocationTables(uintptr_t base, const ElfW(Dyn)* dynamic)
 {
-    link_map* map = nullptr;
-    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld)
-        return;
     struct Table {
         ElfW(Sxword) startTag;
         ElfW(Sxword) sizeTag;
@@ -122,7 +120,7 @@ void releaseRelocationTables(void* handle)
         uintptr_t size = 0;
     };
     Table tables[] = {{DT_RELA, DT_RELASZ}, {DT_JMPREL, DT_PLTRELSZ}, {DT_RELR, DT_RELRSZ}};
-    for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
+    for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
         for (Table& t : tables) {
             if (d->d_tag == t.startTag)
                 t.start = d->d_un.d_ptr;
@@ -132,7 +130,6 @@ void releaseRelocationTables(void* handle)
     }
     // The loader makes some addresses of the dynamic section absolute as it
     // reads it; the others are still offsets from the library's base.
-    const auto base = static_cast<uintptr_t>(map->l_addr);
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     for (const Table& t : tables) {
         if (!t.start || !t.size)
@@ -143,6 +140,24 @@ void releaseRelocationTables(void* handle)
         if (end > first)
             ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
     }
+}
+
+// The load address and dynamic section of every library in the process.
+std::map<uintptr_t, const ElfW(Dyn)*> loadedLibraries()
+{
+    std::map<uintptr_t, const ElfW(Dyn)*> out;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type == PT_DYNAMIC && info->dlpi_addr) {
+                    (*static_cast<std::map<uintptr_t, const ElfW(Dyn)*>*>(data))[info->dlpi_addr] =
+                        reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+                }
+            }
+            return 0;
+        },
+        &out);
+    return out;
 }
 #endif
 
@@ -585,9 +600,15 @@ void QmEnginePreloadAppLibrary(const wchar_t* app_library_path)
     // Bound at once (RTLD_NOW), so that the calls into Qt the application
     // makes later find their addresses resolved. The handle is kept: the
     // engine loads the same library again and keeps it for the process.
+    // The libraries it brought were bound with it: their relocation tables
+    // are given back as well.
     p.thread = std::thread([path = std::move(path)] {
-        if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-            qm::engine::releaseRelocationTables(handle);
+        const auto before = qm::engine::loadedLibraries();
+        if (!::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return;
+        for (const auto& [base, dynamic] : qm::engine::loadedLibraries())
+            if (!before.count(base))
+                qm::engine::releaseRelocationTables(base, dynamic);
     });
 #endif
 }
