@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPaintEvent>
@@ -35,7 +36,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -75,36 +75,7 @@ QString resolvePath(const wchar_t* path)
 
 class Messenger;
 
-// The application library loaded ahead (QmEnginePreloadAppLibrary): the
-// thread that loads it, joined once. Never destroyed, so that a thread still
-// running at exit finds it.
-struct Preload {
-    std::mutex mutex;
-    std::thread thread;
-};
-
-Preload& preload()
-{
-    static auto* kept = new Preload;
-    return *kept;
-}
-
 #if !defined(_WIN32)
-// A project path resolved against the program's own folder, as resolvePath
-// does, before the application object that knows that folder exists.
-std::string programRelativePath(const wchar_t* path)
-{
-    QString p = QString::fromWCharArray(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QDir::isRelativePath(p)) {
-        char program[4096];
-        const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof program)
-            return {};
-        p = QFileInfo(QString::fromLocal8Bit(program, length)).dir().filePath(p);
-    }
-    return QFile::encodeName(QDir::cleanPath(p)).toStdString();
-}
-
 // A library bound at once (RTLD_NOW) never reads its relocation tables again,
 // yet their pages stay in the process: the application library's are half a
 // megabyte (its classes' virtual tables name Qt's functions one by one), and
@@ -472,12 +443,49 @@ struct QmEngine {
     bool started = false;
 
     QByteArray entrySymbol;
+    // With a launch screen, the library is loaded ahead on a thread of its
+    // own while the window is shown (startPreload).
+    std::thread preload;
+    bool preloadStarted = false;
+
+    // Starts loading the library on a thread of its own: its mapping,
+    // relocations and dependencies (Qt Network and the rest) are done while
+    // the window shows the launch screen, and loadLibrary then finds it
+    // loaded. Nothing its static initialisers do needs the UI thread. A
+    // library that fails to load there fails again, and says why, in
+    // loadLibrary.
+    void startPreload()
+    {
+#if !defined(_WIN32)
+        if (std::exchange(preloadStarted, true) || entry)
+            return;
+        // Bound at once (RTLD_NOW), so that the calls into Qt the application
+        // makes later find their addresses resolved. The handle is kept:
+        // loadLibrary loads the same library again and keeps it for the
+        // process. The libraries it brought were bound with it: their
+        // relocation tables are given back as well.
+        preload = std::thread([path = QFile::encodeName(appLibraryPath).toStdString()] {
+            const auto before = qm::engine::loadedLibraries();
+            if (!::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+                return;
+            for (const auto& [base, dynamic] : qm::engine::loadedLibraries())
+                if (!before.count(base))
+                    qm::engine::releaseRelocationTables(base, dynamic);
+        });
+#endif
+    }
+
+    void finishPreload()
+    {
+        if (preload.joinable())
+            preload.join();
+    }
 
     // Loads the application library and finds its entry; false with the
     // failure written out.
     bool loadLibrary()
     {
-        QmEngineFinishPreload();
+        finishPreload();
         auto library = std::make_unique<QLibrary>(appLibraryPath);
         if (!library->load()) {
             qm::engine::fail(QStringLiteral("cannot load the application library: %1").arg(library->errorString()));
@@ -517,6 +525,7 @@ struct QmEngine {
 
     ~QmEngine()
     {
+        finishPreload();
         for (auto it = destructionHandlers.rbegin(); it != destructionHandlers.rend(); ++it)
             it->fn(it->user);
         // The library stays loaded for the life of the process: widgets and
@@ -583,42 +592,6 @@ void QmEngineResyncOutputStreams(void)
     std::fflush(stdout);
     std::fflush(stderr);
     std::ios::sync_with_stdio(true);
-}
-
-void QmEnginePreloadAppLibrary(const wchar_t* app_library_path)
-{
-#if defined(_WIN32)
-    (void)app_library_path;
-#else
-    qm::engine::Preload& p = qm::engine::preload();
-    const std::lock_guard lock(p.mutex);
-    if (!app_library_path || p.thread.joinable())
-        return;
-    std::string path = qm::engine::programRelativePath(app_library_path);
-    if (path.empty())
-        return;
-    // Bound at once (RTLD_NOW), so that the calls into Qt the application
-    // makes later find their addresses resolved. The handle is kept: the
-    // engine loads the same library again and keeps it for the process.
-    // The libraries it brought were bound with it: their relocation tables
-    // are given back as well.
-    p.thread = std::thread([path = std::move(path)] {
-        const auto before = qm::engine::loadedLibraries();
-        if (!::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-            return;
-        for (const auto& [base, dynamic] : qm::engine::loadedLibraries())
-            if (!before.count(base))
-                qm::engine::releaseRelocationTables(base, dynamic);
-    });
-#endif
-}
-
-void QmEngineFinishPreload(void)
-{
-    qm::engine::Preload& p = qm::engine::preload();
-    const std::lock_guard lock(p.mutex);
-    if (p.thread.joinable())
-        p.thread.join();
 }
 
 QmEngineRef QmEngineCreate(const QmEngineProperties* properties)
@@ -755,7 +728,7 @@ static void startApplicationSoon(QmEngine* e, EngineView* view)
             return;
         // The plugins' libraries load what the application library brought
         // already: the loading thread is done first.
-        QmEngineFinishPreload();
+        e->finishPreload();
         if (const QmEngine::Callback before = std::exchange(e->willStart, QmEngine::Callback{}); before.fn)
             before.fn(before.user);
         if (!e->loadLibrary() || !e->runEntry(&e->controller->host)) {
@@ -807,6 +780,12 @@ QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef en
         view->showLaunchScreen(*e->launchScreen, [e, view] { startApplicationSoon(e, view); });
         view->onFrame = [e, view] {
             e->frameDrawn();
+            // The window has been shown (the first frame's callback shows
+            // it): the library loads while the window system maps it and the
+            // launch screen is drawn. Started before, it would slow the
+            // window's own start (the system's loader and the process's
+            // address space are shared).
+            e->startPreload();
             // Shown on this frame: starts once the screen has it; left hidden: starts now.
             if (!view->isVisible())
                 startApplicationSoon(e, view);

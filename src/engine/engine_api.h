@@ -94,20 +94,6 @@ unsigned QmEngineGetMonitorDpi(void* monitor);
 /* Makes the engine's own output follow reopened standard streams. */
 void QmEngineResyncOutputStreams(void);
 
-/* Starts loading the application library (a path as the project gives it,
- * relative to the program's own folder) on a thread of its own, so that its
- * mapping, relocations and dependencies are done while the program makes its
- * application object and shows its launch screen. Call once, first thing in
- * main, before the application object exists: the library's static
- * initialisers then run on that thread, so they must not need the UI thread.
- * The engine waits for it before it registers the plugins or loads the library
- * itself; a library that failed to load there fails again, and says why, when
- * the engine loads it. A no-op where the engine cannot load ahead. */
-void QmEnginePreloadAppLibrary(const wchar_t* app_library_path);
-/* Waits for the load QmEnginePreloadAppLibrary started, if any; the program
- * calls it before it ends. */
-void QmEngineFinishPreload(void);
-
 /* Creates an engine: checks the project and loads the application library.
  * Null, with a clear line on standard error, when that fails. */
 QmEngineRef QmEngineCreate(const QmEngineProperties* properties);

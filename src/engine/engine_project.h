@@ -40,8 +40,6 @@ struct EngineProject {
 };
 
 inline constexpr wchar_t kAssetsFolderName[] = L"assets";
-// The program's data folder, beside the program.
-inline constexpr wchar_t kProgramDataFolder[] = L"data";
 
 inline EngineProject::EngineProject(const std::wstring& dataFolder)
     : assetsPath(dataFolder + L"\\" + kAssetsFolderName)

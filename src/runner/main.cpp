@@ -25,7 +25,7 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE previous, wchar_t* command_l
     // Plugins and the system's dialogs may use COM.
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-    qm::engine::EngineProject project(qm::engine::kProgramDataFolder);
+    qm::engine::EngineProject project(L"data");
     project.entrypointArguments = qm::runner::CollectEntrypointArguments();
     // The window appears with the application's splash drawn by the engine,
     // before the application library is loaded; the application then starts

@@ -1,7 +1,5 @@
 // The program's main() on this desktop: makes the Qt application, hands the
 // command line to the layer and runs the runner's wWinMain.
-#include "engine/engine_api.h"
-#include "engine/engine_project.h"
 #include "runner/os/win32_layer.h"
 #include "runner/resource.h"
 
@@ -84,11 +82,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    // The application library (with Qt Network and the rest it needs) loads
-    // on a thread of its own while the application object is made and the
-    // launch screen shown; the engine waits for it when it starts the
-    // application.
-    QmEnginePreloadAppLibrary(qm::engine::EngineProject(qm::engine::kProgramDataFolder).appLibraryPath.c_str());
     qm::os::setCommandLineFromArguments(argc, argv);
     int exitCode = 0;
     {
@@ -107,8 +100,5 @@ int main(int argc, char** argv)
         // Widgets released at the end of the run are deleted before Qt ends.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // A program that ends before it started the application (a link handed
-    // to the running one) waits for the load it began.
-    QmEngineFinishPreload();
     return exitCode;
 }
