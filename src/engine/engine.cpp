@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPaintEvent>
@@ -24,7 +23,6 @@
 #if !defined(_WIN32)
 #include "runner/os/win32_layer.h"
 
-#include <dlfcn.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,7 +36,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -76,12 +73,14 @@ QString resolvePath(const wchar_t* path)
 class Messenger;
 
 #if !defined(_WIN32)
-// A library bound at once (RTLD_NOW) never reads its relocation tables again,
-// yet their pages stay in the process: the application library's are half a
-// megabyte (its classes' virtual tables name Qt's functions one by one), and
-// Qt Network's, libxml2's and Kerberos's add a third of that. Only pages that
-// lie wholly inside a table are given back; they are never written, so a later
-// read (none is expected) finds them as they were in the file.
+// Once a library is loaded, the loader never reads its relocation tables
+// again, yet their pages stay in the process: the application library's are
+// half a megabyte (its classes' virtual tables name Qt's functions one by
+// one), and Qt Network's, libxml2's and Kerberos's add a third of that. The
+// table of its calls (DT_JMPREL) is kept, as the loader binds those on their
+// first use. Only pages that lie wholly inside a table are given back; they
+// are never written, so a later read (none is expected) finds them as they
+// were in the file.
 void releaseRelocationTables(uintptr_t base, const ElfW(Dyn)* dynamic)
 {
     struct Table {
@@ -90,7 +89,7 @@ void releaseRelocationTables(uintptr_t base, const ElfW(Dyn)* dynamic)
         uintptr_t start = 0;
         uintptr_t size = 0;
     };
-    Table tables[] = {{DT_RELA, DT_RELASZ}, {DT_JMPREL, DT_PLTRELSZ}, {DT_RELR, DT_RELRSZ}};
+    Table tables[] = {{DT_RELA, DT_RELASZ}, {DT_RELR, DT_RELRSZ}};
     for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
         for (Table& t : tables) {
             if (d->d_tag == t.startTag)
@@ -131,6 +130,25 @@ std::map<uintptr_t, const ElfW(Dyn)*> loadedLibraries()
     return out;
 }
 #endif
+
+// The libraries loaded since it was made: once they are relocated, the pages
+// of their relocation tables are given back.
+class LoadedSince {
+public:
+    void releaseRelocationTables() const
+    {
+#if !defined(_WIN32)
+        for (const auto& [base, dynamic] : loadedLibraries())
+            if (!before_.count(base))
+                qm::engine::releaseRelocationTables(base, dynamic);
+#endif
+    }
+
+private:
+#if !defined(_WIN32)
+    const std::map<uintptr_t, const ElfW(Dyn)*> before_ = loadedLibraries();
+#endif
+};
 
 } // namespace
 } // namespace qm::engine
@@ -443,49 +461,11 @@ struct QmEngine {
     bool started = false;
 
     QByteArray entrySymbol;
-    // With a launch screen, the library is loaded ahead on a thread of its
-    // own while the window is shown (startPreload).
-    std::thread preload;
-    bool preloadStarted = false;
-
-    // Starts loading the library on a thread of its own: its mapping,
-    // relocations and dependencies (Qt Network and the rest) are done while
-    // the window shows the launch screen, and loadLibrary then finds it
-    // loaded. Nothing its static initialisers do needs the UI thread. A
-    // library that fails to load there fails again, and says why, in
-    // loadLibrary.
-    void startPreload()
-    {
-#if !defined(_WIN32)
-        if (std::exchange(preloadStarted, true) || entry)
-            return;
-        // Bound at once (RTLD_NOW), so that the calls into Qt the application
-        // makes later find their addresses resolved. The handle is kept:
-        // loadLibrary loads the same library again and keeps it for the
-        // process. The libraries it brought were bound with it: their
-        // relocation tables are given back as well.
-        preload = std::thread([path = QFile::encodeName(appLibraryPath).toStdString()] {
-            const auto before = qm::engine::loadedLibraries();
-            if (!::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-                return;
-            for (const auto& [base, dynamic] : qm::engine::loadedLibraries())
-                if (!before.count(base))
-                    qm::engine::releaseRelocationTables(base, dynamic);
-        });
-#endif
-    }
-
-    void finishPreload()
-    {
-        if (preload.joinable())
-            preload.join();
-    }
 
     // Loads the application library and finds its entry; false with the
     // failure written out.
     bool loadLibrary()
     {
-        finishPreload();
         auto library = std::make_unique<QLibrary>(appLibraryPath);
         if (!library->load()) {
             qm::engine::fail(QStringLiteral("cannot load the application library: %1").arg(library->errorString()));
@@ -525,7 +505,6 @@ struct QmEngine {
 
     ~QmEngine()
     {
-        finishPreload();
         for (auto it = destructionHandlers.rbegin(); it != destructionHandlers.rend(); ++it)
             it->fn(it->user);
         // The library stays loaded for the life of the process: widgets and
@@ -726,9 +705,9 @@ static void startApplicationSoon(QmEngine* e, EngineView* view)
     QTimer::singleShot(0, view, [e, view] {
         if (!view->onFrame)
             return;
-        // The plugins' libraries load what the application library brought
-        // already: the loading thread is done first.
-        e->finishPreload();
+        // What the plugins and the application library load (Qt Network and
+        // the rest with them) is relocated by the time the application runs.
+        const qm::engine::LoadedSince loaded;
         if (const QmEngine::Callback before = std::exchange(e->willStart, QmEngine::Callback{}); before.fn)
             before.fn(before.user);
         if (!e->loadLibrary() || !e->runEntry(&e->controller->host)) {
@@ -737,6 +716,7 @@ static void startApplicationSoon(QmEngine* e, EngineView* view)
                 failed.fn(failed.user);
             return;
         }
+        loaded.releaseRelocationTables();
         view->endLaunchScreen();
     });
 }
@@ -780,12 +760,6 @@ QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef en
         view->showLaunchScreen(*e->launchScreen, [e, view] { startApplicationSoon(e, view); });
         view->onFrame = [e, view] {
             e->frameDrawn();
-            // The window has been shown (the first frame's callback shows
-            // it): the library loads while the window system maps it and the
-            // launch screen is drawn. Started before, it would slow the
-            // window's own start (the system's loader and the process's
-            // address space are shared).
-            e->startPreload();
             // Shown on this frame: starts once the screen has it; left hidden: starts now.
             if (!view->isVisible())
                 startApplicationSoon(e, view);
