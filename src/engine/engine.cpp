@@ -74,13 +74,11 @@ class Messenger;
 
 #if !defined(_WIN32)
 // Once a library is loaded, the loader never reads its relocation tables
-// again, yet their pages stay in the process: the application library's are
-// half a megabyte (its classes' virtual tables name Qt's functions one by
-// one), and Qt Network's, libxml2's and Kerberos's add a third of that. The
-// table of its calls (DT_JMPREL) is kept, as the loader binds those on their
-// first use. Only pages that lie wholly inside a table are given back; they
-// are never written, so a later read (none is expected) finds them as they
-// were in the file.
+// again, yet their pages stay in the process. The table of its calls
+// (DT_JMPREL) is kept, as the loader binds those on their first use. Only
+// pages that lie wholly inside a table are given back; they are never
+// written, so a later read (none is expected) finds them as they were in the
+// file.
 void releaseRelocationTables(uintptr_t base, const ElfW(Dyn)* dynamic)
 {
     struct Table {
@@ -111,44 +109,27 @@ void releaseRelocationTables(uintptr_t base, const ElfW(Dyn)* dynamic)
             ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
     }
 }
+#endif
 
-// The load address and dynamic section of every library in the process.
-std::map<uintptr_t, const ElfW(Dyn)*> loadedLibraries()
+// Once the start has loaded what it needs, the relocation tables of every
+// library in the process are given back: about 2.5 MB at the sign-in form,
+// the application library's half a megabyte (its classes' virtual tables name
+// Qt's functions one by one) and Qt Widgets' 600 kB the most of it.
+void releaseRelocationTablesOfLoadedLibraries()
 {
-    std::map<uintptr_t, const ElfW(Dyn)*> out;
+#if !defined(_WIN32)
     ::dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
+        [](dl_phdr_info* info, size_t, void*) {
             for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-                if (info->dlpi_phdr[i].p_type == PT_DYNAMIC && info->dlpi_addr) {
-                    (*static_cast<std::map<uintptr_t, const ElfW(Dyn)*>*>(data))[info->dlpi_addr] =
-                        reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-                }
+                if (info->dlpi_phdr[i].p_type == PT_DYNAMIC && info->dlpi_addr)
+                    releaseRelocationTables(info->dlpi_addr, reinterpret_cast<const ElfW(Dyn)*>(
+                                                                 info->dlpi_addr + info->dlpi_phdr[i].p_vaddr));
             }
             return 0;
         },
-        &out);
-    return out;
+        nullptr);
+#endif
 }
-#endif
-
-// The libraries loaded since it was made: once they are relocated, the pages
-// of their relocation tables are given back.
-class LoadedSince {
-public:
-    void releaseRelocationTables() const
-    {
-#if !defined(_WIN32)
-        for (const auto& [base, dynamic] : loadedLibraries())
-            if (!before_.count(base))
-                qm::engine::releaseRelocationTables(base, dynamic);
-#endif
-    }
-
-private:
-#if !defined(_WIN32)
-    const std::map<uintptr_t, const ElfW(Dyn)*> before_ = loadedLibraries();
-#endif
-};
 
 } // namespace
 } // namespace qm::engine
@@ -705,9 +686,6 @@ static void startApplicationSoon(QmEngine* e, EngineView* view)
     QTimer::singleShot(0, view, [e, view] {
         if (!view->onFrame)
             return;
-        // What the plugins and the application library load (Qt Network and
-        // the rest with them) is relocated by the time the application runs.
-        const qm::engine::LoadedSince loaded;
         if (const QmEngine::Callback before = std::exchange(e->willStart, QmEngine::Callback{}); before.fn)
             before.fn(before.user);
         if (!e->loadLibrary() || !e->runEntry(&e->controller->host)) {
@@ -716,7 +694,7 @@ static void startApplicationSoon(QmEngine* e, EngineView* view)
                 failed.fn(failed.user);
             return;
         }
-        loaded.releaseRelocationTables();
+        qm::engine::releaseRelocationTablesOfLoadedLibraries();
         view->endLaunchScreen();
     });
 }
