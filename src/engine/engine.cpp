@@ -22,6 +22,10 @@
 
 #if !defined(_WIN32)
 #include "runner/os/win32_layer.h"
+
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include <cstdio>
@@ -67,6 +71,65 @@ QString resolvePath(const wchar_t* path)
 }
 
 class Messenger;
+
+#if !defined(_WIN32)
+// Once a library is loaded, the loader never reads its relocation tables
+// again, yet their pages stay in the process. The table of its calls
+// (DT_JMPREL) is kept, as the loader binds those on their first use. Only
+// pages that lie wholly inside a table are given back; they are never
+// written, so a later read (none is expected) finds them as they were in the
+// file.
+void releaseRelocationTables(uintptr_t base, const ElfW(Dyn)* dynamic)
+{
+    struct Table {
+        ElfW(Sxword) startTag;
+        ElfW(Sxword) sizeTag;
+        uintptr_t start = 0;
+        uintptr_t size = 0;
+    };
+    Table tables[] = {{DT_RELA, DT_RELASZ}, {DT_RELR, DT_RELRSZ}};
+    for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
+        for (Table& t : tables) {
+            if (d->d_tag == t.startTag)
+                t.start = d->d_un.d_ptr;
+            else if (d->d_tag == t.sizeTag)
+                t.size = d->d_un.d_val;
+        }
+    }
+    // The loader makes some addresses of the dynamic section absolute as it
+    // reads it; the others are still offsets from the library's base.
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (const Table& t : tables) {
+        if (!t.start || !t.size)
+            continue;
+        const uintptr_t start = t.start >= base ? t.start : base + t.start;
+        const uintptr_t first = (start + page - 1) / page * page;
+        const uintptr_t end = (start + t.size) / page * page;
+        if (end > first)
+            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    }
+}
+#endif
+
+// Once the start has loaded what it needs, the relocation tables of every
+// library in the process are given back: about 2.5 MB at the sign-in form,
+// the application library's half a megabyte (its classes' virtual tables name
+// Qt's functions one by one) and Qt Widgets' 600 kB the most of it.
+void releaseRelocationTablesOfLoadedLibraries()
+{
+#if !defined(_WIN32)
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type == PT_DYNAMIC && info->dlpi_addr)
+                    releaseRelocationTables(info->dlpi_addr, reinterpret_cast<const ElfW(Dyn)*>(
+                                                                 info->dlpi_addr + info->dlpi_phdr[i].p_vaddr));
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 } // namespace
 } // namespace qm::engine
@@ -631,6 +694,7 @@ static void startApplicationSoon(QmEngine* e, EngineView* view)
                 failed.fn(failed.user);
             return;
         }
+        qm::engine::releaseRelocationTablesOfLoadedLibraries();
         view->endLaunchScreen();
     });
 }

@@ -110,6 +110,11 @@ TEST_F(Program, AStopRequestClosesTheWindowAndEndsWithZero)
 
 TEST_F(Program, AMissingApplicationLibraryEndsWithOneAndNoWindow)
 {
+    // A real library in the working directory's data folder is not the
+    // program's either: it is never loaded (its static initialisers would say
+    // so).
+    QFile::remove(root_.filePath(QStringLiteral("elsewhere/data/app.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QM_FIXTURE_APP), root_.filePath(QStringLiteral("elsewhere/data/app.so"))));
     const Outcome r = start({});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Failed to create view controller.\n"))) << r.err.toStdString();

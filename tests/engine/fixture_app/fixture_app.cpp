@@ -24,6 +24,14 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
+// Said by the library's static initialisers, so that a test sees which
+// library a program loaded even when it never started it.
+const bool g_loaded = [] {
+    std::puts("fixture: loaded");
+    std::fflush(stdout);
+    return true;
+}();
+
 class ShowWatcher : public QObject {
 public:
     ShowWatcher(QLabel* label, bool closeWhenShown)
