@@ -1046,9 +1046,30 @@ QString JsonReader::sharedText(std::string_view key, const QString& fallback) co
     return s ? sharedQString(*s) : fallback;
 }
 
+namespace {
+// idOf through the reader: "id" mostly comes first and is found where the
+// reader looks first, instead of through the map's hashed look-up. A missing
+// or null "id" is read by idOf, which then looks at "_id".
+template <class Convert>
+QString readerIdOf(const JsonReader& r, Convert&& convert)
+{
+    if (const auto* id = r.value("id")) {
+        if (!id->is_string())
+            r.fail("id", "expected a text");
+        return convert(id->get_string());
+    }
+    return idOf(r.map(), r.record(), convert);
+}
+} // namespace
+
+QString JsonReader::recordId() const
+{
+    return readerIdOf(*this, ownQString);
+}
+
 QString JsonReader::sharedRecordId() const
 {
-    return idOf(map_, record_, sharedQString);
+    return readerIdOf(*this, sharedQString);
 }
 
 namespace {

@@ -226,7 +226,7 @@ public:
     TextPairs textPairsIfMap(std::string_view key) const;
 
     // The record identifier (see extractId).
-    QString recordId() const { return extractId(map_, record_); }
+    QString recordId() const;
     QString sharedRecordId() const;
 
     // Nested records and record lists: T::fromJson(const boost::json::object&).

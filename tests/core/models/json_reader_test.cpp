@@ -354,17 +354,24 @@ TEST(JsonReader, ExtractIdFromTextNumberAndMap)
         {R"({"_id": 42})", "'42'"},
         {R"({"_id": {"other": 1}})", R"('{"other":1}')"},
         {R"({"name": "x"})", "''"},
+        {R"({"name": "x", "id": "abc"})", "'abc'"},
         {R"({"id": 42})", "FAIL R.id: expected a text"},
         {R"({"_id": {"$oid": 7}})", "FAIL R._id.$oid: expected a text"},
     };
-    for (const auto& [json, expected] : cases) {
-        QString got;
+    // The readers find "id" their own way; they read what extractId reads.
+    static const RecordKeys keys = {"name", "id"};
+    const auto idBy = [](auto&& read) {
         try {
-            got = show(extractId(obj(json), "R"));
+            return show(read());
         } catch (const RecordParseError& e) {
-            got = QStringLiteral("FAIL ") + e.message();
+            return QStringLiteral("FAIL ") + e.message();
         }
-        EXPECT_EQ(got.toStdString(), expected) << json;
+    };
+    for (const auto& [json, expected] : cases) {
+        const auto map = obj(json);
+        EXPECT_EQ(idBy([&] { return extractId(map, "R"); }).toStdString(), expected) << json;
+        EXPECT_EQ(idBy([&] { return JsonReader(map, "R").recordId(); }).toStdString(), expected) << json;
+        EXPECT_EQ(idBy([&] { return JsonReader(map, "R", keys).sharedRecordId(); }).toStdString(), expected) << json;
     }
 }
 
