@@ -6,7 +6,7 @@ namespace qm::ui {
 
 TextLabel::Shape TextLabel::shape() const
 {
-    return Shape{text(), font(), contentsMargins(), margin(), indent(), int(alignment()), wordWrap()};
+    return Shape{text(), font(), contentsMargins(), margin(), indent(), int(alignment()), int(textFormat()), wordWrap()};
 }
 
 int TextLabel::heightForWidth(int width) const

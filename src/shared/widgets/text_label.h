@@ -12,8 +12,8 @@ namespace qm::ui {
 // A label that remembers the heights it was asked for at a few widths. A
 // word-wrapped QLabel lays its text out afresh each time a layout asks its
 // height for a width, and nested layouts ask it many times while a page is
-// built and shown; this one lays it out once per width until its text, font
-// or margins change.
+// built and shown; this one lays it out once per width until its text, font,
+// format or margins change.
 class TextLabel : public QLabel {
 public:
     explicit TextLabel(QWidget* parent = nullptr) : QLabel(parent) {}
@@ -30,6 +30,7 @@ private:
         int margin = 0;
         int indent = 0;
         int alignment = 0;
+        int textFormat = 0;
         bool wordWrap = false;
         bool operator==(const Shape&) const = default;
     };
