@@ -1,10 +1,6 @@
 #include "framework/html/html_fragment.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/SAX2.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlerror.h>
+#include "framework/html/libxml_library.h"
 
 #include <algorithm>
 #include <cctype>
@@ -229,9 +225,9 @@ void copyNodes(xmlNode* first, Node* to)
                     n->attrs.emplace_back(std::move(name), only ? chars(only->content) : "");
                     continue;
                 }
-                xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(a));
+                xmlChar* value = libxml()->nodeGetContent(reinterpret_cast<xmlNode*>(a));
                 n->attrs.emplace_back(std::move(name), chars(value));
-                xmlFree(value);
+                (*libxml()->free)(value);
             }
             n->ns = ns;
             n->tag = ns == Namespace::Svg ? svgTagName(std::move(tag)) : std::move(tag);
@@ -303,10 +299,10 @@ void startElementWithinDepth(void* context, const xmlChar* name, const xmlChar**
     auto* parser = static_cast<htmlParserCtxtPtr>(context);
     if (parser->nodeNr - 2 >= kMaxNesting) {
         static_cast<ParseBounds*>(parser->_private)->exceeded = true;
-        xmlStopParser(parser);
+        libxml()->stopParser(parser);
         return;
     }
-    xmlSAX2StartElement(context, name, attributes);
+    libxml()->saxStartElement(context, name, attributes);
 }
 
 // An end tag that matches no open element makes the parser search every
@@ -321,7 +317,7 @@ void countRepairs(void* state, xmlErrorPtr error)
     bounds->repairWork += std::size_t(std::max(ctxt->nameNr, 0));
     if (bounds->repairWork > bounds->repairBudget && !bounds->exceeded) {
         bounds->exceeded = true;
-        xmlStopParser(ctxt);
+        libxml()->stopParser(ctxt);
     }
 }
 
@@ -619,17 +615,16 @@ Fragment Fragment::parse(std::string_view utf8)
 {
     if (utf8.empty())
         return Fragment();
-    // The parser's globals are set up once, before any parse, whichever
-    // thread comes first.
-    static const bool parserReady = (xmlInitParser(), true);
-    (void)parserReady;
+    const LibXml* const xml = libxml();
+    if (!xml)
+        return textOnly(utf8);
     const std::string document = "<html><body>" + readableMarkup(utf8);
     // libxml2's HTML parser, which repairs what it cannot read and never
     // stops the program over an input. NOIMPLIED and the explicit <body>
     // keep the fragment's first text out of an implied paragraph; HUGE lets
     // it nest as deep as the limit above allows (the parser's own limit would
     // cut the document short, unseen) and hold texts of any length.
-    std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> ctxt(htmlNewParserCtxt(), htmlFreeParserCtxt);
+    std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> ctxt(xml->htmlNewParserCtxt(), xml->htmlFreeParserCtxt);
     if (!ctxt)
         return Fragment();
     ParseBounds bounds;
@@ -638,17 +633,17 @@ Fragment Fragment::parse(std::string_view utf8)
     ctxt->sax->startElement = startElementWithinDepth;
     // The parser reports each stray end tag as an error, to this thread's
     // handler for the time of the parse.
-    const xmlStructuredErrorFunc previousHandler = xmlStructuredError;
-    void* const previousContext = xmlStructuredErrorContext;
-    xmlSetStructuredErrorFunc(&bounds, countRepairs);
-    htmlDocPtr doc = htmlCtxtReadMemory(ctxt.get(), document.data(), int(document.size()), nullptr, "UTF-8",
+    const xmlStructuredErrorFunc previousHandler = *xml->structuredError();
+    void* const previousContext = *xml->structuredErrorContext();
+    xml->setStructuredErrorFunc(&bounds, countRepairs);
+    htmlDocPtr doc = xml->htmlCtxtReadMemory(ctxt.get(), document.data(), int(document.size()), nullptr, "UTF-8",
                                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                             HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED |
                                             XML_PARSE_HUGE);
-    xmlSetStructuredErrorFunc(previousContext, previousHandler);
+    xml->setStructuredErrorFunc(previousContext, previousHandler);
     ctxt.reset(); // its buffers go before the many small nodes do
     if (bounds.exceeded) {
-        xmlFreeDoc(doc);
+        xml->freeDoc(doc);
         return textOnly(utf8);
     }
     Fragment f;
@@ -673,7 +668,7 @@ Fragment Fragment::parse(std::string_view utf8)
             }
         }
     }
-    xmlFreeDoc(doc);
+    xml->freeDoc(doc);
     return f;
 }
 

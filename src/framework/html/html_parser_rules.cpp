@@ -1,8 +1,6 @@
 #include "framework/html/html_parser_rules.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "framework/html/libxml_library.h"
 
 namespace qm::html {
 
@@ -30,9 +28,10 @@ std::vector<char> askParser(const std::vector<std::string>& names, const std::st
     std::string doc = "<html><body>";
     for (const std::string& next : names)
         doc += "<div><" + open + "><" + next + "></" + next + "></" + open + "></div>";
-    static const bool parserReady = (xmlInitParser(), true);
-    (void)parserReady;
-    htmlDocPtr parsed = htmlReadMemory(doc.data(), int(doc.size()), nullptr, "UTF-8",
+    const LibXml* const xml = libxml();
+    if (!xml)
+        return ends;
+    htmlDocPtr parsed = xml->htmlReadMemory(doc.data(), int(doc.size()), nullptr, "UTF-8",
                                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                            HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_NOIMPLIED);
     if (!parsed)
@@ -48,7 +47,7 @@ std::vector<char> askParser(const std::vector<std::string>& names, const std::st
             if (named(c, names[i]))
                 ends[i] = 0;
     }
-    xmlFreeDoc(parsed);
+    xml->freeDoc(parsed);
     return ends;
 }
 
