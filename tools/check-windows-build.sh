@@ -24,6 +24,7 @@ sources=(
   src/runner/win32_window.cpp
   src/runner/engine_window.cpp
   src/runner/generated_plugin_registrant.cpp
+  src/runner/plugin_on_first_call.cpp
   src/engine/view_controller.cpp
 )
 for s in "${sources[@]}"; do

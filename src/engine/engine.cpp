@@ -242,6 +242,19 @@ public:
         handlers_[channel] = Handler{callback, user};
     }
 
+    // A message a handler received, handed on to the handler its channel has
+    // now; answered with nothing when the channel has none.
+    void forward(const QmMessage* message)
+    {
+        auto it = handlers_.find(message->channel);
+        if (it == handlers_.end()) {
+            respond(message->response_handle, QByteArray());
+            return;
+        }
+        const Handler h = it->second;
+        h.callback(handle_, message, h.user);
+    }
+
     std::vector<std::string> channels() const
     {
         std::vector<std::string> out;
@@ -822,6 +835,12 @@ void QmMessengerSetCallback(QmMessengerRef messenger, const char* channel, QmMes
 {
     if (Messenger* m = Messenger::of(messenger); m && channel)
         m->setHandler(channel, callback, user_data);
+}
+
+void QmMessengerForward(QmMessengerRef messenger, const QmMessage* message)
+{
+    if (Messenger* m = Messenger::of(messenger); m && message && message->channel)
+        m->forward(message);
 }
 
 QmMessengerRef QmPluginRegistrarGetMessenger(QmPluginRegistrarRef registrar)

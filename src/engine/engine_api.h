@@ -142,6 +142,10 @@ void QmMessengerSendResponse(QmMessengerRef messenger, const QmMessageResponseHa
                              size_t data_size);
 void QmMessengerSetCallback(QmMessengerRef messenger, const char* channel, QmMessageCallback callback,
                             void* user_data);
+/* Hands a message that a handler received on to the handler its channel has
+ * now (one that the handler set, as a plugin registered on its first call
+ * does); a channel without one answers it with nothing. */
+void QmMessengerForward(QmMessengerRef messenger, const QmMessage* message);
 
 /* Plugin registrar: what a plugin's registration entry is given. */
 QmMessengerRef QmPluginRegistrarGetMessenger(QmPluginRegistrarRef registrar);
