@@ -45,9 +45,11 @@ const LibXml* loadLibXml(const QString& name, int majorVersion, QString* error)
                           lookUp(*library, "xmlFree", freeVariable, error);
     if (!complete) {
         delete api;
+        delete library; // the handle only: what was loaded stays loaded
         return nullptr;
     }
     api->free = static_cast<xmlFreeFunc*>(freeVariable);
+    api->library = library;
     // The parser's globals are set up once, before any parse.
     api->initParser();
     return api;

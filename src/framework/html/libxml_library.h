@@ -15,6 +15,8 @@
 
 #include <QString>
 
+class QLibrary;
+
 namespace qm::html {
 
 // The functions of libxml2 that the parsing here calls.
@@ -35,6 +37,8 @@ struct LibXml {
     void** (*structuredErrorContext)() = nullptr;
     // The library's deallocator, for what it allocated for us.
     xmlFreeFunc* free = nullptr;
+    // The loaded library, kept for the run.
+    QLibrary* library = nullptr;
 };
 
 // libxml2, loaded and set up once, whichever thread asks first; null when it
