@@ -6,9 +6,9 @@
 # start faults in a few pages of its code instead of pages spread over the
 # whole library, and the idle program keeps less of it resident. It also
 # writes src/app/startup_sources.txt, the source files whose functions throw
-# or catch an exception on the way (the push service's first step fails on
-# this desktop): they are linked first, so that the unwinder reads their
-# entries of the unwinding tables side by side.
+# or catch an exception on the way (none, while the start throws nothing: a
+# plugin's refusal comes back as a result): they are linked first, so that
+# the unwinder reads their entries of the unwinding tables side by side.
 #
 # Run it after a change that moves much of what the start runs (a new
 # static object in many files, another first screen); a function the list

@@ -42,7 +42,14 @@ struct ReplyAwaiter {
     QByteArray await_resume() const { return state->bytes; }
 };
 
-QCoro::Task<QVariant> forward(QmAppHost host, std::string channel, QString method, QVariant args)
+channels::MethodResult noAnswer(const std::string& channel, const QString& method)
+{
+    return channels::MissingPluginException(QString::fromStdString(channel), method);
+}
+
+// The plugin's answer; its error, and no answer (the engine is gone, or the
+// plugin has no such method), come back as the result's failure.
+QCoro::Task<channels::MethodResult> forward(QmAppHost host, std::string channel, QString method, QVariant args)
 {
     const QByteArray call = engine::codec::encodeCall(method, QJsonValue::fromVariant(args));
     auto state = std::make_shared<PendingReply>();
@@ -51,23 +58,24 @@ QCoro::Task<QVariant> forward(QmAppHost host, std::string channel, QString metho
                    static_cast<size_t>(call.size()), &onReply, ref)) {
         // The engine is gone: nobody will answer.
         delete ref;
-        throw channels::MethodNotImplemented();
+        co_return noAnswer(channel, method);
     }
     ReplyAwaiter awaiter{state};
     const QByteArray bytes = co_await awaiter;
     const engine::codec::Reply reply = engine::codec::decodeReply(bytes);
     switch (reply.kind) {
     case engine::codec::Reply::Kind::Success:
-        co_return reply.result.toVariant();
+        co_return channels::MethodResult(reply.result.toVariant());
     case engine::codec::Reply::Kind::Error:
-        throw channels::PlatformException(reply.code, reply.message, reply.details.toVariant());
+        co_return channels::MethodResult(
+            channels::PlatformException(reply.code, reply.message, reply.details.toVariant()));
     case engine::codec::Reply::Kind::NotImplemented:
-        throw channels::MethodNotImplemented();
+        co_return noAnswer(channel, method);
     case engine::codec::Reply::Kind::Malformed:
         break;
     }
-    throw channels::PlatformException(QStringLiteral("malformed"),
-                                      QStringLiteral("the plugin's answer cannot be read"));
+    co_return channels::MethodResult(channels::PlatformException(
+        QStringLiteral("malformed"), QStringLiteral("the plugin's answer cannot be read")));
 }
 
 // The host the plugins' events arrive through: they are answered (with
@@ -113,7 +121,7 @@ void connectPluginChannels(const QmAppHost* host, channels::ChannelRegistry& reg
         const QString channel = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
         if (registry.hasHandler(channel))
             continue;
-        registry.setHandler(channel, [copy, channel = std::string(name)](QString method, QVariant args) {
+        registry.setResultHandler(channel, [copy, channel = std::string(name)](QString method, QVariant args) {
             return forward(copy, channel, std::move(method), std::move(args));
         });
     }

@@ -13,7 +13,8 @@ namespace qm {
 // channels that forwards the call through the host. The answer becomes the
 // call's value; a plugin's error a channels::PlatformException; no answer
 // (no plugin, or a method it does not have) the registry's
-// MissingPluginException. A channel that already has a handler of the
+// MissingPluginException. Neither is thrown on the way: ChannelRegistry::call
+// hands them back as they came. A channel that already has a handler of the
 // application's own keeps it. Without a host nothing is installed.
 void connectPluginChannels(const QmAppHost* host,
                            channels::ChannelRegistry& registry = channels::ChannelRegistry::instance());

@@ -1,5 +1,7 @@
 #include "engine/launch_view.h"
 
+#include "engine/launch_picture.h"
+
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPaintEvent>
@@ -72,12 +74,9 @@ const QPixmap& LaunchView::picture(qreal ratio)
     QImageReader reader(screen_.imagePath, "png");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
+    QImage image = launchPictureScaled(reader.read(), QSize(screen_.imageSize, screen_.imageSize) * ratio);
     if (image.isNull())
         return picture_;
-    const QSize pixels = QSize(screen_.imageSize, screen_.imageSize) * ratio;
-    if (image.size() != pixels)
-        image = image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture_ = QPixmap::fromImage(std::move(image));
     picture_.setDevicePixelRatio(ratio);
     return picture_;

@@ -1,10 +1,14 @@
 // The application's method channels reach the program's plugins through the
 // engine's messenger, as they do when the program loads the application.
 #include "app/plugin_bridge.h"
+#include "features/push/push_messaging.h"
+#include "features/push/push_service.h"
 #include "framework/channels/platform_exception.h"
+#include "framework/log/log.h"
 #include "runner/generated_plugin_registrant.h"
 #include "support/engine_host.h"
 #include "support/settle.h"
+#include "support/thrown_exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,71 @@ TEST_F(PluginBridge, AnswersErrorsAndMissingMethodsArriveAsTheirKinds)
     const auto missing = failureOf<MissingPluginException>(call("quelmar/audio_recorder", "noSuchMethod"));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->channel(), QStringLiteral("quelmar/audio_recorder"));
+}
+
+TEST_F(PluginBridge, ErrorsAndMissingMethodsComeBackAsResultsWithoutAThrow)
+{
+    qm::connectPluginChannels(&host_, registry_);
+    const long before = qm::test::thrownExceptions();
+    const auto result = [this](const char* channel, const char* method) {
+        const auto settled = qm::test::waitSettled(
+            MethodChannel(QString::fromLatin1(channel), registry_).call(QString::fromLatin1(method)));
+        EXPECT_EQ(settled.index(), 1u) << qm::test::failureText(settled).toStdString();
+        return settled.index() == 1 ? std::get<1>(settled) : qm::channels::MethodResult(QVariant());
+    };
+
+    const auto unavailable = result("quelmar/firebase_core", "initializeApp");
+    ASSERT_NE(unavailable.refusal(), nullptr);
+    EXPECT_EQ(unavailable.refusal()->code(), QStringLiteral("unavailable"));
+    EXPECT_STREQ(unavailable.failure()->what(),
+                 "PlatformException(unavailable, Firebase is not available on this desktop (initializeApp))");
+
+    const auto missing = result("quelmar/audio_recorder", "noSuchMethod");
+    ASSERT_TRUE(missing.missing());
+    EXPECT_STREQ(missing.failure()->what(), "MissingPluginException(No implementation found for method "
+                                            "noSuchMethod on channel quelmar/audio_recorder)");
+
+    const auto launch = result("quelmar/url_launcher", "canLaunch");
+    EXPECT_TRUE(launch.ok());
+    EXPECT_EQ(qm::test::thrownExceptions(), before);
+}
+
+// The push service as the program starts it on this desktop: the plugin has
+// no push service, the service stays inert, says why once, and nothing on the
+// way throws.
+TEST_F(PluginBridge, PushOnThisDesktopStaysInertWithoutAThrow)
+{
+    const QString channel = QString::fromLatin1(qm::kPushChannel);
+    ChannelRegistry::instance().removeHandler(channel);
+    qm::connectPluginChannels(&host_);
+    qm::log::Capture lines;
+    const long before = qm::test::thrownExceptions();
+    {
+        qm::ChannelPushMessaging messaging;
+        qm::PushService service(&messaging, [] { return static_cast<qm::state::Container*>(nullptr); });
+        qm::test::waitSettled(service.init());
+        qm::test::waitSettled(service.registerDevice());
+        EXPECT_TRUE(service.initialised());
+        EXPECT_FALSE(service.ready());
+    }
+    EXPECT_EQ(qm::test::thrownExceptions(), before);
+    EXPECT_EQ(lines.lines(), QStringList{QStringLiteral("[push] init skipped: PlatformException(unavailable, Firebase "
+                                                        "is not available on this desktop (initializeApp))")});
+    ChannelRegistry::instance().removeHandler(channel);
+}
+
+TEST(ThrownExceptions, CountsEveryRaise)
+{
+    const long before = qm::test::thrownExceptions();
+    try {
+        try {
+            throw std::runtime_error("one");
+        } catch (...) {
+            std::rethrow_exception(std::current_exception());
+        }
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(qm::test::thrownExceptions(), before + 2);
 }
 
 TEST_F(PluginBridge, AChannelOfTheApplicationsOwnKeepsItsHandler)

@@ -39,6 +39,14 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(QM_FIXTURE_APP), root_.filePath(QStringLiteral("program/data/app.so"))));
     }
 
+    // The launch screen's picture, the application icon, where the program looks for it.
+    void installLaunchPicture()
+    {
+        ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("program/data/assets")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_SOURCE_DIR "/src/shared/assets/app_icon.png"),
+                                root_.filePath(QStringLiteral("program/data/assets/app_icon.png"))));
+    }
+
     // Runs the program to its end; whileRunning may act on it once its
     // standard output holds waitFor.
     Outcome start(const QStringList& args, const QString& waitFor = QString(),
@@ -106,6 +114,35 @@ TEST_F(Program, AStopRequestClosesTheWindowAndEndsWithZero)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("fixture: shown 1280x720 at 10,10 title Quelmar")))
         << r.out.toStdString();
+}
+
+// The names of the process's threads, as the kernel lists them.
+QStringList threadNames(qint64 pid)
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return names;
+}
+
+// Drawing the launch screen, its picture scaled to its size, starts no
+// worker threads: they would stay in the idle program.
+TEST_F(Program, TheLaunchScreenStartsNoWorkerThreads)
+{
+    installApplication();
+    installLaunchPicture();
+    QStringList names;
+    const Outcome r = start({}, QStringLiteral("fixture: shown"), [&names](QProcess& p) {
+        names = threadNames(p.processId());
+        p.terminate();
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_FALSE(names.contains(QStringLiteral("Thread (pooled)"))) << names.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(Program, AMissingApplicationLibraryEndsWithOneAndNoWindow)

@@ -32,30 +32,48 @@ ChannelPushMessaging::~ChannelPushMessaging()
     channels::ChannelRegistry::instance().removeHandler(QString::fromLatin1(kPushEventsChannel));
 }
 
-QCoro::Task<QVariant> ChannelPushMessaging::call(QString method, QVariant args)
+QCoro::Task<channels::MethodResult> ChannelPushMessaging::call(QString method, QVariant args)
 {
     const channels::MethodChannel channel(QString::fromLatin1(kPushChannel));
-    co_return co_await channel.invokeMethod(method, args);
+    co_return co_await channel.call(method, args);
 }
 
-QCoro::Task<void> ChannelPushMessaging::initialize()
+QCoro::Task<channels::Status> ChannelPushMessaging::step(QString method, QVariant args)
 {
-    co_await call(QStringLiteral("initializeApp"));
+    const channels::MethodResult answer = co_await call(std::move(method), std::move(args));
+    if (!answer)
+        co_return answer.failed<std::monostate>();
+    co_return channels::Status(std::monostate{});
 }
 
-QCoro::Task<void> ChannelPushMessaging::setBackgroundHandler()
+QCoro::Task<channels::Status> ChannelPushMessaging::initialize()
 {
-    co_await call(QStringLiteral("setBackgroundMessageHandler"));
+    return step(QStringLiteral("initializeApp"));
 }
 
-QCoro::Task<void> ChannelPushMessaging::initializeLocalNotifications()
+QCoro::Task<channels::Status> ChannelPushMessaging::setBackgroundHandler()
 {
-    co_await call(QStringLiteral("initializeLocalNotifications"));
+    return step(QStringLiteral("setBackgroundMessageHandler"));
+}
+
+QCoro::Task<channels::Status> ChannelPushMessaging::initializeLocalNotifications()
+{
+    return step(QStringLiteral("initializeLocalNotifications"));
 }
 
 namespace {
 
-// Built outside the coroutine: GCC 12 cannot keep a braced list in its frame.
+// An answer that may be nothing (an invalid or null value) as an optional.
+template <class T, class Convert>
+channels::Result<std::optional<T>> optionalAnswer(const channels::MethodResult& answer, Convert convert)
+{
+    if (!answer)
+        return answer.failed<std::optional<T>>();
+    if (!answer.value().isValid() || answer.value().isNull())
+        return std::optional<T>();
+    return std::optional<T>(convert(answer.value()));
+}
+
 QVariant presentationOptions()
 {
     QVariantMap options;
@@ -67,36 +85,34 @@ QVariant presentationOptions()
 
 } // namespace
 
-QCoro::Task<void> ChannelPushMessaging::setForegroundPresentation()
+QCoro::Task<channels::Status> ChannelPushMessaging::setForegroundPresentation()
 {
-    co_await call(QStringLiteral("setForegroundNotificationPresentationOptions"), presentationOptions());
+    return step(QStringLiteral("setForegroundNotificationPresentationOptions"), presentationOptions());
 }
 
-QCoro::Task<std::optional<PushMessage>> ChannelPushMessaging::initialMessage()
+QCoro::Task<channels::Result<std::optional<PushMessage>>> ChannelPushMessaging::initialMessage()
 {
-    const QVariant answer = co_await call(QStringLiteral("getInitialMessage"));
-    if (!answer.isValid() || answer.isNull())
-        co_return std::nullopt;
-    co_return PushMessage{answer.toMap()};
+    const channels::MethodResult answer = co_await call(QStringLiteral("getInitialMessage"));
+    co_return optionalAnswer<PushMessage>(answer, [](const QVariant& value) { return PushMessage{value.toMap()}; });
 }
 
-QCoro::Task<bool> ChannelPushMessaging::requestPermission()
+QCoro::Task<channels::Result<bool>> ChannelPushMessaging::requestPermission()
 {
-    const QVariant answer = co_await call(QStringLiteral("requestPermission"));
-    co_return answer.toBool();
+    const channels::MethodResult answer = co_await call(QStringLiteral("requestPermission"));
+    if (!answer)
+        co_return answer.failed<bool>();
+    co_return channels::Result<bool>(answer.value().toBool());
 }
 
-QCoro::Task<std::optional<QString>> ChannelPushMessaging::token()
+QCoro::Task<channels::Result<std::optional<QString>>> ChannelPushMessaging::token()
 {
-    const QVariant answer = co_await call(QStringLiteral("getToken"));
-    if (!answer.isValid() || answer.isNull())
-        co_return std::nullopt;
-    co_return answer.toString();
+    const channels::MethodResult answer = co_await call(QStringLiteral("getToken"));
+    co_return optionalAnswer<QString>(answer, [](const QVariant& value) { return value.toString(); });
 }
 
-QCoro::Task<void> ChannelPushMessaging::deleteToken()
+QCoro::Task<channels::Status> ChannelPushMessaging::deleteToken()
 {
-    co_await call(QStringLiteral("deleteToken"));
+    return step(QStringLiteral("deleteToken"));
 }
 
 } // namespace qm

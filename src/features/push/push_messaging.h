@@ -8,6 +8,8 @@
 // that the service is unavailable, so the first step fails and push stays
 // inert.
 
+#include "framework/channels/method_channel.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -28,17 +30,18 @@ class PushMessaging : public QObject {
 public:
     using QObject::QObject;
 
-    // Each step fails (throws) when the platform refuses it.
-    virtual QCoro::Task<void> initialize() = 0;
-    virtual QCoro::Task<void> setBackgroundHandler() = 0;
-    virtual QCoro::Task<void> initializeLocalNotifications() = 0;
-    virtual QCoro::Task<void> setForegroundPresentation() = 0;
+    // Each step's result holds the platform's refusal (or the missing
+    // plugin) when it does not go through; none of them throws it.
+    virtual QCoro::Task<channels::Status> initialize() = 0;
+    virtual QCoro::Task<channels::Status> setBackgroundHandler() = 0;
+    virtual QCoro::Task<channels::Status> initializeLocalNotifications() = 0;
+    virtual QCoro::Task<channels::Status> setForegroundPresentation() = 0;
     // The notice that launched the program, if any.
-    virtual QCoro::Task<std::optional<PushMessage>> initialMessage() = 0;
+    virtual QCoro::Task<channels::Result<std::optional<PushMessage>>> initialMessage() = 0;
     // Whether the user lets this device receive notices.
-    virtual QCoro::Task<bool> requestPermission() = 0;
-    virtual QCoro::Task<std::optional<QString>> token() = 0;
-    virtual QCoro::Task<void> deleteToken() = 0;
+    virtual QCoro::Task<channels::Result<bool>> requestPermission() = 0;
+    virtual QCoro::Task<channels::Result<std::optional<QString>>> token() = 0;
+    virtual QCoro::Task<channels::Status> deleteToken() = 0;
 
 signals:
     void tokenRefreshed(const QString& token);
@@ -60,17 +63,19 @@ public:
     explicit ChannelPushMessaging(QObject* parent = nullptr);
     ~ChannelPushMessaging() override;
 
-    QCoro::Task<void> initialize() override;
-    QCoro::Task<void> setBackgroundHandler() override;
-    QCoro::Task<void> initializeLocalNotifications() override;
-    QCoro::Task<void> setForegroundPresentation() override;
-    QCoro::Task<std::optional<PushMessage>> initialMessage() override;
-    QCoro::Task<bool> requestPermission() override;
-    QCoro::Task<std::optional<QString>> token() override;
-    QCoro::Task<void> deleteToken() override;
+    QCoro::Task<channels::Status> initialize() override;
+    QCoro::Task<channels::Status> setBackgroundHandler() override;
+    QCoro::Task<channels::Status> initializeLocalNotifications() override;
+    QCoro::Task<channels::Status> setForegroundPresentation() override;
+    QCoro::Task<channels::Result<std::optional<PushMessage>>> initialMessage() override;
+    QCoro::Task<channels::Result<bool>> requestPermission() override;
+    QCoro::Task<channels::Result<std::optional<QString>>> token() override;
+    QCoro::Task<channels::Status> deleteToken() override;
 
 private:
-    QCoro::Task<QVariant> call(QString method, QVariant args = {});
+    QCoro::Task<channels::MethodResult> call(QString method, QVariant args = {});
+    // A call whose answer is only whether it went through.
+    QCoro::Task<channels::Status> step(QString method, QVariant args = {});
 };
 
 } // namespace qm

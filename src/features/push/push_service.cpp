@@ -46,6 +46,13 @@ QString failureText(std::exception_ptr failure)
     return humanizeError(failure);
 }
 
+// The same text as the refusal, had it been thrown.
+template <class T>
+QString failureText(const channels::Result<T>& refused)
+{
+    return humanizeError(*refused.failure());
+}
+
 } // namespace
 
 void RemoteLog::log(const QString& tag, const QString& line)
@@ -76,61 +83,82 @@ QCoro::Task<void> PushService::init()
 QCoro::Task<void> PushService::runInit()
 {
     QPointer<PushService> self(this);
+    std::optional<QString> skipped;
     try {
-        co_await doInit();
+        skipped = co_await doInit();
     } catch (...) {
-        if (self)
-            RemoteLog::log(kTag, QStringLiteral("init skipped: ") + failureText(std::current_exception()));
+        skipped = failureText(std::current_exception());
     }
     if (!self)
         co_return;
+    if (skipped)
+        RemoteLog::log(kTag, QStringLiteral("init skipped: ") + *skipped);
     initDone_ = true;
     emit initFinished();
 }
 
-QCoro::Task<void> PushService::doInit()
+QCoro::Task<std::optional<QString>> PushService::doInit()
 {
     QPointer<PushService> self(this);
-    co_await messaging_->initialize();
-    co_await messaging_->setBackgroundHandler();
-    co_await messaging_->initializeLocalNotifications();
-    co_await messaging_->setForegroundPresentation();
+    // The platform's refusal of a step ends the initialisation (on this
+    // desktop, the first one): it comes back as a value, never thrown.
+    channels::Status step = co_await messaging_->initialize();
+    if (step)
+        step = co_await messaging_->setBackgroundHandler();
+    if (step)
+        step = co_await messaging_->initializeLocalNotifications();
+    if (step)
+        step = co_await messaging_->setForegroundPresentation();
+    if (!step)
+        co_return failureText(step);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     connect(messaging_, &PushMessaging::messageOpened, this, &PushService::onMessageTap, Qt::UniqueConnection);
     ready_ = true;
     // The notice that launched the program, waited for at most 5 seconds.
     const auto launched = co_await async::withinTimeLimit(messaging_->initialMessage(), std::chrono::seconds(5));
+    if (launched && !*launched)
+        co_return failureText(*launched);
     if (!self)
-        co_return;
-    const std::optional<PushMessage> message = launched ? *launched : std::nullopt;
+        co_return std::nullopt;
+    const std::optional<PushMessage> message = launched ? launched->value() : std::nullopt;
     RemoteLog::log(kTag, QStringLiteral("init done; initialMessage=") +
                              (message ? mapText(message->data) : QStringLiteral("null")));
     if (message)
         onMessageTap(*message);
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> PushService::registerDevice()
 {
     QPointer<PushService> self(this);
+    const auto failed = [](const QString& why) { log::debug(kTag, QStringLiteral("register failed: ") + why); };
     try {
         co_await init();
         if (!self || !ready_)
             co_return;
-        const bool allowed = co_await messaging_->requestPermission();
-        if (!self || !allowed)
+        const channels::Result<bool> allowed = co_await messaging_->requestPermission();
+        if (!allowed) {
+            failed(failureText(allowed));
+            co_return;
+        }
+        if (!self || !allowed.value())
             co_return;
         // One listener for the life of the service, however often this runs.
         if (!listening_) {
             listening_ = true;
             connect(messaging_, &PushMessaging::tokenRefreshed, this, &PushService::sendRefreshed);
         }
-        const std::optional<QString> token = co_await messaging_->token();
+        const channels::Result<std::optional<QString>> token = co_await messaging_->token();
+        if (!token) {
+            failed(failureText(token));
+            co_return;
+        }
         if (!self)
             co_return;
-        co_await sendToken(token);
+        co_await sendToken(token.value());
     } catch (...) {
-        log::debug(kTag, QStringLiteral("register failed: ") + failureText(std::current_exception()));
+        failed(failureText(std::current_exception()));
     }
 }
 
@@ -167,10 +195,17 @@ QCoro::Task<void> PushService::unregisterDevice()
     QPointer<PushService> self(this);
     if (!ready_)
         co_return;
+    const auto failed = [](const QString& why) { log::debug(kTag, QStringLiteral("unregister failed: ") + why); };
     try {
         std::optional<QString> token = lastToken_;
-        if (!token)
-            token = co_await messaging_->token();
+        if (!token) {
+            const channels::Result<std::optional<QString>> current = co_await messaging_->token();
+            if (!current) {
+                failed(failureText(current));
+                co_return;
+            }
+            token = current.value();
+        }
         if (!self)
             co_return;
         state::Container* c = current_ ? current_() : nullptr;
@@ -180,11 +215,15 @@ QCoro::Task<void> PushService::unregisterDevice()
             if (!self)
                 co_return;
         }
-        co_await messaging_->deleteToken();
+        const channels::Status deleted = co_await messaging_->deleteToken();
+        if (!deleted) {
+            failed(failureText(deleted));
+            co_return;
+        }
         if (self)
             lastToken_.reset();
     } catch (...) {
-        log::debug(kTag, QStringLiteral("unregister failed: ") + failureText(std::current_exception()));
+        failed(failureText(std::current_exception()));
     }
 }
 

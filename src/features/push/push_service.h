@@ -46,7 +46,8 @@ signals:
     void initFinished();
 
 private:
-    QCoro::Task<void> doInit();
+    // The reason the initialisation stopped short, if it did.
+    QCoro::Task<std::optional<QString>> doInit();
     QCoro::Task<void> runInit();
     QCoro::Task<void> sendToken(std::optional<QString> token);
     void sendRefreshed(const QString& token);

@@ -5,16 +5,24 @@
 // process-wide ChannelRegistry; the application calls it through a
 // MethodChannel. A call that nobody answers (no handler, or the handler throws
 // MethodNotImplemented) fails with MissingPluginException, which callers turn
-// into their fallback.
+// into their fallback. Each call comes in two forms: invokeMethod throws the
+// failure, call hands it back as a Result (a plugin that is missing or refuses
+// is an everyday answer on this desktop, and throwing it would page in the
+// unwinding tables of every frame it passes).
+
+#include "framework/channels/platform_exception.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 
 namespace qm::channels {
 
@@ -37,9 +45,61 @@ public:
     const char* what() const noexcept override { return "method not implemented"; }
 };
 
+// A call's outcome without an exception: its value, or the failure its
+// throwing form throws (a plugin's refusal, or nobody to answer).
+template <class T>
+class Result {
+public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(PlatformException refusal) : state_(std::in_place_index<1>, std::move(refusal)) {}
+    Result(MissingPluginException missing) : state_(std::in_place_index<2>, std::move(missing)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    // Only when ok().
+    const T& value() const& { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
+    // The failure; null when ok().
+    const std::exception* failure() const
+    {
+        if (const auto* refusal = std::get_if<1>(&state_))
+            return refusal;
+        return std::get_if<2>(&state_);
+    }
+    const PlatformException* refusal() const { return std::get_if<1>(&state_); }
+    bool missing() const { return state_.index() == 2; }
+    // Only when not ok(): the same failure, for an outcome of another type.
+    template <class U>
+    Result<U> failed() const
+    {
+        if (const auto* refusal = std::get_if<1>(&state_))
+            return Result<U>(*refusal);
+        return Result<U>(std::get<2>(state_));
+    }
+    // The value; the failure is thrown.
+    T take() &&
+    {
+        if (const auto* refusal = std::get_if<1>(&state_))
+            throw *refusal;
+        if (const auto* missing = std::get_if<2>(&state_))
+            throw *missing;
+        return std::get<0>(std::move(state_));
+    }
+
+private:
+    std::variant<T, PlatformException, MissingPluginException> state_;
+};
+
+// A plugin's answer.
+using MethodResult = Result<QVariant>;
+// A step that answers nothing but may fail.
+using Status = Result<std::monostate>;
+
 // An asynchronous handler: (method, args) -> answer. The registry keeps a copy
 // of the handler alive while its task runs.
 using MethodHandler = std::function<QCoro::Task<QVariant>(QString method, QVariant args)>;
+// The same, answering its failures as a value instead of throwing them.
+using ResultHandler = std::function<QCoro::Task<MethodResult>(QString method, QVariant args)>;
 // A handler that answers at once.
 using SyncMethodHandler = std::function<QVariant(const QString& method, const QVariant& args)>;
 
@@ -50,6 +110,7 @@ public:
 
     // Replaces the channel's handler; an empty handler removes it.
     void setHandler(const QString& channel, MethodHandler handler);
+    void setResultHandler(const QString& channel, ResultHandler handler);
     void setSyncHandler(const QString& channel, SyncMethodHandler handler);
     void removeHandler(const QString& channel);
     bool hasHandler(const QString& channel) const;
@@ -57,9 +118,13 @@ public:
     // The handler's answer; MissingPluginException when nobody answers. Any
     // other failure of the handler is passed on.
     QCoro::Task<QVariant> invoke(QString channel, QString method, QVariant args);
+    // The same without throwing the plugin's refusal (PlatformException) or
+    // MissingPluginException: they come back as the result. Any other failure
+    // of the handler is passed on.
+    QCoro::Task<MethodResult> call(QString channel, QString method, QVariant args);
 
 private:
-    std::unordered_map<QString, MethodHandler> handlers_;
+    std::unordered_map<QString, ResultHandler> handlers_;
 };
 
 class MethodChannel {
@@ -69,6 +134,8 @@ public:
     const QString& name() const { return name_; }
     // Safe on a temporary channel: the call keeps its own copies.
     QCoro::Task<QVariant> invokeMethod(const QString& method, const QVariant& args = {}) const;
+    // The same, its failure handed back (ChannelRegistry::call).
+    QCoro::Task<MethodResult> call(const QString& method, const QVariant& args = {}) const;
     // Plugin side: answers this channel's calls.
     void setMethodCallHandler(MethodHandler handler) const;
 

@@ -1,5 +1,6 @@
 #include "shared/widgets/app_icon.h"
 
+#include "engine/launch_picture.h"
 #include "shared/media/picture_decoder.h"
 
 #include <QFile>
@@ -37,8 +38,9 @@ QPixmap appIconPixmap(int size, qreal ratio)
     if (decoded.isNull())
         return {};
     const QSize pixels = QSize(size, size) * ratio;
-    QPixmap pixmap = QPixmap::fromImage(
-        decoded.size() == pixels ? decoded : decoded.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Scaled as the program's launch screen scales it: the splash replaces it
+    // pixel for pixel.
+    QPixmap pixmap = QPixmap::fromImage(engine::launchPictureScaled(decoded, pixels));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }

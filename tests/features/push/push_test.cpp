@@ -12,6 +12,7 @@
 #include "support/demo_server.h"
 #include "support/fixed_session.h"
 #include "support/settle.h"
+#include "support/thrown_exceptions.h"
 
 #include <QTest>
 
@@ -24,23 +25,33 @@ using qm::test::waitSettled;
 namespace {
 
 // A push plugin of the test's own on the plugin channel: it has a push
-// service, hands out `token`, and records every call.
+// service, hands out `token`, and records every call. The method `refused`
+// it answers with a refusal (or, with `refusedAsMissing`, as a method it does
+// not have), as a result rather than a throw, as the program's plugins do.
 struct TestPushPlugin {
     TestPushPlugin()
     {
-        channels::ChannelRegistry::instance().setSyncHandler(
-            QString::fromLatin1(kPushChannel), [this](const QString& method, const QVariant&) -> QVariant {
-                calls << method;
-                if (method == QLatin1String("requestPermission"))
-                    return permission;
-                if (method == QLatin1String("getToken"))
-                    return token;
-                if (method == QLatin1String("getInitialMessage"))
-                    return initial.isEmpty() ? QVariant() : QVariant(initial);
-                return {};
-            });
+        channels::ChannelRegistry::instance().setResultHandler(
+            QString::fromLatin1(kPushChannel), [this](QString method, QVariant) { return answered(answer(method)); });
     }
     ~TestPushPlugin() { channels::ChannelRegistry::instance().removeHandler(QString::fromLatin1(kPushChannel)); }
+
+    static QCoro::Task<channels::MethodResult> answered(channels::MethodResult result) { co_return result; }
+    channels::MethodResult answer(const QString& method)
+    {
+        calls << method;
+        if (method == refused && refusedAsMissing)
+            return channels::MissingPluginException(QString::fromLatin1(kPushChannel), method);
+        if (method == refused)
+            return channels::PlatformException(QStringLiteral("unavailable"), QStringLiteral("refused (%1)").arg(method));
+        if (method == QLatin1String("requestPermission"))
+            return QVariant(permission);
+        if (method == QLatin1String("getToken"))
+            return QVariant(token);
+        if (method == QLatin1String("getInitialMessage"))
+            return initial.isEmpty() ? QVariant() : QVariant(initial);
+        return QVariant();
+    }
 
     // What the platform tells on its own, on the application's events channel.
     static void deliver(const char* method, const QVariant& args)
@@ -50,6 +61,8 @@ struct TestPushPlugin {
     }
 
     QStringList calls;
+    QString refused;
+    bool refusedAsMissing = false;
     bool permission = true;
     QString token = QStringLiteral("tok-secret-0001");
     QVariantMap initial;
@@ -177,6 +190,66 @@ TEST_F(PushTest, LogOutUnregistersTheDevice)
               json::value(json::object{{"token", "tok-secret-0001"}}));
     EXPECT_TRUE(plugin->calls.contains(QStringLiteral("deleteToken")));
     EXPECT_FALSE(service->hasRegisteredToken());
+}
+
+// A step the platform refuses ends where it did before: a refused start
+// leaves the service inert, a refusal after it (the launching notice, the
+// permission, the token) leaves it ready and registers nothing; each says
+// why once, and nothing is thrown on the way.
+TEST_F(PushTest, ARefusalAtEachStepKeepsItsFallback)
+{
+    const QString missing = QStringLiteral("MissingPluginException(No implementation found for method initializeApp "
+                                           "on channel quelmar/firebase_core)");
+    const struct {
+        const char* method;
+        bool asMissing;
+        bool ready;
+        int posts;
+        QString line;
+    } cases[] = {
+        {"initializeApp", false, false, 0, "[push] init skipped: PlatformException(unavailable, refused (initializeApp))"},
+        {"initializeApp", true, false, 0, "[push] init skipped: " + missing},
+        {"setForegroundNotificationPresentationOptions", false, false, 0,
+         "[push] init skipped: PlatformException(unavailable, refused "
+         "(setForegroundNotificationPresentationOptions))"},
+        {"getInitialMessage", false, true, 1,
+         "[push] init skipped: PlatformException(unavailable, refused (getInitialMessage))"},
+        {"requestPermission", false, true, 0,
+         "[push] register failed: PlatformException(unavailable, refused (requestPermission))"},
+        {"getToken", false, true, 0, "[push] register failed: PlatformException(unavailable, refused (getToken))"},
+    };
+    int postsSoFar = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.asMissing ? " (missing)" : ""));
+        plugin->refused = QString::fromLatin1(c.method);
+        plugin->refusedAsMissing = c.asMissing;
+        makeService();
+        log::Capture lines;
+        const long before = qm::test::thrownExceptions();
+        waitSettled(service->registerDevice());
+        EXPECT_TRUE(service->initialised());
+        EXPECT_EQ(service->ready(), c.ready);
+        EXPECT_EQ(posts() - postsSoFar, c.posts);
+        postsSoFar = posts();
+        const QStringList push = lines.lines().filter(QStringLiteral("[push] "));
+        EXPECT_EQ(push.filter(QStringLiteral("skipped")).size() + push.filter(QStringLiteral("failed")).size(), 1)
+            << push.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(push.contains(c.line)) << push.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(qm::test::thrownExceptions(), before);
+    }
+}
+
+TEST_F(PushTest, ARefusedTokenDeletionAtLogOutKeepsTheToken)
+{
+    waitSettled(service->registerDevice());
+    ASSERT_TRUE(service->hasRegisteredToken());
+    plugin->refused = QStringLiteral("deleteToken");
+    log::Capture lines;
+    waitSettled(service->unregisterDevice());
+    EXPECT_EQ(demo.requestsTo("DELETE", QStringLiteral("/device_tokens.json")), 1);
+    EXPECT_TRUE(service->hasRegisteredToken());
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("[push] unregister failed: PlatformException(unavailable, refused (deleteToken))")));
 }
 
 // This desktop's plugin: no push service. Nothing is sent, nothing fails.
