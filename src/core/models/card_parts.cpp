@@ -18,8 +18,8 @@ ChildCard ChildCard::fromJson(const boost::json::object& map)
     c.columnId = r.sharedTextOrNone("column_id");
     c.columnName = r.sharedTextOrNone("column_name");
     c.columnClosure = r.flag("column_closure");
-    c.assignedUsers = r.recordList<User>("assigned_users");
-    c.labels = r.recordList<Label>("labels");
+    c.assignedUsers = r.repeatedRecordList<User>("assigned_users");
+    c.labels = r.repeatedRecordList<Label>("labels");
     c.workingHours = r.realOrNone("working_hours");
     (void)r.integerOrNone("position");
     (void)r.flagOrNone("is_on_hold");
@@ -42,7 +42,7 @@ Comment Comment::fromJson(const boost::json::object& map)
     c.reporterName = r.sharedTextOrNone("reporter_name");
     c.createdAt = r.strictDate("created_at");
     c.updatedAt = r.strictDate("updated_at");
-    (void)r.textOrNone("author_user_id");
+    r.checkTextOrNone("author_user_id");
     (void)r.flagOrNone("can_be_public");
     return c;
 }
@@ -59,7 +59,7 @@ MovementHistory MovementHistory::fromJson(const boost::json::object& map)
         "moved_by_user_name"
     };
     const JsonReader r(map, "MovementHistory", keys);
-    (void)r.requiredText("id");
+    r.checkRequiredText("id");
     MovementHistory m;
     m.columnName = r.sharedTextOrNone("column_name");
     m.enteredAt = r.strictDate("entered_at");
