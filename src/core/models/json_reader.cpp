@@ -124,8 +124,8 @@ QString idOf(const boost::json::object& map, std::string_view record, Convert&& 
     return jsonTextForm(*raw);
 }
 
-QString ownQString(const boost::json::string& s);
-QString sharedQString(const boost::json::string& s);
+[[gnu::always_inline]] inline QString ownQString(const boost::json::string& s);
+[[gnu::always_inline]] inline QString sharedQString(const boost::json::string& s);
 
 } // namespace
 
@@ -460,24 +460,29 @@ char16_t* convertUtf8(char16_t* out, std::string_view s)
     std::size_t i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        if (i + 16 <= n) {  // sixteen ASCII bytes at once
+        // Sixteen or eight bytes at once, written as if all were ASCII; the
+        // units up to the first other byte are kept (the room for the whole
+        // text holds the rest, as a unit never takes more than its byte).
+        if (i + 16 <= n) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            if (_mm_movemask_epi8(bytes) == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-                out += 16;
-                i += 16;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+            const auto others = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+            const std::size_t ascii = others == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(others));
+            out += ascii;
+            i += ascii;
+            if (others == 0)
                 continue;
-            }
-        }
-        if (i + 8 <= n && (load8(s.data() + i) & 0x8080808080808080ull) == 0) {  // eight
+        } else if (i + 8 <= n) {
             const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-            out += 8;
-            i += 8;
-            continue;
-        }
-        if (i + 8 > n && n >= 8 && (load8(s.data() + n - 8) & 0x8080808080808080ull) == 0) {
+            const std::uint64_t others = load8(s.data() + i) & 0x8080808080808080ull;
+            const std::size_t ascii = others == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+            out += ascii;
+            i += ascii;
+            if (others == 0)
+                continue;
+        } else if (n >= 8 && (load8(s.data() + n - 8) & 0x8080808080808080ull) == 0) {
             // The last few ASCII bytes: the last eight at once, the ones
             // already written (ASCII too, one unit each) written again.
             const std::size_t back = i - (n - 8);
@@ -526,7 +531,7 @@ public:
         return text(s, block);
     }
     // The same, giving the block the text went into.
-    QString text(std::string_view s, std::uint32_t& block)
+    [[gnu::always_inline]] QString text(std::string_view s, std::uint32_t& block)
     {
         block = kNoBlock;
         if (s.empty() || s.size() > kMaxBytes)
@@ -600,7 +605,7 @@ private:
 };
 
 // A hash of a text, eight bytes at a time, every byte counted.
-std::uint32_t hashOf(std::string_view s)
+[[gnu::always_inline]] inline std::uint32_t hashOf(std::string_view s)
 {
     std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
     const char* p = s.data();
@@ -631,7 +636,7 @@ class SharedTexts {
 public:
     explicit SharedTexts(PackedTexts& packed) : packed_(packed) {}
 
-    QString text(std::string_view s)
+    [[gnu::always_inline]] QString text(std::string_view s)
     {
         if (s.empty() || s.size() > kMaxBytes)
             return packed_.text(s);
@@ -720,7 +725,7 @@ public:
     KnownDates(const KnownDates&) = delete;  // keeps a pointer into itself
     KnownDates& operator=(const KnownDates&) = delete;
 
-    std::optional<QDateTime> date(std::string_view text)
+    [[gnu::always_inline]] std::optional<QDateTime> date(std::string_view text)
     {
         if (text.size() > kMaxBytes)
             return parseIsoDate(text);
@@ -989,7 +994,7 @@ struct SharedTextAccess {
         SharedTextScope::Texts* texts = openTexts();
         return texts ? &texts->lists : nullptr;
     }
-    static std::optional<QDateTime> date(std::string_view text)
+    [[gnu::always_inline]] static std::optional<QDateTime> date(std::string_view text)
     {
         SharedTextScope::Texts* texts = openTexts();
         return texts ? texts->dates.date(text) : parseIsoDate(text);
@@ -1024,12 +1029,12 @@ namespace {
 
 // The reading rules' texts, converted in place rather than through the calls
 // above.
-QString ownQString(const boost::json::string& s)
+[[gnu::always_inline]] inline QString ownQString(const boost::json::string& s)
 {
     return SharedTextAccess::ownText(s);
 }
 
-QString sharedQString(const boost::json::string& s)
+[[gnu::always_inline]] inline QString sharedQString(const boost::json::string& s)
 {
     return SharedTextAccess::text(s);
 }
@@ -1224,26 +1229,6 @@ void JsonReader::failItem(std::string_view key, std::size_t index, std::string_v
     throw RecordParseError(std::move(s));
 }
 
-const boost::json::string* JsonReader::stringOrNone(std::string_view key) const
-{
-    const auto* v = value(key);
-    if (!v)
-        return nullptr;
-    if (!v->is_string())
-        fail(key, "expected a text");
-    return &v->get_string();
-}
-
-const boost::json::string& JsonReader::requiredString(std::string_view key) const
-{
-    const auto* v = value(key);
-    if (!v)
-        fail(key, "required text missing");
-    if (!v->is_string())
-        fail(key, "expected a text");
-    return v->get_string();
-}
-
 QString JsonReader::requiredText(std::string_view key) const
 {
     return ownQString(requiredString(key));
@@ -1408,7 +1393,7 @@ bool JsonReader::notFalse(std::string_view key) const
 }
 
 namespace {
-std::optional<QDateTime> dateOfValue(const boost::json::value& v)
+[[gnu::always_inline]] inline std::optional<QDateTime> dateOfValue(const boost::json::value& v)
 {
     if (v.is_string())
         return SharedTextAccess::date(std::string_view(v.get_string()));

@@ -335,8 +335,24 @@ private:
     [[noreturn]] void failItem(std::string_view key, std::size_t index, std::string_view reason) const;
     const boost::json::array* listFor(std::string_view key, bool lenient) const;
 
-    const boost::json::string* stringOrNone(std::string_view key) const;
-    const boost::json::string& requiredString(std::string_view key) const;
+    const boost::json::string* stringOrNone(std::string_view key) const
+    {
+        const auto* v = value(key);
+        if (!v)
+            return nullptr;
+        if (!v->is_string())
+            fail(key, "expected a text");
+        return &v->get_string();
+    }
+    const boost::json::string& requiredString(std::string_view key) const
+    {
+        const auto* v = value(key);
+        if (!v)
+            fail(key, "required text missing");
+        if (!v->is_string())
+            fail(key, "expected a text");
+        return v->get_string();
+    }
 
     template <class T> QList<T> readList(std::string_view key, ListMode mode) const
     {
