@@ -21,7 +21,7 @@ const CardExtras& CardData::extras() const
     return extras_ ? *extras_ : none;
 }
 
-void CardData::setExtras(CardExtras extras)
+void CardData::setExtras(CardExtras&& extras)
 {
     extras_ = extras.isEmpty() ? nullptr : std::make_shared<const CardExtras>(std::move(extras));
 }

@@ -1462,7 +1462,17 @@ QStringList JsonReader::textListIfList(std::string_view key) const
 QStringList JsonReader::sharedTextList(std::string_view key) const
 {
     const auto* list = listFor(key, false);
-    return list ? sharedTextsOf(*list) : QStringList();
+    if (!list || list->empty())
+        return {};
+    // Lists of shared texts repeat as their texts do: one met before is
+    // given again.
+    static constexpr char type = 0;
+    RepeatedList seen(*list, &type);
+    if (const void* known = seen.known())
+        return *static_cast<const QStringList*>(known);
+    QStringList out = sharedTextsOf(*list);
+    seen.keep(std::make_shared<const QStringList>(out));
+    return out;
 }
 
 const boost::json::object* JsonReader::mapOrNone(std::string_view key) const
