@@ -329,6 +329,15 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
+    // One item of a list as it converts to its record (see parseItem).
+    template <class T> struct ItemReading {
+        const JsonReader& reader;
+        const boost::json::object& map;
+        std::string_view key;
+        std::size_t index;
+        operator T() const { return reader.parseItem<T>(map, key, index); }  // NOLINT(google-explicit-constructor)
+    };
+
     enum class ListMode { Strict, SkipNonMaps, Lenient, StrictIfList };
 
     std::string context(std::string_view key, std::size_t index) const;
@@ -374,7 +383,9 @@ private:
                     failItem(key, i, "expected a map");
                 continue;
             }
-            out.append(parseItem<T>(*o, key, i));
+            // Made in the list's own place: the reading converts to the
+            // record there, with no record moved in.
+            out.emplaceBack(ItemReading<T>{*this, *o, key, i});
         }
         return out;
     }
