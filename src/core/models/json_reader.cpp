@@ -879,7 +879,7 @@ struct FormMatcher {
     }
 };
 
-// How deep a list is compared: its maps and their values.
+// How deep a list is compared: its maps, their values and what those hold.
 constexpr int kListDepth = 3;
 
 } // namespace
