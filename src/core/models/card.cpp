@@ -21,7 +21,7 @@ const CardExtras& CardData::extras() const
     return extras_ ? *extras_ : none;
 }
 
-void CardData::setExtras(CardExtras extras)
+void CardData::setExtras(CardExtras&& extras)
 {
     extras_ = extras.isEmpty() ? nullptr : std::make_shared<const CardExtras>(std::move(extras));
 }
@@ -85,8 +85,8 @@ Card Card::fromJson(const boost::json::object& map)
     c.subtaskDone = r.integerOrNone("subtask_done");
     x.parentCardId = r.textOrNone("parent_card_id");
     x.parentCardTitle = r.textOrNone("parent_card_title");
-    c.labels = r.recordList<Label>("labels");
-    c.assignedUsers = r.recordList<User>("assigned_users");
+    c.labels = r.repeatedRecordList<Label>("labels");
+    c.assignedUsers = r.repeatedRecordList<User>("assigned_users");
     x.projects = r.recordList<VexaProject>("projects");
     c.childCards = r.recordList<ChildCard>("child_cards");
     c.movementHistory = r.recordList<MovementHistory>("movement_history");
@@ -120,8 +120,8 @@ Card Card::fromJson(const boost::json::object& map)
     x.columnRule = r.lenientNested<ColumnRule>("column_rule");
     c.createdAt = r.strictDate("created_at");
     c.updatedAt = r.strictDate("updated_at");
-    (void)r.textOrNone("whatsapp_username");
-    (void)r.textOrNone("meta_ad_id");
+    r.checkTextOrNone("whatsapp_username");
+    r.checkTextOrNone("meta_ad_id");
     c.setExtras(std::move(x));
     return Card(std::shared_ptr<const CardData>(std::move(data)), position);
 }

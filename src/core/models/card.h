@@ -97,7 +97,7 @@ struct CardData {
     // has none of them.
     const CardExtras& extras() const;
     // Keeps `extras`, or no block when it holds nothing.
-    void setExtras(CardExtras extras);
+    void setExtras(CardExtras&& extras);
 
 private:
     std::shared_ptr<const CardExtras> extras_ = {};

@@ -11,16 +11,18 @@ ChildCard ChildCard::fromJson(const boost::json::object& map)
         "working_hours", "position", "is_on_hold", "created_at"
     };
     const JsonReader r(map, "ChildCard", keys);
-    ChildCard c;
-    c.id = r.requiredText("id");
-    c.title = r.requiredText("title");
-    c.estimation = r.realOrNone("estimation");
-    c.columnId = r.sharedTextOrNone("column_id");
-    c.columnName = r.sharedTextOrNone("column_name");
-    c.columnClosure = r.flag("column_closure");
-    c.assignedUsers = r.recordList<User>("assigned_users");
-    c.labels = r.recordList<Label>("labels");
-    c.workingHours = r.realOrNone("working_hours");
+    // Each field made from what its rule gives, in order: no temporaries.
+    ChildCard c{
+        .id = r.requiredText("id"),
+        .title = r.requiredText("title"),
+        .estimation = r.realOrNone("estimation"),
+        .columnId = r.sharedTextOrNone("column_id"),
+        .columnName = r.sharedTextOrNone("column_name"),
+        .columnClosure = r.flag("column_closure"),
+        .assignedUsers = r.repeatedRecordList<User>("assigned_users"),
+        .labels = r.repeatedRecordList<Label>("labels"),
+        .workingHours = r.realOrNone("working_hours"),
+    };
     (void)r.integerOrNone("position");
     (void)r.flagOrNone("is_on_hold");
     (void)r.strictDate("created_at");
@@ -34,15 +36,17 @@ Comment Comment::fromJson(const boost::json::object& map)
         "can_be_public"
     };
     const JsonReader r(map, "Comment", keys);
-    Comment c;
-    c.id = r.requiredText("id");
-    c.body = r.requiredText("body");
-    c.authorName = r.sharedTextOrNone("author_name");
-    c.visibility = r.sharedText("visibility", c.visibility);
-    c.reporterName = r.sharedTextOrNone("reporter_name");
-    c.createdAt = r.strictDate("created_at");
-    c.updatedAt = r.strictDate("updated_at");
-    (void)r.textOrNone("author_user_id");
+    static const QString defaultVisibility = Comment().visibility;
+    Comment c{
+        .id = r.requiredText("id"),
+        .body = r.requiredText("body"),
+        .authorName = r.sharedTextOrNone("author_name"),
+        .visibility = r.sharedText("visibility", defaultVisibility),
+        .reporterName = r.sharedTextOrNone("reporter_name"),
+        .createdAt = r.strictDate("created_at"),
+        .updatedAt = r.strictDate("updated_at"),
+    };
+    r.checkTextOrNone("author_user_id");
     (void)r.flagOrNone("can_be_public");
     return c;
 }
@@ -59,16 +63,16 @@ MovementHistory MovementHistory::fromJson(const boost::json::object& map)
         "moved_by_user_name"
     };
     const JsonReader r(map, "MovementHistory", keys);
-    (void)r.requiredText("id");
-    MovementHistory m;
-    m.columnName = r.sharedTextOrNone("column_name");
-    m.enteredAt = r.strictDate("entered_at");
-    m.exitedAt = r.strictDate("exited_at");
-    m.isOnHold = r.flag("is_on_hold");
-    m.workingHours = r.real("working_hours");
-    m.calendarHours = r.realOrNone("calendar_hours");
-    m.movedByUserName = r.sharedTextOrNone("moved_by_user_name");
-    return m;
+    r.checkRequiredText("id");
+    return {
+        .columnName = r.sharedTextOrNone("column_name"),
+        .enteredAt = r.strictDate("entered_at"),
+        .exitedAt = r.strictDate("exited_at"),
+        .isOnHold = r.flag("is_on_hold"),
+        .workingHours = r.real("working_hours"),
+        .calendarHours = r.realOrNone("calendar_hours"),
+        .movedByUserName = r.sharedTextOrNone("moved_by_user_name"),
+    };
 }
 
 boost::json::object MovementHistory::toJson() const

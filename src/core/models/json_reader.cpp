@@ -124,8 +124,8 @@ QString idOf(const boost::json::object& map, std::string_view record, Convert&& 
     return jsonTextForm(*raw);
 }
 
-QString ownQString(const boost::json::string& s);
-QString sharedQString(const boost::json::string& s);
+[[gnu::always_inline]] inline QString ownQString(const boost::json::string& s);
+[[gnu::always_inline]] inline QString sharedQString(const boost::json::string& s);
 
 } // namespace
 
@@ -460,22 +460,35 @@ char16_t* convertUtf8(char16_t* out, std::string_view s)
     std::size_t i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        if (i + 16 <= n) {  // sixteen ASCII bytes at once
+        // Sixteen or eight bytes at once, written as if all were ASCII; the
+        // units up to the first other byte are kept (the room for the whole
+        // text holds the rest, as a unit never takes more than its byte).
+        if (i + 16 <= n) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            if (_mm_movemask_epi8(bytes) == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-                out += 16;
-                i += 16;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+            const auto others = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+            const std::size_t ascii = others == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(others));
+            out += ascii;
+            i += ascii;
+            if (others == 0)
                 continue;
-            }
-        }
-        if (i + 8 <= n && (load8(s.data() + i) & 0x8080808080808080ull) == 0) {  // eight
+        } else if (i + 8 <= n) {
             const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-            out += 8;
-            i += 8;
-            continue;
+            const std::uint64_t others = load8(s.data() + i) & 0x8080808080808080ull;
+            const std::size_t ascii = others == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+            out += ascii;
+            i += ascii;
+            if (others == 0)
+                continue;
+        } else if (n >= 8 && (load8(s.data() + n - 8) & 0x8080808080808080ull) == 0) {
+            // The last few ASCII bytes: the last eight at once, the ones
+            // already written (ASCII too, one unit each) written again.
+            const std::size_t back = i - (n - 8);
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out - back), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            return out + (n - i);
         }
 #endif
         if (p[i] < 0x80) {
@@ -518,7 +531,7 @@ public:
         return text(s, block);
     }
     // The same, giving the block the text went into.
-    QString text(std::string_view s, std::uint32_t& block)
+    [[gnu::always_inline]] QString text(std::string_view s, std::uint32_t& block)
     {
         block = kNoBlock;
         if (s.empty() || s.size() > kMaxBytes)
@@ -592,7 +605,7 @@ private:
 };
 
 // A hash of a text, eight bytes at a time, every byte counted.
-std::uint32_t hashOf(std::string_view s)
+[[gnu::always_inline]] inline std::uint32_t hashOf(std::string_view s)
 {
     std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
     const char* p = s.data();
@@ -623,7 +636,7 @@ class SharedTexts {
 public:
     explicit SharedTexts(PackedTexts& packed) : packed_(packed) {}
 
-    QString text(std::string_view s)
+    [[gnu::always_inline]] QString text(std::string_view s)
     {
         if (s.empty() || s.size() > kMaxBytes)
             return packed_.text(s);
@@ -708,12 +721,21 @@ thread_local SharedTextScope* openScope __attribute__((tls_model("initial-exec")
 // read again after another took its place is read afresh.
 class KnownDates {
 public:
-    std::optional<QDateTime> date(std::string_view text)
+    KnownDates() = default;
+    KnownDates(const KnownDates&) = delete;  // keeps a pointer into itself
+    KnownDates& operator=(const KnownDates&) = delete;
+
+    [[gnu::always_inline]] std::optional<QDateTime> date(std::string_view text)
     {
         if (text.size() > kMaxBytes)
             return parseIsoDate(text);
+        // Most often the date read last again (made and changed at once, a
+        // stay ending as the next begins): its bytes before any hash.
+        if (last_->size == text.size() && sameBytes(last_->bytes.data(), text.data(), text.size()))
+            return last_->date;
         const std::uint32_t h = hashOf(text);
         Slot& slot = slots_[h & (kSlots - 1)];
+        last_ = &slot;
         if (slot.size == text.size() && slot.hash == h && sameBytes(slot.bytes.data(), text.data(), text.size()))
             return slot.date;
         slot.date = parseIsoDate(text);
@@ -735,12 +757,204 @@ private:
         std::optional<QDateTime> date = {};
     };
     std::array<Slot, kSlots> slots_ = {};
+    const Slot* last_ = &slots_[0];
+};
+
+namespace {
+
+// The exact form of a JSON value, put through `Sink` (which writes or
+// compares it): its kind, then a text's length and bytes, a number's bits, a
+// list's or map's length and items (a map's with their keys, in order).
+// Equal forms are equal values, kinds and order included. False when the
+// sink refuses or the value goes deeper than `depth`.
+template <class Sink> bool exactForm(const boost::json::value& v, Sink& sink, int depth);
+
+template <class Sink> [[gnu::always_inline]] inline bool exactLength(std::size_t n, Sink& sink)
+{
+    const auto len = static_cast<std::uint32_t>(n);
+    return n <= std::numeric_limits<std::uint32_t>::max() && sink.put(&len, 4);
+}
+
+template <class Sink> [[gnu::always_inline]] inline bool exactText(std::string_view t, Sink& sink)
+{
+    return exactLength(t.size(), sink) && sink.put(t.data(), t.size());
+}
+
+template <class Sink, class N> [[gnu::always_inline]] inline bool exactNumber(boost::json::kind kind, N n, Sink& sink)
+{
+    static_assert(sizeof(N) == 8);
+    char b[9];
+    b[0] = static_cast<char>(kind);
+    std::memcpy(b + 1, &n, 8);
+    return sink.put(b, 9);
+}
+
+// The form of a value that holds no others, inline.
+template <class Sink> [[gnu::always_inline]] inline bool exactScalar(const boost::json::value& v, Sink& sink)
+{
+    const auto kind = static_cast<char>(v.kind());
+    switch (v.kind()) {
+    case boost::json::kind::string:
+        return sink.put(&kind, 1) && exactText(v.get_string(), sink);
+    case boost::json::kind::null:
+        return sink.put(&kind, 1);
+    case boost::json::kind::bool_: {
+        const char b[2] = {kind, static_cast<char>(v.get_bool())};
+        return sink.put(b, 2);
+    }
+    case boost::json::kind::int64:
+        return exactNumber(v.kind(), v.get_int64(), sink);
+    case boost::json::kind::uint64:
+        return exactNumber(v.kind(), v.get_uint64(), sink);
+    case boost::json::kind::double_:
+        return exactNumber(v.kind(), v.get_double(), sink);
+    case boost::json::kind::array:
+    case boost::json::kind::object:
+        break;
+    }
+    return false;
+}
+
+template <class Sink> bool exactForm(const boost::json::value& v, Sink& sink, int depth)
+{
+    if (const auto* a = v.if_array()) {
+        const char kind = static_cast<char>(boost::json::kind::array);
+        if (depth == 0 || !sink.put(&kind, 1) || !exactLength(a->size(), sink))
+            return false;
+        for (const auto& item : *a)
+            if (!exactForm(item, sink, depth - 1))
+                return false;
+        return true;
+    }
+    if (const auto* o = v.if_object()) {
+        const char kind = static_cast<char>(boost::json::kind::object);
+        if (depth == 0 || !sink.put(&kind, 1) || !exactLength(o->size(), sink))
+            return false;
+        for (const auto& member : *o) {
+            const auto& value = member.value();
+            if (!exactText(member.key(), sink))
+                return false;
+            // Most members hold texts or numbers: those without a call.
+            if (value.is_structured() ? !exactForm(value, sink, depth - 1) : !exactScalar(value, sink))
+                return false;
+        }
+        return true;
+    }
+    return exactScalar(v, sink);
+}
+
+template <class Sink> bool exactList(const boost::json::array& a, Sink& sink, int depth)
+{
+    if (!exactLength(a.size(), sink))
+        return false;
+    for (const auto& item : a)
+        if (!exactForm(item, sink, depth - 1))
+            return false;
+    return true;
+}
+
+// Writes the form, up to kMaxBytes.
+struct FormWriter {
+    static constexpr std::size_t kMaxBytes = 512;
+    std::string& out;
+    bool put(const void* bytes, std::size_t n)
+    {
+        if (out.size() + n > kMaxBytes)
+            return false;
+        out.append(static_cast<const char*>(bytes), n);
+        return true;
+    }
+};
+
+// Compares the form with one written before, up to its first difference.
+struct FormMatcher {
+    const char* at;
+    const char* end;
+    [[gnu::always_inline]] bool put(const void* bytes, std::size_t n)
+    {
+        if (static_cast<std::size_t>(end - at) < n || !sameBytes(at, static_cast<const char*>(bytes), n))
+            return false;
+        at += n;
+        return true;
+    }
+};
+
+// How deep a list is compared: its maps, their values and what those hold.
+constexpr int kListDepth = 3;
+
+} // namespace
+
+// The lists of one kind of record read in one answer, by the exact form of
+// their JSON (see RepeatedList): the last few, the latest first.
+struct KnownListKind {
+    static constexpr std::size_t kKept = 4;
+
+    struct Kept {
+        std::string form;
+        std::shared_ptr<const void> records;
+    };
+    const void* type = nullptr;
+    std::array<Kept, kKept> kept = {};
+    std::size_t next = 0;  // the place the next list kept goes to
+};
+
+// The kept lists of every kind of record of one answer.
+class KnownLists {
+public:
+    static constexpr std::size_t kKinds = 8;
+    static constexpr std::size_t kKept = KnownListKind::kKept;
+    using Kind = KnownListKind;
+    using Kept = KnownListKind::Kept;
+
+    // The lists kept of one kind of record; none past kKinds kinds.
+    Kind* kind(const void* type)
+    {
+        for (Kind& k : kinds_) {
+            if (k.type == type)
+                return &k;
+            if (!k.type) {
+                k.type = type;
+                return &k;
+            }
+        }
+        return nullptr;
+    }
+
+    static const void* find(const Kind& kind, const boost::json::array& list)
+    {
+        for (std::size_t n = 1; n <= kKept; ++n) {
+            const Kept& k = kind.kept[(kind.next + kKept - n) % kKept];
+            if (!k.records)
+                break;
+            FormMatcher m{k.form.data(), k.form.data() + k.form.size()};
+            if (exactList(list, m, kListDepth) && m.at == m.end)
+                return k.records.get();
+        }
+        return nullptr;
+    }
+
+    static void keep(Kind& kind, const boost::json::array& list, std::shared_ptr<const void> records)
+    {
+        Kept& k = kind.kept[kind.next];
+        k.form.clear();
+        FormWriter w{k.form};
+        if (!exactList(list, w, kListDepth)) {
+            k.records.reset();
+            return;
+        }
+        k.records = std::move(records);
+        kind.next = (kind.next + 1) % kKept;
+    }
+
+private:
+    std::array<Kind, kKinds> kinds_ = {};
 };
 
 struct SharedTextScope::Texts {
     PackedTexts packed;
     SharedTexts shared{packed};
     KnownDates dates;
+    KnownLists lists;
 };
 
 SharedTextScope::SharedTextScope() : outermost_(openScope == nullptr)
@@ -775,12 +989,31 @@ struct SharedTextAccess {
         SharedTextScope::Texts* texts = openTexts();
         return texts ? texts->packed.text(utf8) : toQString(utf8);
     }
-    static std::optional<QDateTime> date(std::string_view text)
+    static KnownLists* lists()
+    {
+        SharedTextScope::Texts* texts = openTexts();
+        return texts ? &texts->lists : nullptr;
+    }
+    [[gnu::always_inline]] static std::optional<QDateTime> date(std::string_view text)
     {
         SharedTextScope::Texts* texts = openTexts();
         return texts ? texts->dates.date(text) : parseIsoDate(text);
     }
 };
+
+RepeatedList::RepeatedList(const boost::json::array& list, const void* type) : list_(list)
+{
+    KnownLists* lists = SharedTextAccess::lists();
+    kind_ = lists ? lists->kind(type) : nullptr;
+    if (kind_)
+        known_ = KnownLists::find(*kind_, list);
+}
+
+void RepeatedList::keep(std::shared_ptr<const void> records)
+{
+    if (kind_)
+        KnownLists::keep(*kind_, list_, std::move(records));
+}
 
 QString SharedTextScope::text(std::string_view utf8)
 {
@@ -796,12 +1029,12 @@ namespace {
 
 // The reading rules' texts, converted in place rather than through the calls
 // above.
-QString ownQString(const boost::json::string& s)
+[[gnu::always_inline]] inline QString ownQString(const boost::json::string& s)
 {
     return SharedTextAccess::ownText(s);
 }
 
-QString sharedQString(const boost::json::string& s)
+[[gnu::always_inline]] inline QString sharedQString(const boost::json::string& s)
 {
     return SharedTextAccess::text(s);
 }
@@ -996,26 +1229,6 @@ void JsonReader::failItem(std::string_view key, std::size_t index, std::string_v
     throw RecordParseError(std::move(s));
 }
 
-const boost::json::string* JsonReader::stringOrNone(std::string_view key) const
-{
-    const auto* v = value(key);
-    if (!v)
-        return nullptr;
-    if (!v->is_string())
-        fail(key, "expected a text");
-    return &v->get_string();
-}
-
-const boost::json::string& JsonReader::requiredString(std::string_view key) const
-{
-    const auto* v = value(key);
-    if (!v)
-        fail(key, "required text missing");
-    if (!v->is_string())
-        fail(key, "expected a text");
-    return v->get_string();
-}
-
 QString JsonReader::requiredText(std::string_view key) const
 {
     return ownQString(requiredString(key));
@@ -1180,7 +1393,7 @@ bool JsonReader::notFalse(std::string_view key) const
 }
 
 namespace {
-std::optional<QDateTime> dateOfValue(const boost::json::value& v)
+[[gnu::always_inline]] inline std::optional<QDateTime> dateOfValue(const boost::json::value& v)
 {
     if (v.is_string())
         return SharedTextAccess::date(std::string_view(v.get_string()));
@@ -1249,7 +1462,17 @@ QStringList JsonReader::textListIfList(std::string_view key) const
 QStringList JsonReader::sharedTextList(std::string_view key) const
 {
     const auto* list = listFor(key, false);
-    return list ? sharedTextsOf(*list) : QStringList();
+    if (!list || list->empty())
+        return {};
+    // Lists of shared texts repeat as their texts do: one met before is
+    // given again.
+    static constexpr char type = 0;
+    RepeatedList seen(*list, &type);
+    if (const void* known = seen.known())
+        return *static_cast<const QStringList*>(known);
+    QStringList out = sharedTextsOf(*list);
+    seen.keep(std::make_shared<const QStringList>(out));
+    return out;
 }
 
 const boost::json::object* JsonReader::mapOrNone(std::string_view key) const

@@ -118,6 +118,33 @@ private:
     std::unique_ptr<Texts> texts_;
 };
 
+// A list of records met again in one answer: the labels or the people of
+// many cards are mostly the same few lists. While a SharedTextScope is open,
+// a list whose items are the same maps as those of a list read before (the
+// same keys in the same order, texts of the same bytes, numbers of the same
+// kind and bits) is known, and its records can be had again instead of being
+// read anew; the result is the one reading would give. Lists too large or
+// too deep to be compared this way are never known.
+struct KnownListKind;
+class RepeatedList {
+public:
+    // `type` tells apart the kinds of record read from equal lists.
+    RepeatedList(const boost::json::array& list, const void* type);
+    RepeatedList(const RepeatedList&) = delete;
+    RepeatedList& operator=(const RepeatedList&) = delete;
+
+    // The records read from an equal list before, or nullptr.
+    const void* known() const { return known_; }
+    // Keeps the records read from this list for equal lists read later.
+    void keep(std::shared_ptr<const void> records);
+
+private:
+    const boost::json::array& list_;
+    const void* known_ = nullptr;
+    // The lists kept of this kind of record; none when no scope is open.
+    KnownListKind* kind_ = nullptr;
+};
+
 // The keys one kind of record reads, in the order it reads them (each once):
 // a reader given them files every member of its map under its key's place in
 // one pass over the map, and each field read after that is a look at one
@@ -190,6 +217,10 @@ public:
     QString sharedRequiredText(std::string_view key) const;
     std::optional<QString> sharedTextOrNone(std::string_view key) const;
     QString sharedText(std::string_view key, const QString& fallback = {}) const;
+    // For keys read but not kept: fail as textOrNone and requiredText do,
+    // converting nothing.
+    void checkTextOrNone(std::string_view key) const { (void)stringOrNone(key); }
+    void checkRequiredText(std::string_view key) const { (void)requiredString(key); }
 
     // Numbers. "integer" refuses reals (2.0 included); "whole" accepts any
     // number and truncates reals toward zero (clamped to 64 bits).
@@ -252,6 +283,22 @@ public:
     {
         return readList<T>(key, ListMode::Strict);
     }
+    // The same for lists that repeat across the records of one answer (see
+    // RepeatedList): one read before is given again. Only for records whose
+    // reading depends on their map alone.
+    template <class T> QList<T> repeatedRecordList(std::string_view key) const
+    {
+        const auto* list = listFor(key, false);
+        if (!list || list->empty())
+            return {};
+        static constexpr char type = 0;
+        RepeatedList seen(*list, &type);
+        if (const void* known = seen.known())
+            return *static_cast<const QList<T>*>(known);
+        QList<T> out = readItems<T>(key, *list, ListMode::Strict);
+        seen.keep(std::make_shared<const QList<T>>(out));
+        return out;
+    }
     // Items that are not maps are skipped; the value must be a list.
     template <class T> QList<T> filteredRecordList(std::string_view key) const
     {
@@ -282,32 +329,63 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
+    // One item of a list as it converts to its record (see parseItem).
+    template <class T> struct ItemReading {
+        const JsonReader& reader;
+        const boost::json::object& map;
+        std::string_view key;
+        std::size_t index;
+        operator T() const { return reader.parseItem<T>(map, key, index); }  // NOLINT(google-explicit-constructor)
+    };
+
     enum class ListMode { Strict, SkipNonMaps, Lenient, StrictIfList };
 
     std::string context(std::string_view key, std::size_t index) const;
     [[noreturn]] void failItem(std::string_view key, std::size_t index, std::string_view reason) const;
     const boost::json::array* listFor(std::string_view key, bool lenient) const;
 
-    const boost::json::string* stringOrNone(std::string_view key) const;
-    const boost::json::string& requiredString(std::string_view key) const;
+    const boost::json::string* stringOrNone(std::string_view key) const
+    {
+        const auto* v = value(key);
+        if (!v)
+            return nullptr;
+        if (!v->is_string())
+            fail(key, "expected a text");
+        return &v->get_string();
+    }
+    const boost::json::string& requiredString(std::string_view key) const
+    {
+        const auto* v = value(key);
+        if (!v)
+            fail(key, "required text missing");
+        if (!v->is_string())
+            fail(key, "expected a text");
+        return v->get_string();
+    }
 
     template <class T> QList<T> readList(std::string_view key, ListMode mode) const
     {
         const bool lenient = mode == ListMode::Lenient || mode == ListMode::StrictIfList;
         const auto* list = listFor(key, lenient);
-        QList<T> out;
-        if (!list)
-            return out;
+        if (!list || list->empty())  // an empty list holds no block
+            return {};
+        return readItems<T>(key, *list, mode);
+    }
+    template <class T> QList<T> readItems(std::string_view key, const boost::json::array& list, ListMode mode) const
+    {
         const SharedTextScope sharing;
-        out.reserve(static_cast<qsizetype>(list->size()));
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const auto* o = (*list)[i].if_object();
+        QList<T> out;
+        out.reserve(static_cast<qsizetype>(list.size()));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto* o = list[i].if_object();
             if (!o) {
                 if (mode == ListMode::Strict || mode == ListMode::StrictIfList)
                     failItem(key, i, "expected a map");
                 continue;
             }
-            out.append(parseItem<T>(*o, key, i));
+            // Made in the list's own place: the reading converts to the
+            // record there, with no record moved in.
+            out.emplaceBack(ItemReading<T>{*this, *o, key, i});
         }
         return out;
     }

@@ -164,6 +164,18 @@ const RuleCase ruleCases[] = {
     {"lenient date", R"("2024-03-05T10:20:30Z")", "2024-03-05T10:20:30.000Z"},
 
     {"text list", R"(["a", 2, 2.5, true])", "[a,2,2.5,true]"},
+    {"text list", R"(["a", 2, 2.5, true])", "[a,2,2.5,true]"},
+    {"text list", R"(["a", 2.0, 2.5, true])", "[a,2.0,2.5,true]"},
+    {"text list", R"(["a", "2", 2.5, true])", "[a,2,2.5,true]"},
+    {"text list", R"(["a", -0.0])", "[a,-0.0]"},
+    {"text list", R"(["a", 0.0])", "[a,0.0]"},
+    {"text list", R"(["a", null])", "[a,null]"},
+    {"text list", R"(["b", "a"])", "[b,a]"},
+    {"text list", R"(["a", "b"])", "[a,b]"},
+    {"text list", R"(["a", ["b"]])", "[a,[\"b\"]]"},
+    {"text list", R"(["a", {"b": 1}])", "[a,{\"b\":1}]"},
+    {"text list", R"(["a", {"b": 1.0}])", "[a,{\"b\":1E0}]"},
+    {"text list", "[]", "[]"},
     {"text list", missing, "[]"},
     {"text list", R"("a")", "FAIL"},
     {"text list if a list", R"("a")", "[]"},
@@ -296,7 +308,8 @@ TEST(JsonReader, TextsReadInAListAreTheirOwn)
         "a\xEF\xBB\xBF", "\xF0\x9F\x98\x80 emoji", "日本語のテキスト", "bad\xC3", "bad\xFF" "x", "\xC0\xAF", "\xED\xA0\x80",
         "\x80\x80z", "añoñ", "\xC2\x80\xDF\xBF", "ñ\xC3", "\xC3\x28", "é日本", "é\xEF\xBB\xBF", "Peña 12345678 ñandú",
         "\xC1\xBF", "ab\xC3\xA9\x80", std::string(255, 'x'), std::string(256, 'y'), std::string(257, 'z'), std::string(3000, 'w'),
-        std::string("nul\0inside", 10),
+        std::string("nul\0inside", 10), "ñabcdefghij", "ñ1234567", "abcdefghijklmnopqrsñtu", "abcdefghijklmnopqrstuvwxyzñ",
+        "Clínica 12: renovación del contrato anual", "twelve chars", "seventeen chars!!",
     };
     struct Item {
         QString text;
@@ -597,7 +610,8 @@ TEST(JsonReader, ListedKeysReadAsThePlainLookup)
 // their place, invalid, local, other zones, and longer than the kept ones.
 TEST(JsonReader, DatesReadAgainInOneAnswerAreTheSame)
 {
-    std::vector<std::string> texts = {"2024-03-05T10:20:30Z", "2024-03-05T10:20:30", "2024-03-05", "2024-02-30T10:20:30Z",
+    std::vector<std::string> texts = {"2024-03-05T10:20:30Z", "2024-03-05T10:20:30Z", "2024-03-05T10:20:31Z",
+                                      "2024-03-05T10:20:30", "2024-03-05", "2024-02-30T10:20:30Z", "2024-02-30T10:20:30Z",
                                       "not a date", "2024-03-05T10:20:30.123456789012345678+01:00",
                                       "2026-01-15T00:00:00.000-05:00", ""};
     for (int i = 0; i < 200; ++i)
@@ -622,4 +636,102 @@ TEST(JsonReader, DatesReadAgainInOneAnswerAreTheSame)
             EXPECT_EQ(items[i].date->timeSpec(), expected->timeSpec()) << t;
         }
     }
+}
+
+namespace repeated {
+
+struct Item {
+    QString id;
+    std::optional<QString> v;
+    std::optional<QString> w;
+    static Item fromJson(const boost::json::object& m)
+    {
+        const JsonReader r(m, "Item");
+        return {r.recordId(), r.anyAsTextOrNone("v"), r.anyAsTextOrNone("w")};
+    }
+};
+
+struct Other {  // another kind of record read from the same lists
+    std::optional<QString> w;
+    static Other fromJson(const boost::json::object& m) { return {JsonReader(m, "Other").anyAsTextOrNone("w")}; }
+};
+
+// The records read, or the failure.
+template <class Read> std::string render(const Read& read)
+{
+    try {
+        std::string out;
+        for (const auto& item : read()) {
+            if constexpr (requires { item.id; })
+                out += show(item.id).toStdString() + " " + show(item.v).toStdString() + " ";
+            out += show(item.w).toStdString() + "; ";
+        }
+        return out;
+    } catch (const RecordParseError& e) {
+        return "FAIL " + std::string(e.what());
+    }
+}
+
+// Reads the list under "k" as both kinds of record, within the answer's scope.
+struct Holder {
+    std::string items, others;
+    QList<Item> list;
+    static Holder fromJson(const boost::json::object& m)
+    {
+        const JsonReader r(m, "Holder");
+        Holder h;
+        h.items = render([&] { return h.list = r.repeatedRecordList<Item>("k"); });
+        h.others = render([&] { return r.repeatedRecordList<Other>("k"); });
+        return h;
+    }
+};
+
+} // namespace repeated
+
+// Lists of records met again within one answer read as the same lists read
+// afresh: equal ones (which then share their records), and ones that differ
+// only in a byte, a key's place, a number's kind or sign, a null or a missing
+// key, a nested value, the kind of record read, or that are too large or deep
+// to be compared; refused lists fail the same way.
+TEST(JsonReader, RepeatedListsReadAsThePlainOnes)
+{
+    using namespace repeated;
+    std::string many = "[";
+    for (int i = 0; i < 40; ++i)
+        many += std::string(i ? ", " : "") + R"({"id": "item-)" + std::to_string(i) + R"(", "v": "a longer text of the item"})";
+    many += "]";
+    const std::string lists[] = {
+        R"([{"id": "l-1", "v": "Urgente", "w": "#e53935"}, {"id": "l-2", "v": "Renovación"}])",
+        R"([{"id": "l-1", "v": "Urgente", "w": "#e53935"}, {"id": "l-2", "v": "Renovación"}])",
+        R"([{"id": "l-1", "v": "Urgente", "w": "#e53936"}, {"id": "l-2", "v": "Renovación"}])",
+        R"([{"v": "Urgente", "id": "l-1", "w": "#e53935"}, {"id": "l-2", "v": "Renovación"}])",
+        R"([{"id": "l-1", "v": "Urgente", "w": "#e53935"}])",
+        R"([{"id": "l-1", "v": "Urgente", "w": "#e53935"}, {"id": "l-2", "v": "Renovación"}, {"id": "l-3"}])",
+        R"([{"id": "l-1", "v": 1}])", R"([{"id": "l-1", "v": 1.0}])", R"([{"id": "l-1", "v": -0.0}])",
+        R"([{"id": "l-1", "v": 0.0}])", R"([{"id": "l-1", "v": 0}])", R"([{"id": "l-1", "v": "1"}])",
+        R"([{"id": "l-1", "v": -1}])", R"([{"id": "l-1", "v": 18446744073709551615}])", R"([{"id": "l-1", "v": true}])",
+        R"([{"id": "l-1", "v": false}])", R"([{"id": "l-1", "v": null}])", R"([{"id": "l-1"}])",
+        R"([{"id": "l-1", "w": null}])", R"([{"id": "l-1", "v": [1]}])", R"([{"id": "l-1", "v": [1.0]}])",
+        R"([{"id": "l-1", "v": {"a": 1}}])", R"([{"id": "l-1", "v": {"a": [1]}}])", R"([{"id": "l-1", "v": {"a": [2]}}])",
+        R"([{"id": "l-1", "v": {"a": [1]}}])", R"([{"_id": {"$oid": "x"}}])", R"([{"_id": {"$oid": "y"}}])",
+        R"([{"id": "a"}, {"id": "b"}])", R"([{"id": "ab"}])", R"([{"id": "a\u0000"}])", R"([{"id": "a"}])",
+        R"([{"": "a"}])", R"([{"id": ""}])", R"([{}])", R"([{}, {}])", R"([])", many, many,
+        R"([{"id": 5}])", R"([{"id": 5}])", R"([1])", R"([{"id": "l-1"}, 1])", R"([{"id": "l-1"}])",
+        R"([{"id": "l-1", "v": "Urgente", "w": "#e53935"}, {"id": "l-2", "v": "Renovación"}])",
+    };
+    boost::json::array holders;
+    for (const auto& list : lists)
+        holders.push_back(obj(R"({"k": )" + list + "}"));
+    const boost::json::object answer{{"holders", holders}};
+    const auto read = JsonReader(answer, "R").recordList<Holder>("holders");
+    ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(lists)));
+    for (std::size_t i = 0; i < std::size(lists); ++i) {
+        const auto map = obj(R"({"k": )" + lists[i] + "}");
+        const JsonReader plain(map, "Holder");
+        EXPECT_EQ(read[qsizetype(i)].items, render([&] { return plain.recordList<Item>("k"); })) << lists[i];
+        EXPECT_EQ(read[qsizetype(i)].others, render([&] { return plain.recordList<Other>("k"); })) << lists[i];
+    }
+    // Met again, the first list's records are had again rather than read anew.
+    EXPECT_TRUE(read[1].list.isSharedWith(read[0].list));
+    EXPECT_FALSE(read[2].list.isSharedWith(read[0].list));
 }
