@@ -56,6 +56,10 @@ class DeepLinkSource;
 // before the start and after the stop.
 DeepLinkSource* linkSource();
 
+// Once the first face is on the screen: later starts of the program hand
+// their links to this one from then on.
+void listenForLaterStarts();
+
 // The application's view (splash, root builder or failure screen), or none.
 QWidget* applicationView();
 

@@ -83,6 +83,7 @@ void SessionGate::awaitFirstFrame()
         if (!gate)
             return;
         gate->drawn_ = true;
+        listenForLaterStarts();
         gate->scheduleRebuild();
     });
 }
