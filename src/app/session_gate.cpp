@@ -15,6 +15,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <utility>
+
 namespace qm {
 
 namespace {
@@ -129,11 +131,9 @@ void SessionGate::rebuild()
     known_ = true;
     if (signIn_) {
         // Out of the tree at once: only the router's sign-in page is found.
-        stack_->removeWidget(signIn_);
-        signIn_->hide();
-        signIn_->setParent(nullptr);
-        signIn_->deleteLater();
-        signIn_ = nullptr;
+        // Deleted rather than moved out first, which would restyle the
+        // whole form on its way out.
+        delete std::exchange(signIn_, nullptr);
     }
     if (const auto failure = unavailable(session)) {
         face_ = Face::Unreachable;
