@@ -48,6 +48,13 @@ bool keepsSessionCookie(state::Container& container)
     }
 }
 
+// The gate whose first sign-in form the router's sign-in page may take over.
+QPointer<SessionGate>& gateOfferingItsForm()
+{
+    static QPointer<SessionGate> gate;
+    return gate;
+}
+
 // The gate is the outermost view of the root view, and every 401 answer of
 // the HTTP client ends the session of the current container.
 const AppPartRegistration sessionGatePart([](AppParts& parts) {
@@ -66,6 +73,26 @@ SessionGate::SessionGate(QWidget* child, QWidget* parent)
     if (child_)
         stack_->addWidget(child_);
     stack_->setCurrentWidget(splash_);
+}
+
+QWidget* SessionGate::takeFirstSignInForm()
+{
+    SessionGate* gate = std::exchange(gateOfferingItsForm(), nullptr);
+    return gate ? gate->handOverSignInForm() : nullptr;
+}
+
+QWidget* SessionGate::handOverSignInForm()
+{
+    if (!signIn_ || face_ != Face::SignIn || !child_)
+        return nullptr;
+    QWidget* form = std::exchange(signIn_, nullptr);
+    stack_->removeWidget(form);
+    form->setObjectName(QString());
+    // The pages, which get the form now, show at once: no frame shows the
+    // splash in between.
+    face_ = Face::Pages;
+    stack_->setCurrentWidget(child_);
+    return form;
 }
 
 void SessionGate::showEvent(QShowEvent* event)
@@ -115,6 +142,7 @@ void SessionGate::rebuild()
                 signIn_ = new AuthScreen({}, this);
                 signIn_->setObjectName(QStringLiteral("firstSignInForm"));
                 stack_->addWidget(signIn_);
+                gateOfferingItsForm() = this;
             }
             stack_->setCurrentWidget(signIn_);
             return;
@@ -129,6 +157,8 @@ void SessionGate::rebuild()
         afterNextFrame(this, [] { QTimer::singleShot(0, [] { releaseStartMemory(); }); });
     }
     known_ = true;
+    if (gateOfferingItsForm() == this)
+        gateOfferingItsForm() = nullptr;
     if (signIn_) {
         // Out of the tree at once: only the router's sign-in page is found.
         // Deleted rather than moved out first, which would restyle the

@@ -11,6 +11,7 @@
 #include "core/forget_account.h"
 #include "app/splash_screens.h"
 #include "app/telmis_app.h"
+#include "features/auth/auth_screen.h"
 #include "core/tenant_slug.h"
 #include "framework/channels/method_channel.h"
 #include "framework/log/log.h"
@@ -26,6 +27,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QNetworkCookie>
 #include <QPushButton>
 #include <QTest>
@@ -198,6 +201,37 @@ TEST_F(StartupTest, LaterStartsLinksAreAskedForOnceTheFirstFaceIsPainted)
     qm::channels::ChannelRegistry::instance().removeHandler(channel);
     ASSERT_TRUE(asked);
     EXPECT_EQ(paintedAtEachAsk, std::vector<bool>{true});
+}
+
+// The form the gate showed while the check ran becomes the router's sign-in
+// page once the check ends signed out: built once, what was typed stays.
+TEST_F(StartupTest, TheFirstSignInFormBecomesTheRoutersSignInPage)
+{
+    ASSERT_TRUE(server.isRunning());
+    server.pause(); // the check waits for the server
+    auto task = start(serverArguments());
+    waitSettled(completed(std::move(task)));
+    ASSERT_TRUE(rootView());
+    auto* gate = qobject_cast<qm::SessionGate*>(rootView()->app()->outermost());
+    ASSERT_TRUE(gate);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->face() == qm::SessionGate::Face::SignIn; }, 5000));
+    QPointer<qm::AuthScreen> first = gate->findChild<qm::AuthScreen*>(QStringLiteral("firstSignInForm"));
+    ASSERT_TRUE(first);
+    auto* email = first->findChild<QLineEdit*>(QStringLiteral("emailField"));
+    ASSERT_TRUE(email);
+    email->setText(QStringLiteral("ana@demo.te"));
+
+    server.resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->face() == qm::SessionGate::Face::Pages; }, 20000));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    auto* pages = qobject_cast<qm::routing::RouterView*>(rootView()->app()->pages());
+    ASSERT_TRUE(pages);
+    ASSERT_TRUE(first) << "the first form was built again for the router";
+    EXPECT_EQ(pages->currentPage(), first.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(email->text(), QStringLiteral("ana@demo.te"));
+    EXPECT_EQ(rootView()->findChildren<qm::AuthScreen*>().size(), 1);
 }
 
 TEST_F(StartupTest, ARestartBuildsANewRootViewAndTheModulesPartsRunForEach)
