@@ -83,10 +83,10 @@ void stopApplication();
 
 // Hands back to the system what the start used and no screen needs any more:
 // the decoded app icon, and the pages of the heap that the start freed (the
-// first sign-in form when a check replaced it, the splash, what the first
-// layouts allocated), which
-// the allocator would otherwise keep. Run once the first screen after the
-// session check is on the screen.
+// first sign-in form when the check did not end on the sign-in page, the
+// splash, what the first layouts allocated), which the allocator would
+// otherwise keep. Run once the first screen after the session check is on the
+// screen.
 void releaseStartMemory();
 
 } // namespace qm
