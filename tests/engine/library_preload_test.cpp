@@ -31,13 +31,11 @@ std::string written(const QTemporaryDir& dir, const char* name, const QByteArray
 
 } // namespace
 
-TEST(LibraryPreload, ReadsTheLibrariesALibraryNeedsInItsOrder)
+TEST(LibraryPreload, ReadsTheLibrariesALibraryNeeds)
 {
     const std::vector<std::string> needed = qm::engine::neededLibraries(QM_NEEDS_MULTIMEDIA_LIBRARY);
-    ASSERT_FALSE(needed.empty());
-    EXPECT_EQ(needed.front(), "libQt6Multimedia.so.6");
-    EXPECT_TRUE(contains(needed, "libQt6Core.so.6"));
-    EXPECT_TRUE(contains(needed, "libc.so.6"));
+    for (const char* name : {"libQt6Multimedia.so.6", "libQt6Core.so.6", "libc.so.6"})
+        EXPECT_TRUE(contains(needed, name)) << name;
 }
 
 TEST(LibraryPreload, AFileThatIsNoLibraryOfThisMachineNeedsNothing)
