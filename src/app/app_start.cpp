@@ -292,6 +292,12 @@ QWidget* applicationView()
     return frame->layout()->itemAt(0)->widget();
 }
 
+void listenForLaterStarts()
+{
+    if (DeepLinkSource* links = process().links)
+        links->listenForLaterStarts();
+}
+
 void releaseStartMemory()
 {
     releaseAppIconSource();

@@ -56,6 +56,10 @@ class DeepLinkSource;
 // before the start and after the stop.
 DeepLinkSource* linkSource();
 
+// Once the first face is on the screen: later starts of the program hand
+// their links to this one from then on.
+void listenForLaterStarts();
+
 // The application's view (splash, root builder or failure screen), or none.
 QWidget* applicationView();
 
@@ -79,9 +83,10 @@ void stopApplication();
 
 // Hands back to the system what the start used and no screen needs any more:
 // the decoded app icon, and the pages of the heap that the start freed (the
-// first sign-in form, the splash, what the first layouts allocated), which
-// the allocator would otherwise keep. Run once the first screen after the
-// session check is on the screen.
+// first sign-in form when the check did not end on the sign-in page, the
+// splash, what the first layouts allocated), which the allocator would
+// otherwise keep. Run once the first screen after the session check is on the
+// screen.
 void releaseStartMemory();
 
 } // namespace qm

@@ -15,6 +15,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <utility>
+
 namespace qm {
 
 namespace {
@@ -46,6 +48,13 @@ bool keepsSessionCookie(state::Container& container)
     }
 }
 
+// The gate whose first sign-in form the router's sign-in page may take over.
+QPointer<SessionGate>& gateOfferingItsForm()
+{
+    static QPointer<SessionGate> gate;
+    return gate;
+}
+
 // The gate is the outermost view of the root view, and every 401 answer of
 // the HTTP client ends the session of the current container.
 const AppPartRegistration sessionGatePart([](AppParts& parts) {
@@ -66,6 +75,26 @@ SessionGate::SessionGate(QWidget* child, QWidget* parent)
     stack_->setCurrentWidget(splash_);
 }
 
+QWidget* SessionGate::takeFirstSignInForm()
+{
+    SessionGate* gate = std::exchange(gateOfferingItsForm(), nullptr);
+    return gate ? gate->handOverSignInForm() : nullptr;
+}
+
+QWidget* SessionGate::handOverSignInForm()
+{
+    if (!signIn_ || face_ != Face::SignIn || !child_)
+        return nullptr;
+    QWidget* form = std::exchange(signIn_, nullptr);
+    stack_->removeWidget(form);
+    form->setObjectName(QString());
+    // The pages, which get the form now, show at once: no frame shows the
+    // splash in between.
+    face_ = Face::Pages;
+    stack_->setCurrentWidget(child_);
+    return form;
+}
+
 void SessionGate::showEvent(QShowEvent* event)
 {
     ConsumerWidget::showEvent(event);
@@ -83,6 +112,7 @@ void SessionGate::awaitFirstFrame()
         if (!gate)
             return;
         gate->drawn_ = true;
+        listenForLaterStarts();
         gate->scheduleRebuild();
     });
 }
@@ -112,6 +142,7 @@ void SessionGate::rebuild()
                 signIn_ = new AuthScreen({}, this);
                 signIn_->setObjectName(QStringLiteral("firstSignInForm"));
                 stack_->addWidget(signIn_);
+                gateOfferingItsForm() = this;
             }
             stack_->setCurrentWidget(signIn_);
             return;
@@ -126,13 +157,13 @@ void SessionGate::rebuild()
         afterNextFrame(this, [] { QTimer::singleShot(0, [] { releaseStartMemory(); }); });
     }
     known_ = true;
+    if (gateOfferingItsForm() == this)
+        gateOfferingItsForm() = nullptr;
     if (signIn_) {
         // Out of the tree at once: only the router's sign-in page is found.
-        stack_->removeWidget(signIn_);
-        signIn_->hide();
-        signIn_->setParent(nullptr);
-        signIn_->deleteLater();
-        signIn_ = nullptr;
+        // Deleted rather than moved out first, which would restyle the
+        // whole form on its way out.
+        delete std::exchange(signIn_, nullptr);
     }
     if (const auto failure = unavailable(session)) {
         face_ = Face::Unreachable;

@@ -24,11 +24,19 @@ public:
     enum class Face { Splash, SignIn, Unreachable, Pages };
     Face face() const { return face_; }
 
+    // The sign-in form a gate shows while the first check runs, for the
+    // router's sign-in page to take over once the check has ended signed out:
+    // the form is built once, and what was typed in it stays. The gate shows
+    // its pages from then on. None when no gate shows one.
+    static QWidget* takeFirstSignInForm();
+
 protected:
     void rebuild() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* handOverSignInForm();
+
     QStackedLayout* stack_;
     SessionSplash* splash_;
     QWidget* unreachable_ = nullptr;

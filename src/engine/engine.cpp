@@ -4,10 +4,12 @@
 #include "engine/engine_api.h"
 #include "engine/engine_diagnostics.h"
 #include "engine/launch_view.h"
+#include "engine/library_preload.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPaintEvent>
@@ -71,6 +73,30 @@ QString resolvePath(const wchar_t* path)
 }
 
 class Messenger;
+
+// Runs `then` once, when the window system first exposes a window (not after
+// the watch is gone).
+class FirstExposeWatch : public QObject {
+public:
+    explicit FirstExposeWatch(std::function<void()> then)
+        : then_(std::move(then))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType() && then_) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            std::exchange(then_, {})();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 #if !defined(_WIN32)
 // Once a library is loaded, the loader never reads its relocation tables
@@ -455,11 +481,15 @@ struct QmEngine {
     bool started = false;
 
     QByteArray entrySymbol;
+    qm::engine::LibraryPreload preload;
+    std::unique_ptr<QObject> preloadWatch;
 
     // Loads the application library and finds its entry; false with the
     // failure written out.
     bool loadLibrary()
     {
+        // What it needs is being loaded already (with a launch screen).
+        preload.finish();
         auto library = std::make_unique<QLibrary>(appLibraryPath);
         if (!library->load()) {
             qm::engine::fail(QStringLiteral("cannot load the application library: %1").arg(library->errorString()));
@@ -748,6 +778,12 @@ QmViewControllerRef QmViewControllerCreate(int width, int height, QmEngineRef en
     controller->host = QmAppHost{sizeof(QmAppHost), view, e->messenger->handle(), hostSend, hostRespond,
                                  hostSetHandler};
     if (e->launchScreen) {
+        // While the launch screen shows, the libraries the application
+        // library needs are loaded on a thread: from the moment the window is
+        // exposed, as before that the thread would only compete with the
+        // window's own start.
+        e->preloadWatch = std::make_unique<qm::engine::FirstExposeWatch>(
+            [e] { e->preload.start(QFile::encodeName(e->appLibraryPath).toStdString()); });
         view->showLaunchScreen(*e->launchScreen, [e, view] { startApplicationSoon(e, view); });
         view->onFrame = [e, view] {
             e->frameDrawn();

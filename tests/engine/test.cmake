@@ -6,3 +6,6 @@ target_compile_definitions(${name} PRIVATE QM_FIXTURE_APP="${CMAKE_BINARY_DIR}/f
 # The launch screen's picture, as the program finds it in its data folder.
 add_dependencies(${name} launch_image)
 target_compile_definitions(${name} PRIVATE QM_LAUNCH_IMAGE="${CMAKE_BINARY_DIR}/data/assets/app_icon.png")
+# A library that needs one this test binary does not load (Qt Multimedia).
+add_dependencies(${name} audio_recorder_media)
+target_compile_definitions(${name} PRIVATE QM_NEEDS_MULTIMEDIA_LIBRARY="$<TARGET_FILE:audio_recorder_media>")

@@ -30,6 +30,10 @@ protected:
         qm::runner::RegisterAllPlugins(fixture_.engine());
         host_ = fixture_.appHost();
         qm::connectPluginEvents(&host_);
+        // The running program takes the links of later starts once its
+        // application asks (when its first face is on the screen).
+        ASSERT_EQ(qm::test::callChannel(fixture_.messenger(), "quelmar/deep_links", QStringLiteral("listen")).kind,
+                  qm::engine::codec::Reply::Kind::Success);
     }
 
     // The program started again, as the desktop starts it for a link.

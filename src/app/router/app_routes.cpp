@@ -1,5 +1,7 @@
 #include "app/router/app_routes.h"
 
+#include "app/session_gate.h"
+
 #include "core/router/pending_deep_link_provider.h"
 #include "core/router/router_provider.h"
 #include "features/ads/screens/ads_routes.h"
@@ -45,7 +47,11 @@ std::vector<Route> topLevelRoutes()
     std::vector<Route> routes;
     Route login;
     login.path = QStringLiteral("/login");
-    login.builder = [](const routing::RouterState&) -> QWidget* { return new AuthScreen; };
+    login.builder = [](const routing::RouterState&) -> QWidget* {
+        if (QWidget* shown = SessionGate::takeFirstSignInForm())
+            return shown;
+        return new AuthScreen;
+    };
     login.transition = routing::Transition::fade(300);
     routes.push_back(std::move(login));
     routes.push_back(sharedSessionRoute());

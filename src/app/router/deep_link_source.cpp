@@ -3,6 +3,8 @@
 #include "framework/channels/event_channel.h"
 #include "framework/channels/method_channel.h"
 
+#include <utility>
+
 namespace qm {
 
 namespace {
@@ -31,6 +33,17 @@ QCoro::Task<std::optional<QString>> askPlugin(QStringList arguments)
     co_return std::nullopt;
 }
 
+QCoro::Task<> askToListen()
+{
+    try {
+        const channels::MethodChannel channel(QString::fromLatin1(DeepLinkSource::channelName));
+        co_await channel.invokeMethod(QStringLiteral("listen"));
+    } catch (...) {
+        // No plugin, or one that takes no links: the links of later starts
+        // do not come here.
+    }
+}
+
 } // namespace
 
 DeepLinkSource::DeepLinkSource(QStringList launchArguments, QObject* parent)
@@ -48,6 +61,13 @@ DeepLinkSource::DeepLinkSource(QStringList launchArguments, QObject* parent)
 QCoro::Task<std::optional<QString>> DeepLinkSource::initialLink() const
 {
     return askPlugin(arguments_);
+}
+
+void DeepLinkSource::listenForLaterStarts()
+{
+    if (std::exchange(listening_, true))
+        return;
+    askToListen();
 }
 
 } // namespace qm

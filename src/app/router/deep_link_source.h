@@ -25,6 +25,10 @@ public:
     explicit DeepLinkSource(QStringList launchArguments = {}, QObject* parent = nullptr);
 
     QCoro::Task<std::optional<QString>> initialLink() const;
+    // Asks the plugin, once, to take the links of later starts from now on
+    // (it sets up its side of the hand-over then, out of the first screen's
+    // way). Not answered where no plugin is.
+    void listenForLaterStarts();
     // Passes on a link that arrived while the program runs.
     void deliver(const QString& link) { emit linkArrived(link); }
 
@@ -33,6 +37,7 @@ signals:
 
 private:
     QStringList arguments_;
+    bool listening_ = false;
 };
 
 } // namespace qm

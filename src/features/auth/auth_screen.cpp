@@ -209,7 +209,7 @@ AuthScreen::AuthScreen(std::function<void()> onSignedIn, QWidget* parent)
 
 QWidget* AuthScreen::buildEmailStep()
 {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(steps_);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
     column->addWidget(appIconLabel(72, page), 0, Qt::AlignHCenter);
@@ -287,7 +287,7 @@ void AuthScreen::ensureCodeStep()
 
 QWidget* AuthScreen::buildCodeStep()
 {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(steps_);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
     auto* back = new QToolButton(page);

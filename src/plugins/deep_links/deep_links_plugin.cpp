@@ -67,17 +67,26 @@ public:
         const char* const* argv = nullptr;
         const int argc = QmPluginRegistrarGetArguments(registrar, &argv);
         initial_ = firstLink(wordsOf(argc, argv));
-        // Later starts of the program hand their links to this one.
-        const auto make = reinterpret_cast<QmLinksMakeListener>(
-            qm::plugins::companionEntry(kSocketLibrary, "quelmar_links_make_listener", nullptr));
-        if (make) {
-            listener_.reset(make());
-            listener_->onArrived = [this](const QStringList& words) { arrived(words); };
-            listener_->listen();
-        }
     }
 
 private:
+    // Later starts of the program hand their links to this one from the
+    // moment the application asks for them ("listen", once its first screen
+    // is drawn): the socket's side brings Qt Network, which the first screen
+    // does not need.
+    void listen()
+    {
+        if (listener_)
+            return;
+        const auto make = reinterpret_cast<QmLinksMakeListener>(
+            qm::plugins::companionEntry(kSocketLibrary, "quelmar_links_make_listener", nullptr));
+        if (!make)
+            return;
+        listener_.reset(make());
+        listener_->onArrived = [this](const QStringList& words) { arrived(words); };
+        listener_->listen();
+    }
+
     // A later start: this window comes to the front and its link, if any, is
     // the application's to follow.
     void arrived(const QStringList& words)
@@ -128,6 +137,11 @@ private:
     {
         if (call.method == QLatin1String("getInitialLink")) {
             result.success(initial_.isEmpty() ? QJsonValue() : QJsonValue(initial_));
+            return;
+        }
+        if (call.method == QLatin1String("listen")) {
+            listen();
+            result.success(QJsonValue());
             return;
         }
         result.notImplemented();

@@ -6,11 +6,14 @@
 #include "app/app_container.h"
 #include "app/app_parts.h"
 #include "app/app_start.h"
+#include "app/router/deep_link_source.h"
 #include "app/session_gate.h"
 #include "core/forget_account.h"
 #include "app/splash_screens.h"
 #include "app/telmis_app.h"
+#include "features/auth/auth_screen.h"
 #include "core/tenant_slug.h"
+#include "framework/channels/method_channel.h"
 #include "framework/log/log.h"
 #include "framework/routing/router_view.h"
 #include "framework/prefs/preferences.h"
@@ -24,6 +27,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QNetworkCookie>
 #include <QPushButton>
 #include <QTest>
@@ -148,6 +153,85 @@ TEST_F(StartupTest, TheSplashGoesOnlyOnceTheSessionGateHasChosenItsFace)
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.hidden; }, 5000));
     // No session cookie kept: the sign-in form, at once.
     EXPECT_EQ(watch.faceWhenHidden, qm::SessionGate::Face::SignIn);
+}
+
+// Notes whether the first sign-in form has been painted.
+class FormPaintWatch : public QObject {
+public:
+    FormPaintWatch() { qApp->installEventFilter(this); }
+    ~FormPaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("firstSignInForm"))
+            painted = true;
+        return false;
+    }
+};
+
+// The deep-link plugin's side of the hand-over (Qt Network and a socket) is
+// set up once the first face is on the screen, and asked for once.
+TEST_F(StartupTest, LaterStartsLinksAreAskedForOnceTheFirstFaceIsPainted)
+{
+    ASSERT_TRUE(server.isRunning());
+    FormPaintWatch watch;
+    std::vector<bool> paintedAtEachAsk;
+    const QString channel = QString::fromLatin1(qm::DeepLinkSource::channelName);
+    qm::channels::ChannelRegistry::instance().setSyncHandler(
+        channel, [&](const QString& method, const QVariant&) -> QVariant {
+            if (method == QStringLiteral("listen"))
+                paintedAtEachAsk.push_back(watch.painted);
+            return {};
+        });
+    auto task = start(serverArguments());
+    waitSettled(completed(std::move(task)));
+    const bool asked = QTest::qWaitFor([&] { return !paintedAtEachAsk.empty(); }, 5000);
+    // The session check ends (signed out) and the router's page follows:
+    // the second face asks nothing more.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* gate = rootView() ? qobject_cast<qm::SessionGate*>(rootView()->app()->outermost()) : nullptr;
+            return gate && gate->face() == qm::SessionGate::Face::Pages;
+        },
+        5000));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    qm::channels::ChannelRegistry::instance().removeHandler(channel);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(paintedAtEachAsk, std::vector<bool>{true});
+}
+
+// The form the gate showed while the check ran becomes the router's sign-in
+// page once the check ends signed out: built once, what was typed stays.
+TEST_F(StartupTest, TheFirstSignInFormBecomesTheRoutersSignInPage)
+{
+    ASSERT_TRUE(server.isRunning());
+    server.pause(); // the check waits for the server
+    auto task = start(serverArguments());
+    waitSettled(completed(std::move(task)));
+    ASSERT_TRUE(rootView());
+    auto* gate = qobject_cast<qm::SessionGate*>(rootView()->app()->outermost());
+    ASSERT_TRUE(gate);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->face() == qm::SessionGate::Face::SignIn; }, 5000));
+    QPointer<qm::AuthScreen> first = gate->findChild<qm::AuthScreen*>(QStringLiteral("firstSignInForm"));
+    ASSERT_TRUE(first);
+    auto* email = first->findChild<QLineEdit*>(QStringLiteral("emailField"));
+    ASSERT_TRUE(email);
+    email->setText(QStringLiteral("ana@demo.te"));
+
+    server.resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->face() == qm::SessionGate::Face::Pages; }, 20000));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    auto* pages = qobject_cast<qm::routing::RouterView*>(rootView()->app()->pages());
+    ASSERT_TRUE(pages);
+    ASSERT_TRUE(first) << "the first form was built again for the router";
+    EXPECT_EQ(pages->currentPage(), first.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(email->text(), QStringLiteral("ana@demo.te"));
+    EXPECT_EQ(rootView()->findChildren<qm::AuthScreen*>().size(), 1);
 }
 
 TEST_F(StartupTest, ARestartBuildsANewRootViewAndTheModulesPartsRunForEach)
