@@ -1466,13 +1466,7 @@ QStringList JsonReader::sharedTextList(std::string_view key) const
         return {};
     // Lists of shared texts repeat as their texts do: one met before is
     // given again.
-    static constexpr char type = 0;
-    RepeatedList seen(*list, &type);
-    if (const void* known = seen.known())
-        return *static_cast<const QStringList*>(known);
-    QStringList out = sharedTextsOf(*list);
-    seen.keep(std::make_shared<const QStringList>(out));
-    return out;
+    return readOnce<QStringList>(*list, [&] { return sharedTextsOf(*list); });
 }
 
 const boost::json::object* JsonReader::mapOrNone(std::string_view key) const

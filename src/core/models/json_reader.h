@@ -291,13 +291,7 @@ public:
         const auto* list = listFor(key, false);
         if (!list || list->empty())
             return {};
-        static constexpr char type = 0;
-        RepeatedList seen(*list, &type);
-        if (const void* known = seen.known())
-            return *static_cast<const QList<T>*>(known);
-        QList<T> out = readItems<T>(key, *list, ListMode::Strict);
-        seen.keep(std::make_shared<const QList<T>>(out));
-        return out;
+        return readOnce<QList<T>>(*list, [&] { return readItems<T>(key, *list, ListMode::Strict); });
     }
     // Items that are not maps are skipped; the value must be a list.
     template <class T> QList<T> filteredRecordList(std::string_view key) const
@@ -339,6 +333,20 @@ private:
     };
 
     enum class ListMode { Strict, SkipNonMaps, Lenient, StrictIfList };
+
+    // What `read` makes of `list`, or what it made of an equal list met
+    // before in this answer (RepeatedList); each kind of result keeps its
+    // own lists, since equal lists read as different kinds differ.
+    template <class Result, class Read> static Result readOnce(const boost::json::array& list, Read&& read)
+    {
+        static constexpr char kind = 0;
+        RepeatedList seen(list, &kind);
+        if (const void* known = seen.known())
+            return *static_cast<const Result*>(known);
+        Result out = read();
+        seen.keep(std::make_shared<const Result>(out));
+        return out;
+    }
 
     std::string context(std::string_view key, std::size_t index) const;
     [[noreturn]] void failItem(std::string_view key, std::size_t index, std::string_view reason) const;
