@@ -12,10 +12,9 @@
 #include "features/auth/session_services.h"
 #include "features/auth/session_unavailable.h"
 #include "features/whatsapp/state/whatsapp_disk_cache.h"
+#include "framework/async/sleep.h"
 #include "framework/async/time_limit.h"
 #include "framework/log/log.h"
-
-#include <qcoro/qcorotimer.h>
 
 #include <stdexcept>
 
@@ -169,7 +168,7 @@ QCoro::Task<std::optional<User>> checkSession(CheckInputs in)
         // Kept only to try again; the second attempt's outcome decides.
     }
 
-    auto pause = QCoro::sleepFor(in.settings.retryPause);
+    async::Sleep pause(in.settings.retryPause);
     co_await pause;
     if (!in.guard)
         co_return std::nullopt;

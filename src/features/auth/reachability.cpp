@@ -1,13 +1,12 @@
 #include "features/auth/reachability.h"
 
 #include "core/api_client.h"
+#include "framework/async/socket_connect.h"
 #include "framework/async/time_limit.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
-
-#include <qcoro/qcoroabstractsocket.h>
 
 #include <netdb.h>
 #include <sys/socket.h>
@@ -57,8 +56,9 @@ QCoro::Task<QString> dial(QHostAddress address, quint16 port, QString label, std
     clock.start();
     auto socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(address, port);
-    auto connecting = qCoro(socket.get()).waitForConnected(static_cast<int>(limit.count()));
-    const bool connected = co_await connecting;
+    // A refusal ends the dial at once: its time is the refusal's, not the limit's.
+    async::SocketConnect connecting(*socket, limit);
+    const bool connected = co_await connecting == async::Connection::Connected;
     const qint64 ms = clock.elapsed();
     socket->abort();
     co_return label + (connected ? QStringLiteral(" OK ") : QStringLiteral(" FAIL ")) + QString::number(ms) +

@@ -13,6 +13,7 @@
 #include "shared/media/media_headers.h"
 #include "support/demo_server.h"
 #include "support/loopback_http_server.h"
+#include "support/loopback_ports.h"
 #include "support/temp_root.h"
 
 #include <QDir>
@@ -28,16 +29,6 @@ using Answer = LoopbackHttpServer::Answer;
 namespace {
 
 const QString kAna = QStringLiteral("ana@demo.test");
-
-// A loopback port on which nothing listens: connections are refused at once.
-quint16 refusedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 QUrl refusedUrl()
 {
@@ -306,6 +297,14 @@ TEST(SessionReachability, HostProbeTexts)
     ASSERT_TRUE(listening.listen(QHostAddress::LocalHost));
     const QString ok = std::get<1>(waitSettled(probeHost(QStringLiteral("127.0.0.1"), listening.serverPort(), limit)));
     EXPECT_TRUE(ok.startsWith(QStringLiteral("v4=1 v6=0 · v4 OK "))) << ok.toStdString();
+
+    // A refused dial gives the time of the refusal, not the limit's: under a
+    // limit of a minute it still ends at once.
+    const auto minute = std::chrono::milliseconds(60'000);
+    const QString refused = std::get<1>(waitSettled(probeHost(QStringLiteral("127.0.0.1"), refusedPort(), minute)));
+    const QString prefix = QStringLiteral("v4=1 v6=0 · v4 FAIL ");
+    ASSERT_TRUE(refused.startsWith(prefix) && refused.endsWith(QStringLiteral("ms"))) << refused.toStdString();
+    EXPECT_LT(refused.mid(prefix.size()).chopped(2).toLongLong(), minute.count()) << refused.toStdString();
 }
 
 // Scripted answers of the session check, by path.

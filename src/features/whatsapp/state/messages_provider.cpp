@@ -15,13 +15,12 @@
 #include "features/whatsapp/state/unified_inbox.h"
 #include "features/whatsapp/state/whatsapp_answers.h"
 #include "features/whatsapp/state/whatsapp_disk_cache.h"
+#include "framework/async/sleep.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTimer>
-
-#include <qcoro/qcorotimer.h>
 
 #include <boost/json/array.hpp>
 
@@ -279,7 +278,8 @@ QCoro::Task<void> MessagesNotifier::requestHistory()
     if (!guard || sticky_)
         co_return;
     if (!failed) {
-        co_await QCoro::sleepFor(wait);
+        async::Sleep pause(wait);
+        co_await pause;
         if (!guard || sticky_)
             co_return;
     }
