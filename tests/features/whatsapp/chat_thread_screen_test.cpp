@@ -273,14 +273,15 @@ TEST_F(ChatThreadScreenTest, TheMixedThreadShowsEveryKind)
     theme::setCurrentTheme(theme::appTheme());
     QApplication::setPalette(theme::appTheme().palette());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !s->timeline()->delegate().dark(); }, 2000));
-    // Day separators: today's run sits under "Today"; nine days back a date.
+    // Day separators: the newest run (its last message 800 s old) sits under
+    // its day's label, "Today" except just after midnight; nine days back a date.
     const chat::ChatTimelineModel* m = s->timelineModel();
     QStringList labels;
     for (int r = 0; r < m->itemCount(); ++r)
         if (m->item(r).kind == chat::TimelineItem::Kind::separator)
             labels << m->item(r).label;
     ASSERT_GE(labels.size(), 3);
-    EXPECT_EQ(labels.first(), QStringLiteral("Today"));
+    EXPECT_EQ(labels.first(), chat::dayLabelFor(QDateTime::currentSecsSinceEpoch() - 800));
     EXPECT_EQ(labels.last(), chat::dayLabelFor(QDateTime::currentSecsSinceEpoch() - 9 * 86400));
 }
 
