@@ -25,10 +25,6 @@ class TelmisApp;
 // go on without it.
 struct AppParts {
     // Start-up.
-    // Run once at each start, before the application makes its first widget
-    // (the theme the root view will ask for, so that no widget is styled
-    // twice on its way to the first screen).
-    std::vector<std::function<void()>> beforeFirstWidgets;
     // Process-wide objects given to every root container besides the HTTP
     // client and the cookie jar (the push service). Each is called once,
     // after the HTTP client exists, and its override is kept for every container.

@@ -227,8 +227,6 @@ QCoro::Task<> startApplication(StartOptions options)
     // pictures of widgets gone with their page are never used again. A
     // screen's worth is all the cache needs (Qt's own bound is 10 MiB).
     QPixmapCache::setCacheLimit(kStylePictureCacheKiB);
-    for (const auto& step : AppParts::instance().beforeFirstWidgets)
-        step();
     p.frame = makeFrame(options.host);
     mount(new SplashScreen);
     if (p.ownWindow)

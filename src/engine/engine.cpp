@@ -98,46 +98,6 @@ private:
     std::function<void()> then_;
 };
 
-// Runs `then` on the turn after the window of `view` has drawn its next frame
-// (the repaint pass the window system's update request starts), or on the
-// next turn when that window is hidden and draws none; not after the view
-// is gone.
-class AfterNextFrame : public QObject {
-public:
-    AfterNextFrame(QWidget* view, std::function<void()> then)
-        : QObject(view)
-        , window_(view->window())
-        , then_(std::move(then))
-    {
-        if (window_->isVisible())
-            window_->installEventFilter(this);
-        else
-            runSoon();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == window_ && event->type() == QEvent::UpdateRequest) {
-            window_->removeEventFilter(this);
-            runSoon();
-        }
-        return false;
-    }
-
-private:
-    void runSoon()
-    {
-        QTimer::singleShot(0, this, [this] {
-            std::exchange(then_, {})();
-            deleteLater();
-        });
-    }
-
-    QWidget* window_;
-    std::function<void()> then_;
-};
-
 #if !defined(_WIN32)
 // Once a library is loaded, the loader never reads its relocation tables
 // again, yet their pages stay in the process. The table of its calls
@@ -177,8 +137,8 @@ void releaseRelocationTables(uintptr_t base, const ElfW(Dyn)* dynamic)
 }
 #endif
 
-// Once the start has loaded what it needs and drawn the application's first
-// frame, the relocation tables of every library in the process are given back: about 2.5 MB at the sign-in form,
+// Once the start has loaded what it needs, the relocation tables of every
+// library in the process are given back: about 2.5 MB at the sign-in form,
 // the application library's half a megabyte (its classes' virtual tables name
 // Qt's functions one by one) and Qt Widgets' 600 kB the most of it.
 void releaseRelocationTablesOfLoadedLibraries()
@@ -777,9 +737,8 @@ static void startApplicationSoon(QmEngine* e, EngineView* view)
                 failed.fn(failed.user);
             return;
         }
+        qm::engine::releaseRelocationTablesOfLoadedLibraries();
         view->endLaunchScreen();
-        // Memory, not time: the first screen does not wait for it.
-        new qm::engine::AfterNextFrame(view, [] { qm::engine::releaseRelocationTablesOfLoadedLibraries(); });
     });
 }
 

@@ -178,8 +178,9 @@ TEST(LaunchScreen, IsDrawnOnceWhenTheWindowAppears)
 
 // The splash takes the launch screen's place without a visible change: the
 // same pixels, at even and odd sizes (the odd pixel of height goes above the
-// column in both) and with a single pixel to spare; also once the start has
-// applied the application's theme (before it makes the splash), light or dark.
+// column in both) and with a single pixel to spare; also once the root view
+// has applied the application's theme, light or dark, which it does while the
+// splash still covers it.
 TEST(LaunchScreen, LooksExactlyLikeTheApplicationsSplash)
 {
     // A library that never starts keeps the launch screen up.

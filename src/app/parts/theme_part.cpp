@@ -15,8 +15,9 @@ namespace {
 
 theme::ThemeController& processThemeController()
 {
-    // Made at the start, before anything of ours has set a palette, so that
-    // it reads the desktop's own; it goes with the application object.
+    // Made when the first root view is built, before anything of ours has
+    // set a palette, so that it reads the desktop's own; it goes with the
+    // application object.
     static QPointer<theme::ThemeController> controller;
     if (!controller)
         controller = new theme::ThemeController(qApp);
@@ -24,11 +25,6 @@ theme::ThemeController& processThemeController()
 }
 
 const AppPartRegistration themePart([](AppParts& parts) {
-    // Every start begins with the theme mode "system", which the first
-    // rebuild of the root view asks for: applied before the first widget is
-    // made, the style, palette and style sheet are there when each widget is
-    // first polished, and no widget shown meanwhile is polished again.
-    parts.beforeFirstWidgets.push_back([] { processThemeController().setMode(AppThemeMode::system); });
     parts.onRebuild.push_back([](TelmisApp& app) { processThemeController().setMode(app.watch(themeModeProvider)); });
 });
 
