@@ -3,10 +3,12 @@
 #include "app/splash_screens.h"
 #include "engine/engine_api.h"
 #include "engine/launch_screen.h"
+#include "shared/theme/theme_controller.h"
 #include "support/engine_host.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -175,7 +178,9 @@ TEST(LaunchScreen, IsDrawnOnceWhenTheWindowAppears)
 
 // The splash takes the launch screen's place without a visible change: the
 // same pixels, at even and odd sizes (the odd pixel of height goes above the
-// column in both) and with a single pixel to spare.
+// column in both) and with a single pixel to spare; also once the root view
+// has applied the application's theme, light or dark, which it does while the
+// splash still covers it.
 TEST(LaunchScreen, LooksExactlyLikeTheApplicationsSplash)
 {
     // A library that never starts keeps the launch screen up.
@@ -188,8 +193,26 @@ TEST(LaunchScreen, LooksExactlyLikeTheApplicationsSplash)
     QWidget* view = viewWidget(fixture.controller());
     QWidget* screen = launchScreenOf(view);
     ASSERT_NE(screen, nullptr);
-    for (const QSize size : {QSize(1280, 720), QSize(801, 601), QSize(640, 145)}) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    struct Case {
+        QSize size;
+        std::optional<qm::AppThemeMode> theme;
+    };
+    const Case cases[] = {{QSize(1280, 720), {}},
+                          {QSize(801, 601), {}},
+                          {QSize(640, 145), {}},
+                          {QSize(1280, 720), qm::AppThemeMode::light},
+                          {QSize(801, 601), qm::AppThemeMode::dark}};
+    qm::theme::ThemeController themes;
+    for (const auto& [size, theme] : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(theme ? qm::toString(*theme) : QStringLiteral("no theme"))
+                         .toStdString());
+        if (theme) {
+            themes.setMode(*theme);
+            ASSERT_FALSE(qApp->styleSheet().isEmpty());
+        }
         view->resize(size);
         int frames = 0;
         QmEngineSetNextFrameCallback(fixture.engine(), [](void* n) { ++*static_cast<int*>(n); }, &frames);
@@ -210,6 +233,9 @@ TEST(LaunchScreen, LooksExactlyLikeTheApplicationsSplash)
                 differing += shown.pixel(x, y) != expected.pixel(x, y);
         EXPECT_EQ(differing, 0);
     }
+    // The other tests see the toolkit's own look again.
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QPalette());
 }
 
 } // namespace
