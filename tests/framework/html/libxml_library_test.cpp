@@ -61,6 +61,9 @@ TEST(LibXmlLibrary, IsLoadedByTheFirstParseNotWithTheApplicationLibrary)
     EXPECT_FALSE(needed.empty());
     for (const std::string& library : needed)
         EXPECT_EQ(library.find("libxml2"), std::string::npos) << "the application library needs " << library;
+    // Neither does it need what its modules load on first use.
+    for (const std::string& library : needed)
+        EXPECT_EQ(library.find("libQt6WebSockets"), std::string::npos) << "the application library needs " << library;
 
     const Fragment parsed = Fragment::parse(std::string_view("<p>one <b>two</b></p>"));
     EXPECT_EQ(parsed.serialize(), "<p>one <b>two</b></p>");
