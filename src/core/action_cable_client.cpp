@@ -1,14 +1,15 @@
 #include "core/action_cable_client.h"
 
+#include "core/realtime_socket.h"
 #include "framework/log/log.h"
+#include "framework/modules/app_module.h"
 
 #include <QDateTime>
 #include <QHostAddress>
+#include <QLibrary>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QWebSocket>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -198,21 +199,20 @@ void ActionCableClient::startConnection(const QUrl& url)
     }
 
     try {
-        QNetworkRequest request(url);
+        RealtimeSocket::Headers headers;
         const QByteArray cookie = cookieHeaderFor(url);
         if (!cookie.isEmpty())
-            request.setRawHeader("Cookie", cookie);
+            headers.append({QByteArrayLiteral("Cookie"), cookie});
 
-        const QString origin = serverBase_.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath
-                                                    | QUrl::RemoveQuery | QUrl::RemoveFragment)
-                                   .toString();
-        auto* socket = new QWebSocket(origin, QWebSocketProtocol::VersionLatest, this);
-        socket->setMaxAllowedIncomingFrameSize(quint64(options_.maxFrameBytes));
-        socket->setMaxAllowedIncomingMessageSize(quint64(options_.maxMessageBytes));
+        RealtimeSocket* socket = makeSocket();
+        if (!socket) {
+            scheduleReconnect();
+            return;
+        }
         socket_ = socket;
         attachSocket(socket);
         handshakeTimer_.start();
-        socket->open(request);
+        socket->open(url, headers);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("connect threw: ") + QString::fromUtf8(e.what()));
         scheduleReconnect();
@@ -246,59 +246,82 @@ QByteArray ActionCableClient::cookieHeaderFor(const QUrl& url)
     return parts.join("; ");
 }
 
-void ActionCableClient::attachSocket(QWebSocket* socket)
+RealtimeSocket* ActionCableClient::makeSocket()
+{
+    // The module is loaded once per process (a path already loaded is not
+    // loaded again); a client that cannot load it says so once.
+    const QString path = options_.socketModule.isEmpty() ? appModulePath(QStringLiteral("websocket"))
+                                                         : options_.socketModule;
+    QString error;
+    QmMakeRealtimeSocket make = nullptr;
+    if (QLibrary* module = loadAppModule(path, &error)) {
+        make = reinterpret_cast<QmMakeRealtimeSocket>(module->resolve("qm_make_realtime_socket"));
+        if (!make)
+            error = QStringLiteral("%1 has no entry qm_make_realtime_socket").arg(path);
+    }
+    if (!make) {
+        // A failed opening, as the socket's own failures are (retried after
+        // the pause); said once, not on every attempt. Each reason names
+        // the file.
+        if (!moduleFailureLogged_)
+            logLine(QStringLiteral("connect threw: websocket module not loaded: ") + error);
+        moduleFailureLogged_ = true;
+        return nullptr;
+    }
+    RealtimeSocket::Settings settings;
+    settings.origin = serverBase_.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery
+                                           | QUrl::RemoveFragment)
+                          .toString();
+    settings.maxFrameBytes = options_.maxFrameBytes;
+    settings.maxMessageBytes = options_.maxMessageBytes;
+    return make(settings, this);
+}
+
+void ActionCableClient::attachSocket(RealtimeSocket* socket)
 {
     // Qt reports the normal code when no close frame came (refused, reset):
     // a socket that never opened, or failed before it ended, gave no code.
+    // The callbacks run only while the socket lives, which is never longer
+    // than the client (its parent).
     auto gaveNoCode = std::make_shared<bool>(true);
-    connect(socket, &QWebSocket::connected, this, [this, socket, gaveNoCode] {
+    socket->onConnected = [this, socket, gaveNoCode] {
         *gaveNoCode = false;
         if (socket == socket_)
             handshakeTimer_.stop();
-    });
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& raw) {
+    };
+    socket->onTextReceived = [this, socket](const QString& raw) {
         if (socket == socket_)
             handleText(raw);
-    });
-    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray& raw) {
+    };
+    socket->onBinaryReceived = [this, socket](const QByteArray& raw) {
         if (socket != socket_ || disposed_)
             return;
         logLine(QStringLiteral("parse error: binary data raw=") + cableLogExcerpt(raw));
-    });
-    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this, socket, gaveNoCode](QAbstractSocket::SocketError) {
-                *gaveNoCode = true;
-                logLine(QStringLiteral("socket error: ") + cableLogExcerpt(socket->errorString()));
-                if (socket == socket_)
-                    scheduleReconnect();
-            });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket, gaveNoCode] {
-        const QString reason = socket->closeReason();
+    };
+    socket->onError = [this, socket, gaveNoCode](const QString& error) {
+        *gaveNoCode = true;
+        logLine(QStringLiteral("socket error: ") + cableLogExcerpt(error));
+        if (socket == socket_)
+            scheduleReconnect();
+    };
+    socket->onDisconnected = [this, socket, gaveNoCode](int code, const QString& reason) {
         logLine(QStringLiteral("socket closed (code=%1 reason=%2)")
-                    .arg(*gaveNoCode ? QStringLiteral("null") : QString::number(int(socket->closeCode())),
+                    .arg(*gaveNoCode ? QStringLiteral("null") : QString::number(code),
                          reason.isEmpty() ? QStringLiteral("null") : cableLogExcerpt(reason)));
         if (socket == socket_)
             scheduleReconnect();
-    });
+    };
 }
 
 void ActionCableClient::retireCurrentSocket()
 {
     handshakeTimer_.stop();
-    QWebSocket* old = socket_;
+    RealtimeSocket* old = socket_;
     socket_ = nullptr;
-    if (!old)
-        return;
-    // Its remaining signals only log now (it is no longer current); it goes
+    // Its remaining callbacks only log now (it is no longer current); it goes
     // once its close completes, or with the client.
-    if (old->state() != QAbstractSocket::ConnectedState) {
-        // Still opening (or already gone): there is no outgoing side to close.
-        old->abort();
-        old->deleteLater();
-        return;
-    }
-    connect(old, &QWebSocket::disconnected, old, &QObject::deleteLater);
-    old->close();
+    if (old)
+        old->release();
 }
 
 void ActionCableClient::scheduleReconnect()
@@ -389,7 +412,7 @@ void ActionCableClient::sendFrame(const boost::json::object& frame)
         logLine(QStringLiteral("   (no channel; message dropped)"));
         return;
     }
-    socket_->sendTextMessage(text);
+    socket_->sendText(text);
 }
 
 void ActionCableClient::sendSubscribe(const QString& identifier)

@@ -18,9 +18,10 @@
 #include <optional>
 
 class QNetworkCookieJar;
-class QWebSocket;
 
 namespace qm {
+
+class RealtimeSocket;
 
 // One channel message received on the realtime socket. The client never reads
 // it: each subscriber filters by `identifier` and decides what it means.
@@ -72,6 +73,9 @@ public:
         qint64 maxMessageBytes = qint64(4) * 1024 * 1024;
         // Milliseconds since the epoch; used for the time between pings.
         std::function<qint64()> now;
+        // The file of the websocket module; empty for the one beside the app
+        // library ("websocket").
+        QString socketModule;
     };
 
     // `serverBase` is the server's base address: the origin sent with the
@@ -87,7 +91,9 @@ public:
 
     // Opens the socket to `url`, or to `kCableUrl` when `url` is empty. The
     // opening completes in the background. Does nothing once disposed. A plain
-    // "ws" address is refused unless its host is a loopback host.
+    // "ws" address is refused unless its host is a loopback host. The first
+    // opening loads the websocket module; without it every attempt fails
+    // (logged once) and is retried after the pause.
     void open(const QUrl& url = {});
 
     // Subscribes a channel once per identifier: sent at once when the server
@@ -119,7 +125,8 @@ signals:
 
 private:
     void startConnection(const QUrl& url);
-    void attachSocket(QWebSocket* socket);
+    RealtimeSocket* makeSocket();
+    void attachSocket(RealtimeSocket* socket);
     void scheduleReconnect();
     void retireCurrentSocket();
     void handleText(const QString& raw);
@@ -133,7 +140,7 @@ private:
     QPointer<QNetworkCookieJar> jar_;
     bool hasJar_ = false;
     Options options_;
-    QWebSocket* socket_ = nullptr;
+    RealtimeSocket* socket_ = nullptr;
     QTimer reconnectTimer_;
     QTimer handshakeTimer_;
     QUrl lastUrl_;
@@ -143,6 +150,7 @@ private:
     bool welcomed_ = false;
     bool everWelcomed_ = false;
     bool streamClosed_ = false;
+    bool moduleFailureLogged_ = false;
     std::optional<qint64> lastPingMs_;
 };
 

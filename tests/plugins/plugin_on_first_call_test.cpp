@@ -3,24 +3,17 @@
 #include "engine/engine_diagnostics.h"
 #include "runner/generated_plugin_registrant.h"
 #include "support/engine_host.h"
+#include "support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
 
 using qm::engine::codec::Reply;
 using qm::test::callChannel;
-
-bool mapsLibrary(const char* file)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(file);
-}
+using qm::test::mapsFile;
 
 class PluginOnFirstCall : public testing::Test {
 protected:
@@ -32,27 +25,16 @@ TEST_F(PluginOnFirstCall, ItsLibraryComesWithTheFirstCallWhichItAnswers)
 {
     // Other tests of this program call the plugin too: the check runs in a
     // process of its own, where nothing has loaded the library yet.
-    if (!qEnvironmentVariableIsSet("QM_TEST_FRESH_PROCESS")) {
-        QProcess fresh;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QM_TEST_FRESH_PROCESS"), QStringLiteral("1"));
-        fresh.setProcessEnvironment(env);
-        fresh.setProcessChannelMode(QProcess::ForwardedChannels);
-        fresh.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=PluginOnFirstCall.ItsLibraryComesWithTheFirstCallWhichItAnswers")});
-        ASSERT_TRUE(fresh.waitForFinished(120000));
-        EXPECT_EQ(fresh.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(fresh.exitCode(), 0);
+    if (!qm::test::inFreshProcess())
         return;
-    }
     qm::runner::RegisterAllPlugins(fixture_.engine());
-    ASSERT_FALSE(mapsLibrary("/libquelmar_url_launcher.so")) << "loaded before any call";
+    ASSERT_FALSE(mapsFile("/libquelmar_url_launcher.so")) << "loaded before any call";
 
     const Reply first = callChannel(fixture_.messenger(), "quelmar/url_launcher", QStringLiteral("canLaunch"),
                                     QJsonObject{{QStringLiteral("url"), QStringLiteral("https://example.com/")}});
     EXPECT_EQ(first.kind, Reply::Kind::Success);
     EXPECT_EQ(first.result, QJsonValue(true));
-    EXPECT_TRUE(mapsLibrary("/libquelmar_url_launcher.so"));
+    EXPECT_TRUE(mapsFile("/libquelmar_url_launcher.so"));
     // From then on the plugin's own handler answers.
     EXPECT_EQ(callChannel(fixture_.messenger(), "quelmar/url_launcher", QStringLiteral("noSuchMethod")).kind,
               Reply::Kind::NotImplemented);

@@ -1,7 +1,7 @@
 #include "shared/audio/audio_playback.h"
 
 #include "shared/audio/media_player.h"
-#include "shared/modules/app_module.h"
+#include "framework/modules/app_module.h"
 
 #include <QLibrary>
 

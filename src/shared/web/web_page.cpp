@@ -1,6 +1,6 @@
 #include "shared/web/web_page.h"
 
-#include "shared/modules/app_module.h"
+#include "framework/modules/app_module.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

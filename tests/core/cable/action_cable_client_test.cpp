@@ -1,11 +1,13 @@
 #include "core/action_cable_client.h"
 #include "cable_server.h"
 #include "framework/log/log.h"
+#include "framework/modules/app_module.h"
 #include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -461,6 +463,38 @@ TEST_F(CableClientTest, PlainWebsocketsAreRefusedOffLoopback)
     EXPECT_TRUE(lines().contains(QStringLiteral("refusing insecure address ws://app.example.com/cable")));
     EXPECT_FALSE(client->reconnectPending());
     EXPECT_EQ(client->findChild<QWebSocket*>(), nullptr);
+}
+
+// Without its websocket module every opening fails as a refused connection
+// would: said once, naming the file, and retried after each pause.
+TEST_F(CableClientTest, AWebsocketModuleThatCannotBeLoadedIsNamedOnceAndEveryOpeningIsRetried)
+{
+    const QString missing = QDir::temp().filePath(QStringLiteral("quelmar-no-such-folder/websocket.so"));
+    // A library that loads but is no websocket module (the app's own).
+    const QString other = qm::appModulePath(QStringLiteral("libquelmar_app"));
+    const struct {
+        QString module;
+        QString said;
+    } cases[] = {{missing, missing}, {other, QStringLiteral("qm_make_realtime_socket")}};
+    const QString failure = QStringLiteral("connect threw: websocket module not loaded: ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module.toStdString());
+        ActionCableClient::Options options;
+        options.reconnectDelay = kShort;
+        options.socketModule = c.module;
+        client = std::make_unique<ActionCableClient>(server.base(), nullptr, options);
+        const int before = count(failure);
+        const int attempts = count(QStringLiteral("connecting to "));
+        client->subscribe(QStringLiteral("A"));
+        client->open();
+        ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("connecting to ")) >= attempts + 3; }));
+        EXPECT_EQ(count(failure), before + 1);
+        const QString said = lines().filter(failure).constLast();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_EQ(server.connectionCount(), 0);
+        client->dispose();
+        EXPECT_FALSE(client->reconnectPending());
+    }
 }
 
 TEST_F(CableClientTest, AServerThatClosesMidHandshakeIsSurvived)

@@ -2,6 +2,7 @@
 #include "framework/log/log.h"
 #include "support/demo_app.h"
 #include "support/demo_server.h"
+#include "support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,24 @@ TEST(ActionCableProvider, ConnectsWithTheSessionAndEndsWithItsContainer)
     app.dropContainer();
     EXPECT_TRUE(disposed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return client.isNull(); }, 5000));
+}
+
+// Qt WebSockets comes with the first connection, in the websocket module
+// beside the app library: nothing before it loads the module.
+TEST(ActionCableProvider, LoadsTheWebsocketModuleWithTheFirstConnection)
+{
+    if (!qm::test::inFreshProcess())
+        return;
+    qm::test::DemoServer server;
+    ASSERT_TRUE(server.isRunning());
+    qm::test::DemoApp app(server, QStringLiteral("ana@demo.test"));
+    qm::log::Capture log;
+    auto& container = app.makeContainer();
+    ASSERT_FALSE(qm::test::mapsFile("/websocket.so")) << "loaded before the first connection";
+
+    ASSERT_TRUE(container.read(qm::actionCableProvider));
+    EXPECT_TRUE(qm::test::mapsFile("/websocket.so"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("<- {\"type\":\"welcome\"}")); }, 10000));
 }
 
 } // namespace

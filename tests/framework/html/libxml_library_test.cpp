@@ -20,11 +20,11 @@ bool mapsLibXml()
 }
 
 // Neither library of the application's code needs a library that it loads on
-// first use (libxml2), compiles in (Boost.JSON) or does without (QCoro's own
+// first use (libxml2, Qt WebSockets in its module), compiles in (Boost.JSON) or does without (QCoro's own
 // libraries: their awaiters of timers and sockets are replaced by ours).
 TEST(ApplicationLibraries, NeedNoneOfWhatTheyLoadLaterCompileInOrDoWithout)
 {
-    const char* notNeeded[] = {"libxml2", "libboost_json", "libQCoro6"};
+    const char* notNeeded[] = {"libxml2", "libboost_json", "libQCoro6", "libQt6WebSockets"};
     for (const char* path : {QM_APP_MODULE, QM_APP_LIBRARY}) {
         SCOPED_TRACE(path);
         const std::vector<std::string> needed = engine::neededLibraries(path);

@@ -1,7 +1,7 @@
 // The media player lives in a module beside the app library, loaded on the
 // first player made: the app library itself does not load Qt Multimedia.
 #include "shared/audio/media_player.h"
-#include "shared/modules/app_module.h"
+#include "framework/modules/app_module.h"
 
 #include <gtest/gtest.h>
 

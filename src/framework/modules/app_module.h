@@ -1,9 +1,9 @@
 #pragma once
 
 // Modules of the app beside the app library (the web view, the media
-// player): heavy parts loaded the first time they are needed, never at
-// start-up. Each is found in the app library's own folder (the program's data
-// folder), never where the program happens to be started.
+// player, the realtime socket): heavy parts loaded the first time they are
+// needed, never at start-up. Each is found in the app library's own folder
+// (the program's data folder), never where the program happens to be started.
 
 #include <QString>
 

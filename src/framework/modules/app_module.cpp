@@ -1,4 +1,4 @@
-#include "shared/modules/app_module.h"
+#include "framework/modules/app_module.h"
 
 #include <QCoreApplication>
 #include <QDir>
