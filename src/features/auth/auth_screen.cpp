@@ -269,14 +269,6 @@ QWidget* AuthScreen::buildEmailStep()
     return page;
 }
 
-void AuthScreen::paintEvent(QPaintEvent* event)
-{
-    ConsumerWidget::paintEvent(event);
-    if (code_ || std::exchange(codeStepPosted_, true))
-        return;
-    QMetaObject::invokeMethod(this, [this] { ensureCodeStep(); }, Qt::QueuedConnection);
-}
-
 void AuthScreen::ensureCodeStep()
 {
     if (code_)

@@ -113,6 +113,7 @@ TEST_F(SignInScreenTest, AUserSignsInWithTheKeyboardAfterAWrongCode)
     EXPECT_EQ(w.text("sentTo"), QStringLiteral("We sent a 6-digit code to\nana@demo.test"));
     auto* code = w.find<QLineEdit>("codeField");
     EXPECT_TRUE(code->hasFocus());
+    EXPECT_EQ(code->cursor().shape(), Qt::IBeamCursor) << "the code boxes take typing with a text cursor";
     EXPECT_FALSE(w.find<QPushButton>("resendButton")->isEnabled());
     const QString printed = server.codeFor(kAna);
     ASSERT_EQ(printed.size(), 6);
@@ -298,11 +299,10 @@ TEST(SignInLayout, TheFormKeepsADesktopWidthCentred)
         }
         auto* send = screen.findChild<QPushButton*>("sendButton");
         EXPECT_EQ(send->width(), email->width());
-        // The code boxes (built after the page's first frame) take typing
-        // with a text cursor.
-        QLineEdit* code = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (code = screen.findChild<QLineEdit*>("codeField")); }, 5000));
-        EXPECT_EQ(code->cursor().shape(), Qt::IBeamCursor);
+        // A form drawn and idle on its e-mail step holds no code step.
+        (void)screen.grab();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(screen.findChild<QLineEdit*>("codeField")) << "built only when the flow reaches it";
         EXPECT_EQ(screen.findChild<QStackedWidget*>()->currentIndex(), 0) << "still on the e-mail step";
     }
 }
