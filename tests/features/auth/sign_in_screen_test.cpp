@@ -229,6 +229,10 @@ TEST_F(SignInScreenTest, WhileTheFirstCheckRunsTheSignInFormShowsUnlessASessionC
         EXPECT_EQ(w.gate->face(), kept ? Face::Splash : Face::SignIn);
         auto* form = w.gate->findChild<AuthScreen*>(QStringLiteral("firstSignInForm"));
         EXPECT_EQ(form && form->isVisible(), !kept);
+        // The splash face shows its icon; behind the form it has none made.
+        auto* icon = w.gate->findChild<QLabel*>(QStringLiteral("appIcon"));
+        EXPECT_EQ(icon && icon->isVisible(), kept);
+        EXPECT_EQ(bool(icon), kept);
         server.resume();
         ASSERT_TRUE(waitFace(w, Face::Pages));
         EXPECT_EQ(h.value().value().has_value(), kept);
