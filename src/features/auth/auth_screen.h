@@ -30,8 +30,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeSpinner();
+
     QString label_;
-    ui::ProgressCircle* spinner_;
+    // Made the first time the button is busy.
+    ui::ProgressCircle* spinner_ = nullptr;
     bool busy_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "features/auth/sign_in_flow.h"
 #include "framework/state/provider_scope.h"
 #include "shared/connectivity/connectivity_provider.h"
+#include "shared/widgets/progress_circle.h"
 #include "support/demo_server.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_root.h"
@@ -309,4 +310,27 @@ TEST(SignInLayout, TheFormKeepsADesktopWidthCentred)
         EXPECT_FALSE(screen.findChild<QLineEdit*>("codeField")) << "built only when the flow reaches it";
         EXPECT_EQ(screen.findChild<QStackedWidget*>()->currentIndex(), 0) << "still on the e-mail step";
     }
+}
+
+// A busy button turns an arc in the middle of its face in place of its label.
+TEST(SignInLayout, ABusyButtonTurnsAnArcInPlaceOfItsLabel)
+{
+    QWidget page;
+    auto* button = new BusyButton(QStringLiteral("Send OTP Code"), &page);
+    button->resize(300, 40);
+    page.show();
+    EXPECT_FALSE(button->findChild<ui::ProgressCircle*>()) << "no arc made before it is busy";
+    button->setBusy(true);
+    auto* arc = button->findChild<ui::ProgressCircle*>();
+    ASSERT_TRUE(arc);
+    EXPECT_TRUE(arc->isVisible());
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(arc->geometry().center(), button->rect().center());
+    button->resize(200, 48);
+    EXPECT_EQ(arc->geometry().center(), button->rect().center());
+    button->setBusy(false);
+    EXPECT_FALSE(arc->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Send OTP Code"));
+    EXPECT_TRUE(button->isEnabled());
 }
