@@ -148,6 +148,7 @@ void SessionGate::rebuild()
             return;
         }
         face_ = Face::Splash;
+        splash_->makeContents();
         stack_->setCurrentWidget(splash_);
         return;
     }

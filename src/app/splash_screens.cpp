@@ -94,12 +94,22 @@ SessionSplash::SessionSplash(QWidget* parent) : QWidget(parent)
     setLayoutDirection(Qt::LeftToRight);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
+}
 
+void SessionSplash::makeContents()
+{
+    if (layout())
+        return;
     auto* column = centredColumn(this);
-    addCentred(column, appIcon(64, this));
+    auto* icon = appIcon(64, this);
+    auto* progress = new ui::ProgressCircle(18, 2, QColor(), this);
+    addCentred(column, icon);
     column->addSpacing(20);
-    addCentred(column, new ui::ProgressCircle(18, 2, QColor(), this));
+    addCentred(column, progress);
     column->addStretch(1);
+    // Shown with the page, in the same frame, not a turn later.
+    icon->show();
+    progress->show();
 }
 
 SessionUnreachable::SessionUnreachable(QString message, std::optional<QString> detail, std::function<void()> retry,

@@ -22,11 +22,14 @@ public:
 };
 
 // Covers the whole window while the session is being checked: the icon and
-// a small progress ring on the theme's page background.
+// a small progress ring on the theme's page background. They are made when
+// it first becomes the face on screen (`makeContents`): a start that goes
+// straight to the sign-in form keeps neither.
 class SessionSplash : public QWidget {
     Q_OBJECT
 public:
     explicit SessionSplash(QWidget* parent = nullptr);
+    void makeContents();
 };
 
 // Covers the window when the server cannot be reached although the session

@@ -169,12 +169,10 @@ private:
     bool caretOn_ = true;
 };
 
-BusyButton::BusyButton(const QString& label, QWidget* parent)
-    : QPushButton(label, parent), label_(label), spinner_(new ui::ProgressCircle(20, 2, Qt::white, this))
+BusyButton::BusyButton(const QString& label, QWidget* parent) : QPushButton(label, parent), label_(label)
 {
     setDefault(true);
     theme::styleButton(this, theme::ButtonKind::filled);
-    spinner_->hide();
 }
 
 void BusyButton::setBusy(bool busy)
@@ -182,12 +180,23 @@ void BusyButton::setBusy(bool busy)
     busy_ = busy;
     setEnabled(!busy);
     setText(busy ? QString() : label_);
-    spinner_->setVisible(busy);
+    if (busy && !spinner_) {
+        spinner_ = new ui::ProgressCircle(20, 2, Qt::white, this);
+        placeSpinner();
+    }
+    if (spinner_)
+        spinner_->setVisible(busy);
 }
 
 void BusyButton::resizeEvent(QResizeEvent* event)
 {
     QPushButton::resizeEvent(event);
+    if (spinner_)
+        placeSpinner();
+}
+
+void BusyButton::placeSpinner()
+{
     spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
 }
 
@@ -267,14 +276,6 @@ QWidget* AuthScreen::buildEmailStep()
     column->addWidget(tag);
     column->addStretch(1);
     return page;
-}
-
-void AuthScreen::paintEvent(QPaintEvent* event)
-{
-    ConsumerWidget::paintEvent(event);
-    if (code_ || std::exchange(codeStepPosted_, true))
-        return;
-    QMetaObject::invokeMethod(this, [this] { ensureCodeStep(); }, Qt::QueuedConnection);
 }
 
 void AuthScreen::ensureCodeStep()

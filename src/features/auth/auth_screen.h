@@ -30,8 +30,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeSpinner();
+
     QString label_;
-    ui::ProgressCircle* spinner_;
+    // Made the first time the button is busy.
+    ui::ProgressCircle* spinner_ = nullptr;
     bool busy_ = false;
 };
 
@@ -48,12 +51,11 @@ protected:
     void rebuild() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* buildEmailStep();
-    // The code step is not needed for the first frame: it is built in the
-    // turn after the page's first frame, or at once when it is needed first.
+    // The code step is built when the flow first reaches it: a form that
+    // is never used for a code keeps none of its widgets.
     void ensureCodeStep();
     QWidget* buildCodeStep();
     void showOnCodeStep(const SignInFlow& flow);
@@ -76,7 +78,6 @@ private:
     BusyButton* verify_ = nullptr;
     QPushButton* resend_ = nullptr;
     bool shownCodeStep_ = false;
-    bool codeStepPosted_ = false;
     SignInFlow flow_;
 };
 

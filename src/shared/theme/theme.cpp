@@ -167,7 +167,34 @@ QString AppTheme::styleSheet() const
              .arg(scrollBarThickness / 2 - 2)
              .arg(32)
              .arg(css(withAlpha(c.onSurface, 0.52)), css(withAlpha(c.onSurface, 0.64)));
-    return s;
+    // Qt's style sheet parser keeps the tokens of the last sheet it read for
+    // the life of the program, every blank among them.
+    return compactStyleSheet(s);
+}
+
+QString compactStyleSheet(const QString& sheet)
+{
+    // A blank after "{", "}", ";", ":" or "," or before "{", "}", ";" or ","
+    // means nothing; one before ":" may (a descendant's pseudo-state), and
+    // one inside quotes is text.
+    const auto after = [](QChar c) { return c == u'{' || c == u'}' || c == u';' || c == u':' || c == u','; };
+    const auto before = [](QChar c) { return c == u'{' || c == u'}' || c == u';' || c == u',' || c == u' '; };
+    QString out;
+    out.reserve(sheet.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sheet.size(); ++i) {
+        const QChar c = sheet.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u' ' && ((!out.isEmpty() && after(out.back())) || (i + 1 < sheet.size() && before(sheet.at(i + 1))))) {
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 const AppTheme& appTheme()

@@ -99,6 +99,10 @@ struct AppTheme {
 const AppTheme& appTheme();
 const AppTheme& appDarkTheme();
 
+// `sheet` without the blanks that mean nothing in a style sheet (those that
+// touch its punctuation, outside quotes); it reads the same.
+QString compactStyleSheet(const QString& sheet);
+
 // The theme in force (set by ThemeController; the light one until then).
 const AppTheme& currentTheme();
 void setCurrentTheme(const AppTheme& theme);

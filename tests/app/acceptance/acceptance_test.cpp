@@ -188,9 +188,9 @@ protected:
         QString code;
         (void)QTest::qWaitFor([&] { return !(code = server.codeFor(email, 20)).isEmpty(); }, 10000);
         ASSERT_EQ(code.size(), 6);
-        auto* codeField = find<QLineEdit>("codeField");
-        ASSERT_TRUE(codeField);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return codeField->isVisible(); }, 5000));
+        // The code step is built when the answer reaches the form.
+        QLineEdit* codeField = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (codeField = find<QLineEdit>("codeField")) && codeField->isVisible(); }, 5000));
         shot(QStringLiteral("11-code-step"));
         EXPECT_EQ(QApplication::focusWidget(), codeField);
         QTest::keyClicks(QApplication::focusWidget(), code);

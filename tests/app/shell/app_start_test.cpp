@@ -342,6 +342,28 @@ TEST(SplashViews, TheSplashShowsTheApplicationIcon)
     EXPECT_EQ(splash.locale(), QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+// The session's splash holds its icon and ring only once it is the face on
+// screen, and shows them in the frame that shows it.
+TEST(SplashViews, TheSessionSplashMakesItsIconAndRingOnlyWhenItIsTheFace)
+{
+    qm::SessionSplash splash;
+    splash.resize(400, 600);
+    splash.show();
+    EXPECT_FALSE(splash.findChild<QLabel*>(QStringLiteral("appIcon"))) << "nothing made before it is the face";
+    splash.makeContents();
+    auto* icon = splash.findChild<QLabel*>(QStringLiteral("appIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->size(), QSize(64, 64));
+    const QList<QWidget*> children = splash.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(children.size(), 2) << "the icon and the ring";
+    for (QWidget* child : children)
+        EXPECT_TRUE(child->isVisible());
+    splash.makeContents();
+    EXPECT_EQ(splash.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 2) << "made once";
+}
+
 TEST(SplashViews, TheUnreachableScreenSaysWhatFailedAndRetries)
 {
     struct Case {

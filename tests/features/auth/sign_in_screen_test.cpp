@@ -8,6 +8,7 @@
 #include "features/auth/sign_in_flow.h"
 #include "framework/state/provider_scope.h"
 #include "shared/connectivity/connectivity_provider.h"
+#include "shared/widgets/progress_circle.h"
 #include "support/demo_server.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_root.h"
@@ -113,6 +114,7 @@ TEST_F(SignInScreenTest, AUserSignsInWithTheKeyboardAfterAWrongCode)
     EXPECT_EQ(w.text("sentTo"), QStringLiteral("We sent a 6-digit code to\nana@demo.test"));
     auto* code = w.find<QLineEdit>("codeField");
     EXPECT_TRUE(code->hasFocus());
+    EXPECT_EQ(code->cursor().shape(), Qt::IBeamCursor) << "the code boxes take typing with a text cursor";
     EXPECT_FALSE(w.find<QPushButton>("resendButton")->isEnabled());
     const QString printed = server.codeFor(kAna);
     ASSERT_EQ(printed.size(), 6);
@@ -228,6 +230,10 @@ TEST_F(SignInScreenTest, WhileTheFirstCheckRunsTheSignInFormShowsUnlessASessionC
         EXPECT_EQ(w.gate->face(), kept ? Face::Splash : Face::SignIn);
         auto* form = w.gate->findChild<AuthScreen*>(QStringLiteral("firstSignInForm"));
         EXPECT_EQ(form && form->isVisible(), !kept);
+        // The splash face shows its icon; behind the form it has none made.
+        auto* icon = w.gate->findChild<QLabel*>(QStringLiteral("appIcon"));
+        EXPECT_EQ(icon && icon->isVisible(), kept);
+        EXPECT_EQ(bool(icon), kept);
         server.resume();
         ASSERT_TRUE(waitFace(w, Face::Pages));
         EXPECT_EQ(h.value().value().has_value(), kept);
@@ -298,11 +304,33 @@ TEST(SignInLayout, TheFormKeepsADesktopWidthCentred)
         }
         auto* send = screen.findChild<QPushButton*>("sendButton");
         EXPECT_EQ(send->width(), email->width());
-        // The code boxes (built after the page's first frame) take typing
-        // with a text cursor.
-        QLineEdit* code = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (code = screen.findChild<QLineEdit*>("codeField")); }, 5000));
-        EXPECT_EQ(code->cursor().shape(), Qt::IBeamCursor);
+        // A form drawn and idle on its e-mail step holds no code step.
+        (void)screen.grab();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(screen.findChild<QLineEdit*>("codeField")) << "built only when the flow reaches it";
         EXPECT_EQ(screen.findChild<QStackedWidget*>()->currentIndex(), 0) << "still on the e-mail step";
     }
+}
+
+// A busy button turns an arc in the middle of its face in place of its label.
+TEST(SignInLayout, ABusyButtonTurnsAnArcInPlaceOfItsLabel)
+{
+    QWidget page;
+    auto* button = new BusyButton(QStringLiteral("Send OTP Code"), &page);
+    button->resize(300, 40);
+    page.show();
+    EXPECT_FALSE(button->findChild<ui::ProgressCircle*>()) << "no arc made before it is busy";
+    button->setBusy(true);
+    auto* arc = button->findChild<ui::ProgressCircle*>();
+    ASSERT_TRUE(arc);
+    EXPECT_TRUE(arc->isVisible());
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(arc->geometry().center(), button->rect().center());
+    button->resize(200, 48);
+    EXPECT_EQ(arc->geometry().center(), button->rect().center());
+    button->setBusy(false);
+    EXPECT_FALSE(arc->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Send OTP Code"));
+    EXPECT_TRUE(button->isEnabled());
 }

@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTest>
@@ -251,6 +253,62 @@ TEST(AppTheme, AScrollBarsHandleStandsOutFromItsTrackInBothSchemesAndOrientation
             EXPECT_EQ(along(180), handle);
             EXPECT_EQ(along(20), track);
         }
+    }
+}
+
+TEST(AppTheme, ACompactedStyleSheetReadsTheSame)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"QLabel { color: red; }", "QLabel{color:red;}"},
+        {"A , B { border: 1px solid #fff ; }", "A,B{border:1px solid #fff;}"},
+        {"QPushButton[qmButton=\"text\"]:focus { padding: 0 10px; }", "QPushButton[qmButton=\"text\"]:focus{padding:0 10px;}"},
+        {"QScrollBar::add-line, QScrollBar::sub-line { width: 0; }", "QScrollBar::add-line,QScrollBar::sub-line{width:0;}"},
+        // A descendant and a descendant's pseudo-state keep their blank.
+        {"QWidget QLabel {x:y}", "QWidget QLabel{x:y}"},
+        {"QWidget :hover {x:y}", "QWidget :hover{x:y}"},
+        // Quoted text is kept as it is.
+        {"QLabel { font-family: \"A , B\"; }", "QLabel{font-family:\"A , B\";}"},
+        {"QLabel[t='a : b'] { x: y; }", "QLabel[t='a : b']{x:y;}"},
+        {"", ""},
+    };
+    for (const auto& [loose, compact] : cases)
+        EXPECT_EQ(compactStyleSheet(QString::fromUtf8(loose)), QString::fromUtf8(compact)) << loose;
+
+    // The application's sheet, loosened again, draws its widgets to the same
+    // pixel as the compacted one.
+    for (const AppTheme* t : {&appTheme(), &appDarkTheme()}) {
+        SCOPED_TRACE(t->dark() ? "dark" : "light");
+        const QString sheet = t->styleSheet();
+        QString loose = sheet;
+        loose.replace(u'{', QStringLiteral(" { ")).replace(u';', QStringLiteral("; ")).replace(u',', QStringLiteral(", "));
+        loose.replace(u'}', QStringLiteral(" } "));
+        ASSERT_NE(loose, sheet);
+        EXPECT_EQ(compactStyleSheet(loose), sheet);
+        const auto draw = [&](const QString& s) {
+            QWidget page;
+            page.setPalette(t->palette());
+            page.setAutoFillBackground(true);
+            page.setStyleSheet(s);
+            auto* column = new QVBoxLayout(&page);
+            for (const auto kind : {ButtonKind::filled, ButtonKind::outlined, ButtonKind::text, ButtonKind::destructive}) {
+                auto* button = new QPushButton(QStringLiteral("Send"), &page);
+                styleButton(button, kind);
+                column->addWidget(button);
+            }
+            column->addWidget(new QLineEdit(QStringLiteral("ana@demo.test"), &page));
+            auto* combo = new QComboBox(&page);
+            combo->addItem(QStringLiteral("Uno"));
+            column->addWidget(combo);
+            auto* progress = new QProgressBar(&page);
+            progress->setValue(40);
+            column->addWidget(progress);
+            auto* bar = new QScrollBar(Qt::Horizontal, &page);
+            bar->setRange(0, 300);
+            column->addWidget(bar);
+            page.resize(320, 480);
+            return page.grab().toImage();
+        };
+        EXPECT_EQ(draw(loose), draw(sheet));
     }
 }
 
