@@ -11,8 +11,9 @@
 namespace qm::engine::launch {
 
 inline constexpr std::uint32_t kBackground = 0xFFFFFFFF;
-// The application icon; in the data folder, beside the application library.
-inline constexpr wchar_t kImagePath[] = L"data\\assets\\app_icon.png";
+// The application icon, decoded by the build (launch_picture.h); in the data
+// folder, beside the application library.
+inline constexpr wchar_t kImagePath[] = L"data\\assets\\app_icon.pixels";
 inline constexpr int kImageSize = 96;
 inline constexpr int kGap = 24;
 inline constexpr int kArcDiameter = 24;

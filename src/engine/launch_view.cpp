@@ -3,7 +3,6 @@
 #include "engine/launch_picture.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -70,11 +69,8 @@ const QPixmap& LaunchView::picture(qreal ratio)
     picture_ = QPixmap();
     if (screen_.imagePath.isEmpty() || screen_.imageSize <= 0)
         return picture_;
-    // The PNG decoder alone, named: no image format plugin is looked for.
-    QImageReader reader(screen_.imagePath, "png");
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    QImage image = launchPictureScaled(reader.read(), QSize(screen_.imageSize, screen_.imageSize) * ratio);
+    QImage image =
+        launchPictureScaled(readLaunchPicture(screen_.imagePath), QSize(screen_.imageSize, screen_.imageSize) * ratio);
     if (image.isNull())
         return picture_;
     picture_ = QPixmap::fromImage(std::move(image));

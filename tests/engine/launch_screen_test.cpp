@@ -2,6 +2,7 @@
 // loaded, and what it shows meanwhile is the application's own splash.
 #include "app/splash_screens.h"
 #include "engine/engine_api.h"
+#include "engine/launch_picture.h"
 #include "engine/launch_screen.h"
 #include "shared/theme/theme_controller.h"
 #include "support/engine_host.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,6 +238,53 @@ TEST(LaunchScreen, LooksExactlyLikeTheApplicationsSplash)
     // The other tests see the toolkit's own look again.
     qApp->setStyleSheet(QString());
     QApplication::setPalette(QPalette());
+}
+
+// The build stores the icon decoded; the start reads those pixels, and they
+// are the PNG's, so the launch screen shows what decoding the PNG showed.
+TEST(LaunchPicture, IsTheIconsPngDecodedByTheBuild)
+{
+    QFile stored(QStringLiteral(QM_LAUNCH_IMAGE));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QImage picture = qm::engine::fromStoredPixels(stored.readAll());
+    QImageReader png(QStringLiteral(QM_APP_ICON_PNG), "png");
+    const QImage decoded = png.read();
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(picture, decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // Either file gives the same picture at the launch screen's size.
+    const QSize size(qm::engine::launch::kImageSize, qm::engine::launch::kImageSize);
+    EXPECT_EQ(qm::engine::launchPictureScaled(qm::engine::readLaunchPicture(QStringLiteral(QM_LAUNCH_IMAGE)), size),
+              qm::engine::launchPictureScaled(qm::engine::readLaunchPicture(QStringLiteral(QM_APP_ICON_PNG)), size));
+}
+
+TEST(LaunchPicture, BytesThatAreNoStoredPictureGiveNone)
+{
+    QImage two(2, 3, QImage::Format_ARGB32_Premultiplied);
+    two.fill(0x80402010);
+    const QByteArray good = qm::engine::storedPixels(two);
+    ASSERT_EQ(qm::engine::fromStoredPixels(good), two);
+    const auto withSize = [&](std::uint32_t w, std::uint32_t h) {
+        QByteArray b = good;
+        std::memcpy(b.data() + 8, &w, 4);
+        std::memcpy(b.data() + 12, &h, 4);
+        return b;
+    };
+    QByteArray otherSignature = good;
+    otherSignature[0] = 'X';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"nothing", {}},
+        {"the header alone", good.left(16)},
+        {"another signature", otherSignature},
+        {"a pixel short", good.chopped(4)},
+        {"a byte too many", good + '\0'},
+        {"no width", withSize(0, 3)},
+        {"a side too long", withSize(5000, 1)},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(qm::engine::fromStoredPixels(c.bytes).isNull()) << c.what;
 }
 
 } // namespace

@@ -43,8 +43,8 @@ protected:
     void installLaunchPicture()
     {
         ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("program/data/assets")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_SOURCE_DIR "/src/shared/assets/app_icon.png"),
-                                root_.filePath(QStringLiteral("program/data/assets/app_icon.png"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_BINARY_DIR "/data/assets/app_icon.pixels"),
+                                root_.filePath(QStringLiteral("program/data/assets/app_icon.pixels"))));
     }
 
     // Runs the program to its end; whileRunning may act on it once its
@@ -143,6 +143,25 @@ TEST_F(Program, TheLaunchScreenStartsNoWorkerThreads)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_FALSE(names.isEmpty());
     EXPECT_FALSE(names.contains(QStringLiteral("Thread (pooled)"))) << names.join(QLatin1Char(',')).toStdString();
+}
+
+// The window's icon and the launch screen's picture are pixels the build
+// decoded: the start loads no image format plugin (nor would a plugin's
+// picture decoding be needed).
+TEST_F(Program, TheFirstWindowLoadsNoImageFormatPlugin)
+{
+    installApplication();
+    installLaunchPicture();
+    QString maps;
+    const Outcome r = start({}, QStringLiteral("fixture: shown"), [&maps](QProcess& p) {
+        QFile file(QStringLiteral("/proc/%1/maps").arg(p.processId()));
+        if (file.open(QIODevice::ReadOnly))
+            maps = QString::fromUtf8(file.readAll());
+        p.terminate();
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_FALSE(maps.isEmpty());
+    EXPECT_FALSE(maps.contains(QStringLiteral("/imageformats/"))) << maps.toStdString();
 }
 
 TEST_F(Program, AMissingApplicationLibraryEndsWithOneAndNoWindow)

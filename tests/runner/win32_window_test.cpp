@@ -1,14 +1,34 @@
 #include "engine/engine_diagnostics.h"
+#include "runner/app_icon_frames.h"
 #include "runner/os/win32_layer.h"
 #include "runner/win32_window.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
 
 namespace {
+
+// The program's window icon is made of frames the build decoded: the icon
+// Qt makes of the .ico itself, size for size and pixel for pixel.
+TEST(AppIconFrames, MakeTheIconQtMakesOfTheIconFile)
+{
+    const QIcon fromFile(QStringLiteral(QM_SOURCE_DIR "/src/runner/resources/app_icon.ico"));
+    QList<QSize> sizes;
+    for (const qm::runner::AppIconFrame& f : qm::runner::kAppIconFrames) {
+        sizes << QSize(f.width, f.height);
+        const QImage frame(reinterpret_cast<const uchar*>(f.pixels), f.width, f.height, f.width * 4,
+                           QImage::Format(f.format));
+        EXPECT_EQ(QPixmap::fromImage(frame).toImage(), fromFile.pixmap(sizes.last()).toImage())
+            << f.width << "x" << f.height;
+    }
+    EXPECT_EQ(sizes, fromFile.availableSizes());
+}
 
 using qm::runner::ApplySystemTheme;
 using qm::runner::Win32Window;

@@ -12,8 +12,6 @@
 
 namespace qm {
 
-namespace {
-
 QString appLibraryFolder()
 {
 #if defined(Q_OS_UNIX)
@@ -23,8 +21,6 @@ QString appLibraryFolder()
 #endif
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
 }
-
-} // namespace
 
 QString appModulePath(const QString& name)
 {

@@ -11,6 +11,9 @@ class QLibrary;
 
 namespace qm {
 
+// The app library's own folder (the program's data folder).
+QString appLibraryFolder();
+
 // The file of the module `name` ("webview" -> <app library folder>/webview.so).
 QString appModulePath(const QString& name);
 

@@ -2,10 +2,14 @@
 // command line to the layer and runs the runner's wWinMain.
 #include "runner/os/win32_layer.h"
 #include "runner/resource.h"
+#include "runner/app_icon_frames.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -86,6 +90,18 @@ private:
     std::thread reader_;
 };
 
+// The window's icon, the frames of resources/app_icon.ico as the build
+// decoded them: made of pixels, with no image format plugin to load and no
+// picture to decode before the first window.
+QIcon appIcon()
+{
+    QIcon icon;
+    for (const qm::runner::AppIconFrame& frame : qm::runner::kAppIconFrames)
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(frame.pixels), frame.width,
+                                                 frame.height, frame.width * 4, QImage::Format(frame.format))));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,7 +119,7 @@ int main(int argc, char** argv)
         closeWindowsOnStopSignals(&application);
         const FontConfigurationAhead fonts;
         // The program's resources, as the resource script gives them on Windows.
-        qm::os::registerIconResource(IDI_APP_ICON, QStringLiteral(":/runner/resources/app_icon.ico"));
+        qm::os::registerIconResource(IDI_APP_ICON, appIcon);
         exitCode = wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);
         // Widgets released at the end of the run are deleted before Qt ends.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -374,9 +374,9 @@ int& comCount()
     return c;
 }
 
-std::map<int, QString>& iconResources()
+std::map<int, std::function<QIcon()>>& iconResources()
 {
-    static std::map<int, QString> r;
+    static std::map<int, std::function<QIcon()>> r;
     return r;
 }
 
@@ -580,7 +580,7 @@ HICON LoadIconW(HINSTANCE, LPCWSTR name)
     static std::map<int, std::unique_ptr<QIcon>> loaded;
     auto& icon = loaded[id];
     if (!icon)
-        icon = std::make_unique<QIcon>(it->second);
+        icon = std::make_unique<QIcon>(it->second());
     return reinterpret_cast<HICON>(icon.get());
 }
 
@@ -1039,7 +1039,12 @@ bool isClassRegistered(LPCWSTR className) { return className && classes().count(
 
 int comInitializations() { return comCount(); }
 
-void registerIconResource(int id, const QString& path) { iconResources()[id] = path; }
+void registerIconResource(int id, const QString& path)
+{
+    iconResources()[id] = [path] { return QIcon(path); };
+}
+
+void registerIconResource(int id, std::function<QIcon()> make) { iconResources()[id] = std::move(make); }
 
 void clearMessageQueue() { queue().clear(); }
 

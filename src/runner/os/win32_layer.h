@@ -17,8 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
+class QIcon;
 class QString;
 class QWidget;
 
@@ -296,8 +298,10 @@ bool isClassRegistered(LPCWSTR className);
 // How many COM initialisations are open on this thread.
 int comInitializations();
 
-// Binds an icon resource identifier to an image in Qt's resources.
+// Binds an icon resource identifier to an image in Qt's resources, or to
+// the icon `make` makes (once, when the icon is first loaded).
 void registerIconResource(int id, const QString& path);
+void registerIconResource(int id, std::function<QIcon()> make);
 
 // Drops every queued message of the thread (tests start from an empty queue).
 void clearMessageQueue();

@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include <initializer_list>
+#include <iterator>
 
 namespace qm::theme {
 
@@ -24,6 +25,45 @@ struct ColorScheme {
     // palettes, so the two looks match.
     static ColorScheme fromSeed(QColor seed, bool dark);
 };
+
+// Every colour of a scheme, in the order of their declaration: the order in
+// which the app's two schemes are written down when the program is built.
+inline constexpr QColor ColorScheme::* kSchemeColors[] = {
+    &ColorScheme::primary,
+    &ColorScheme::onPrimary,
+    &ColorScheme::primaryContainer,
+    &ColorScheme::onPrimaryContainer,
+    &ColorScheme::secondary,
+    &ColorScheme::onSecondary,
+    &ColorScheme::secondaryContainer,
+    &ColorScheme::onSecondaryContainer,
+    &ColorScheme::tertiary,
+    &ColorScheme::onTertiary,
+    &ColorScheme::tertiaryContainer,
+    &ColorScheme::onTertiaryContainer,
+    &ColorScheme::error,
+    &ColorScheme::onError,
+    &ColorScheme::errorContainer,
+    &ColorScheme::onErrorContainer,
+    &ColorScheme::surface,
+    &ColorScheme::onSurface,
+    &ColorScheme::surfaceVariant,
+    &ColorScheme::onSurfaceVariant,
+    &ColorScheme::surfaceContainerLowest,
+    &ColorScheme::surfaceContainerLow,
+    &ColorScheme::surfaceContainer,
+    &ColorScheme::surfaceContainerHigh,
+    &ColorScheme::surfaceContainerHighest,
+    &ColorScheme::outline,
+    &ColorScheme::outlineVariant,
+    &ColorScheme::inverseSurface,
+    &ColorScheme::onInverseSurface,
+    &ColorScheme::inversePrimary,
+    &ColorScheme::shadow,
+    &ColorScheme::scrim,
+};
+// A colour added to the scheme is added to the list too.
+static_assert(sizeof(ColorScheme) == alignof(QColor) + std::size(kSchemeColors) * sizeof(QColor));
 
 // The colour of tone (L*, 0..100) at hue (degrees) and chroma (CIELAB), the
 // chroma reduced until the colour is displayable.

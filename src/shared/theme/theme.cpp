@@ -1,5 +1,7 @@
 #include "shared/theme/theme.h"
 
+#include "shared/theme/built_schemes.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QHash>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <iterator>
 #include <vector>
 
 namespace qm::theme {
@@ -197,15 +200,34 @@ QString compactStyleSheet(const QString& sheet)
     return out;
 }
 
+namespace {
+
+// The scheme ColorScheme::fromSeed makes of the seed, as the build wrote it
+// down (shared/theme/built_schemes.h): the seed never changes, so the start
+// reads its colours instead of working them out again.
+ColorScheme builtScheme(bool dark)
+{
+    const auto& colours = dark ? built::darkScheme : built::lightScheme;
+    static_assert(std::size(built::lightScheme) == std::size(kSchemeColors)
+                  && std::size(built::darkScheme) == std::size(kSchemeColors));
+    ColorScheme scheme;
+    scheme.dark = dark;
+    for (size_t i = 0; i < std::size(kSchemeColors); ++i)
+        scheme.*kSchemeColors[i] = QColor::fromRgba64(colours[i]);
+    return scheme;
+}
+
+} // namespace
+
 const AppTheme& appTheme()
 {
-    static const AppTheme theme{ColorScheme::fromSeed(QColor::fromRgba(named::seed), false)};
+    static const AppTheme theme{builtScheme(false)};
     return theme;
 }
 
 const AppTheme& appDarkTheme()
 {
-    static const AppTheme theme{ColorScheme::fromSeed(QColor::fromRgba(named::seed), true)};
+    static const AppTheme theme{builtScheme(true)};
     return theme;
 }
 

@@ -1,8 +1,10 @@
 #include "shared/widgets/app_icon.h"
 
 #include "engine/launch_picture.h"
+#include "framework/modules/app_module.h"
 #include "shared/media/picture_decoder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <utility>
@@ -24,8 +26,15 @@ const QImage& decodedAppIcon()
 {
     QImage*& decoded = decodedIcon();
     if (!decoded) {
-        QFile file(QString::fromLatin1(kAppIconPath));
-        decoded = new QImage(file.open(QIODevice::ReadOnly) ? decodePicture(file.readAll()) : QImage());
+        // As the build decoded it, in the data folder beside the library
+        // (where the program's launch screen reads it too): no decoder runs.
+        // The compiled-in picture where that file is missing.
+        decoded = new QImage(engine::readLaunchPicture(
+            QDir(appLibraryFolder()).filePath(QStringLiteral("assets/") + QLatin1String(kAppIconPixelsName))));
+        if (decoded->isNull()) {
+            QFile file(QString::fromLatin1(kAppIconPath));
+            *decoded = file.open(QIODevice::ReadOnly) ? decodePicture(file.readAll()) : QImage();
+        }
     }
     return *decoded;
 }

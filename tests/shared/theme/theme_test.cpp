@@ -64,6 +64,23 @@ TEST(AppTheme, LightAndDarkComeFromTheSameSeed)
     }
 }
 
+// The app's schemes are written down when the program is built; they are
+// those the seed gives, colour for colour, in both looks.
+TEST(AppTheme, BothSchemesAreTheSeedsColourForColour)
+{
+    for (const bool dark : {false, true}) {
+        const ColorScheme& built = (dark ? appDarkTheme() : appTheme()).colors;
+        const ColorScheme computed = ColorScheme::fromSeed(QColor::fromRgba(named::seed), dark);
+        EXPECT_EQ(built.dark, dark);
+        for (size_t i = 0; i < std::size(kSchemeColors); ++i) {
+            const QColor& b = built.*kSchemeColors[i];
+            const QColor& c = computed.*kSchemeColors[i];
+            EXPECT_EQ(b, c) << (dark ? "dark" : "light") << " scheme, colour " << i << ": " << std::hex
+                            << quint64(b.rgba64()) << " against " << quint64(c.rgba64());
+        }
+    }
+}
+
 TEST(ThemeController, FollowsTheModeAndTheDesktopAndFadesTheChange)
 {
     ThemeController controller;
