@@ -7,6 +7,13 @@
 
 namespace qm {
 
+const state::Provider<ActionCableClient*> actionCableProvider{QStringLiteral("actionCableProvider"),
+                                                                     &buildActionCableClient};
+
+} // namespace qm
+
+namespace qm {
+
 ActionCableClient* buildActionCableClient(state::Ref& ref)
 {
     auto* client = new ActionCableClient(serverBaseUrl(), ref.read(cookieJarProvider));

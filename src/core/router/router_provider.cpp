@@ -4,6 +4,13 @@
 
 namespace qm {
 
+const state::Provider<routing::Router*> routerProvider{QStringLiteral("routerProvider"),
+                                                              &buildInstalledRouter};
+
+} // namespace qm
+
+namespace qm {
+
 namespace {
 
 RouterBuilder& installedBuilder()

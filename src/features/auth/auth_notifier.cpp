@@ -20,6 +20,12 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<AuthNotifier> authProvider{QStringLiteral("authProvider")};
+
+} // namespace qm
+
+namespace qm {
+
 using state::AsyncValue;
 
 namespace {

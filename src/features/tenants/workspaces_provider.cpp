@@ -5,6 +5,13 @@
 
 namespace qm {
 
+const state::FutureProvider<WorkspacesState> workspacesProvider{QStringLiteral("workspacesProvider"),
+                                                                       &fetchWorkspaces};
+
+} // namespace qm
+
+namespace qm {
+
 Workspace Workspace::fromJson(const boost::json::object& json)
 {
     const JsonReader r(json, "Workspace");

@@ -8,6 +8,12 @@
 
 namespace qm::boards {
 
+const state::AsyncNotifierProviderFamily<BoardWhatsappSessionsNotifier, QString> boardWhatsappSessionsProvider{QStringLiteral("boardWhatsappSessionsProvider")};
+
+} // namespace qm::boards
+
+namespace qm::boards {
+
 namespace json = boost::json;
 
 BoardWhatsappLink BoardWhatsappLink::fromJson(const boost::json::object& map)

@@ -7,6 +7,15 @@
 
 namespace qm {
 
+const state::FutureProviderFamily<ManagedCardIds, BoardMonth> managedCardIdsProvider{
+    QStringLiteral("managedCardIdsProvider"), &fetchManagedCardIds};
+const state::FutureProviderFamily<ArchivedMatchResult, QString> archivedMatchesProvider{
+    QStringLiteral("archivedMatchesProvider"), &fetchArchivedMatches};
+
+} // namespace qm
+
+namespace qm {
+
 ManagedCardIds managedCardIdsFrom(const ApiResponse& response)
 {
     if (response.status != 200)

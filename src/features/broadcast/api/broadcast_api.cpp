@@ -17,6 +17,15 @@
 
 namespace qm::broadcast {
 
+const state::FutureProviderFamily<ChatListDetail, QString> chatListDetailProvider{
+    QStringLiteral("chatListDetailProvider"), &fetchChatListDetail};
+const state::FutureProviderFamily<BulkSendRunDetail, BulkSendRunKey> bulkSendRunProvider{
+    QStringLiteral("bulkSendRunProvider"), &fetchBulkSendRun};
+
+} // namespace qm::broadcast
+
+namespace qm::broadcast {
+
 namespace json = boost::json;
 
 namespace {

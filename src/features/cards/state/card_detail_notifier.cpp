@@ -14,6 +14,15 @@
 
 namespace qm::cards {
 
+const state::AsyncNotifierProviderFamily<CardDetailNotifier, QString> cardDetailProvider{
+    QStringLiteral("cardDetailProvider")};
+const state::FutureProvider<QList<ChatList>> chatListsProvider{QStringLiteral("chatListsProvider"),
+                                                                      &fetchChatLists};
+
+} // namespace qm::cards
+
+namespace qm::cards {
+
 using boards::errorOr;
 using boards::errorsOr;
 using boards::refuse;

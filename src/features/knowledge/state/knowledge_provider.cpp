@@ -15,6 +15,13 @@
 
 namespace qm::knowledge {
 
+const state::AsyncNotifierProviderFamily<KnowledgeEntriesNotifier, QString> knowledgeEntriesProvider{
+    QStringLiteral("knowledgeEntriesProvider")};
+
+} // namespace qm::knowledge
+
+namespace qm::knowledge {
+
 namespace {
 
 const QString kUploadFailed = QStringLiteral("Error al subir el adjunto");

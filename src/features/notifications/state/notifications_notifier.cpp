@@ -11,6 +11,13 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<NotificationsNotifier> notificationsProvider{
+    QStringLiteral("notificationsProvider")};
+
+} // namespace qm
+
+namespace qm {
+
 namespace {
 
 const char* const kChannel = "NotificationsChannel";

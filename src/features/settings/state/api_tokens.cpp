@@ -9,6 +9,13 @@
 
 namespace qm {
 
+const state::FutureProvider<QList<ApiToken>> apiTokensProvider{QStringLiteral("apiTokensProvider"),
+                                                                      &fetchApiTokens};
+
+} // namespace qm
+
+namespace qm {
+
 namespace json = boost::json;
 
 namespace {

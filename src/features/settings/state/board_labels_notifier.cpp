@@ -8,6 +8,15 @@
 
 namespace qm {
 
+const state::AsyncNotifierProviderFamily<BoardLabelsNotifier, QString> boardLabelsProvider{
+    QStringLiteral("boardLabelsProvider")};
+const state::AsyncNotifierProvider<WhatsappAccountNotifier> whatsappAccountProvider{
+    QStringLiteral("whatsappAccountProvider")};
+
+} // namespace qm
+
+namespace qm {
+
 namespace json = boost::json;
 
 namespace {

@@ -12,6 +12,16 @@
 
 namespace qm::vexa {
 
+const state::AsyncNotifierProvider<ProjectsNotifier> projectsProvider{QStringLiteral("projectsProvider")};
+const state::FutureProviderFamily<VexaProject, QString> projectDetailProvider{
+    QStringLiteral("projectDetailProvider"), &fetchProject};
+const state::AsyncNotifierProviderFamily<ProjectChatsNotifier, QString> projectChatsProvider{
+    QStringLiteral("projectChatsProvider")};
+
+} // namespace qm::vexa
+
+namespace qm::vexa {
+
 namespace {
 
 template <class T>

@@ -8,6 +8,13 @@
 
 namespace qm {
 
+const state::NotifierProviderFamily<OutboundSendersNotifier, QString> outboundSendersProvider{
+    QStringLiteral("outboundSendersProvider")};
+
+} // namespace qm
+
+namespace qm {
+
 namespace json = boost::json;
 
 namespace {

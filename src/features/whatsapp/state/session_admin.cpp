@@ -10,6 +10,13 @@
 
 namespace qm {
 
+const state::Provider<std::chrono::milliseconds> sessionPollIntervalProvider{
+    QStringLiteral("sessionPollIntervalProvider"), [](state::Ref&) { return std::chrono::milliseconds(5000); }};
+
+} // namespace qm
+
+namespace qm {
+
 namespace json = boost::json;
 
 namespace {

@@ -14,6 +14,14 @@
 
 namespace qm {
 
+const state::NotifierProvider<SessionPickNotifier> sessionPickProvider{QStringLiteral("sessionPickProvider")};
+const state::AsyncNotifierProvider<SessionGroupsNotifier> sessionGroupsProvider{
+    QStringLiteral("sessionGroupsProvider")};
+
+} // namespace qm
+
+namespace qm {
+
 namespace json = boost::json;
 
 namespace {

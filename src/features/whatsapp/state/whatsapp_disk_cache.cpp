@@ -24,6 +24,13 @@
 
 namespace qm {
 
+const state::FutureProviderFamily<std::optional<QList<WhatsappChat>>, QString> cachedChatsProvider{
+    QStringLiteral("cachedChatsProvider"), &readCachedChats};
+
+} // namespace qm
+
+namespace qm {
+
 namespace json = boost::json;
 
 namespace {

@@ -10,6 +10,13 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<WhatsappPushNotifier> whatsappPushProvider{
+    QStringLiteral("whatsappPushProvider")};
+
+} // namespace qm
+
+namespace qm {
+
 namespace json = boost::json;
 
 QCoro::Task<WhatsappPushState> WhatsappPushNotifier::build()
