@@ -8,11 +8,7 @@
 namespace qm {
 
 const state::Provider<ActionCableClient*> actionCableProvider{QStringLiteral("actionCableProvider"),
-                                                                     &buildActionCableClient};
-
-} // namespace qm
-
-namespace qm {
+                                                              &buildActionCableClient};
 
 ActionCableClient* buildActionCableClient(state::Ref& ref)
 {

@@ -5,11 +5,7 @@
 namespace qm {
 
 const state::Provider<routing::Router*> routerProvider{QStringLiteral("routerProvider"),
-                                                              &buildInstalledRouter};
-
-} // namespace qm
-
-namespace qm {
+                                                       &buildInstalledRouter};
 
 namespace {
 

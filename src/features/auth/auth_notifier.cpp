@@ -22,10 +22,6 @@ namespace qm {
 
 const state::AsyncNotifierProvider<AuthNotifier> authProvider{QStringLiteral("authProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 using state::AsyncValue;
 
 namespace {

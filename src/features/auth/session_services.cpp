@@ -15,10 +15,6 @@ const state::Provider<SessionCheckStart> sessionCheckStartProvider{
 const state::Provider<SessionCheckSettings> sessionCheckSettingsProvider{
     QStringLiteral("sessionCheckSettingsProvider"), [](state::Ref&) { return defaultSessionCheckSettings(); }};
 
-} // namespace qm
-
-namespace qm {
-
 namespace {
 
 QCoro::Task<> nothingToAwait() { co_return; }

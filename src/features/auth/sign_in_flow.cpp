@@ -7,10 +7,6 @@ namespace qm {
 
 const state::NotifierProvider<SignInFlowNotifier> signInFlowProvider{QStringLiteral("signInFlowProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 std::optional<QString> validateEmail(const QString& text)
 {
     const QString trimmed = text.trimmed();

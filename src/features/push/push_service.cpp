@@ -23,10 +23,6 @@ namespace qm {
 const state::Provider<PushService*> pushServiceProvider{
     QStringLiteral("pushServiceProvider"), [](state::Ref&) -> PushService* { return nullptr; }};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

@@ -6,11 +6,7 @@
 namespace qm {
 
 const state::FutureProvider<WorkspacesState> workspacesProvider{QStringLiteral("workspacesProvider"),
-                                                                       &fetchWorkspaces};
-
-} // namespace qm
-
-namespace qm {
+                                                                &fetchWorkspaces};
 
 Workspace Workspace::fromJson(const boost::json::object& json)
 {

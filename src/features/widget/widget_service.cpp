@@ -12,10 +12,6 @@ namespace qm {
 const state::Provider<std::shared_ptr<WidgetService>> widgetServiceProvider{
     QStringLiteral("widgetServiceProvider"), &buildWidgetService};
 
-} // namespace qm
-
-namespace qm {
-
 std::optional<QString> WidgetService::sessionCookieHeader() const
 {
     if (!jar_)

@@ -12,10 +12,6 @@ const state::Provider<ConnectivityMonitor*> connectivityMonitorProvider{
 const state::NotifierProvider<ConnectivityNotifier> connectivityProvider{
     QStringLiteral("connectivityProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 state::AsyncValue<bool> ConnectivityNotifier::build()
 {
     ConnectivityMonitor* monitor = ref().read(connectivityMonitorProvider);

@@ -13,10 +13,6 @@ namespace qm {
 const state::Provider<std::shared_ptr<MediaHeaders>> mediaHeadersProvider{
     QStringLiteral("mediaHeadersProvider"), &buildMediaHeaders};
 
-} // namespace qm
-
-namespace qm {
-
 namespace {
 
 MediaHeaderMap& snapshot()

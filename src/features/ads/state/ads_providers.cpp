@@ -29,10 +29,6 @@ const state::AsyncNotifierProviderFamily<GoogleCampaignDetailNotifier, QString> 
 const state::AsyncNotifierProviderFamily<GoogleAdGroupDetailNotifier, QString> googleAdGroupDetailProvider{
     QStringLiteral("googleAdGroupDetailProvider")};
 
-} // namespace qm::ads
-
-namespace qm::ads {
-
 const state::NotifierProvider<AdsDatePresetNotifier>& adsDatePresetProvider(AdsPlatform platform)
 {
     return platform == AdsPlatform::meta ? metaDatePresetProvider : googleDatePresetProvider;

@@ -10,10 +10,6 @@ namespace qm {
 const state::FutureProviderFamily<QList<ArchivedColumn>, QString> archivedColumnsProvider{
     QStringLiteral("archivedColumnsProvider"), &fetchArchivedColumns};
 
-} // namespace qm
-
-namespace qm {
-
 QList<ArchivedColumn> archivedColumnsFrom(const ApiResponse& response)
 {
     const auto* list = response.json.if_array();

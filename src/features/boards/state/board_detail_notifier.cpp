@@ -17,10 +17,6 @@ const state::Provider<std::chrono::milliseconds> boardRefreshDelayProvider{
 const state::AsyncNotifierProviderFamily<BoardDetailNotifier, QString> boardDetailProvider{
     QStringLiteral("boardDetailProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 namespace {
 
 const char* const kStreamsChannel = "Turbo::StreamsChannel";

@@ -8,11 +8,8 @@
 
 namespace qm::boards {
 
-const state::AsyncNotifierProviderFamily<BoardWhatsappSessionsNotifier, QString> boardWhatsappSessionsProvider{QStringLiteral("boardWhatsappSessionsProvider")};
-
-} // namespace qm::boards
-
-namespace qm::boards {
+const state::AsyncNotifierProviderFamily<BoardWhatsappSessionsNotifier, QString> boardWhatsappSessionsProvider{
+    QStringLiteral("boardWhatsappSessionsProvider")};
 
 namespace json = boost::json;
 

@@ -9,10 +9,6 @@ namespace qm::boards {
 
 const state::AsyncNotifierProvider<BoardsNotifier> boardsProvider{QStringLiteral("boardsProvider")};
 
-} // namespace qm::boards
-
-namespace qm::boards {
-
 namespace json = boost::json;
 
 QCoro::Task<QList<Board>> BoardsNotifier::build()

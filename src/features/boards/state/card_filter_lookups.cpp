@@ -12,10 +12,6 @@ const state::FutureProviderFamily<ManagedCardIds, BoardMonth> managedCardIdsProv
 const state::FutureProviderFamily<ArchivedMatchResult, QString> archivedMatchesProvider{
     QStringLiteral("archivedMatchesProvider"), &fetchArchivedMatches};
 
-} // namespace qm
-
-namespace qm {
-
 ManagedCardIds managedCardIdsFrom(const ApiResponse& response)
 {
     if (response.status != 200)

@@ -10,10 +10,6 @@ namespace qm::boards {
 const state::FutureProviderFamily<QList<LeadSegmentInfo>, QString> leadSegmentsProvider{
     QStringLiteral("leadSegmentsProvider"), &fetchLeadSegments};
 
-} // namespace qm::boards
-
-namespace qm::boards {
-
 QList<LeadSegmentInfo> leadSegmentsFrom(const ApiResponse& response)
 {
     if (response.status >= 400)

@@ -10,10 +10,6 @@ namespace qm::boards {
 const state::AsyncNotifierProviderFamily<MembersNotifier, QString> membersProvider{
     QStringLiteral("membersProvider")};
 
-} // namespace qm::boards
-
-namespace qm::boards {
-
 namespace json = boost::json;
 
 namespace {

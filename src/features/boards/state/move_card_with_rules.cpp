@@ -10,10 +10,6 @@ namespace qm {
 const QString kCardNotMovedText = QStringLiteral("La tarjeta no se movió.");
 const QString kCardMoveFailedText = QStringLiteral("No se pudo mover la tarjeta. Revisa la conexión.");
 
-} // namespace qm
-
-namespace qm {
-
 namespace {
 
 enum class Outcome { Moved, GaveUp, Refused, Failed };

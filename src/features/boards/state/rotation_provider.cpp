@@ -10,10 +10,6 @@ namespace qm::boards {
 const state::AsyncNotifierProviderFamily<RotationNotifier, QString> rotationProvider{
     QStringLiteral("rotationProvider")};
 
-} // namespace qm::boards
-
-namespace qm::boards {
-
 namespace json = boost::json;
 
 namespace {

@@ -17,10 +17,6 @@ const state::FutureProviderFamily<TiemposData, SalesQuery> tiemposProvider{
 const state::FutureProviderFamily<RecorridoData, QString> recorridoProvider{
     QStringLiteral("recorridoProvider"), &fetchRecorrido, state::autoDispose};
 
-} // namespace qm::boards
-
-namespace qm::boards {
-
 namespace json = boost::json;
 
 SalesQuery::operator QString() const

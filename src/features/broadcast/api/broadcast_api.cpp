@@ -22,10 +22,6 @@ const state::FutureProviderFamily<ChatListDetail, QString> chatListDetailProvide
 const state::FutureProviderFamily<BulkSendRunDetail, BulkSendRunKey> bulkSendRunProvider{
     QStringLiteral("bulkSendRunProvider"), &fetchBulkSendRun};
 
-} // namespace qm::broadcast
-
-namespace qm::broadcast {
-
 namespace json = boost::json;
 
 namespace {

@@ -11,10 +11,6 @@ namespace qm::calendar {
 const state::FutureProvider<CalendarConnectionState> calendarConnectionProvider{
     QStringLiteral("calendarConnectionProvider"), &fetchCalendarConnection};
 
-} // namespace qm::calendar
-
-namespace qm::calendar {
-
 namespace {
 
 const QString connectionPath = QStringLiteral("/google/calendar_connection.json");

@@ -8,10 +8,6 @@ const QString viewWeek = QStringLiteral("week");
 const QString viewMonth = QStringLiteral("month");
 const QString viewAgenda = QStringLiteral("agenda");
 
-} // namespace qm::calendar
-
-namespace qm::calendar {
-
 QString ymd(const QDate& day)
 {
     return QStringLiteral("%1-%2-%3")

@@ -11,10 +11,6 @@ namespace qm::calendar {
 const state::FutureProviderFamily<CalendarPayload, CalendarQuery> calendarProvider{
     QStringLiteral("calendarProvider"), &fetchCalendar};
 
-} // namespace qm::calendar
-
-namespace qm::calendar {
-
 CalendarQuery::operator QString() const
 {
     QStringList parts{boardId.value_or(QStringLiteral("-")), view, who, date};

@@ -27,10 +27,6 @@ namespace qm::cards {
 
 const QString kNoCardMoveText = QStringLiteral("No se pudo mover la tarjeta.");
 
-} // namespace qm::cards
-
-namespace qm::cards {
-
 namespace {
 
 const QDate kFirstDueDate(2020, 1, 1);

@@ -17,11 +17,7 @@ namespace qm::cards {
 const state::AsyncNotifierProviderFamily<CardDetailNotifier, QString> cardDetailProvider{
     QStringLiteral("cardDetailProvider")};
 const state::FutureProvider<QList<ChatList>> chatListsProvider{QStringLiteral("chatListsProvider"),
-                                                                      &fetchChatLists};
-
-} // namespace qm::cards
-
-namespace qm::cards {
+                                                               &fetchChatLists};
 
 using boards::errorOr;
 using boards::errorsOr;

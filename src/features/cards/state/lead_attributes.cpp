@@ -10,10 +10,6 @@ namespace qm::cards {
 const QDate kAttributeFirstDate{2000, 1, 1};
 const QDate kAttributeLastDate{2100, 1, 1};
 
-} // namespace qm::cards
-
-namespace qm::cards {
-
 namespace {
 
 QString trimmedLower(const std::optional<QString>& text)

@@ -16,10 +16,6 @@ const state::Provider<std::shared_ptr<const EmailActions>> emailActionsProvider{
     QStringLiteral("emailActionsProvider"),
     [](state::Ref& ref) { return std::make_shared<const EmailActions>(ref); }};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

@@ -11,10 +11,6 @@ namespace qm {
 const state::FutureProvider<QList<EmailAddress>> emailAddressesProvider{
     QStringLiteral("emailAddressesProvider"), &fetchEmailAddresses};
 
-} // namespace qm
-
-namespace qm {
-
 QList<EmailAddress> emailAddressesFromAnswer(const ApiResponse& answer)
 {
     if (answer.status != 200 || !answer.json.is_object())

@@ -22,10 +22,6 @@ const state::FutureProviderFamily<QHash<QString, QString>, QString> emailContact
 const state::NotifierProvider<EmailThreadOrderNotifier> emailThreadOrderProvider{
     QStringLiteral("emailThreadOrderProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 QString emailErrorFrom(const ApiResponse& answer, const QString& fallback)
 {
     if (const auto* o = answer.json.if_object())

@@ -18,10 +18,6 @@ namespace qm::knowledge {
 const state::AsyncNotifierProviderFamily<KnowledgeEntriesNotifier, QString> knowledgeEntriesProvider{
     QStringLiteral("knowledgeEntriesProvider")};
 
-} // namespace qm::knowledge
-
-namespace qm::knowledge {
-
 namespace {
 
 const QString kUploadFailed = QStringLiteral("Error al subir el adjunto");

@@ -14,10 +14,6 @@ namespace qm {
 const state::AsyncNotifierProvider<NotificationsNotifier> notificationsProvider{
     QStringLiteral("notificationsProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 namespace {
 
 const char* const kChannel = "NotificationsChannel";

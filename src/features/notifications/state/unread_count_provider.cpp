@@ -3,6 +3,6 @@
 namespace qm {
 
 const state::Provider<int> unreadCountProvider{QStringLiteral("unreadCountProvider"),
-                                                       &countUnreadNotifications};
+                                                &countUnreadNotifications};
 
 } // namespace qm

@@ -14,10 +14,6 @@ const state::FutureProviderFamily<EngineeringUserDetail, EngineeringUserArgs> en
 const state::FutureProviderFamily<UserActivity, EngineeringUserArgs> userActivityProvider{
     QStringLiteral("userActivityProvider"), &fetchUserActivity};
 
-} // namespace qm::reports
-
-namespace qm::reports {
-
 namespace json = boost::json;
 
 bool sameMoment(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)

@@ -10,11 +10,7 @@
 namespace qm {
 
 const state::FutureProvider<QList<ApiToken>> apiTokensProvider{QStringLiteral("apiTokensProvider"),
-                                                                      &fetchApiTokens};
-
-} // namespace qm
-
-namespace qm {
+                                                               &fetchApiTokens};
 
 namespace json = boost::json;
 

@@ -13,10 +13,6 @@ const state::AsyncNotifierProviderFamily<BoardLabelsNotifier, QString> boardLabe
 const state::AsyncNotifierProvider<WhatsappAccountNotifier> whatsappAccountProvider{
     QStringLiteral("whatsappAccountProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

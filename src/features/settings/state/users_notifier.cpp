@@ -15,10 +15,6 @@ const state::AsyncNotifierProvider<AdminUsersNotifier> adminUsersProvider{
 const state::Provider<std::shared_ptr<ProfileNotifier>> profileProvider{
     QStringLiteral("profileProvider"), [](state::Ref& ref) { return std::make_shared<ProfileNotifier>(ref); }};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

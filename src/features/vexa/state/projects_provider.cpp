@@ -18,10 +18,6 @@ const state::FutureProviderFamily<VexaProject, QString> projectDetailProvider{
 const state::AsyncNotifierProviderFamily<ProjectChatsNotifier, QString> projectChatsProvider{
     QStringLiteral("projectChatsProvider")};
 
-} // namespace qm::vexa
-
-namespace qm::vexa {
-
 namespace {
 
 template <class T>

@@ -14,10 +14,6 @@ namespace qm {
 const state::AsyncNotifierProviderFamily<ChatCatalogNotifier, ChatCatalogKey> chatCatalogProvider{
     QStringLiteral("chatCatalogProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 QString catalogTabName(ChatCatalogTab tab)
 {
     switch (tab) {

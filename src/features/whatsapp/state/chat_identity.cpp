@@ -11,10 +11,6 @@ namespace qm {
 const state::FutureProviderFamily<std::optional<QString>, ProfilePictureKey> profilePictureProvider{
     QStringLiteral("profilePictureProvider"), &fetchProfilePicture};
 
-} // namespace qm
-
-namespace qm {
-
 QString formatJid(const QString& jid)
 {
     const qsizetype at = jid.indexOf(QLatin1Char('@'));

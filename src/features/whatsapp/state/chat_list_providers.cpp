@@ -15,17 +15,13 @@ const state::NotifierProvider<SelectedSessionIdNotifier> selectedSessionIdProvid
     QStringLiteral("selectedSessionIdProvider")};
 const state::FutureProvider<QList<WhatsappChat>> chatsProvider{QStringLiteral("chatsProvider"), &fetchChats};
 const state::FutureProvider<QList<WhatsappChat>> archivedChatsProvider{QStringLiteral("archivedChatsProvider"),
-                                                                             &fetchArchivedChats};
+                                                                      &fetchArchivedChats};
 const state::FutureProvider<std::optional<qint64>> archivedCountProvider{
     QStringLiteral("archivedCountProvider"), &fetchArchivedCount};
 const state::FutureProviderFamily<QList<WhatsappChat>, QString> chatSearchProvider{
     QStringLiteral("chatSearchProvider"), &searchChats, state::autoDispose};
 const state::FutureProviderFamily<QList<WhatsappChat>, QString> unifiedChatSearchProvider{
     QStringLiteral("unifiedChatSearchProvider"), &searchUnifiedChats, state::autoDispose};
-
-} // namespace qm
-
-namespace qm {
 
 namespace {
 

@@ -33,10 +33,6 @@ const state::AsyncNotifierProviderFamily<MessagesNotifier, ThreadKey> messagesPr
 const state::FutureProviderFamily<std::optional<MessagesState>, ThreadKey> cachedThreadProvider{
     QStringLiteral("cachedThreadProvider"), &readCachedThread};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

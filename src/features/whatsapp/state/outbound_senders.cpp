@@ -11,10 +11,6 @@ namespace qm {
 const state::NotifierProviderFamily<OutboundSendersNotifier, QString> outboundSendersProvider{
     QStringLiteral("outboundSendersProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

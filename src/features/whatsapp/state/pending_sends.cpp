@@ -8,10 +8,6 @@ namespace qm {
 const state::NotifierProviderFamily<PendingSendsNotifier, ThreadKey> pendingSendsProvider{
     QStringLiteral("pendingSendsProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 namespace {
 
 std::atomic<quint64> g_sequence{0};

@@ -13,10 +13,6 @@ namespace qm {
 const state::Provider<std::chrono::milliseconds> sessionPollIntervalProvider{
     QStringLiteral("sessionPollIntervalProvider"), [](state::Ref&) { return std::chrono::milliseconds(5000); }};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

@@ -18,10 +18,6 @@ const state::NotifierProvider<SessionPickNotifier> sessionPickProvider{QStringLi
 const state::AsyncNotifierProvider<SessionGroupsNotifier> sessionGroupsProvider{
     QStringLiteral("sessionGroupsProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

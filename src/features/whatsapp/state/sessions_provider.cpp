@@ -17,10 +17,6 @@ const state::Provider<std::shared_ptr<SessionActions>> sessionActionsProvider{
     QStringLiteral("sessionActionsProvider"),
     [](state::Ref& ref) { return std::make_shared<SessionActions>(ref); }};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

@@ -19,10 +19,6 @@ const state::AsyncNotifierProvider<UnifiedChatsNotifier> unifiedChatsProvider{
 const state::AsyncNotifierProvider<UnifiedArchivedChatsNotifier> unifiedArchivedChatsProvider{
     QStringLiteral("unifiedArchivedChatsProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 namespace {
 
 const QString kLoadFailed = QStringLiteral("No se pudieron cargar los chats");

@@ -27,10 +27,6 @@ namespace qm {
 const state::FutureProviderFamily<std::optional<QList<WhatsappChat>>, QString> cachedChatsProvider{
     QStringLiteral("cachedChatsProvider"), &readCachedChats};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 namespace {

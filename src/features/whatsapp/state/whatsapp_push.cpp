@@ -13,10 +13,6 @@ namespace qm {
 const state::AsyncNotifierProvider<WhatsappPushNotifier> whatsappPushProvider{
     QStringLiteral("whatsappPushProvider")};
 
-} // namespace qm
-
-namespace qm {
-
 namespace json = boost::json;
 
 QCoro::Task<WhatsappPushState> WhatsappPushNotifier::build()
