@@ -6,6 +6,8 @@
 
 namespace qm {
 
+const QString TelmisApp::kTitle = QStringLiteral("Quelmar");
+
 AppParts& AppParts::instance()
 {
     static AppParts parts;

@@ -12,7 +12,7 @@ namespace qm {
 class TelmisApp : public state::ConsumerWidget {
     Q_OBJECT
 public:
-    inline static const QString kTitle = QStringLiteral("Quelmar");
+    static const QString kTitle;
 
     explicit TelmisApp(QWidget* parent = nullptr);
     ~TelmisApp() override;

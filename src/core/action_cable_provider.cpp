@@ -7,6 +7,9 @@
 
 namespace qm {
 
+const state::Provider<ActionCableClient*> actionCableProvider{QStringLiteral("actionCableProvider"),
+                                                              &buildActionCableClient};
+
 ActionCableClient* buildActionCableClient(state::Ref& ref)
 {
     auto* client = new ActionCableClient(serverBaseUrl(), ref.read(cookieJarProvider));

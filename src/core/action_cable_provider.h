@@ -10,7 +10,6 @@ namespace qm {
 // and disposed (then deleted) when the container disposes it.
 ActionCableClient* buildActionCableClient(state::Ref& ref);
 
-inline const state::Provider<ActionCableClient*> actionCableProvider{QStringLiteral("actionCableProvider"),
-                                                                     &buildActionCableClient};
+extern const state::Provider<ActionCableClient*> actionCableProvider;
 
 } // namespace qm

@@ -10,11 +10,8 @@ namespace qm {
 // made once per process by createApiClient() and given to every root
 // container as overrides; a container made without them fails on the first
 // read with "<name> must be overridden at start-up".
-inline const state::Provider<ApiClient*> apiClientProvider{
-    QStringLiteral("apiClientProvider"), state::mustOverride<ApiClient*>(QStringLiteral("apiClientProvider"))};
+extern const state::Provider<ApiClient*> apiClientProvider;
 
-inline const state::Provider<PersistentCookieJar*> cookieJarProvider{
-    QStringLiteral("cookieJarProvider"),
-    state::mustOverride<PersistentCookieJar*>(QStringLiteral("cookieJarProvider"))};
+extern const state::Provider<PersistentCookieJar*> cookieJarProvider;
 
 } // namespace qm

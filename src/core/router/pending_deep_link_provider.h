@@ -15,7 +15,6 @@ public:
     void clear() { setState(std::nullopt); }
 };
 
-inline const state::NotifierProvider<PendingDeepLinkNotifier> pendingDeepLinkProvider{
-    QStringLiteral("pendingDeepLinkProvider")};
+extern const state::NotifierProvider<PendingDeepLinkNotifier> pendingDeepLinkProvider;
 
 } // namespace qm

@@ -4,6 +4,9 @@
 
 namespace qm {
 
+const state::Provider<routing::Router*> routerProvider{QStringLiteral("routerProvider"),
+                                                       &buildInstalledRouter};
+
 namespace {
 
 RouterBuilder& installedBuilder()

@@ -21,7 +21,6 @@ routing::Router* buildInstalledRouter(state::Ref& ref);
 // change of it (loading, a user, none, a failure) builds a new router, which
 // starts at "/boards" through the redirect; the previous one goes with its
 // pages and branch stacks.
-inline const state::Provider<routing::Router*> routerProvider{QStringLiteral("routerProvider"),
-                                                              &buildInstalledRouter};
+extern const state::Provider<routing::Router*> routerProvider;
 
 } // namespace qm

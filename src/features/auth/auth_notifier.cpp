@@ -20,6 +20,8 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<AuthNotifier> authProvider{QStringLiteral("authProvider")};
+
 using state::AsyncValue;
 
 namespace {

@@ -39,7 +39,7 @@ public:
     void invalidateSession();
 };
 
-inline const state::AsyncNotifierProvider<AuthNotifier> authProvider{QStringLiteral("authProvider")};
+extern const state::AsyncNotifierProvider<AuthNotifier> authProvider;
 
 // The user of a session whose user list could not be read.
 User placeholderSessionUser();

@@ -8,6 +8,13 @@
 
 namespace qm {
 
+const state::Provider<SessionServices> sessionServicesProvider{
+    QStringLiteral("sessionServicesProvider"), &sessionServicesFor};
+const state::Provider<SessionCheckStart> sessionCheckStartProvider{
+    QStringLiteral("sessionCheckStartProvider"), [](state::Ref&) { return SessionCheckStart{}; }};
+const state::Provider<SessionCheckSettings> sessionCheckSettingsProvider{
+    QStringLiteral("sessionCheckSettingsProvider"), [](state::Ref&) { return defaultSessionCheckSettings(); }};
+
 namespace {
 
 QCoro::Task<> nothingToAwait() { co_return; }

@@ -40,8 +40,7 @@ SessionServices defaultSessionServices();
 // (widgetServiceProvider) and push (pushServiceProvider).
 SessionServices sessionServicesFor(state::Ref& ref);
 
-inline const state::Provider<SessionServices> sessionServicesProvider{
-    QStringLiteral("sessionServicesProvider"), &sessionServicesFor};
+extern const state::Provider<SessionServices> sessionServicesProvider;
 
 // The time limits of the session check and the address its internet probe asks.
 struct SessionCheckSettings {
@@ -61,10 +60,8 @@ SessionCheckSettings defaultSessionCheckSettings();
 // the application says so (it waits for the first frame of its window, so
 // that the first screen is painted before the network stack is set up).
 using SessionCheckStart = std::function<QCoro::Task<>()>;
-inline const state::Provider<SessionCheckStart> sessionCheckStartProvider{
-    QStringLiteral("sessionCheckStartProvider"), [](state::Ref&) { return SessionCheckStart{}; }};
+extern const state::Provider<SessionCheckStart> sessionCheckStartProvider;
 
-inline const state::Provider<SessionCheckSettings> sessionCheckSettingsProvider{
-    QStringLiteral("sessionCheckSettingsProvider"), [](state::Ref&) { return defaultSessionCheckSettings(); }};
+extern const state::Provider<SessionCheckSettings> sessionCheckSettingsProvider;
 
 } // namespace qm

@@ -5,6 +5,8 @@
 
 namespace qm {
 
+const state::NotifierProvider<SignInFlowNotifier> signInFlowProvider{QStringLiteral("signInFlowProvider")};
+
 std::optional<QString> validateEmail(const QString& text)
 {
     const QString trimmed = text.trimmed();

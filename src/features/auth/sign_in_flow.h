@@ -65,6 +65,6 @@ private:
     std::unique_ptr<QTimer> countdown_;
 };
 
-inline const state::NotifierProvider<SignInFlowNotifier> signInFlowProvider{QStringLiteral("signInFlowProvider")};
+extern const state::NotifierProvider<SignInFlowNotifier> signInFlowProvider;
 
 } // namespace qm

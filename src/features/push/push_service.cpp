@@ -20,6 +20,9 @@
 
 namespace qm {
 
+const state::Provider<PushService*> pushServiceProvider{
+    QStringLiteral("pushServiceProvider"), [](state::Ref&) -> PushService* { return nullptr; }};
+
 namespace json = boost::json;
 
 namespace {

@@ -63,8 +63,7 @@ private:
 
 // The push service of the process: every root container is given the one
 // that start-up made.
-inline const state::Provider<PushService*> pushServiceProvider{
-    QStringLiteral("pushServiceProvider"), [](state::Ref&) -> PushService* { return nullptr; }};
+extern const state::Provider<PushService*> pushServiceProvider;
 
 // The tagged log of the start-up, push and deep-link paths: "[tag] line".
 struct RemoteLog {

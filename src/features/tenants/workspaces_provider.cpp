@@ -5,6 +5,9 @@
 
 namespace qm {
 
+const state::FutureProvider<WorkspacesState> workspacesProvider{QStringLiteral("workspacesProvider"),
+                                                                &fetchWorkspaces};
+
 Workspace Workspace::fromJson(const boost::json::object& json)
 {
     const JsonReader r(json, "Workspace");

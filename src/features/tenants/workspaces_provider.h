@@ -35,7 +35,6 @@ struct WorkspacesState {
 // another shape is the provider's error.
 QCoro::Task<WorkspacesState> fetchWorkspaces(state::Ref ref);
 
-inline const state::FutureProvider<WorkspacesState> workspacesProvider{QStringLiteral("workspacesProvider"),
-                                                                       &fetchWorkspaces};
+extern const state::FutureProvider<WorkspacesState> workspacesProvider;
 
 } // namespace qm

@@ -9,6 +9,9 @@
 
 namespace qm {
 
+const state::Provider<std::shared_ptr<WidgetService>> widgetServiceProvider{
+    QStringLiteral("widgetServiceProvider"), &buildWidgetService};
+
 std::optional<QString> WidgetService::sessionCookieHeader() const
 {
     if (!jar_)

@@ -45,7 +45,6 @@ private:
 
 std::shared_ptr<WidgetService> buildWidgetService(state::Ref& ref);
 
-inline const state::Provider<std::shared_ptr<WidgetService>> widgetServiceProvider{
-    QStringLiteral("widgetServiceProvider"), &buildWidgetService};
+extern const state::Provider<std::shared_ptr<WidgetService>> widgetServiceProvider;
 
 } // namespace qm

@@ -2,7 +2,29 @@
 
 #include <QRegularExpression>
 
+namespace qm::richtext::attr {
+
+const QString bold = QStringLiteral("bold");
+const QString italic = QStringLiteral("italic");
+const QString underline = QStringLiteral("underline");
+const QString strike = QStringLiteral("strike");
+const QString code = QStringLiteral("code");
+const QString link = QStringLiteral("link");
+const QString color = QStringLiteral("color");
+const QString background = QStringLiteral("background");
+const QString header = QStringLiteral("header");
+const QString list = QStringLiteral("list");
+const QString indent = QStringLiteral("indent");
+const QString blockquote = QStringLiteral("blockquote");
+const QString codeBlock = QStringLiteral("code-block");
+const QString align = QStringLiteral("align");
+
+} // namespace qm::richtext::attr
+
 namespace qm::richtext {
+
+const QString Embed::image = QStringLiteral("image");
+const QString Embed::html = QStringLiteral("html");
 
 void Delta::insert(const QString& text, const QVariantMap& attributes)
 {

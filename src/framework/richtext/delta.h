@@ -19,28 +19,28 @@ namespace qm::richtext {
 
 // The attribute names, as the delta's maps spell them.
 namespace attr {
-inline const QString bold = QStringLiteral("bold");
-inline const QString italic = QStringLiteral("italic");
-inline const QString underline = QStringLiteral("underline");
-inline const QString strike = QStringLiteral("strike");
-inline const QString code = QStringLiteral("code");
-inline const QString link = QStringLiteral("link");             // the address
-inline const QString color = QStringLiteral("color");           // a CSS colour as written
-inline const QString background = QStringLiteral("background"); // a CSS colour as written
-inline const QString header = QStringLiteral("header");         // 1 … 6
-inline const QString list = QStringLiteral("list");             // "ordered", "bullet", "checked", "unchecked"
-inline const QString indent = QStringLiteral("indent");         // 1 … 8: a list item's nesting below the first level
-inline const QString blockquote = QStringLiteral("blockquote"); // true
-inline const QString codeBlock = QStringLiteral("code-block");  // true
-inline const QString align = QStringLiteral("align");           // "center", "right", "justify"
+extern const QString bold;
+extern const QString italic;
+extern const QString underline;
+extern const QString strike;
+extern const QString code;
+extern const QString link; // the address
+extern const QString color; // a CSS colour as written
+extern const QString background; // a CSS colour as written
+extern const QString header; // 1 … 6
+extern const QString list; // "ordered", "bullet", "checked", "unchecked"
+extern const QString indent; // 1 … 8: a list item's nesting below the first level
+extern const QString blockquote; // true
+extern const QString codeBlock; // true
+extern const QString align; // "center", "right", "justify"
 } // namespace attr
 
 // An embedded object: a picture (the value is its address) or an element the
 // editor does not model, kept as it was written (the value is its HTML), so
 // that an audio player or a table survives being opened and saved.
 struct Embed {
-    static inline const QString image = QStringLiteral("image");
-    static inline const QString html = QStringLiteral("html");
+    static const QString image;
+    static const QString html;
 
     QString type;
     QString value;

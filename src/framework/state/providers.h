@@ -2,16 +2,22 @@
 
 // Provider kinds, notifier bases, families and overrides.
 //
-// Declare providers once, at namespace scope, as inline const objects:
+// Declare providers once, at namespace scope: `extern const` in the header and
+// defined in its source file, so that the library makes each one once at load
+// rather than once per source file that includes the header:
 //
-//   inline const Provider<ApiClient*> apiClientProvider{
+//   const Provider<ApiClient*> apiClientProvider{
 //       "apiClientProvider", mustOverride<ApiClient*>("apiClientProvider")};
-//   inline const FutureProvider<QList<Board>> boardsProvider{"boardsProvider", &fetchBoards};
+//   const FutureProvider<QList<Board>> boardsProvider{"boardsProvider", &fetchBoards};
 //       // QCoro::Task<QList<Board>> fetchBoards(Ref ref);  (a free coroutine, Ref by value)
-//   inline const NotifierProvider<ThemeModeNotifier> themeModeProvider{"themeModeProvider"};
-//   inline const AsyncNotifierProviderFamily<BoardDetailNotifier, QString> boardDetailProvider{
+//   const NotifierProvider<ThemeModeNotifier> themeModeProvider{"themeModeProvider"};
+//   const AsyncNotifierProviderFamily<BoardDetailNotifier, QString> boardDetailProvider{
 //       "boardDetailProvider"};
 //       // BoardDetailNotifier(const QString& boardId); boardDetailProvider(boardId) is the member.
+//
+// Another source file's static initialiser may take a provider's address but
+// must not copy or read it: the order of initialisation across files is not
+// fixed.
 //
 // See container.h for lifetimes and the coroutine guard pattern.
 

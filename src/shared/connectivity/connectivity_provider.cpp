@@ -2,6 +2,16 @@
 
 namespace qm {
 
+const state::Provider<ConnectivityMonitor*> connectivityMonitorProvider{
+    QStringLiteral("connectivityMonitorProvider"), [](state::Ref& ref) {
+        auto* monitor = new ConnectivityMonitor(ConnectivityMonitor::Source::platform);
+        ref.onDispose([monitor] { monitor->deleteLater(); });
+        monitor->start();
+        return monitor;
+    }};
+const state::NotifierProvider<ConnectivityNotifier> connectivityProvider{
+    QStringLiteral("connectivityProvider")};
+
 state::AsyncValue<bool> ConnectivityNotifier::build()
 {
     ConnectivityMonitor* monitor = ref().read(connectivityMonitorProvider);

@@ -8,13 +8,7 @@ namespace qm {
 // The device's connectivity notices. Each container makes and starts its own
 // monitor on the platform and ends it with itself; tests override it with a
 // manual one.
-inline const state::Provider<ConnectivityMonitor*> connectivityMonitorProvider{
-    QStringLiteral("connectivityMonitorProvider"), [](state::Ref& ref) {
-        auto* monitor = new ConnectivityMonitor(ConnectivityMonitor::Source::platform);
-        ref.onDispose([monitor] { monitor->deleteLater(); });
-        monitor->start();
-        return monitor;
-    }};
+extern const state::Provider<ConnectivityMonitor*> connectivityMonitorProvider;
 
 // Whether the device has a network: loading until the first notice, then
 // true (some network) or false (none), following every later notice.
@@ -23,7 +17,6 @@ public:
     state::AsyncValue<bool> build() override;
 };
 
-inline const state::NotifierProvider<ConnectivityNotifier> connectivityProvider{
-    QStringLiteral("connectivityProvider")};
+extern const state::NotifierProvider<ConnectivityNotifier> connectivityProvider;
 
 } // namespace qm

@@ -10,6 +10,9 @@
 
 namespace qm {
 
+const state::Provider<std::shared_ptr<MediaHeaders>> mediaHeadersProvider{
+    QStringLiteral("mediaHeadersProvider"), &buildMediaHeaders};
+
 namespace {
 
 MediaHeaderMap& snapshot()

@@ -37,8 +37,7 @@ private:
 // One per root container, with the session's cookie jar; a new container
 // starts with an empty cache.
 std::shared_ptr<MediaHeaders> buildMediaHeaders(state::Ref& ref);
-inline const state::Provider<std::shared_ptr<MediaHeaders>> mediaHeadersProvider{
-    QStringLiteral("mediaHeadersProvider"), &buildMediaHeaders};
+extern const state::Provider<std::shared_ptr<MediaHeaders>> mediaHeadersProvider;
 
 // The last primed header map, for code that must read it synchronously. It
 // outlives container restarts and is replaced as a whole.

@@ -6,6 +6,29 @@
 
 namespace qm::ads {
 
+const state::NotifierProvider<AdsDatePresetNotifier> metaDatePresetProvider{
+    QStringLiteral("metaDatePresetProvider")};
+const state::NotifierProvider<AdsDatePresetNotifier> googleDatePresetProvider{
+    QStringLiteral("googleDatePresetProvider")};
+const state::AsyncNotifierProvider<MetaAdAccountsIndexNotifier> metaAdAccountsIndexProvider{
+    QStringLiteral("metaAdAccountsIndexProvider")};
+const state::AsyncNotifierProvider<GoogleCustomersIndexNotifier> googleCustomersIndexProvider{
+    QStringLiteral("googleCustomersIndexProvider")};
+const state::AsyncNotifierProviderFamily<MetaAdAccountDetailNotifier, QString> metaAdAccountDetailProvider{
+    QStringLiteral("metaAdAccountDetailProvider")};
+const state::AsyncNotifierProviderFamily<MetaCampaignDetailNotifier, QString> metaCampaignDetailProvider{
+    QStringLiteral("metaCampaignDetailProvider")};
+const state::AsyncNotifierProviderFamily<MetaAdSetDetailNotifier, QString> metaAdSetDetailProvider{
+    QStringLiteral("metaAdSetDetailProvider")};
+const state::AsyncNotifierProviderFamily<MetaAdDetailNotifier, QString> metaAdDetailProvider{
+    QStringLiteral("metaAdDetailProvider")};
+const state::AsyncNotifierProviderFamily<GoogleCustomerDetailNotifier, QString> googleCustomerDetailProvider{
+    QStringLiteral("googleCustomerDetailProvider")};
+const state::AsyncNotifierProviderFamily<GoogleCampaignDetailNotifier, QString> googleCampaignDetailProvider{
+    QStringLiteral("googleCampaignDetailProvider")};
+const state::AsyncNotifierProviderFamily<GoogleAdGroupDetailNotifier, QString> googleAdGroupDetailProvider{
+    QStringLiteral("googleAdGroupDetailProvider")};
+
 const state::NotifierProvider<AdsDatePresetNotifier>& adsDatePresetProvider(AdsPlatform platform)
 {
     return platform == AdsPlatform::meta ? metaDatePresetProvider : googleDatePresetProvider;

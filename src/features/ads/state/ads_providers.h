@@ -34,10 +34,8 @@ public:
     void set(const QString& code) { setState(code); }
 };
 
-inline const state::NotifierProvider<AdsDatePresetNotifier> metaDatePresetProvider{
-    QStringLiteral("metaDatePresetProvider")};
-inline const state::NotifierProvider<AdsDatePresetNotifier> googleDatePresetProvider{
-    QStringLiteral("googleDatePresetProvider")};
+extern const state::NotifierProvider<AdsDatePresetNotifier> metaDatePresetProvider;
+extern const state::NotifierProvider<AdsDatePresetNotifier> googleDatePresetProvider;
 
 const state::NotifierProvider<AdsDatePresetNotifier>& adsDatePresetProvider(AdsPlatform platform);
 
@@ -230,24 +228,15 @@ QM_ADS_DETAIL_NOTIFIER(GoogleAdGroupDetailNotifier, GoogleAdGroupDetail, google)
 
 #undef QM_ADS_DETAIL_NOTIFIER
 
-inline const state::AsyncNotifierProvider<MetaAdAccountsIndexNotifier> metaAdAccountsIndexProvider{
-    QStringLiteral("metaAdAccountsIndexProvider")};
-inline const state::AsyncNotifierProvider<GoogleCustomersIndexNotifier> googleCustomersIndexProvider{
-    QStringLiteral("googleCustomersIndexProvider")};
+extern const state::AsyncNotifierProvider<MetaAdAccountsIndexNotifier> metaAdAccountsIndexProvider;
+extern const state::AsyncNotifierProvider<GoogleCustomersIndexNotifier> googleCustomersIndexProvider;
 
-inline const state::AsyncNotifierProviderFamily<MetaAdAccountDetailNotifier, QString> metaAdAccountDetailProvider{
-    QStringLiteral("metaAdAccountDetailProvider")};
-inline const state::AsyncNotifierProviderFamily<MetaCampaignDetailNotifier, QString> metaCampaignDetailProvider{
-    QStringLiteral("metaCampaignDetailProvider")};
-inline const state::AsyncNotifierProviderFamily<MetaAdSetDetailNotifier, QString> metaAdSetDetailProvider{
-    QStringLiteral("metaAdSetDetailProvider")};
-inline const state::AsyncNotifierProviderFamily<MetaAdDetailNotifier, QString> metaAdDetailProvider{
-    QStringLiteral("metaAdDetailProvider")};
-inline const state::AsyncNotifierProviderFamily<GoogleCustomerDetailNotifier, QString> googleCustomerDetailProvider{
-    QStringLiteral("googleCustomerDetailProvider")};
-inline const state::AsyncNotifierProviderFamily<GoogleCampaignDetailNotifier, QString> googleCampaignDetailProvider{
-    QStringLiteral("googleCampaignDetailProvider")};
-inline const state::AsyncNotifierProviderFamily<GoogleAdGroupDetailNotifier, QString> googleAdGroupDetailProvider{
-    QStringLiteral("googleAdGroupDetailProvider")};
+extern const state::AsyncNotifierProviderFamily<MetaAdAccountDetailNotifier, QString> metaAdAccountDetailProvider;
+extern const state::AsyncNotifierProviderFamily<MetaCampaignDetailNotifier, QString> metaCampaignDetailProvider;
+extern const state::AsyncNotifierProviderFamily<MetaAdSetDetailNotifier, QString> metaAdSetDetailProvider;
+extern const state::AsyncNotifierProviderFamily<MetaAdDetailNotifier, QString> metaAdDetailProvider;
+extern const state::AsyncNotifierProviderFamily<GoogleCustomerDetailNotifier, QString> googleCustomerDetailProvider;
+extern const state::AsyncNotifierProviderFamily<GoogleCampaignDetailNotifier, QString> googleCampaignDetailProvider;
+extern const state::AsyncNotifierProviderFamily<GoogleAdGroupDetailNotifier, QString> googleAdGroupDetailProvider;
 
 } // namespace qm::ads

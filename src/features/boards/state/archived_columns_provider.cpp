@@ -7,6 +7,9 @@
 
 namespace qm {
 
+const state::FutureProviderFamily<QList<ArchivedColumn>, QString> archivedColumnsProvider{
+    QStringLiteral("archivedColumnsProvider"), &fetchArchivedColumns};
+
 QList<ArchivedColumn> archivedColumnsFrom(const ApiResponse& response)
 {
     const auto* list = response.json.if_array();

@@ -16,7 +16,6 @@ QList<ArchivedColumn> archivedColumnsFrom(const ApiResponse& response);
 QCoro::Task<QList<ArchivedColumn>> fetchArchivedColumns(state::Ref ref, QString boardId);
 
 // Keyed by board id; kept until invalidated (restore, retry, refresh).
-inline const state::FutureProviderFamily<QList<ArchivedColumn>, QString> archivedColumnsProvider{
-    QStringLiteral("archivedColumnsProvider"), &fetchArchivedColumns};
+extern const state::FutureProviderFamily<QList<ArchivedColumn>, QString> archivedColumnsProvider;
 
 } // namespace qm

@@ -12,6 +12,11 @@
 
 namespace qm {
 
+const state::Provider<std::chrono::milliseconds> boardRefreshDelayProvider{
+    QStringLiteral("boardRefreshDelayProvider"), [](state::Ref&) { return std::chrono::milliseconds(500); }};
+const state::AsyncNotifierProviderFamily<BoardDetailNotifier, QString> boardDetailProvider{
+    QStringLiteral("boardDetailProvider")};
+
 namespace {
 
 const char* const kStreamsChannel = "Turbo::StreamsChannel";

@@ -26,8 +26,7 @@ struct ActionCableMessage;
 
 // The quiet time after the last notice on a board's stream before the board
 // is fetched again. A provider so that tests can shorten it.
-inline const state::Provider<std::chrono::milliseconds> boardRefreshDelayProvider{
-    QStringLiteral("boardRefreshDelayProvider"), [](state::Ref&) { return std::chrono::milliseconds(500); }};
+extern const state::Provider<std::chrono::milliseconds> boardRefreshDelayProvider;
 
 // The optional parts of a column update. `requiredPropertyKey` and
 // `backgroundColor` tell "not passed" (the outer optional empty: the key is
@@ -95,7 +94,6 @@ private:
     quint64 fetches_ = 0;
 };
 
-inline const state::AsyncNotifierProviderFamily<BoardDetailNotifier, QString> boardDetailProvider{
-    QStringLiteral("boardDetailProvider")};
+extern const state::AsyncNotifierProviderFamily<BoardDetailNotifier, QString> boardDetailProvider;
 
 } // namespace qm

@@ -8,6 +8,9 @@
 
 namespace qm::boards {
 
+const state::AsyncNotifierProviderFamily<BoardWhatsappSessionsNotifier, QString> boardWhatsappSessionsProvider{
+    QStringLiteral("boardWhatsappSessionsProvider")};
+
 namespace json = boost::json;
 
 BoardWhatsappLink BoardWhatsappLink::fromJson(const boost::json::object& map)

@@ -43,7 +43,6 @@ private:
     QString boardId_;
 };
 
-inline const state::AsyncNotifierProviderFamily<BoardWhatsappSessionsNotifier, QString>
-    boardWhatsappSessionsProvider{QStringLiteral("boardWhatsappSessionsProvider")};
+extern const state::AsyncNotifierProviderFamily<BoardWhatsappSessionsNotifier, QString> boardWhatsappSessionsProvider;
 
 } // namespace qm::boards

@@ -7,6 +7,8 @@
 
 namespace qm::boards {
 
+const state::AsyncNotifierProvider<BoardsNotifier> boardsProvider{QStringLiteral("boardsProvider")};
+
 namespace json = boost::json;
 
 QCoro::Task<QList<Board>> BoardsNotifier::build()

@@ -37,6 +37,6 @@ public:
     QCoro::Task<void> deleteBoard(QString boardId);
 };
 
-inline const state::AsyncNotifierProvider<BoardsNotifier> boardsProvider{QStringLiteral("boardsProvider")};
+extern const state::AsyncNotifierProvider<BoardsNotifier> boardsProvider;
 
 } // namespace qm::boards

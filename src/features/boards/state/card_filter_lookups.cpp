@@ -7,6 +7,11 @@
 
 namespace qm {
 
+const state::FutureProviderFamily<ManagedCardIds, BoardMonth> managedCardIdsProvider{
+    QStringLiteral("managedCardIdsProvider"), &fetchManagedCardIds};
+const state::FutureProviderFamily<ArchivedMatchResult, QString> archivedMatchesProvider{
+    QStringLiteral("archivedMatchesProvider"), &fetchArchivedMatches};
+
 ManagedCardIds managedCardIdsFrom(const ApiResponse& response)
 {
     if (response.status != 200)

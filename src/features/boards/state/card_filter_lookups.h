@@ -44,11 +44,9 @@ QCoro::Task<ManagedCardIds> fetchManagedCardIds(state::Ref ref, BoardMonth key);
 QCoro::Task<ArchivedMatchResult> fetchArchivedMatches(state::Ref ref, QString boardId);
 
 // Fetched once per board and month and kept until the container is replaced.
-inline const state::FutureProviderFamily<ManagedCardIds, BoardMonth> managedCardIdsProvider{
-    QStringLiteral("managedCardIdsProvider"), &fetchManagedCardIds};
+extern const state::FutureProviderFamily<ManagedCardIds, BoardMonth> managedCardIdsProvider;
 
 // Computed again whenever the card filter changes.
-inline const state::FutureProviderFamily<ArchivedMatchResult, QString> archivedMatchesProvider{
-    QStringLiteral("archivedMatchesProvider"), &fetchArchivedMatches};
+extern const state::FutureProviderFamily<ArchivedMatchResult, QString> archivedMatchesProvider;
 
 } // namespace qm

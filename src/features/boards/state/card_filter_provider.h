@@ -16,6 +16,6 @@ public:
     void clear() { setState(CardFilter{}); }
 };
 
-inline const state::NotifierProvider<CardFilterNotifier> cardFilterProvider{QStringLiteral("cardFilterProvider")};
+extern const state::NotifierProvider<CardFilterNotifier> cardFilterProvider;
 
 } // namespace qm

@@ -7,6 +7,9 @@
 
 namespace qm::boards {
 
+const state::FutureProviderFamily<QList<LeadSegmentInfo>, QString> leadSegmentsProvider{
+    QStringLiteral("leadSegmentsProvider"), &fetchLeadSegments};
+
 QList<LeadSegmentInfo> leadSegmentsFrom(const ApiResponse& response)
 {
     if (response.status >= 400)

@@ -18,7 +18,6 @@ QList<LeadSegmentInfo> leadSegmentsFrom(const ApiResponse& response);
 
 QCoro::Task<QList<LeadSegmentInfo>> fetchLeadSegments(state::Ref ref, QString boardId);
 
-inline const state::FutureProviderFamily<QList<LeadSegmentInfo>, QString> leadSegmentsProvider{
-    QStringLiteral("leadSegmentsProvider"), &fetchLeadSegments};
+extern const state::FutureProviderFamily<QList<LeadSegmentInfo>, QString> leadSegmentsProvider;
 
 } // namespace qm::boards

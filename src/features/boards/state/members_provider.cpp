@@ -7,6 +7,9 @@
 
 namespace qm::boards {
 
+const state::AsyncNotifierProviderFamily<MembersNotifier, QString> membersProvider{
+    QStringLiteral("membersProvider")};
+
 namespace json = boost::json;
 
 namespace {

@@ -28,7 +28,6 @@ private:
     QString boardId_;
 };
 
-inline const state::AsyncNotifierProviderFamily<MembersNotifier, QString> membersProvider{
-    QStringLiteral("membersProvider")};
+extern const state::AsyncNotifierProviderFamily<MembersNotifier, QString> membersProvider;
 
 } // namespace qm::boards

@@ -7,6 +7,9 @@
 
 namespace qm {
 
+const QString kCardNotMovedText = QStringLiteral("La tarjeta no se movió.");
+const QString kCardMoveFailedText = QStringLiteral("No se pudo mover la tarjeta. Revisa la conexión.");
+
 namespace {
 
 enum class Outcome { Moved, GaveUp, Refused, Failed };

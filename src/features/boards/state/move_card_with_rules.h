@@ -16,8 +16,8 @@
 
 namespace qm {
 
-inline const QString kCardNotMovedText = QStringLiteral("La tarjeta no se movió.");
-inline const QString kCardMoveFailedText = QStringLiteral("No se pudo mover la tarjeta. Revisa la conexión.");
+extern const QString kCardNotMovedText;
+extern const QString kCardMoveFailedText;
 
 // Moves the card through boardDetailProvider(boardId) and shows the outcome
 // over `context`'s window: "La tarjeta no se movió." when the user gave up,

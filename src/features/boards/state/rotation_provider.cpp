@@ -7,6 +7,9 @@
 
 namespace qm::boards {
 
+const state::AsyncNotifierProviderFamily<RotationNotifier, QString> rotationProvider{
+    QStringLiteral("rotationProvider")};
+
 namespace json = boost::json;
 
 namespace {

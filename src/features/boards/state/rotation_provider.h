@@ -37,7 +37,6 @@ private:
     QString boardId_;
 };
 
-inline const state::AsyncNotifierProviderFamily<RotationNotifier, QString> rotationProvider{
-    QStringLiteral("rotationProvider")};
+extern const state::AsyncNotifierProviderFamily<RotationNotifier, QString> rotationProvider;
 
 } // namespace qm::boards

@@ -8,6 +8,15 @@
 
 namespace qm::boards {
 
+const state::FutureProviderFamily<AgendaData, SalesQuery> agendaProvider{
+    QStringLiteral("agendaProvider"), &fetchAgenda, state::autoDispose};
+const state::FutureProviderFamily<InformeData, SalesQuery> informeProvider{
+    QStringLiteral("informeProvider"), &fetchInforme, state::autoDispose};
+const state::FutureProviderFamily<TiemposData, SalesQuery> tiemposProvider{
+    QStringLiteral("tiemposProvider"), &fetchTiempos, state::autoDispose};
+const state::FutureProviderFamily<RecorridoData, QString> recorridoProvider{
+    QStringLiteral("recorridoProvider"), &fetchRecorrido, state::autoDispose};
+
 namespace json = boost::json;
 
 SalesQuery::operator QString() const

@@ -61,14 +61,10 @@ QCoro::Task<InformeData> fetchInforme(state::Ref ref, SalesQuery query);
 QCoro::Task<TiemposData> fetchTiempos(state::Ref ref, SalesQuery query);
 QCoro::Task<RecorridoData> fetchRecorrido(state::Ref ref, QString boardId);
 
-inline const state::FutureProviderFamily<AgendaData, SalesQuery> agendaProvider{
-    QStringLiteral("agendaProvider"), &fetchAgenda, state::autoDispose};
-inline const state::FutureProviderFamily<InformeData, SalesQuery> informeProvider{
-    QStringLiteral("informeProvider"), &fetchInforme, state::autoDispose};
-inline const state::FutureProviderFamily<TiemposData, SalesQuery> tiemposProvider{
-    QStringLiteral("tiemposProvider"), &fetchTiempos, state::autoDispose};
-inline const state::FutureProviderFamily<RecorridoData, QString> recorridoProvider{
-    QStringLiteral("recorridoProvider"), &fetchRecorrido, state::autoDispose};
+extern const state::FutureProviderFamily<AgendaData, SalesQuery> agendaProvider;
+extern const state::FutureProviderFamily<InformeData, SalesQuery> informeProvider;
+extern const state::FutureProviderFamily<TiemposData, SalesQuery> tiemposProvider;
+extern const state::FutureProviderFamily<RecorridoData, QString> recorridoProvider;
 
 // PATCH "/boards/<board>/agenda/<card>/hecho.json"; a 2xx is success, else
 // "No se pudo marcar como hecho (HTTP <status>).".

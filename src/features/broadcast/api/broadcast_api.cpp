@@ -17,6 +17,11 @@
 
 namespace qm::broadcast {
 
+const state::FutureProviderFamily<ChatListDetail, QString> chatListDetailProvider{
+    QStringLiteral("chatListDetailProvider"), &fetchChatListDetail};
+const state::FutureProviderFamily<BulkSendRunDetail, BulkSendRunKey> bulkSendRunProvider{
+    QStringLiteral("bulkSendRunProvider"), &fetchBulkSendRun};
+
 namespace json = boost::json;
 
 namespace {

@@ -49,10 +49,8 @@ QCoro::Task<ChatListDetail> fetchChatListDetail(state::Ref ref, QString listId);
 // Status 200: the run with its recipients; otherwise "Failed to load run".
 QCoro::Task<BulkSendRunDetail> fetchBulkSendRun(state::Ref ref, BulkSendRunKey key);
 
-inline const state::FutureProviderFamily<ChatListDetail, QString> chatListDetailProvider{
-    QStringLiteral("chatListDetailProvider"), &fetchChatListDetail};
-inline const state::FutureProviderFamily<BulkSendRunDetail, BulkSendRunKey> bulkSendRunProvider{
-    QStringLiteral("bulkSendRunProvider"), &fetchBulkSendRun};
+extern const state::FutureProviderFamily<ChatListDetail, QString> chatListDetailProvider;
+extern const state::FutureProviderFamily<BulkSendRunDetail, BulkSendRunKey> bulkSendRunProvider;
 
 // The operations. A refusal (a status below 500 that is not a success)
 // fails with the server's message or the operation's fallback text; failures

@@ -8,6 +8,9 @@
 
 namespace qm::calendar {
 
+const state::FutureProvider<CalendarConnectionState> calendarConnectionProvider{
+    QStringLiteral("calendarConnectionProvider"), &fetchCalendarConnection};
+
 namespace {
 
 const QString connectionPath = QStringLiteral("/google/calendar_connection.json");

@@ -14,8 +14,7 @@ namespace qm::calendar {
 QCoro::Task<CalendarConnectionState> fetchCalendarConnection(state::Ref ref);
 
 // Kept until it is invalidated or the container goes.
-inline const state::FutureProvider<CalendarConnectionState> calendarConnectionProvider{
-    QStringLiteral("calendarConnectionProvider"), &fetchCalendarConnection};
+extern const state::FutureProvider<CalendarConnectionState> calendarConnectionProvider;
 
 // DELETE "/google/calendar_connection.json". A 200 whose body has "ok" true
 // answers the state in that body and invalidates calendarConnectionProvider;

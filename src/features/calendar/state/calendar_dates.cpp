@@ -4,6 +4,10 @@
 
 namespace qm::calendar {
 
+const QString viewWeek = QStringLiteral("week");
+const QString viewMonth = QStringLiteral("month");
+const QString viewAgenda = QStringLiteral("agenda");
+
 QString ymd(const QDate& day)
 {
     return QStringLiteral("%1-%2-%3")

@@ -18,9 +18,9 @@
 namespace qm::calendar {
 
 // The three views of the calendar page, as the server names them.
-inline const QString viewWeek = QStringLiteral("week");
-inline const QString viewMonth = QStringLiteral("month");
-inline const QString viewAgenda = QStringLiteral("agenda");
+extern const QString viewWeek;
+extern const QString viewMonth;
+extern const QString viewAgenda;
 
 // "2025-02-03": the day key and the "date" request parameter.
 QString ymd(const QDate& day);

@@ -8,9 +8,9 @@
 
 namespace qm::calendar {
 
-inline const QString whoAll = QStringLiteral("all");
-inline const QString whoMine = QStringLiteral("mine");               // demos the user hosts
-inline const QString whoBookedByMe = QStringLiteral("booked_by_me"); // demos the user booked
+extern const QString whoAll;
+extern const QString whoMine; // demos the user hosts
+extern const QString whoBookedByMe; // demos the user booked
 
 struct CalendarFilters {
     QString who = whoAll;

@@ -8,6 +8,9 @@
 
 namespace qm::calendar {
 
+const state::FutureProviderFamily<CalendarPayload, CalendarQuery> calendarProvider{
+    QStringLiteral("calendarProvider"), &fetchCalendar};
+
 CalendarQuery::operator QString() const
 {
     QStringList parts{boardId.value_or(QStringLiteral("-")), view, who, date};

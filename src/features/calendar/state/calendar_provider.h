@@ -50,8 +50,7 @@ QUrlQuery calendarParams(const CalendarQuery& query);
 QCoro::Task<CalendarPayload> fetchCalendar(state::Ref ref, CalendarQuery query);
 
 // Each query's answer stays until it is invalidated or the container goes.
-inline const state::FutureProviderFamily<CalendarPayload, CalendarQuery> calendarProvider{
-    QStringLiteral("calendarProvider"), &fetchCalendar};
+extern const state::FutureProviderFamily<CalendarPayload, CalendarQuery> calendarProvider;
 
 // The colours of one payload's demos: by the demo's board when the payload
 // colours by board, else by its host's id. A demo without that key, a key

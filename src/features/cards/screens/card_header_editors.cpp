@@ -25,6 +25,8 @@
 
 namespace qm::cards {
 
+const QString kNoCardMoveText = QStringLiteral("No se pudo mover la tarjeta.");
+
 namespace {
 
 const QDate kFirstDueDate(2020, 1, 1);

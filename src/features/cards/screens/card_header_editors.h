@@ -36,7 +36,7 @@ class Container;
 
 namespace qm::cards {
 
-inline const QString kNoCardMoveText = QStringLiteral("No se pudo mover la tarjeta.");
+extern const QString kNoCardMoveText;
 
 // A number for display: whole numbers without decimals, else at most two
 // decimals without trailing zeros (1.50 gives "1.5", one third "0.33").

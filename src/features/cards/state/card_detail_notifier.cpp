@@ -14,6 +14,11 @@
 
 namespace qm::cards {
 
+const state::AsyncNotifierProviderFamily<CardDetailNotifier, QString> cardDetailProvider{
+    QStringLiteral("cardDetailProvider")};
+const state::FutureProvider<QList<ChatList>> chatListsProvider{QStringLiteral("chatListsProvider"),
+                                                               &fetchChatLists};
+
 using boards::errorOr;
 using boards::errorsOr;
 using boards::refuse;

@@ -139,12 +139,10 @@ private:
     QString cardId_;
 };
 
-inline const state::AsyncNotifierProviderFamily<CardDetailNotifier, QString> cardDetailProvider{
-    QStringLiteral("cardDetailProvider")};
+extern const state::AsyncNotifierProviderFamily<CardDetailNotifier, QString> cardDetailProvider;
 
 // The workspace's broadcast lists, in the server's order.
 QCoro::Task<QList<ChatList>> fetchChatLists(state::Ref ref);
-inline const state::FutureProvider<QList<ChatList>> chatListsProvider{QStringLiteral("chatListsProvider"),
-                                                                      &fetchChatLists};
+extern const state::FutureProvider<QList<ChatList>> chatListsProvider;
 
 } // namespace qm::cards

@@ -7,6 +7,9 @@
 
 namespace qm::cards {
 
+const QDate kAttributeFirstDate{2000, 1, 1};
+const QDate kAttributeLastDate{2100, 1, 1};
+
 namespace {
 
 QString trimmedLower(const std::optional<QString>& text)

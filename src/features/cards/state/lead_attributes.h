@@ -73,7 +73,7 @@ QString attributeDateText(const QDate& day);
 // The day a date attribute's picker opens on: the field's date when it reads
 // as one (held within 1 January 2000 to 1 January 2100), else today.
 QDate attributeDatePickerStart(const QString& fieldText, const QDate& today = QDate::currentDate());
-inline const QDate kAttributeFirstDate{2000, 1, 1};
-inline const QDate kAttributeLastDate{2100, 1, 1};
+extern const QDate kAttributeFirstDate;
+extern const QDate kAttributeLastDate;
 
 } // namespace qm::cards

@@ -12,6 +12,10 @@
 
 namespace qm {
 
+const state::Provider<std::shared_ptr<const EmailActions>> emailActionsProvider{
+    QStringLiteral("emailActionsProvider"),
+    [](state::Ref& ref) { return std::make_shared<const EmailActions>(ref); }};
+
 namespace json = boost::json;
 
 namespace {

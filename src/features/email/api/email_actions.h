@@ -81,8 +81,6 @@ private:
     state::Ref ref_;
 };
 
-inline const state::Provider<std::shared_ptr<const EmailActions>> emailActionsProvider{
-    QStringLiteral("emailActionsProvider"),
-    [](state::Ref& ref) { return std::make_shared<const EmailActions>(ref); }};
+extern const state::Provider<std::shared_ptr<const EmailActions>> emailActionsProvider;
 
 } // namespace qm

@@ -8,6 +8,9 @@
 
 namespace qm {
 
+const state::FutureProvider<QList<EmailAddress>> emailAddressesProvider{
+    QStringLiteral("emailAddressesProvider"), &fetchEmailAddresses};
+
 QList<EmailAddress> emailAddressesFromAnswer(const ApiResponse& answer)
 {
     if (answer.status != 200 || !answer.json.is_object())

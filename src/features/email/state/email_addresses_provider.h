@@ -17,7 +17,6 @@ QList<EmailAddress> emailAddressesFromAnswer(const ApiResponse& answer);
 // empty list.
 QCoro::Task<QList<EmailAddress>> fetchEmailAddresses(state::Ref ref);
 
-inline const state::FutureProvider<QList<EmailAddress>> emailAddressesProvider{
-    QStringLiteral("emailAddressesProvider"), &fetchEmailAddresses};
+extern const state::FutureProvider<QList<EmailAddress>> emailAddressesProvider;
 
 } // namespace qm

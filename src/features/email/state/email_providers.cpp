@@ -9,6 +9,19 @@
 
 namespace qm {
 
+const state::FutureProviderFamily<EmailInbox, EmailListQuery> emailInboxProvider{
+    QStringLiteral("emailInboxProvider"), &fetchEmailInbox, state::autoDispose};
+const state::FutureProviderFamily<EmailThread, QString> emailThreadProvider{
+    QStringLiteral("emailThreadProvider"), &fetchEmailThread, state::autoDispose};
+const state::FutureProvider<QList<EmailServerDraft>> emailServerDraftsProvider{
+    QStringLiteral("emailServerDraftsProvider"), &fetchEmailServerDrafts, state::autoDispose};
+const state::FutureProviderFamily<QByteArray, QString> emailAttachmentBytesProvider{
+    QStringLiteral("emailAttachmentBytesProvider"), &fetchEmailAttachmentBytes, state::autoDispose};
+const state::FutureProviderFamily<QHash<QString, QString>, QString> emailContactsProvider{
+    QStringLiteral("emailContactsProvider"), &fetchEmailContacts, state::autoDispose};
+const state::NotifierProvider<EmailThreadOrderNotifier> emailThreadOrderProvider{
+    QStringLiteral("emailThreadOrderProvider")};
+
 QString emailErrorFrom(const ApiResponse& answer, const QString& fallback)
 {
     if (const auto* o = answer.json.if_object())

@@ -47,20 +47,15 @@ QCoro::Task<QHash<QString, QString>> fetchEmailContacts(state::Ref ref, QString 
 // The contacts of a 200 list answer (see fetchEmailContacts).
 QHash<QString, QString> emailContactsFromAnswer(const ApiResponse& answer);
 
-inline const state::FutureProviderFamily<EmailInbox, EmailListQuery> emailInboxProvider{
-    QStringLiteral("emailInboxProvider"), &fetchEmailInbox, state::autoDispose};
+extern const state::FutureProviderFamily<EmailInbox, EmailListQuery> emailInboxProvider;
 
-inline const state::FutureProviderFamily<EmailThread, QString> emailThreadProvider{
-    QStringLiteral("emailThreadProvider"), &fetchEmailThread, state::autoDispose};
+extern const state::FutureProviderFamily<EmailThread, QString> emailThreadProvider;
 
-inline const state::FutureProvider<QList<EmailServerDraft>> emailServerDraftsProvider{
-    QStringLiteral("emailServerDraftsProvider"), &fetchEmailServerDrafts, state::autoDispose};
+extern const state::FutureProvider<QList<EmailServerDraft>> emailServerDraftsProvider;
 
-inline const state::FutureProviderFamily<QByteArray, QString> emailAttachmentBytesProvider{
-    QStringLiteral("emailAttachmentBytesProvider"), &fetchEmailAttachmentBytes, state::autoDispose};
+extern const state::FutureProviderFamily<QByteArray, QString> emailAttachmentBytesProvider;
 
-inline const state::FutureProviderFamily<QHash<QString, QString>, QString> emailContactsProvider{
-    QStringLiteral("emailContactsProvider"), &fetchEmailContacts, state::autoDispose};
+extern const state::FutureProviderFamily<QHash<QString, QString>, QString> emailContactsProvider;
 
 // The ids of the thread list last opened from (the inbox writes them, the
 // thread pager pages through them). Kept for the container's life.
@@ -70,7 +65,6 @@ public:
     void set(QStringList ids) { setState(std::move(ids)); }
 };
 
-inline const state::NotifierProvider<EmailThreadOrderNotifier> emailThreadOrderProvider{
-    QStringLiteral("emailThreadOrderProvider")};
+extern const state::NotifierProvider<EmailThreadOrderNotifier> emailThreadOrderProvider;
 
 } // namespace qm

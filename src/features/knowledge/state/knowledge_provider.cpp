@@ -15,6 +15,9 @@
 
 namespace qm::knowledge {
 
+const state::AsyncNotifierProviderFamily<KnowledgeEntriesNotifier, QString> knowledgeEntriesProvider{
+    QStringLiteral("knowledgeEntriesProvider")};
+
 namespace {
 
 const QString kUploadFailed = QStringLiteral("Error al subir el adjunto");

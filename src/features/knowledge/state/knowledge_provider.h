@@ -81,7 +81,6 @@ private:
     QString boardId_;
 };
 
-inline const state::AsyncNotifierProviderFamily<KnowledgeEntriesNotifier, QString> knowledgeEntriesProvider{
-    QStringLiteral("knowledgeEntriesProvider")};
+extern const state::AsyncNotifierProviderFamily<KnowledgeEntriesNotifier, QString> knowledgeEntriesProvider;
 
 } // namespace qm::knowledge

@@ -11,6 +11,9 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<NotificationsNotifier> notificationsProvider{
+    QStringLiteral("notificationsProvider")};
+
 namespace {
 
 const char* const kChannel = "NotificationsChannel";

@@ -50,8 +50,7 @@ private:
     QMetaObject::Connection messages_;
 };
 
-inline const state::AsyncNotifierProvider<NotificationsNotifier> notificationsProvider{
-    QStringLiteral("notificationsProvider")};
+extern const state::AsyncNotifierProvider<NotificationsNotifier> notificationsProvider;
 
 // The list with every entry whose id is `id` read at `now` (others unchanged).
 QList<Notification> markedRead(QList<Notification> list, const QString& id, const QDateTime& now);

@@ -10,7 +10,6 @@ namespace qm {
 // loads the list and joins the realtime channel.
 int countUnreadNotifications(state::Ref& ref);
 
-inline const state::Provider<int> unreadCountProvider{QStringLiteral("unreadCountProvider"),
-                                                       &countUnreadNotifications};
+extern const state::Provider<int> unreadCountProvider;
 
 } // namespace qm

@@ -7,6 +7,13 @@
 
 namespace qm::reports {
 
+const state::FutureProviderFamily<EngineeringReport, EngineeringReportArgs> engineeringReportProvider{
+    QStringLiteral("engineeringReportProvider"), &fetchEngineeringReport};
+const state::FutureProviderFamily<EngineeringUserDetail, EngineeringUserArgs> engineeringUserDetailProvider{
+    QStringLiteral("engineeringUserDetailProvider"), &fetchEngineeringUserDetail};
+const state::FutureProviderFamily<UserActivity, EngineeringUserArgs> userActivityProvider{
+    QStringLiteral("userActivityProvider"), &fetchUserActivity};
+
 namespace json = boost::json;
 
 bool sameMoment(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)

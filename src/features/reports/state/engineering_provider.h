@@ -93,12 +93,9 @@ QCoro::Task<EngineeringReport> fetchEngineeringReport(state::Ref ref, Engineerin
 QCoro::Task<EngineeringUserDetail> fetchEngineeringUserDetail(state::Ref ref, EngineeringUserArgs args);
 QCoro::Task<UserActivity> fetchUserActivity(state::Ref ref, EngineeringUserArgs args);
 
-inline const state::FutureProviderFamily<EngineeringReport, EngineeringReportArgs> engineeringReportProvider{
-    QStringLiteral("engineeringReportProvider"), &fetchEngineeringReport};
-inline const state::FutureProviderFamily<EngineeringUserDetail, EngineeringUserArgs> engineeringUserDetailProvider{
-    QStringLiteral("engineeringUserDetailProvider"), &fetchEngineeringUserDetail};
-inline const state::FutureProviderFamily<UserActivity, EngineeringUserArgs> userActivityProvider{
-    QStringLiteral("userActivityProvider"), &fetchUserActivity};
+extern const state::FutureProviderFamily<EngineeringReport, EngineeringReportArgs> engineeringReportProvider;
+extern const state::FutureProviderFamily<EngineeringUserDetail, EngineeringUserArgs> engineeringUserDetailProvider;
+extern const state::FutureProviderFamily<UserActivity, EngineeringUserArgs> userActivityProvider;
 
 } // namespace qm::reports
 

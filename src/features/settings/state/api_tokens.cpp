@@ -9,6 +9,9 @@
 
 namespace qm {
 
+const state::FutureProvider<QList<ApiToken>> apiTokensProvider{QStringLiteral("apiTokensProvider"),
+                                                               &fetchApiTokens};
+
 namespace json = boost::json;
 
 namespace {

@@ -33,8 +33,7 @@ struct ApiToken {
 // empty. A failed request or a body of another shape is the provider's error.
 QCoro::Task<QList<ApiToken>> fetchApiTokens(state::Ref ref);
 
-inline const state::FutureProvider<QList<ApiToken>> apiTokensProvider{QStringLiteral("apiTokensProvider"),
-                                                                      &fetchApiTokens};
+extern const state::FutureProvider<QList<ApiToken>> apiTokensProvider;
 
 // A secret text that stays out of logs and debug prints: it has no text form
 // of its own, only reveal().

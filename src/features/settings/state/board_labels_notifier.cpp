@@ -8,6 +8,11 @@
 
 namespace qm {
 
+const state::AsyncNotifierProviderFamily<BoardLabelsNotifier, QString> boardLabelsProvider{
+    QStringLiteral("boardLabelsProvider")};
+const state::AsyncNotifierProvider<WhatsappAccountNotifier> whatsappAccountProvider{
+    QStringLiteral("whatsappAccountProvider")};
+
 namespace json = boost::json;
 
 namespace {

@@ -33,8 +33,7 @@ private:
     QString boardId_;
 };
 
-inline const state::AsyncNotifierProviderFamily<BoardLabelsNotifier, QString> boardLabelsProvider{
-    QStringLiteral("boardLabelsProvider")};
+extern const state::AsyncNotifierProviderFamily<BoardLabelsNotifier, QString> boardLabelsProvider;
 
 // The editable settings of the workspace's WhatsApp service account. The
 // password is never read from the server.
@@ -54,7 +53,6 @@ public:
     QCoro::Task<void> updateAccount(QString baseUrl, QString email, QString password, QString webhookCallbackUrl);
 };
 
-inline const state::AsyncNotifierProvider<WhatsappAccountNotifier> whatsappAccountProvider{
-    QStringLiteral("whatsappAccountProvider")};
+extern const state::AsyncNotifierProvider<WhatsappAccountNotifier> whatsappAccountProvider;
 
 } // namespace qm

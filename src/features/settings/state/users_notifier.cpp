@@ -9,6 +9,12 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<UsersNotifier> usersProvider{QStringLiteral("usersProvider")};
+const state::AsyncNotifierProvider<AdminUsersNotifier> adminUsersProvider{
+    QStringLiteral("adminUsersProvider")};
+const state::Provider<std::shared_ptr<ProfileNotifier>> profileProvider{
+    QStringLiteral("profileProvider"), [](state::Ref& ref) { return std::make_shared<ProfileNotifier>(ref); }};
+
 namespace json = boost::json;
 
 namespace {

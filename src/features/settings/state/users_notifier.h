@@ -44,7 +44,7 @@ private:
     quint64 generation_ = 0;
 };
 
-inline const state::AsyncNotifierProvider<UsersNotifier> usersProvider{QStringLiteral("usersProvider")};
+extern const state::AsyncNotifierProvider<UsersNotifier> usersProvider;
 
 class AdminUsersNotifier : public state::AsyncNotifier<QList<User>> {
 public:
@@ -53,8 +53,7 @@ public:
     QCoro::Task<void> updateRole(QString userId, QString role);
 };
 
-inline const state::AsyncNotifierProvider<AdminUsersNotifier> adminUsersProvider{
-    QStringLiteral("adminUsersProvider")};
+extern const state::AsyncNotifierProvider<AdminUsersNotifier> adminUsersProvider;
 
 // The signed-in user's display name.
 class ProfileNotifier {
@@ -67,7 +66,6 @@ private:
     state::Ref ref_;
 };
 
-inline const state::Provider<std::shared_ptr<ProfileNotifier>> profileProvider{
-    QStringLiteral("profileProvider"), [](state::Ref& ref) { return std::make_shared<ProfileNotifier>(ref); }};
+extern const state::Provider<std::shared_ptr<ProfileNotifier>> profileProvider;
 
 } // namespace qm

@@ -12,6 +12,12 @@
 
 namespace qm::vexa {
 
+const state::AsyncNotifierProvider<ProjectsNotifier> projectsProvider{QStringLiteral("projectsProvider")};
+const state::FutureProviderFamily<VexaProject, QString> projectDetailProvider{
+    QStringLiteral("projectDetailProvider"), &fetchProject};
+const state::AsyncNotifierProviderFamily<ProjectChatsNotifier, QString> projectChatsProvider{
+    QStringLiteral("projectChatsProvider")};
+
 namespace {
 
 template <class T>

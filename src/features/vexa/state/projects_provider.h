@@ -41,11 +41,10 @@ private:
     bool loadingMore_ = false;
 };
 
-inline const state::AsyncNotifierProvider<ProjectsNotifier> projectsProvider{QStringLiteral("projectsProvider")};
+extern const state::AsyncNotifierProvider<ProjectsNotifier> projectsProvider;
 
 QCoro::Task<VexaProject> fetchProject(state::Ref ref, QString projectId);
-inline const state::FutureProviderFamily<VexaProject, QString> projectDetailProvider{
-    QStringLiteral("projectDetailProvider"), &fetchProject};
+extern const state::FutureProviderFamily<VexaProject, QString> projectDetailProvider;
 
 class ProjectChatsNotifier : public state::AsyncNotifier<QList<ProjectChat>> {
 public:
@@ -64,7 +63,6 @@ private:
     QString projectId_;
 };
 
-inline const state::AsyncNotifierProviderFamily<ProjectChatsNotifier, QString> projectChatsProvider{
-    QStringLiteral("projectChatsProvider")};
+extern const state::AsyncNotifierProviderFamily<ProjectChatsNotifier, QString> projectChatsProvider;
 
 } // namespace qm::vexa

@@ -11,6 +11,9 @@
 
 namespace qm {
 
+const state::AsyncNotifierProviderFamily<ChatCatalogNotifier, ChatCatalogKey> chatCatalogProvider{
+    QStringLiteral("chatCatalogProvider")};
+
 QString catalogTabName(ChatCatalogTab tab)
 {
     switch (tab) {

@@ -89,7 +89,6 @@ private:
     quint64 generation_ = 0;   // one per first load; a late page of an earlier one is dropped
 };
 
-inline const state::AsyncNotifierProviderFamily<ChatCatalogNotifier, ChatCatalogKey> chatCatalogProvider{
-    QStringLiteral("chatCatalogProvider")};
+extern const state::AsyncNotifierProviderFamily<ChatCatalogNotifier, ChatCatalogKey> chatCatalogProvider;
 
 } // namespace qm

@@ -8,6 +8,9 @@
 
 namespace qm {
 
+const state::FutureProviderFamily<std::optional<QString>, ProfilePictureKey> profilePictureProvider{
+    QStringLiteral("profilePictureProvider"), &fetchProfilePicture};
+
 QString formatJid(const QString& jid)
 {
     const qsizetype at = jid.indexOf(QLatin1Char('@'));

@@ -22,7 +22,6 @@ using ProfilePictureKey = ThreadKey;
 // The chat's picture address, fetched once per container; none when the line
 // has none or anything fails.
 QCoro::Task<std::optional<QString>> fetchProfilePicture(state::Ref ref, ProfilePictureKey key);
-inline const state::FutureProviderFamily<std::optional<QString>, ProfilePictureKey> profilePictureProvider{
-    QStringLiteral("profilePictureProvider"), &fetchProfilePicture};
+extern const state::FutureProviderFamily<std::optional<QString>, ProfilePictureKey> profilePictureProvider;
 
 } // namespace qm

@@ -11,6 +11,18 @@
 
 namespace qm {
 
+const state::NotifierProvider<SelectedSessionIdNotifier> selectedSessionIdProvider{
+    QStringLiteral("selectedSessionIdProvider")};
+const state::FutureProvider<QList<WhatsappChat>> chatsProvider{QStringLiteral("chatsProvider"), &fetchChats};
+const state::FutureProvider<QList<WhatsappChat>> archivedChatsProvider{QStringLiteral("archivedChatsProvider"),
+                                                                      &fetchArchivedChats};
+const state::FutureProvider<std::optional<qint64>> archivedCountProvider{
+    QStringLiteral("archivedCountProvider"), &fetchArchivedCount};
+const state::FutureProviderFamily<QList<WhatsappChat>, QString> chatSearchProvider{
+    QStringLiteral("chatSearchProvider"), &searchChats, state::autoDispose};
+const state::FutureProviderFamily<QList<WhatsappChat>, QString> unifiedChatSearchProvider{
+    QStringLiteral("unifiedChatSearchProvider"), &searchUnifiedChats, state::autoDispose};
+
 namespace {
 
 QUrlQuery lineQuery(const QString& sessionId)

@@ -21,31 +21,26 @@ public:
     std::optional<QString> build() override { return std::nullopt; }
     void set(std::optional<QString> sessionId) { setState(std::move(sessionId)); }
 };
-inline const state::NotifierProvider<SelectedSessionIdNotifier> selectedSessionIdProvider{
-    QStringLiteral("selectedSessionIdProvider")};
+extern const state::NotifierProvider<SelectedSessionIdNotifier> selectedSessionIdProvider;
 
 // The selected line's chats; refetched after a quiet time following the
 // line's chat notices; each answer goes to the disk cache.
 QCoro::Task<QList<WhatsappChat>> fetchChats(state::Ref ref);
-inline const state::FutureProvider<QList<WhatsappChat>> chatsProvider{QStringLiteral("chatsProvider"), &fetchChats};
+extern const state::FutureProvider<QList<WhatsappChat>> chatsProvider;
 
 QCoro::Task<QList<WhatsappChat>> fetchArchivedChats(state::Ref ref);
-inline const state::FutureProvider<QList<WhatsappChat>> archivedChatsProvider{QStringLiteral("archivedChatsProvider"),
-                                                                             &fetchArchivedChats};
+extern const state::FutureProvider<QList<WhatsappChat>> archivedChatsProvider;
 
 // The number of archived chats of the pick (unified) or the selected line;
 // 0 without a line; none when the server does not tell. Never fails.
 QCoro::Task<std::optional<qint64>> fetchArchivedCount(state::Ref ref);
-inline const state::FutureProvider<std::optional<qint64>> archivedCountProvider{
-    QStringLiteral("archivedCountProvider"), &fetchArchivedCount};
+extern const state::FutureProvider<std::optional<qint64>> archivedCountProvider;
 
 // Searches by the query as typed; released when no one watches them.
 QCoro::Task<QList<WhatsappChat>> searchChats(state::Ref ref, QString query);
-inline const state::FutureProviderFamily<QList<WhatsappChat>, QString> chatSearchProvider{
-    QStringLiteral("chatSearchProvider"), &searchChats, state::autoDispose};
+extern const state::FutureProviderFamily<QList<WhatsappChat>, QString> chatSearchProvider;
 
 QCoro::Task<QList<WhatsappChat>> searchUnifiedChats(state::Ref ref, QString query);
-inline const state::FutureProviderFamily<QList<WhatsappChat>, QString> unifiedChatSearchProvider{
-    QStringLiteral("unifiedChatSearchProvider"), &searchUnifiedChats, state::autoDispose};
+extern const state::FutureProviderFamily<QList<WhatsappChat>, QString> unifiedChatSearchProvider;
 
 } // namespace qm

@@ -7,6 +7,9 @@
 
 namespace qm {
 
+const state::Provider<std::chrono::milliseconds> chatListRefreshDelayProvider{
+    QStringLiteral("chatListRefreshDelayProvider"), [](state::Ref&) { return std::chrono::milliseconds(1500); }};
+
 namespace json = boost::json;
 
 std::optional<QString> chatsChannelSession(const QString& identifier)

@@ -28,8 +28,7 @@ inline constexpr const char* kWhatsappChatsChannel = "WhatsappChatsChannel";
 
 // The quiet time of a line's chat list and the period of a merged inbox's
 // refresh. A provider so that tests can shorten it.
-inline const state::Provider<std::chrono::milliseconds> chatListRefreshDelayProvider{
-    QStringLiteral("chatListRefreshDelayProvider"), [](state::Ref&) { return std::chrono::milliseconds(1500); }};
+extern const state::Provider<std::chrono::milliseconds> chatListRefreshDelayProvider;
 
 // The "session_id" of a chats-channel identifier; none for text that is not
 // JSON of an object whose "channel" is the chats channel, or whose

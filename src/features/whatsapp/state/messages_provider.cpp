@@ -26,6 +26,13 @@
 
 namespace qm {
 
+const state::Provider<std::chrono::milliseconds> historyImportWaitProvider{
+    QStringLiteral("historyImportWaitProvider"), [](state::Ref&) { return std::chrono::milliseconds(3000); }};
+const state::AsyncNotifierProviderFamily<MessagesNotifier, ThreadKey> messagesProvider{
+    QStringLiteral("messagesProvider")};
+const state::FutureProviderFamily<std::optional<MessagesState>, ThreadKey> cachedThreadProvider{
+    QStringLiteral("cachedThreadProvider"), &readCachedThread};
+
 namespace json = boost::json;
 
 namespace {

@@ -37,8 +37,7 @@ struct MessagesState {
 
 // The wait between asking the server to import a conversation's history and
 // fetching it again. A provider so that tests can shorten it.
-inline const state::Provider<std::chrono::milliseconds> historyImportWaitProvider{
-    QStringLiteral("historyImportWaitProvider"), [](state::Ref&) { return std::chrono::milliseconds(3000); }};
+extern const state::Provider<std::chrono::milliseconds> historyImportWaitProvider;
 
 // Failures: AppException with the server's "error" or the operation's text.
 class MessagesNotifier : public state::AsyncNotifier<MessagesState> {
@@ -82,8 +81,7 @@ private:
     QMetaObject::Connection live_;
 };
 
-inline const state::AsyncNotifierProviderFamily<MessagesNotifier, ThreadKey> messagesProvider{
-    QStringLiteral("messagesProvider")};
+extern const state::AsyncNotifierProviderFamily<MessagesNotifier, ThreadKey> messagesProvider;
 
 // The messages of a raw page: every item must be an object.
 QList<WhatsappMessage> parseMessagePage(const boost::json::array& page);
@@ -91,7 +89,6 @@ QList<WhatsappMessage> parseMessagePage(const boost::json::array& page);
 // The disk copy of a conversation, folded without the deleted-for-me filter;
 // read once per container; none without a copy.
 QCoro::Task<std::optional<MessagesState>> readCachedThread(state::Ref ref, ThreadKey key);
-inline const state::FutureProviderFamily<std::optional<MessagesState>, ThreadKey> cachedThreadProvider{
-    QStringLiteral("cachedThreadProvider"), &readCachedThread};
+extern const state::FutureProviderFamily<std::optional<MessagesState>, ThreadKey> cachedThreadProvider;
 
 } // namespace qm

@@ -8,6 +8,9 @@
 
 namespace qm {
 
+const state::NotifierProviderFamily<OutboundSendersNotifier, QString> outboundSendersProvider{
+    QStringLiteral("outboundSendersProvider")};
+
 namespace json = boost::json;
 
 namespace {

@@ -35,7 +35,6 @@ private:
     QSet<QString> inFlight_;
 };
 
-inline const state::NotifierProviderFamily<OutboundSendersNotifier, QString> outboundSendersProvider{
-    QStringLiteral("outboundSendersProvider")};
+extern const state::NotifierProviderFamily<OutboundSendersNotifier, QString> outboundSendersProvider;
 
 } // namespace qm

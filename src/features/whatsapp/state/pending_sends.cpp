@@ -5,6 +5,9 @@
 
 namespace qm {
 
+const state::NotifierProviderFamily<PendingSendsNotifier, ThreadKey> pendingSendsProvider{
+    QStringLiteral("pendingSendsProvider")};
+
 namespace {
 
 std::atomic<quint64> g_sequence{0};

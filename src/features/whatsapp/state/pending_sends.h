@@ -58,8 +58,7 @@ private:
     ThreadKey key_;
 };
 
-inline const state::NotifierProviderFamily<PendingSendsNotifier, ThreadKey> pendingSendsProvider{
-    QStringLiteral("pendingSendsProvider")};
+extern const state::NotifierProviderFamily<PendingSendsNotifier, ThreadKey> pendingSendsProvider;
 
 // The next local id: the process-wide sequence makes two ids of one
 // microsecond differ.

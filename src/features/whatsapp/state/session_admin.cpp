@@ -10,6 +10,9 @@
 
 namespace qm {
 
+const state::Provider<std::chrono::milliseconds> sessionPollIntervalProvider{
+    QStringLiteral("sessionPollIntervalProvider"), [](state::Ref&) { return std::chrono::milliseconds(5000); }};
+
 namespace json = boost::json;
 
 namespace {

@@ -19,8 +19,7 @@ class ApiClient;
 
 // How often the detail and shared screens fetch the status again (tests
 // shorten it).
-inline const state::Provider<std::chrono::milliseconds> sessionPollIntervalProvider{
-    QStringLiteral("sessionPollIntervalProvider"), [](state::Ref&) { return std::chrono::milliseconds(5000); }};
+extern const state::Provider<std::chrono::milliseconds> sessionPollIntervalProvider;
 
 // Keyed by the line's record id. Status 200 only; else "Failed to load session".
 extern const state::FutureProviderFamily<WhatsappSession, QString> sessionDetailProvider;

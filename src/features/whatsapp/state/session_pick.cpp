@@ -14,6 +14,10 @@
 
 namespace qm {
 
+const state::NotifierProvider<SessionPickNotifier> sessionPickProvider{QStringLiteral("sessionPickProvider")};
+const state::AsyncNotifierProvider<SessionGroupsNotifier> sessionGroupsProvider{
+    QStringLiteral("sessionGroupsProvider")};
+
 namespace json = boost::json;
 
 namespace {

@@ -107,7 +107,7 @@ public:
     QCoro::Task<std::optional<SessionPick>> restoreFor(QList<WhatsappSession> sessions);
 };
 
-inline const state::NotifierProvider<SessionPickNotifier> sessionPickProvider{QStringLiteral("sessionPickProvider")};
+extern const state::NotifierProvider<SessionPickNotifier> sessionPickProvider;
 
 // The user's saved groups of lines, sorted by name without regard to case
 // after each save.
@@ -120,8 +120,7 @@ public:
     QCoro::Task<void> remove(SessionGroup group);
 };
 
-inline const state::AsyncNotifierProvider<SessionGroupsNotifier> sessionGroupsProvider{
-    QStringLiteral("sessionGroupsProvider")};
+extern const state::AsyncNotifierProvider<SessionGroupsNotifier> sessionGroupsProvider;
 
 } // namespace qm
 

@@ -10,6 +10,13 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<SessionsNotifier> sessionsProvider{QStringLiteral("sessionsProvider")};
+const state::AsyncNotifierProviderFamily<SessionMembersNotifier, QString> sessionMembersProvider{
+    QStringLiteral("sessionMembersProvider")};
+const state::Provider<std::shared_ptr<SessionActions>> sessionActionsProvider{
+    QStringLiteral("sessionActionsProvider"),
+    [](state::Ref& ref) { return std::make_shared<SessionActions>(ref); }};
+
 namespace json = boost::json;
 
 namespace {

@@ -27,7 +27,7 @@ public:
     QCoro::Task<void> deleteSession(QString id);
 };
 
-inline const state::AsyncNotifierProvider<SessionsNotifier> sessionsProvider{QStringLiteral("sessionsProvider")};
+extern const state::AsyncNotifierProvider<SessionsNotifier> sessionsProvider;
 
 // The members of one line, keyed by the line's record id.
 class SessionMembersNotifier : public state::AsyncNotifier<QList<BoardMembership>> {
@@ -49,8 +49,7 @@ private:
     QString id_;
 };
 
-inline const state::AsyncNotifierProviderFamily<SessionMembersNotifier, QString> sessionMembersProvider{
-    QStringLiteral("sessionMembersProvider")};
+extern const state::AsyncNotifierProviderFamily<SessionMembersNotifier, QString> sessionMembersProvider;
 
 // Actions on one line that change nothing held here; callers refresh what
 // they show afterwards. Log-out and restart succeed on a 2xx answer only; a
@@ -69,8 +68,6 @@ private:
     state::Ref ref_;
 };
 
-inline const state::Provider<std::shared_ptr<SessionActions>> sessionActionsProvider{
-    QStringLiteral("sessionActionsProvider"),
-    [](state::Ref& ref) { return std::make_shared<SessionActions>(ref); }};
+extern const state::Provider<std::shared_ptr<SessionActions>> sessionActionsProvider;
 
 } // namespace qm

@@ -14,6 +14,11 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<UnifiedChatsNotifier> unifiedChatsProvider{
+    QStringLiteral("unifiedChatsProvider")};
+const state::AsyncNotifierProvider<UnifiedArchivedChatsNotifier> unifiedArchivedChatsProvider{
+    QStringLiteral("unifiedArchivedChatsProvider")};
+
 namespace {
 
 const QString kLoadFailed = QStringLiteral("No se pudieron cargar los chats");

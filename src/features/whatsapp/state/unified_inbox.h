@@ -80,9 +80,7 @@ protected:
     bool archived() const override { return true; }
 };
 
-inline const state::AsyncNotifierProvider<UnifiedChatsNotifier> unifiedChatsProvider{
-    QStringLiteral("unifiedChatsProvider")};
-inline const state::AsyncNotifierProvider<UnifiedArchivedChatsNotifier> unifiedArchivedChatsProvider{
-    QStringLiteral("unifiedArchivedChatsProvider")};
+extern const state::AsyncNotifierProvider<UnifiedChatsNotifier> unifiedChatsProvider;
+extern const state::AsyncNotifierProvider<UnifiedArchivedChatsNotifier> unifiedArchivedChatsProvider;
 
 } // namespace qm

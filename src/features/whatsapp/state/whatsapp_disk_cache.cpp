@@ -24,6 +24,9 @@
 
 namespace qm {
 
+const state::FutureProviderFamily<std::optional<QList<WhatsappChat>>, QString> cachedChatsProvider{
+    QStringLiteral("cachedChatsProvider"), &readCachedChats};
+
 namespace json = boost::json;
 
 namespace {

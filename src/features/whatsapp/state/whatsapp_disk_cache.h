@@ -75,7 +75,6 @@ public:
 // unifiedCacheKey), read once per container; none when there is no copy or
 // any of its rows no longer parses.
 QCoro::Task<std::optional<QList<WhatsappChat>>> readCachedChats(state::Ref ref, QString key);
-inline const state::FutureProviderFamily<std::optional<QList<WhatsappChat>>, QString> cachedChatsProvider{
-    QStringLiteral("cachedChatsProvider"), &readCachedChats};
+extern const state::FutureProviderFamily<std::optional<QList<WhatsappChat>>, QString> cachedChatsProvider;
 
 } // namespace qm

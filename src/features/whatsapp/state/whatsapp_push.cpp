@@ -10,6 +10,9 @@
 
 namespace qm {
 
+const state::AsyncNotifierProvider<WhatsappPushNotifier> whatsappPushProvider{
+    QStringLiteral("whatsappPushProvider")};
+
 namespace json = boost::json;
 
 QCoro::Task<WhatsappPushState> WhatsappPushNotifier::build()

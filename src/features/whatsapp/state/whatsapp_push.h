@@ -39,7 +39,6 @@ private:
     QCoro::Task<void> call(QByteArray method, QString path, std::optional<QString> jid, WhatsappPushState next);
 };
 
-inline const state::AsyncNotifierProvider<WhatsappPushNotifier> whatsappPushProvider{
-    QStringLiteral("whatsappPushProvider")};
+extern const state::AsyncNotifierProvider<WhatsappPushNotifier> whatsappPushProvider;
 
 } // namespace qm
