@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 
@@ -106,6 +107,13 @@ QIcon appIcon()
 
 int main(int argc, char** argv)
 {
+    // One allocation arena for every thread of the process. The program's
+    // other threads (the font reader above, the engine's library preload,
+    // Qt's network and D-Bus threads) allocate little, and mostly while the
+    // main thread waits for them; an arena of their own each would keep the
+    // pages they touched apart from the main heap for the program's life
+    // (about 0.1 MiB at the idle sign-in form). Set before any thread starts.
+    ::mallopt(M_ARENA_MAX, 1);
     qm::os::setCommandLineFromArguments(argc, argv);
     int exitCode = 0;
     {
