@@ -9,7 +9,8 @@ runs this tool after it): the kernel maps a library's file some pages around
 each fault, so data the start reads spread over all of `.rodata` would keep
 all of it resident in the idle program.
 
-The data is found from the object files of the build: the sections of the
+The data is found from the object files the build links the library from
+(ninja's record of its link): the sections of the
 listed functions (and the static initialisers) name, through their
 relocations, the data they use; data names further data (a virtual table its
 type information and that its name, a meta-object its strings), followed to
@@ -28,12 +29,12 @@ from concurrent.futures import ThreadPoolExecutor
 
 here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "build"))
-objects_dir = os.path.join(build, "src", "CMakeFiles", "app.dir")
 functions_list = os.path.join(here, "src", "app", "startup_functions.txt")
 out = os.path.join(here, "src", "app", "startup_data.txt")
 
-if not os.path.isdir(objects_dir):
-    sys.exit(f"build first: {objects_dir} is missing")
+library = os.path.join(build, "data", "app.so")
+if not os.path.isfile(library):
+    sys.exit(f"build first: {library} is missing")
 
 SECTION = re.compile(r"^\s*\[\s*(\d+)\]\s+(\S+)\s+(\S+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+)\s+[0-9a-f]+\s+\S*\s+(\d+)\s+(\d+)\s+\d+$")
 SYMBOL = re.compile(r"^\s*(\d+):\s+[0-9a-f]+\s+\d+\s+\S+\s+(\S+)\s+\S+\s+(\S+)\s*(\S*)")
@@ -83,11 +84,33 @@ def read_object(path):
     return path, sections, symbols, relocations
 
 
+def linked_objects():
+    """The object files the build links data/app.so from (ninja's record)."""
+    text = subprocess.run(["ninja", "-C", build, "-t", "query", "data/app.so"], capture_output=True,
+                          text=True, check=True).stdout
+    inputs, part = [], None
+    for line in text.splitlines():
+        if line.startswith("  ") and not line.startswith("    "):
+            part = line.split()[0]
+        elif part == "input:" and line.strip().endswith(".o"):
+            inputs.append(os.path.join(build, line.strip()))
+    if not inputs:
+        sys.exit(f"ninja names no object files of {library}")
+    return sorted(inputs)
+
+
+def source_of(path):
+    """An object's source, as the object's path within its target's folder."""
+    source = re.sub(r"^.*?/CMakeFiles/[^/]+\.dir/", "", path)[:-len(".o")]
+    # The generated sources lie in folders named by a hash of the source
+    # folder's path: named by their file name alone.
+    if re.match(r"[^/]+_autogen/", source):
+        source = os.path.basename(source)
+    return source
+
+
 def main():
-    paths = []
-    for root, _dirs, files in os.walk(objects_dir):
-        paths += [os.path.join(root, f) for f in files if f.endswith(".o")]
-    paths.sort()
+    paths = linked_objects()
     with ThreadPoolExecutor(max_workers=4) as pool:
         objects = list(pool.map(read_object, paths))
 
@@ -138,12 +161,7 @@ def main():
         if not name.startswith(".rodata"):
             continue
         if FILE_WIDE.match(name):
-            source = os.path.relpath(path, objects_dir)[:-len(".o")]
-            # The generated sources lie in folders named by a hash of the
-            # source folder's path: named by their file name alone.
-            if source.startswith("app_autogen/"):
-                source = os.path.basename(source)
-            entry = f"{source} {name}"
+            entry = f"{source_of(path)} {name}"
         else:
             entry = name
         if entry not in lines:
