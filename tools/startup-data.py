@@ -10,9 +10,8 @@ each fault, so data the start reads spread over all of `.rodata` would keep
 all of it resident in the idle program.
 
 The data is found from the object files the build links the library from
-(ninja's record of its link): the sections of the
-listed functions (and the static initialisers) name, through their
-relocations, the data they use; data names further data (a virtual table its
+(ninja's record of its link): the sections of the listed functions (and the
+static initialisers) name, through their relocations, the data they use; data names further data (a virtual table its
 type information and that its name, a meta-object its strings), followed to
 the end, while a function's code is followed only when the list names it.
 A section the list does not name still works: it is only laid after these.
@@ -114,16 +113,25 @@ def main():
     with ThreadPoolExecutor(max_workers=4) as pool:
         objects = list(pool.map(read_object, paths))
 
-    wanted = set()
+    # A function's section is ".text." and its name; its cold part (named as
+    # the function and ".cold"), or the whole of a function only called on
+    # failures, lies in its ".text.unlikely." section.
+    hot, cold = set(), set()
     with open(functions_list) as f:
         for line in f:
             name = line.strip()
             if not name or name.startswith("#"):
                 continue
             if name.endswith(".cold"):
-                wanted.add(".text.unlikely." + name[:-len(".cold")])
+                cold.add(".text.unlikely." + name[:-len(".cold")])
             else:
-                wanted.add(".text." + name)
+                hot.add(".text." + name)
+
+    def ran(sections, name):
+        if name in hot or name in cold or name == ".text.startup" or name.startswith(".text.startup."):
+            return True
+        whole = name.startswith(".text.unlikely.") and ".text." + name[len(".text.unlikely."):]
+        return bool(whole) and whole in hot and whole not in sections
 
     # Where each global symbol is defined: (object, section index).
     defined = {}
@@ -135,8 +143,9 @@ def main():
     seen = set()
     todo = []
     for obj, (path, sections, _, _) in enumerate(objects):
+        names = {name for name, _size in sections.values()}
         for index, (name, _size) in sections.items():
-            if name in wanted or name == ".text.startup" or name.startswith(".text.startup."):
+            if ran(names, name):
                 seen.add((obj, index))
                 todo.append((obj, index))
     while todo:
