@@ -34,6 +34,8 @@ out = os.path.join(here, "src", "app", "startup_data.txt")
 library = os.path.join(build, "data", "app.so")
 if not os.path.isfile(library):
     sys.exit(f"build first: {library} is missing")
+if not os.path.isfile(os.path.join(build, "build.ninja")):
+    sys.exit(f"{build} is not a Ninja build (configure it with -G Ninja)")
 
 SECTION = re.compile(r"^\s*\[\s*(\d+)\]\s+(\S+)\s+(\S+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+)\s+[0-9a-f]+\s+\S*\s+(\d+)\s+(\d+)\s+\d+$")
 SYMBOL = re.compile(r"^\s*(\d+):\s+[0-9a-f]+\s+\d+\s+\S+\s+(\S+)\s+\S+\s+(\S+)\s*(\S*)")
