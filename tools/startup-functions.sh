@@ -9,6 +9,8 @@
 # or catch an exception on the way (none, while the start throws nothing: a
 # plugin's refusal comes back as a result): they are linked first, so that
 # the unwinder reads their entries of the unwinding tables side by side.
+# Last it runs tools/startup-data.py, which writes the list of the read-only
+# data these functions read, laid side by side the same way.
 #
 # Run it after a change that moves much of what the start runs (a new
 # static object in many files, another first screen); a function the list
@@ -117,3 +119,6 @@ objects="$build/src/CMakeFiles/app.dir"
   done
 } >"$sources"
 echo "$(grep -vc '^#' "$out") functions in $out, $(grep -vc '^#' "$sources") sources in $sources"
+# The read-only data those functions read (src/app/startup_data.txt), from
+# the same build's objects.
+python3 "$here/tools/startup-data.py" "$build"
