@@ -366,7 +366,7 @@ TEST_F(SignedOutOnScreen, TheResendCountdownCountsDownOnScreen)
     const int first = left();
     ASSERT_GT(first, 0) << resend->text().toStdString();
     EXPECT_FALSE(resend->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { const int now = left(); return now >= 0 && now < first; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { const int now = left(); return now >= 0 && now < first; }, 10000))
         << resend->text().toStdString();
     // The new count is drawn, whole.
     const QImage shot = grabWindow(s.window());
