@@ -29,8 +29,8 @@ namespace qm {
 
 namespace {
 
-// The error colour of the form's texts: taken as it reads on the theme's
-// page (the dark page darkens this red below 4.5:1, so it is lightened there).
+// The error colour of the form's texts, as it reads on the theme's page
+// (on the dark page this red reads under 4.5:1, so it is lightened there).
 constexpr QRgb kErrorColor = 0xFFB71C1C;
 constexpr int kCodeLength = 6;
 // The widest the sign-in form grows.
@@ -67,15 +67,20 @@ QLabel* errorLabel(QWidget* parent)
     auto* label = new ui::TextLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, theme::readableText(kErrorColor));
-    label->setPalette(pal);
     label->hide();
     return label;
 }
 
+// Shows the error text, or hides the label when there is none. The colour is
+// taken when a text is shown (the start shows none): once taken, a change of
+// theme turns it with the label's palette.
 void showText(QLabel* label, const std::optional<QString>& text)
 {
+    if (text) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, theme::readableText(kErrorColor));
+        label->setPalette(pal);
+    }
     label->setText(text.value_or(QString()));
     label->setVisible(text.has_value());
 }
