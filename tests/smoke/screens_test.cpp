@@ -295,19 +295,7 @@ const std::vector<Screen>& screens()
     return all;
 }
 
-struct Case {
-    const Screen* screen;
-    Setting setting;
-};
-
-std::vector<Case> cases()
-{
-    std::vector<Case> out;
-    for (const Setting& setting : allSettings())
-        for (const Screen& screen : screens())
-            out.push_back({&screen, setting});
-    return out;
-}
+using Case = InSetting<Screen>;
 
 class ScreenSmoke : public ::testing::TestWithParam<Case> {};
 
@@ -401,14 +389,14 @@ TEST_P(ScreenSmoke, ShowsWhatItHolds)
     Session& s = Session::get();
     ASSERT_TRUE(s.ok()) << s.failure().toStdString();
     s.use(c.setting);
-    if (openScreen(s, *c.screen))
-        judge(s, *c.screen, QString::fromLatin1(c.screen->name) + QLatin1Char('_') + c.setting.name(), c.setting.dark);
-    leave(s, *c.screen);
+    if (openScreen(s, *c.row))
+        judge(s, *c.row, QString::fromLatin1(c.row->name) + QLatin1Char('_') + c.setting.name(), c.setting.dark);
+    leave(s, *c.row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenSmoke, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenSmoke, ::testing::ValuesIn(inEverySetting(screens())),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.screen->name) + "_" +
+                             return std::string(info.param.row->name) + "_" +
                                     info.param.setting.name().toStdString();
                          });
 
@@ -422,14 +410,6 @@ namespace {
 // shown: what it drew must take the new look, not keep the old one until
 // it is built again. One wide window; the screenshots hold "switched".
 class SwitchedScreenSmoke : public ::testing::TestWithParam<const Screen*> {};
-
-std::vector<const Screen*> allScreens()
-{
-    std::vector<const Screen*> out;
-    for (const Screen& screen : screens())
-        out.push_back(&screen);
-    return out;
-}
 
 TEST_P(SwitchedScreenSmoke, TakesTheNewLook)
 {
@@ -448,7 +428,7 @@ TEST_P(SwitchedScreenSmoke, TakesTheNewLook)
     leave(s, screen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, SwitchedScreenSmoke, ::testing::ValuesIn(allScreens()),
+INSTANTIATE_TEST_SUITE_P(Screens, SwitchedScreenSmoke, ::testing::ValuesIn(everyRow(screens())),
                          [](const ::testing::TestParamInfo<const Screen*>& info) {
                              return std::string(info.param->name) + "_switched";
                          });

@@ -97,11 +97,14 @@ public:
 
 } // namespace
 
-Session& Session::get()
+Session& Session::get(Start start)
 {
     if (!theSession) {
         theSession = new Session;
-        theSession->start();
+        theSession->start(start);
+    } else if (theSession->start_ != start && theSession->ok_) {
+        theSession->ok_ = false;
+        theSession->failure_ = QStringLiteral("the binary's application was started otherwise");
     }
     return *theSession;
 }
@@ -124,17 +127,13 @@ Session::~Session()
     stopApplication();
 }
 
-void Session::start()
+// The session of an earlier sign-in, where the app's jar is found at start-up.
+bool Session::keepSignIn()
 {
-    if (!server_.isRunning()) {
-        failure_ = QStringLiteral("the demo server did not start");
-        return;
-    }
-    // The session of an earlier sign-in, where the app's jar is found at start-up.
     QNetworkCookie cookie = server_.signIn(kUser);
     if (cookie.name().isEmpty()) {
         failure_ = QStringLiteral("no sign-in for ") + kUser;
-        return;
+        return false;
     }
     if (cookie.domain().isEmpty())
         cookie.setDomain(server_.baseUrl().host());
@@ -144,9 +143,20 @@ void Session::start()
     auto jar = PersistentCookieJar::open(paths::documents() + QStringLiteral("/.cookies"), &why);
     if (!jar || !jar->insertCookie(cookie)) {
         failure_ = QStringLiteral("the cookie was not kept: ") + why;
+        return false;
+    }
+    return true;
+}
+
+void Session::start(Start how)
+{
+    start_ = how;
+    if (!server_.isRunning()) {
+        failure_ = QStringLiteral("the demo server did not start");
         return;
     }
-    jar.reset();
+    if (how == Start::signedIn && !keepSignIn())
+        return;
 
     DeepLinkIntake::forgetInitialLinkHandled();
     host_.resize(1600, 1000);
@@ -161,8 +171,9 @@ void Session::start()
     options.arguments = QStringList{QStringLiteral("--server"), server_.baseUrl().toString()};
     options.host = &host_;
     test::waitSettled(completed(startApplication(std::move(options))));
-    if (!QTest::qWaitFor([&] { return location().startsWith(QStringLiteral("/boards")) && page(); }, 15000)) {
-        failure_ = QStringLiteral("the app did not open the boards; it is at ") + location();
+    const QString first = how == Start::signedIn ? QStringLiteral("/boards") : QStringLiteral("/login");
+    if (!QTest::qWaitFor([&] { return location().startsWith(first) && page(); }, 15000)) {
+        failure_ = QStringLiteral("the app did not open %1; it is at %2").arg(first, location());
         return;
     }
     ok_ = true;
@@ -324,6 +335,12 @@ QString textOf(const QWidget* w)
 double contrast(QColor a, QColor b)
 {
     return theme::contrastRatio(a, b);
+}
+
+QColor commonColour(const QImage& shot, const QRect& rect)
+{
+    const QRect inside = rect & shot.rect();
+    return inside.isEmpty() ? QColor() : QColor::fromRgb(dominant(shot, inside));
 }
 
 double inkShare(const QImage& shot, const QRect& r)

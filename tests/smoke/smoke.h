@@ -33,14 +33,43 @@ struct Setting {
 };
 
 std::vector<Setting> allSettings();
+
+// A table's row (a screen) in one setting: one case of a test.
+template <typename T>
+struct InSetting {
+    const T* row;
+    Setting setting;
+};
+// Every row of the table in every setting.
+template <typename T>
+std::vector<InSetting<T>> inEverySetting(const std::vector<T>& table)
+{
+    std::vector<InSetting<T>> out;
+    for (const Setting& setting : allSettings())
+        for (const T& row : table)
+            out.push_back({&row, setting});
+    return out;
+}
+// Every row of the table once.
+template <typename T>
+std::vector<const T*> everyRow(const std::vector<T>& table)
+{
+    std::vector<const T*> out;
+    for (const T& row : table)
+        out.push_back(&row);
+    return out;
+}
 // The narrowest of them in the light look.
 Setting narrowLight();
 
 // One application for the whole test binary: started on first use with a
-// kept session of the demo user, ended by end().
+// kept session of the demo user (or, in a binary of the signed-out screens,
+// with none, on the sign-in page), ended by end().
 class Session {
 public:
-    static Session& get();
+    enum class Start { signedIn, signedOut };
+    // Every call of a binary asks for the same start.
+    static Session& get(Start start = Start::signedIn);
     static void end();
 
     bool ok() const { return ok_; }
@@ -63,7 +92,8 @@ public:
 private:
     Session();
     ~Session();
-    void start();
+    void start(Start how);
+    bool keepSignIn();
 
     test::TempAppRoot root_;
     // With its test controls: a check may force the answer of a request.
@@ -72,6 +102,7 @@ private:
     bool ok_ = false;
     QString failure_;
     std::optional<bool> dark_;
+    Start start_ = Start::signedIn;
 };
 
 // The window's pixels as the X server holds them.
@@ -123,6 +154,8 @@ QStringList paintedColumnFaults(const QWidget* root, const QImage& shot, bool da
 double contrast(QColor a, QColor b);
 // The share of pixels of the rect that differ clearly from its most common colour.
 double inkShare(const QImage& shot, const QRect& rect);
+// The most common colour of the rect (a page's or a panel's own colour).
+QColor commonColour(const QImage& shot, const QRect& rect);
 
 // Seen list views whose model holds rows but whose viewport shows nothing.
 QStringList emptyLists(const QWidget* root, const QImage& shot);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +29,9 @@ namespace qm {
 
 namespace {
 
-// The error colour of the e-mail field's validation text.
-const QColor kErrorColor = QColor::fromRgba(0xFFB71C1C);
+// The error colour of the form's texts, as it reads on the theme's page
+// (on the dark page this red reads under 4.5:1, so it is lightened there).
+constexpr QRgb kErrorColor = 0xFFB71C1C;
 constexpr int kCodeLength = 6;
 // The widest the sign-in form grows.
 constexpr int kFormWidth = 400;
@@ -65,15 +67,20 @@ QLabel* errorLabel(QWidget* parent)
     auto* label = new ui::TextLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, kErrorColor);
-    label->setPalette(pal);
     label->hide();
     return label;
 }
 
+// Shows the error text, or hides the label when there is none. The colour is
+// taken when a text is shown (the start shows none): once taken, a change of
+// theme turns it with the label's palette.
 void showText(QLabel* label, const std::optional<QString>& text)
 {
+    if (text) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, theme::readableText(kErrorColor));
+        label->setPalette(pal);
+    }
     label->setText(text.value_or(QString()));
     label->setVisible(text.has_value());
 }
@@ -144,12 +151,14 @@ protected:
         f.setPointSizeF(f.pointSizeF() + 8);
         p.setFont(f);
         for (int i = 0; i < kCodeLength; ++i) {
-            const QRectF box(i * 52 + 4 + 0.5, 0.5, 44 - 1, 56 - 1);
+            const QRectF box(i * 52 + 4, 0, 44, 56);
             const bool highlighted = focused && i == active;
             QPen pen(highlighted ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid),
                      highlighted ? 2 : 1);
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
+            // The stroke lies inside the box, on whole pixels: a line across
+            // two half-lit pixels reads far fainter than its colour.
             p.drawRoundedRect(box.adjusted(pen.widthF() / 2, pen.widthF() / 2, -pen.widthF() / 2, -pen.widthF() / 2),
                               4, 4);
             if (i < text.size()) {
@@ -266,12 +275,8 @@ QWidget* AuthScreen::buildEmailStep()
     column->addWidget(send_);
     column->addSpacing(28);
 
-    auto* tag = textLabel(QStringLiteral("build v1.0.2-win-3"), -1, page);
-    QPalette pal = tag->palette();
-    QColor muted = pal.color(QPalette::PlaceholderText);
-    muted.setAlphaF(muted.alphaF() * 0.5);
-    pal.setColor(QPalette::WindowText, muted);
-    tag->setPalette(pal);
+    // Muted, at full opacity: at half of it the tag read under 2.5:1.
+    auto* tag = textLabel(QStringLiteral("build v1.0.2-win-3"), -1, page, true);
     tag->setAlignment(Qt::AlignHCenter);
     column->addWidget(tag);
     column->addStretch(1);
@@ -318,8 +323,11 @@ QWidget* AuthScreen::buildCodeStep()
     code_->setInputMethodHints(Qt::ImhDigitsOnly);
     code_->setContextMenuPolicy(Qt::NoContextMenu);
     code_->setFrame(false);
-    code_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none;"
-                                        " selection-background-color: transparent; selection-color: transparent; }"));
+    // Fully transparent: nothing of the field is painted, not even its own
+    // caret (which transparent colours leave drawn); the boxes show the code.
+    auto* invisible = new QGraphicsOpacityEffect(code_);
+    invisible->setOpacity(0);
+    code_->setGraphicsEffect(invisible);
     boxes_ = new OtpBoxes(code_, page);
     code_->installEventFilter(this);
     connect(code_, &QLineEdit::textChanged, this, [this](const QString& text) {
