@@ -39,9 +39,7 @@ Loaded load()
     if (!loaded.features) {
         if (loaded.error.isEmpty())
             loaded.error = QStringLiteral("%1 gave no screens").arg(path);
-        const QString line = QStringLiteral("the signed-in screens could not be loaded: ") + loaded.error;
-        log::debug(QStringLiteral("app"), line);
-        qWarning("%s", qPrintable(line));
+        log::debug(QStringLiteral("app"), QStringLiteral("the signed-in screens could not be loaded: ") + loaded.error);
     }
     return loaded;
 }
