@@ -3,8 +3,8 @@
 // the sign-in form, before the boards list on a start with a kept session;
 // and a library that cannot be loaded is named in the log while the program
 // goes on (the screens that need it show the router's error page).
-#include "core/cookie_jar.h"
 #include "support/demo_server.h"
+#include "support/program_process.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,7 @@ protected:
         const QNetworkCookie session = server.signIn(QStringLiteral("ana@demo.test"));
         ASSERT_FALSE(session.name().isEmpty());
         QString failure;
-        auto jar = qm::PersistentCookieJar::open(home.filePath(QStringLiteral("Documents/.cookies")), &failure);
-        ASSERT_TRUE(jar) << failure.toStdString();
-        jar->setCookiesFromUrl({session}, server.baseUrl());
+        ASSERT_TRUE(qm::test::keepSession(home.path(), session, server.baseUrl(), &failure)) << failure.toStdString();
     }
 
     // A copy of the program whose data folder has everything of the build's
@@ -77,17 +75,12 @@ protected:
     ProgramRun runToSettled(const QString& program = QStringLiteral(QM_BINARY_DIR "/quelmar"))
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        QProcessEnvironment env =
+            qm::test::programEnvironment(home.path(), QStringLiteral("quelmar.debug=true;qt.qpa.*=false"));
         const QString runtime = home.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quelmar.debug=true;qt.qpa.*=false"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(program, {QStringLiteral("--server"), server.baseUrl().toString()});
