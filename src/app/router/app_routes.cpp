@@ -3,6 +3,7 @@
 #include "app/session_gate.h"
 
 #include "core/features_library.h"
+#include "core/root_container.h"
 #include "core/router/pending_deep_link_provider.h"
 #include "core/router/router_provider.h"
 #include "features/auth/auth_screen.h"
@@ -12,7 +13,6 @@
 
 namespace qm {
 
-using routing::Branch;
 using routing::Route;
 
 namespace {
@@ -32,7 +32,8 @@ QWidget* sharedSessionPage(const routing::RouterState& state)
     QString error;
     if (const SignedInFeatures* features = signedInFeatures(&error))
         return features->sharedSessionPage(state);
-    return featuresMissingPage(state, error, nullptr);
+    state::Container* c = RootContainer::current();
+    return featuresMissingPage(state, error, c ? c->read(routerProvider) : nullptr);
 }
 
 } // namespace
