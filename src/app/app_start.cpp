@@ -300,6 +300,7 @@ void listenForLaterStarts()
 
 void releaseStartMemory()
 {
+    log::debug(QStringLiteral("app"), QStringLiteral("start settled"));
     releaseAppIconSource();
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -34,20 +34,6 @@ std::optional<SessionUnavailable> unavailable(const state::AsyncValue<std::optio
     return std::nullopt;
 }
 
-// Whether the device keeps a cookie for the server of `container`'s client,
-// so that the session check may find a user. A container without a client
-// or jar (a test's) is taken to keep one.
-bool keepsSessionCookie(state::Container& container)
-{
-    try {
-        const ApiClient* api = container.read(apiClientProvider);
-        const PersistentCookieJar* jar = container.read(cookieJarProvider);
-        return !api || !jar || !jar->cookiesForUrl(api->baseUrl()).isEmpty();
-    } catch (...) {
-        return true;
-    }
-}
-
 // The gate whose first sign-in form the router's sign-in page may take over.
 QPointer<SessionGate>& gateOfferingItsForm()
 {
@@ -63,6 +49,17 @@ const AppPartRegistration sessionGatePart([](AppParts& parts) {
 });
 
 } // namespace
+
+bool keepsSessionCookie(state::Container& container)
+{
+    try {
+        const ApiClient* api = container.read(apiClientProvider);
+        const PersistentCookieJar* jar = container.read(cookieJarProvider);
+        return !api || !jar || !jar->cookiesForUrl(api->baseUrl()).isEmpty();
+    } catch (...) {
+        return true;
+    }
+}
 
 SessionGate::SessionGate(QWidget* child, QWidget* parent)
     : ConsumerWidget(parent), splash_(new SessionSplash(this)), child_(child)

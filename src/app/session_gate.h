@@ -8,6 +8,11 @@ namespace qm {
 
 class SessionSplash;
 
+// Whether the device keeps a cookie for the server of `container`'s client,
+// so that the session check may find a user. A container without a client
+// or jar (a test's) is taken to keep one.
+bool keepsSessionCookie(state::Container& container);
+
 // The outermost view of every page, with faces decided by the session value:
 // the splash while it loads, "No se pudo conectar" for a SessionUnavailable,
 // otherwise the pages (the router decides where to go). While the first

@@ -2,6 +2,7 @@
 
 #include "core/api_interceptors.h"
 #include "core/api_providers.h"
+#include "core/features_library.h"
 #include "core/root_container.h"
 #include "core/forget_account.h"
 #include "core/humanize_error.h"
@@ -11,7 +12,6 @@
 #include "features/auth/reachability.h"
 #include "features/auth/session_services.h"
 #include "features/auth/session_unavailable.h"
-#include "features/whatsapp/state/whatsapp_disk_cache.h"
 #include "framework/async/sleep.h"
 #include "framework/async/time_limit.h"
 #include "framework/log/log.h"
@@ -200,7 +200,13 @@ QCoro::Task<> runLogoutStep(QString name, std::function<QCoro::Task<>()> step)
 }
 
 QCoro::Task<> clearTenantSlug() { return setActiveTenantSlug(std::nullopt); }
-QCoro::Task<> clearWhatsappCache() { return WhatsappDiskCache::clear(); }
+// The chats' cache belongs to the signed-in screens; a log-out has them
+// loaded (where they cannot be, the log has said so and the cache stays).
+QCoro::Task<> clearWhatsappCache()
+{
+    if (const SignedInFeatures* features = signedInFeatures())
+        co_await features->clearChatsCache();
+}
 
 QCoro::Task<> runUnawaited(std::function<QCoro::Task<>()> work)
 {

@@ -13,6 +13,6 @@ public:
     void set(AppThemeMode mode) { setState(mode); }
 };
 
-inline const state::NotifierProvider<ThemeModeNotifier> themeModeProvider{QStringLiteral("themeModeProvider")};
+extern const state::NotifierProvider<ThemeModeNotifier> themeModeProvider;
 
 } // namespace qm

@@ -3,8 +3,8 @@
 // must be disposed while Qt still runs: the program exits with 0 and says
 // nothing of timers, freed memory or leaks (under the sanitizer build a read
 // of freed memory or a leak ends it with a failure).
-#include "core/cookie_jar.h"
 #include "support/demo_server.h"
+#include "support/program_process.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +38,7 @@ protected:
         const QNetworkCookie session = server.signIn(QStringLiteral("ana@demo.test"));
         ASSERT_FALSE(session.name().isEmpty());
         QString failure;
-        auto jar = qm::PersistentCookieJar::open(home.filePath(QStringLiteral("Documents/.cookies")), &failure);
-        ASSERT_TRUE(jar) << failure.toStdString();
-        jar->setCookiesFromUrl({session}, server.baseUrl());
-        ASSERT_EQ(jar->cookies().size(), 1);
+        ASSERT_TRUE(qm::test::keepSession(home.path(), session, server.baseUrl(), &failure)) << failure.toStdString();
 
         DemoClient ana(server.baseUrl());
         ana.setCookie(session);
@@ -55,14 +52,8 @@ protected:
     ProgramRun runAndStop(const std::function<void(QProcess&)>& stop)
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ActionCable.debug=true;qt.qpa.*=false"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(
+            qm::test::programEnvironment(home.path(), QStringLiteral("ActionCable.debug=true;qt.qpa.*=false")));
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral(QM_BINARY_DIR "/quelmar"),
                 {QStringLiteral("--server"), server.baseUrl().toString(), QStringLiteral("telmis://boards/") + boardId});

@@ -132,3 +132,32 @@ TEST(AppRouter, ShellHasFiveBranchesAndTooManyRedirectsFail)
     Router router(std::move(config));
     EXPECT_TRUE(router.state().error.contains("too many redirects"));
 }
+
+TEST(AppRouter, OnlyARouterThatMayShowTheSignedInScreensHasTheShell)
+{
+    // A container of a test keeps no client, which counts as a kept session.
+    struct Case {
+        SessionPhase phase;
+        bool shell;
+        const char* settlesOn;
+    };
+    const Case cases[] = {
+        {SessionPhase::signedIn, true, "/boards"},
+        {SessionPhase::loading, true, "/boards"},
+        {SessionPhase::signedOut, false, "/login"},
+        {SessionPhase::failed, false, "/login"},
+        {SessionPhase::unavailable, false, "/boards"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.phase));
+        state::Container container;
+        auto router = makeAppRouter(c.phase, container);
+        EXPECT_EQ(router->config().shell.has_value(), c.shell);
+        EXPECT_EQ(router->location(), c.settlesOn);
+        // The page of a shared WhatsApp line opens in every phase.
+        router->go("/shared/whatsapp/abc");
+        EXPECT_EQ(router->location(), "/shared/whatsapp/abc");
+        EXPECT_FALSE(router->topEntry().isError());
+        QCoreApplication::processEvents();
+    }
+}

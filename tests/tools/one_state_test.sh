@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The program's two libraries (app.so and the signed-in screens' features.so)
+# each bind their own copy of an inline variable or of a function's static
+# variable, so a variable of ours that both define would be two: a provider
+# set on one side and read on the other would never change. None of our
+# variables (namespace qm, outside anonymous namespaces) is defined in both.
+set -uo pipefail
+first="${1:?usage: one_state_test.sh <app.so> <features.so>}"
+second="${2:?usage: one_state_test.sh <app.so> <features.so>}"
+ours() {
+  nm -P --defined-only "$1" \
+    | awk '$2 ~ /^[bBdDgGsSuVv]$/ && $1 ~ /^_Z(GV)?Z?N2qm/ && $1 !~ /^_Z(GV)?Z?N2qm12_GLOBAL__N_/ { print $1 }' \
+    | LC_ALL=C sort -u
+}
+both="$(LC_ALL=C comm -12 <(ours "$first") <(ours "$second"))"
+if [[ -n "$both" ]]; then
+  echo "FAIL: defined in both libraries (define each once, in a source file of one side):"
+  c++filt <<<"$both" | sed 's/^/  /'
+  exit 1
+fi
+echo "one state: ok"
