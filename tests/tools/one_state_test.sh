@@ -7,9 +7,16 @@
 set -uo pipefail
 first="${1:?usage: one_state_test.sh <app.so> <features.so>}"
 second="${2:?usage: one_state_test.sh <app.so> <features.so>}"
+# Variables of ours in writable data (.data, .bss and their thread-local
+# kin; not .rodata or .data.rel.ro): a constant both define is the same
+# value twice, which changes nothing. objdump -t writes the address, seven
+# columns of flags (the seventh "O" for an object), the section, the size and
+# the name.
 ours() {
-  nm -P --defined-only "$1" \
-    | awk '$2 ~ /^[bBdDgGsSuVv]$/ && $1 ~ /^_Z(GV)?Z?N2qm/ && $1 !~ /^_Z(GV)?Z?N2qm12_GLOBAL__N_/ { print $1 }' \
+  objdump -t "$1" \
+    | awk '{ n = split(substr($0, 26), f, /[ \t]+/); section = f[1]; name = f[n] }
+           substr($0, 24, 1) == "O" && section ~ /^\.(data|bss|tdata|tbss)(\.|$)/ && section !~ /^\.data\.rel\.ro/ &&
+           name ~ /^_Z(GV)?Z?N2qm/ && name !~ /^_Z(GV)?Z?N2qm12_GLOBAL__N_/ { print name }' \
     | LC_ALL=C sort -u
 }
 both="$(LC_ALL=C comm -12 <(ours "$first") <(ours "$second"))"
